@@ -1,0 +1,38 @@
+// Tuning constants of the rigid-body engine and its hooks for heap memory and logging.
+// Units are metres, kilograms, seconds and radians; nothing here knows about bodies or worlds.
+#pragma once
+
+#include <cstddef>
+
+constexpr float rb_maxFloat = 3.4028235e38f;
+constexpr float rb_epsilon = 1.1920929e-7f;
+constexpr float rb_pi = 3.14159265359f;
+
+constexpr int rb_maxManifoldPoints = 2;
+constexpr int rb_maxPolygonVertices = 150;
+constexpr float rb_aabbExtension = 0.1f;
+constexpr float rb_aabbMultiplier = 2.0f;
+constexpr float rb_linearSlop = 0.005f;
+constexpr float rb_angularSlop = 2.0f / 180.0f * rb_pi;
+constexpr float rb_polygonRadius = 2.0f * rb_linearSlop;
+constexpr int rb_maxSubSteps = 8;
+constexpr int rb_maxTOIContacts = 32;
+constexpr float rb_velocityThreshold = 1.0f;
+constexpr float rb_maxLinearCorrection = 0.2f;
+constexpr float rb_maxAngularCorrection = 8.0f / 180.0f * rb_pi;
+constexpr float rb_maxTranslation = 2.0f;
+constexpr float rb_maxTranslationSquared = rb_maxTranslation * rb_maxTranslation;
+constexpr float rb_maxRotation = 0.5f * rb_pi;
+constexpr float rb_maxRotationSquared = rb_maxRotation * rb_maxRotation;
+constexpr float rb_baumgarte = 0.2f;
+constexpr float rb_toiBaumgarte = 0.75f;
+constexpr float rb_timeToSleep = 0.5f;
+constexpr float rb_linearSleepTolerance = 0.01f;
+constexpr float rb_angularSleepTolerance = 2.0f / 180.0f * rb_pi;
+
+// Heap memory for everything that is not a block or stack allocation.
+void* rbAlloc(size_t size);
+void rbFree(void* mem);
+
+// printf-style text to standard output (joint dumps).
+void rbLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,36 @@
+// Scratch allocator of one time step: a 100 KiB buffer used last-in first-out, falling back
+// to the heap when a request does not fit. Holds at most 32 live entries.
+#pragma once
+
+#include <cstddef>
+
+constexpr int rb_stackSize = 100 * 1024;
+constexpr int rb_maxStackEntries = 32;
+
+struct rbStackEntry {
+    char* data;
+    int size;
+    bool usedMalloc;
+};
+
+class rbStackAllocator {
+public:
+    rbStackAllocator();
+    ~rbStackAllocator();
+
+    rbStackAllocator(const rbStackAllocator&) = delete;
+    rbStackAllocator& operator=(const rbStackAllocator&) = delete;
+
+    void* Allocate(int size);
+    // Releases the most recent allocation, which must be p.
+    void Free(void* p);
+
+    int GetEntryCount() const { return m_entryCount; }
+    int GetIndex() const { return m_index; }
+
+private:
+    char m_data[rb_stackSize];
+    int m_index;
+    rbStackEntry m_entries[rb_maxStackEntries];
+    int m_entryCount;
+};

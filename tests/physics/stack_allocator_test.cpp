@@ -1,0 +1,50 @@
+#include "physics/stack_allocator.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+std::unique_ptr<rbStackAllocator> MakeStack() {
+    return std::make_unique<rbStackAllocator>();
+}
+}  // namespace
+
+TEST(StackAllocator, WholeBufferFitsAndOneMoreByteGoesToTheHeap) {
+    auto stack = MakeStack();
+    void* all = stack->Allocate(rb_stackSize);
+    EXPECT_EQ(stack->GetIndex(), rb_stackSize);
+    stack->Free(all);
+    EXPECT_EQ(stack->GetIndex(), 0);
+
+    void* tooBig = stack->Allocate(rb_stackSize + 1);
+    EXPECT_EQ(stack->GetIndex(), 0);
+    static_cast<char*>(tooBig)[rb_stackSize] = 1;
+    stack->Free(tooBig);
+    EXPECT_EQ(stack->GetEntryCount(), 0);
+}
+
+TEST(StackAllocator, HeapAndBufferEntriesFreeInReverseOrder) {
+    auto stack = MakeStack();
+    void* first = stack->Allocate(1000);
+    void* heap = stack->Allocate(rb_stackSize);
+    void* buffer = stack->Allocate(200);
+    EXPECT_EQ(stack->GetIndex(), 1200);
+    EXPECT_EQ(static_cast<char*>(buffer), static_cast<char*>(first) + 1000);
+    stack->Free(buffer);
+    EXPECT_EQ(stack->GetIndex(), 1000);
+    stack->Free(heap);
+    EXPECT_EQ(stack->GetIndex(), 1000);
+    stack->Free(first);
+    EXPECT_EQ(stack->GetIndex(), 0);
+}
+
+TEST(StackAllocator, ThirtyTwoLiveEntriesAreTheLimit) {
+    auto stack = MakeStack();
+    std::vector<void*> entries;
+    for (int i = 0; i < rb_maxStackEntries; ++i) entries.push_back(stack->Allocate(8));
+    EXPECT_EQ(stack->GetEntryCount(), rb_maxStackEntries);
+    EXPECT_DEATH(stack->Allocate(8), "live entries");
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) stack->Free(*it);
+}
