@@ -1,0 +1,42 @@
+// The Linux side of the file utilities: the resource bundle is a directory ("resources" next
+// to the executable, or $KRULLEX4_RESOURCES), the writable directory is
+// $XDG_DATA_HOME/krullex4/, and property lists are XML files.
+#pragma once
+
+#include <string>
+
+#include "engine/base/files/file_utils.h"
+
+namespace gx {
+
+class GxFileUtilsLinux : public GxFileUtils {
+public:
+    GxFileUtilsLinux();
+
+    std::string getWritablePath() override;
+    bool isFileExist(const std::string& path) override;
+    bool isAbsolutePath(const std::string& path) override;
+    std::string getFullPathForDirectoryAndFilename(const std::string& directory,
+                                                   const std::string& filename) override;
+
+    GxDictionary* createGxDictionaryWithContentsOfFile(const std::string& filename) override;
+    bool writeToFile(GxDictionary* dict, const std::string& fullPath) override;
+    GxArray* createGxArrayWithContentsOfFile(const std::string& filename) override;
+
+    // The bundle directory, ending with '/'.
+    const std::string& bundlePath() const { return bundlePath_; }
+
+    // $XDG_DATA_HOME/krullex4/ and $XDG_CACHE_HOME/krullex4/ (with the usual fallbacks under
+    // $HOME), ending with '/'; created when missing.
+    static std::string dataDirectory();
+    static std::string cachesDirectory();
+
+private:
+    // The bundle's path for a resource called `filename` in `directory` (relative to the
+    // bundle), or the empty string.
+    std::string bundleResourcePath(const std::string& directory, const std::string& filename) const;
+
+    std::string bundlePath_;
+};
+
+}  // namespace gx

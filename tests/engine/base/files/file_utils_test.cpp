@@ -1,0 +1,229 @@
+#include "engine/base/files/file_utils.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/dictionary.h"
+#include "engine/base/string.h"
+#include "tests/engine/base/files/files_fixture.h"
+#include "tools/plist_writer.h"
+#include "tools/zip_writer.h"
+
+using gx::GxFileUtils;
+using kxtools::PlistValue;
+using Strings = std::vector<std::string>;
+
+namespace kxtest {
+namespace {
+
+class FileUtilsTest : public FilesTest {};
+
+TEST_F(FileUtilsTest, SearchPathsAreNormalisedAndEndWithTheRoot) {
+    struct Case {
+        Strings given;
+        Strings expected;
+    };
+    const Case cases[] = {
+        {{"a", "b/"}, {"a/", "b/", ""}},
+        {{"", "a"}, {"", "a/"}},
+        {{"/abs/dir"}, {"/abs/dir/", ""}},
+        {{}, {""}},
+    };
+    for (const Case& c : cases) {
+        files()->setSearchPaths(c.given);
+        EXPECT_EQ(files()->getSearchPaths(), c.expected);
+    }
+
+    files()->setSearchPaths({"a"});
+    files()->addSearchPath("c");
+    EXPECT_EQ(files()->getSearchPaths(), (Strings{"a/", "", "c/"}));
+    files()->removeSearchPath("a/");
+    files()->removeSearchPath("not-there");
+    EXPECT_EQ(files()->getSearchPaths(), (Strings{"", "c/"}));
+}
+
+TEST_F(FileUtilsTest, ResolutionOrderEndsWithTheEmptyEntry) {
+    EXPECT_EQ(files()->getSearchResolutionsOrder(), (Strings{""}));
+    files()->setSearchResolutionsOrder({"hd"});
+    EXPECT_EQ(files()->getSearchResolutionsOrder(), (Strings{"hd/", ""}));
+    files()->setSearchResolutionsOrder({"", "hd/"});
+    EXPECT_EQ(files()->getSearchResolutionsOrder(), (Strings{"", "hd/"}));
+    files()->setSearchResolutionsOrder({});
+    EXPECT_EQ(files()->getSearchResolutionsOrder(), (Strings{""}));
+    files()->addSearchResolutionsOrder("sd");
+    EXPECT_EQ(files()->getSearchResolutionsOrder(), (Strings{"", "sd"}));
+}
+
+TEST_F(FileUtilsTest, SearchPathsOuterResolutionsInnerBundleRootLast) {
+    std::string rootCopy = addResource("ball.png");
+    std::string largeCopy = addResource("GraphicsLarge/ball.png");
+    std::string commonHd = addResource("GraphicsCommon/hd/ball.png");
+    std::string nested = addResource("GraphicsLarge/ui/hd/button.png");
+
+    files()->setSearchPaths({"GraphicsCommon", "GraphicsLarge", "FontsLarge"});
+    files()->setSearchResolutionsOrder({"hd"});
+    EXPECT_EQ(files()->fullPathForFilename("ball.png"), commonHd);
+    // The directory part of the name goes between the search path and the resolution.
+    EXPECT_EQ(files()->fullPathForFilename("ui/button.png"), nested);
+
+    files()->setSearchResolutionsOrder({});
+    EXPECT_EQ(files()->fullPathForFilename("ball.png"), largeCopy);
+    files()->setSearchPaths({"FontsLarge"});
+    EXPECT_EQ(files()->fullPathForFilename("ball.png"), rootCopy);
+}
+
+TEST_F(FileUtilsTest, FoundNamesAreCachedUntilASetterAndMissingNamesNever) {
+    std::string path = addResource("level.xml");
+    EXPECT_EQ(files()->fullPathForFilename("level.xml"), path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(files()->fullPathForFilename("level.xml"), path);
+    files()->setSearchPaths({});
+    EXPECT_EQ(files()->fullPathForFilename("level.xml"), "level.xml");
+
+    // Not found, not cached: a search path added later still finds it.
+    EXPECT_EQ(files()->fullPathForFilename("late.png"), "late.png");
+    std::string late = addResource("Late/late.png");
+    files()->addSearchPath("Late");
+    EXPECT_EQ(files()->fullPathForFilename("late.png"), late);
+}
+
+TEST_F(FileUtilsTest, AbsolutePathsComeBackUnchanged) {
+    EXPECT_EQ(files()->fullPathForFilename("/no/such/file.png"), "/no/such/file.png");
+    std::string absolute = temp.write("outside/file.txt", "x");
+    files()->setSearchPaths({temp.path() + "/outside"});
+    EXPECT_EQ(files()->fullPathForFilename("file.txt"), absolute);
+    EXPECT_TRUE(files()->isFileExist(absolute));
+    EXPECT_FALSE(files()->isFileExist(""));
+    EXPECT_FALSE(files()->isFileExist("ball.png"));
+    addResource("sub/ball.png");
+    EXPECT_TRUE(files()->isFileExist("sub/ball.png"));
+}
+
+TEST_F(FileUtilsTest, LookupDictionaryRenamesAndCachesUnderTheRequestedName) {
+    std::string renamed = addResource("ball-v2.png");
+    addResource("lookup.plist",
+                kxtools::plistXml(PlistValue::dict(
+                    {{"metadata", PlistValue::dict({{"version", PlistValue::integerValue(1)}})},
+                     {"filenames", PlistValue::dict({{"ball.png", PlistValue::string("ball-v2.png")},
+                                                     {"empty.png", PlistValue::string("")}})}})));
+    addResource("lookup-v2.plist",
+                kxtools::plistXml(PlistValue::dict(
+                    {{"metadata", PlistValue::dict({{"version", PlistValue::integerValue(2)}})},
+                     {"filenames", PlistValue::dict({})}})));
+    addResource("lookup-bare.plist",
+                kxtools::plistXml(PlistValue::dict({{"filenames", PlistValue::dict({})}})));
+
+    files()->loadFilenameLookupDictionaryFromFile("lookup.plist");
+    EXPECT_EQ(files()->getNewFilename("ball.png"), "ball-v2.png");
+    EXPECT_EQ(files()->getNewFilename("empty.png"), "empty.png");
+    EXPECT_EQ(files()->getNewFilename("other.png"), "other.png");
+    EXPECT_EQ(files()->fullPathForFilename("ball.png"), renamed);
+
+    // Other versions and a missing "metadata" leave the installed dictionary alone.
+    files()->loadFilenameLookupDictionaryFromFile("lookup-v2.plist");
+    files()->loadFilenameLookupDictionaryFromFile("lookup-bare.plist");
+    files()->loadFilenameLookupDictionaryFromFile("missing.plist");
+    EXPECT_EQ(files()->getNewFilename("ball.png"), "ball-v2.png");
+
+    files()->setFilenameLookupDictionary(nullptr);
+    EXPECT_EQ(files()->getNewFilename("ball.png"), "ball.png");
+    EXPECT_EQ(files()->fullPathForFilename("ball.png"), "ball.png");
+}
+
+TEST_F(FileUtilsTest, FullPathFromRelativeFileKeepsTheRelativeFilesDirectory) {
+    EXPECT_STREQ(files()->fullPathFromRelativeFile("tex.png", "/a/b/sheet.plist"), "/a/b/tex.png");
+    EXPECT_STREQ(files()->fullPathFromRelativeFile("tex.png", "sheet.plist"), "tex.png");
+}
+
+TEST_F(FileUtilsTest, WritablePathIsTheDataDirectory) {
+    std::string writable = files()->getWritablePath();
+    EXPECT_EQ(writable, temp.path() + "/data/krullex4/");
+    EXPECT_TRUE(std::filesystem::is_directory(writable));
+}
+
+TEST_F(FileUtilsTest, GetFileDataReadsRegularFilesOnly) {
+    addResource("data.bin", std::string("a\0b\xff", 4));
+    addResource("empty.bin", "");
+    std::filesystem::create_directories(bundle() + "/folder.png");
+
+    unsigned long size = 99;
+    std::unique_ptr<unsigned char[]> data(files()->getFileData("data.bin", "rb", &size));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data.get()), size), std::string("a\0b\xff", 4));
+
+    data.reset(files()->getFileData("empty.bin", "rb", &size));
+    EXPECT_TRUE(data);
+    EXPECT_EQ(size, 0u);
+
+    for (const char* name : {"missing.bin", "folder.png"}) {
+        size = 99;
+        data.reset(files()->getFileData(name, "rb", &size));
+        EXPECT_FALSE(data) << name;
+        EXPECT_EQ(size, 0u) << name;
+    }
+}
+
+TEST_F(FileUtilsTest, GetFileDataFromZipReadsOneEntryByExactName) {
+    std::string big(100000, 'z');
+    std::string archive = temp.file("pack.zip");
+    kxtools::writeZip(archive, {{"dir/Stored.txt", "stored bytes", false, {}},
+                                {"deflated.bin", big, true, {}},
+                                {"empty", "", true, {}},
+                                {"short.bin", "only ten b", false, 64u}});
+
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> data(
+        files()->getFileDataFromZip(archive.c_str(), "dir/Stored.txt", &size));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data.get()), size), "stored bytes");
+    data.reset(files()->getFileDataFromZip(archive.c_str(), "deflated.bin", &size));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data.get()), size), big);
+    data.reset(files()->getFileDataFromZip(archive.c_str(), "empty", &size));
+    EXPECT_TRUE(data);
+    EXPECT_EQ(size, 0u);
+
+    std::string notZip = temp.write("plain.zip", "not an archive");
+    struct Bad {
+        const char* archive;
+        const char* entry;
+    };
+    const Bad bad[] = {
+        {archive.c_str(), "dir/stored.txt"},                                  // names match case-sensitively
+        {archive.c_str(), "missing"},        {archive.c_str(), "short.bin"},  // announces 64 bytes, holds 10
+        {archive.c_str(), nullptr},          {nullptr, "deflated.bin"},        {"", "deflated.bin"},
+        {notZip.c_str(), "deflated.bin"},    {"/no/such.zip", "deflated.bin"},
+    };
+    for (const Bad& b : bad) {
+        size = 99;
+        data.reset(files()->getFileDataFromZip(b.archive, b.entry, &size));
+        EXPECT_FALSE(data) << (b.entry ? b.entry : "(null)");
+        EXPECT_EQ(size, 0u);
+    }
+}
+
+TEST_F(FileUtilsTest, WriteToFileReportsTheOutcomeAndReplacesWhole) {
+    gx::GxDictionary* dict = gx::GxDictionary::create();
+    dict->setObject(gx::GxString::create("1"), "level");
+
+    std::string target = temp.file("progress.plist");
+    temp.write("progress.plist", "old contents");
+    EXPECT_TRUE(files()->writeToFile(dict, target));
+    std::unique_ptr<gx::GxDictionary, void (*)(gx::GxDictionary*)> back(
+        files()->createGxDictionaryWithContentsOfFile(target), [](gx::GxDictionary* d) { d->release(); });
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->valueForKey("level")->getString(), "1");
+    // Nothing but the target is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 1);
+
+    EXPECT_FALSE(files()->writeToFile(dict, temp.file("no/such/dir/progress.plist")));
+    EXPECT_FALSE(files()->writeToFile(nullptr, target));
+}
+
+}  // namespace
+}  // namespace kxtest
