@@ -2,6 +2,7 @@
 
 #include "engine/base/array.h"
 #include "engine/base/data_visitor.h"
+#include "engine/base/files/file_utils.h"
 #include "engine/base/integer.h"
 #include "engine/base/string.h"
 #include "engine/platform/log.h"
@@ -21,6 +22,18 @@ GxDictionary* GxDictionary::create() {
     GxDictionary* dictionary = new GxDictionary();
     dictionary->autorelease();
     return dictionary;
+}
+
+GxDictionary* GxDictionary::createWithContentsOfFile(const char* path) {
+    GxDictionary* dictionary = createWithContentsOfFileThreadSafe(path);
+    if (dictionary != nullptr) {
+        dictionary->autorelease();
+    }
+    return dictionary;
+}
+
+GxDictionary* GxDictionary::createWithContentsOfFileThreadSafe(const char* path) {
+    return GxFileUtils::sharedFileUtils()->createGxDictionaryWithContentsOfFile(path != nullptr ? path : "");
 }
 
 uint32_t GxDictionary::count() const { return HASH_COUNT(elements); }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/base/data_visitor.h"
+#include "engine/base/files/file_utils.h"
 
 namespace gx {
 
@@ -49,6 +50,12 @@ GxString* GxString::createWithData(const unsigned char* bytes, size_t length) {
     const void* nul = std::memchr(bytes, '\0', length);
     size_t textLength = nul != nullptr ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - bytes) : length;
     return create(std::string(reinterpret_cast<const char*>(bytes), textLength));
+}
+
+GxString* GxString::createWithContentsOfFile(const char* path) {
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> data(GxFileUtils::sharedFileUtils()->getFileData(path, "rb", &size));
+    return createWithData(data.get(), size);
 }
 
 int GxString::intValue() const { return text_.empty() ? 0 : std::atoi(text_.c_str()); }
