@@ -1,6 +1,7 @@
 #include "tools/plist_writer.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
 #include <sstream>
@@ -150,6 +151,8 @@ std::string plistXml(const PlistValue& root) {
 }
 
 void writePlist(const std::string& path, const PlistValue& root) {
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     std::string xml = plistXml(root);
     out.write(xml.data(), static_cast<std::streamsize>(xml.size()));

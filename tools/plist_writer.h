@@ -32,7 +32,8 @@ struct PlistValue {
 // The whole document: XML declaration, doctype, <plist version="1.0"> and the value.
 std::string plistXml(const PlistValue& root);
 
-// Writes plistXml(root) to `path`; throws std::runtime_error when it cannot.
+// Writes plistXml(root) to `path`, creating its folder when missing; throws std::runtime_error when it
+// cannot.
 void writePlist(const std::string& path, const PlistValue& root);
 
 }  // namespace kxtools

@@ -10,7 +10,7 @@
 
 #include "engine/base/array.h"
 #include "engine/base/dictionary.h"
-#include "engine/base/files/atomic_file.h"
+#include "engine/base/files/file_io.h"
 #include "engine/base/files/property_list.h"
 
 namespace gx {

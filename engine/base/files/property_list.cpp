@@ -10,6 +10,7 @@
 
 #include "engine/base/array.h"
 #include "engine/base/dictionary.h"
+#include "engine/base/files/file_io.h"
 #include "engine/base/string.h"
 
 namespace gx {
@@ -159,9 +160,12 @@ void appendValue(pugi::xml_node parent, GxObject* object) {
 }  // namespace
 
 GxObject* gxReadPropertyList(const std::string& path) {
+    std::string bytes;
+    if (!gxReadRegularFile(path, &bytes)) return nullptr;
     pugi::xml_document doc;
     // Whitespace-only text is kept so that a <string> of spaces reads back as it was written.
-    if (!doc.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata)) return nullptr;
+    if (!doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata))
+        return nullptr;
     pugi::xml_node root = doc.document_element();
     if (std::strcmp(root.name(), "plist") == 0) {
         root = root.first_child();

@@ -14,7 +14,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "engine/base/files/atomic_file.h"
+#include "engine/base/files/file_io.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/base/files/file_utils_linux.h"
 #include "engine/platform/log.h"
@@ -44,6 +44,11 @@ struct Number {
             return std::numeric_limits<int>::min();
         return static_cast<int>(real);
     }
+    bool sameAs(const Number& other) const {
+        if (kind != other.kind) return false;
+        return kind == Kind::Real ? std::memcmp(&real, &other.real, sizeof real) == 0
+                                  : integer == other.integer;
+    }
     float floatValue() const {
         return kind == Kind::Real ? static_cast<float>(real) : static_cast<float>(integer);
     }
@@ -64,9 +69,13 @@ public:
     }
 
     void set(const std::string& key, const Number& value) {
+        auto it = values_.find(key);
+        // Settings are often stored again unchanged; that costs no disk write, unless the
+        // last write failed and the disk is behind.
+        if (it != values_.end() && it->second.sameAs(value) && !unsaved_) return;
         values_[key] = value;
-        if (!gxWriteFileAtomically(path_, serialise()))
-            GxLog("cannot save the user defaults to %s", path_.c_str());
+        unsaved_ = !gxWriteFileAtomically(path_, serialise());
+        if (unsaved_) GxLog("cannot save the user defaults to %s", path_.c_str());
     }
 
 private:
@@ -74,9 +83,11 @@ private:
 
     void load() {
         if (::access(path_.c_str(), F_OK) != 0) return;
+        std::string bytes;
         pugi::xml_document doc;
         pugi::xml_node dict;
-        if (doc.load_file(path_.c_str())) dict = doc.child("plist").child("dict");
+        if (gxReadRegularFile(path_, &bytes) && doc.load_buffer(bytes.data(), bytes.size()))
+            dict = doc.child("plist").child("dict");
         if (!dict) {
             GxLog("the user defaults in %s cannot be read; starting empty", path_.c_str());
             return;
@@ -135,6 +146,7 @@ private:
 
     std::string path_;
     std::map<std::string, Number> values_;
+    bool unsaved_ = false;
 };
 
 Number boolNumber(bool value) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/base/array.h"
@@ -104,13 +105,14 @@ TEST_F(PropertyListTest, UnreadableFilesGiveNullDictionariesAndEmptyArrays) {
     addResource("bad-int.plist", "<plist><dict><key>a</key><integer>12x</integer></dict></plist>");
     addResource("no-value.plist", "<plist><dict><key>a</key></dict></plist>");
     addResource("unknown.plist", "<plist><array><thing/></array></plist>");
+    std::filesystem::create_directories(bundle() + "/folder.plist");
 
     GxArray* array = readArray("array.plist");
     EXPECT_EQ(array->count(), 2u);
     EXPECT_EQ(readDict("array.plist"), nullptr);
     EXPECT_EQ(readArray("dict.plist")->count(), 0u);
     for (const char* name : {"missing.plist", "scalar.plist", "broken.plist", "bad-int.plist",
-                             "no-value.plist", "unknown.plist"}) {
+                             "no-value.plist", "unknown.plist", "folder.plist"}) {
         EXPECT_EQ(readDict(name), nullptr) << name;
         EXPECT_EQ(readArray(name)->count(), 0u) << name;
     }

@@ -126,5 +126,17 @@ TEST_F(UserDefaultTest, UnreadableLegacyFileIsLeftAloneAndTheStoreAnswers) {
     EXPECT_NE(legacy().find("<Key>1</Key>"), std::string::npos);
 }
 
+TEST_F(UserDefaultTest, AFailedSaveIsRetriedEvenForAnUnchangedValue) {
+    // A directory where the store's file should be makes every save fail.
+    std::string store = temp.path() + "/data/krullex4/UserDefaults.plist";
+    std::filesystem::create_directories(store);
+    defaults()->setIntegerForKey("coins", 30);
+    EXPECT_EQ(defaults()->getIntegerForKey("coins"), 30);
+
+    std::filesystem::remove(store);
+    defaults()->setIntegerForKey("coins", 30);
+    EXPECT_NE(readFile(store).find("<integer>30</integer>"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kxtest

@@ -1,4 +1,4 @@
-#include "engine/base/files/atomic_file.h"
+#include "engine/base/files/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,6 +57,28 @@ bool gxWriteFileAtomically(const std::string& path, const std::string& contents)
     }
     syncDirectoryOf(path);
     return true;
+}
+
+bool gxReadRegularFile(const std::string& path, std::string* contents) {
+    contents->clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) contents->reserve(static_cast<size_t>(info.st_size));
+    char buffer[65536];
+    while (ok) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        contents->append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!ok) contents->clear();
+    return ok;
 }
 
 }  // namespace gx
