@@ -5,6 +5,17 @@
 
 #include "physics/block_allocator.h"
 #include "physics/body.h"
+#include "physics/joints/distance_joint.h"
+#include "physics/joints/friction_joint.h"
+#include "physics/joints/gear_joint.h"
+#include "physics/joints/motor_joint.h"
+#include "physics/joints/mouse_joint.h"
+#include "physics/joints/prismatic_joint.h"
+#include "physics/joints/pulley_joint.h"
+#include "physics/joints/revolute_joint.h"
+#include "physics/joints/rope_joint.h"
+#include "physics/joints/weld_joint.h"
+#include "physics/joints/wheel_joint.h"
 
 namespace {
 
@@ -17,6 +28,28 @@ rbJoint* Build(const rbJointDef* def, rbBlockAllocator* allocator) {
 // Block size of each kind's class; 0 for kinds that have no class.
 int JointSize(rbJointType type) {
     switch (type) {
+        case e_revoluteJoint:
+            return sizeof(rbRevoluteJoint);
+        case e_prismaticJoint:
+            return sizeof(rbPrismaticJoint);
+        case e_distanceJoint:
+            return sizeof(rbDistanceJoint);
+        case e_pulleyJoint:
+            return sizeof(rbPulleyJoint);
+        case e_mouseJoint:
+            return sizeof(rbMouseJoint);
+        case e_gearJoint:
+            return sizeof(rbGearJoint);
+        case e_wheelJoint:
+            return sizeof(rbWheelJoint);
+        case e_weldJoint:
+            return sizeof(rbWeldJoint);
+        case e_frictionJoint:
+            return sizeof(rbFrictionJoint);
+        case e_ropeJoint:
+            return sizeof(rbRopeJoint);
+        case e_motorJoint:
+            return sizeof(rbMotorJoint);
         default:
             return 0;
     }
@@ -24,8 +57,36 @@ int JointSize(rbJointType type) {
 
 }  // namespace
 
-rbJoint* rbJoint::Create(const rbJointDef* def, [[maybe_unused]] rbBlockAllocator* allocator) {
+rbJoint* rbJoint::Create(const rbJointDef* def, rbBlockAllocator* allocator) {
     switch (def->type) {
+        case e_revoluteJoint:
+            return Build<rbRevoluteJoint, rbRevoluteJointDef>(def, allocator);
+        case e_prismaticJoint:
+            return Build<rbPrismaticJoint, rbPrismaticJointDef>(def, allocator);
+        case e_distanceJoint:
+            return Build<rbDistanceJoint, rbDistanceJointDef>(def, allocator);
+        case e_pulleyJoint:
+            return Build<rbPulleyJoint, rbPulleyJointDef>(def, allocator);
+        case e_mouseJoint:
+            return Build<rbMouseJoint, rbMouseJointDef>(def, allocator);
+        case e_gearJoint:
+            // A gear reads both joints it couples; without two revolute or prismatic joints
+            // there is nothing to build it from.
+            if (!rbGearJoint::IsValidDef(static_cast<const rbGearJointDef*>(def))) {
+                rbLog("rbJoint::Create: a gear joint needs two revolute or prismatic joints\n");
+                return nullptr;
+            }
+            return Build<rbGearJoint, rbGearJointDef>(def, allocator);
+        case e_wheelJoint:
+            return Build<rbWheelJoint, rbWheelJointDef>(def, allocator);
+        case e_weldJoint:
+            return Build<rbWeldJoint, rbWeldJointDef>(def, allocator);
+        case e_frictionJoint:
+            return Build<rbFrictionJoint, rbFrictionJointDef>(def, allocator);
+        case e_ropeJoint:
+            return Build<rbRopeJoint, rbRopeJointDef>(def, allocator);
+        case e_motorJoint:
+            return Build<rbMotorJoint, rbMotorJointDef>(def, allocator);
         default:
             return nullptr;
     }
@@ -52,7 +113,9 @@ rbJoint::rbJoint(const rbJointDef* def)
       m_collideConnected(def->collideConnected),
       m_userData(def->userData) {}
 
-void rbJoint::Dump() { rbLog("// Dump is not supported for this joint type.\n"); }
+void rbJoint::Dump() {
+    rbLog("// Dump is not supported for this joint type.\n");
+}
 
 void rbJoint::ShiftOrigin(const rbVec2&) {}
 
@@ -63,4 +126,6 @@ void rbJoint::DumpHead(const char* defName) const {
     rbLog("  jd.collideConnected = bool(%d);\n", m_collideConnected);
 }
 
-void rbJoint::DumpTail() const { rbLog("  joints[%d] = m_world->CreateJoint(&jd);\n", m_index); }
+void rbJoint::DumpTail() const {
+    rbLog("  joints[%d] = m_world->CreateJoint(&jd);\n", m_index);
+}

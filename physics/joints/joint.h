@@ -28,7 +28,8 @@ enum rbJointType : int {
 
 // Common head of every joint definition; a concrete definition sets its own kind.
 struct rbJointDef {
-    rbJointDef() : type(e_unknownJoint), userData(nullptr), bodyA(nullptr), bodyB(nullptr), collideConnected(false) {}
+    rbJointDef()
+        : type(e_unknownJoint), userData(nullptr), bodyA(nullptr), bodyB(nullptr), collideConnected(false) {}
 
     rbJointType type;
     void* userData;

@@ -1,0 +1,174 @@
+// Distance constraint along the line between the anchors, with an optional soft spring.
+#include "physics/joints/distance_joint.h"
+
+#include "physics/body.h"
+
+void rbDistanceJointDef::Initialize(rbBody* bA, rbBody* bB, const rbVec2& anchorA, const rbVec2& anchorB) {
+    bodyA = bA;
+    bodyB = bB;
+    localAnchorA = rbMulT(bA->GetTransform(), anchorA);
+    localAnchorB = rbMulT(bB->GetTransform(), anchorB);
+    length = (anchorB - anchorA).Length();
+}
+
+rbDistanceJoint::rbDistanceJoint(const rbDistanceJointDef* def) : rbJoint(def) {
+    m_localAnchorA = def->localAnchorA;
+    m_localAnchorB = def->localAnchorB;
+    m_length = def->length;
+    m_frequencyHz = def->frequencyHz;
+    m_dampingRatio = def->dampingRatio;
+    m_impulse = 0.0f;
+}
+
+void rbDistanceJoint::InitVelocityConstraints(const rbSolverData& data) {
+    m_indexA = m_bodyA->m_islandIndex;
+    m_indexB = m_bodyB->m_islandIndex;
+    m_localCenterA = m_bodyA->m_sweep.localCenter;
+    m_localCenterB = m_bodyB->m_sweep.localCenter;
+    m_invMassA = m_bodyA->m_invMass;
+    m_invMassB = m_bodyB->m_invMass;
+    m_invIA = m_bodyA->m_invI;
+    m_invIB = m_bodyB->m_invI;
+
+    rbVec2 cA = data.positions[m_indexA].c;
+    float aA = data.positions[m_indexA].a;
+    rbVec2 vA = data.velocities[m_indexA].v;
+    float wA = data.velocities[m_indexA].w;
+    rbVec2 cB = data.positions[m_indexB].c;
+    float aB = data.positions[m_indexB].a;
+    rbVec2 vB = data.velocities[m_indexB].v;
+    float wB = data.velocities[m_indexB].w;
+
+    rbRot qA(aA), qB(aB);
+    m_rA = rbMul(qA, m_localAnchorA - m_localCenterA);
+    m_rB = rbMul(qB, m_localAnchorB - m_localCenterB);
+    m_u = cB + m_rB - cA - m_rA;
+
+    // Coincident anchors have no direction to push along.
+    float length = m_u.Length();
+    if (length > rb_linearSlop) {
+        m_u *= 1.0f / length;
+    } else {
+        m_u.Set(0.0f, 0.0f);
+    }
+
+    float crAu = rbCross(m_rA, m_u);
+    float crBu = rbCross(m_rB, m_u);
+    float invMass = m_invMassA + m_invIA * crAu * crAu + m_invMassB + m_invIB * crBu * crBu;
+    m_mass = invMass != 0.0f ? 1.0f / invMass : 0.0f;
+
+    if (m_frequencyHz > 0.0f) {
+        float C = length - m_length;
+        float omega = 2.0f * rb_pi * m_frequencyHz;
+        float d = 2.0f * m_mass * m_dampingRatio * omega;
+        float k = m_mass * omega * omega;
+        float h = data.step.dt;
+        m_gamma = h * (d + h * k);
+        m_gamma = m_gamma != 0.0f ? 1.0f / m_gamma : 0.0f;
+        m_bias = C * h * k * m_gamma;
+        invMass += m_gamma;
+        m_mass = invMass != 0.0f ? 1.0f / invMass : 0.0f;
+    } else {
+        m_gamma = 0.0f;
+        m_bias = 0.0f;
+    }
+
+    if (data.step.warmStarting) {
+        m_impulse *= data.step.dtRatio;
+        rbVec2 P = m_impulse * m_u;
+        vA -= m_invMassA * P;
+        wA -= m_invIA * rbCross(m_rA, P);
+        vB += m_invMassB * P;
+        wB += m_invIB * rbCross(m_rB, P);
+    } else {
+        m_impulse = 0.0f;
+    }
+
+    data.velocities[m_indexA].v = vA;
+    data.velocities[m_indexA].w = wA;
+    data.velocities[m_indexB].v = vB;
+    data.velocities[m_indexB].w = wB;
+}
+
+void rbDistanceJoint::SolveVelocityConstraints(const rbSolverData& data) {
+    rbVec2 vA = data.velocities[m_indexA].v;
+    float wA = data.velocities[m_indexA].w;
+    rbVec2 vB = data.velocities[m_indexB].v;
+    float wB = data.velocities[m_indexB].w;
+
+    rbVec2 vpA = vA + rbCross(wA, m_rA);
+    rbVec2 vpB = vB + rbCross(wB, m_rB);
+    float Cdot = rbDot(m_u, vpB - vpA);
+
+    float impulse = -m_mass * (Cdot + m_bias + m_gamma * m_impulse);
+    m_impulse += impulse;
+
+    rbVec2 P = impulse * m_u;
+    vA -= m_invMassA * P;
+    wA -= m_invIA * rbCross(m_rA, P);
+    vB += m_invMassB * P;
+    wB += m_invIB * rbCross(m_rB, P);
+
+    data.velocities[m_indexA].v = vA;
+    data.velocities[m_indexA].w = wA;
+    data.velocities[m_indexB].v = vB;
+    data.velocities[m_indexB].w = wB;
+}
+
+bool rbDistanceJoint::SolvePositionConstraints(const rbSolverData& data) {
+    if (m_frequencyHz > 0.0f) return true;
+
+    rbVec2 cA = data.positions[m_indexA].c;
+    float aA = data.positions[m_indexA].a;
+    rbVec2 cB = data.positions[m_indexB].c;
+    float aB = data.positions[m_indexB].a;
+
+    rbRot qA(aA), qB(aB);
+    rbVec2 rA = rbMul(qA, m_localAnchorA - m_localCenterA);
+    rbVec2 rB = rbMul(qB, m_localAnchorB - m_localCenterB);
+    rbVec2 u = cB + rB - cA - rA;
+
+    float length = u.Normalize();
+    float C = rbClamp(length - m_length, -rb_maxLinearCorrection, rb_maxLinearCorrection);
+
+    float impulse = -m_mass * C;
+    rbVec2 P = impulse * u;
+
+    cA -= m_invMassA * P;
+    aA -= m_invIA * rbCross(rA, P);
+    cB += m_invMassB * P;
+    aB += m_invIB * rbCross(rB, P);
+
+    data.positions[m_indexA].c = cA;
+    data.positions[m_indexA].a = aA;
+    data.positions[m_indexB].c = cB;
+    data.positions[m_indexB].a = aB;
+
+    return rbAbs(C) < rb_linearSlop;
+}
+
+rbVec2 rbDistanceJoint::GetAnchorA() const {
+    return rbMul(m_bodyA->GetTransform(), m_localAnchorA);
+}
+
+rbVec2 rbDistanceJoint::GetAnchorB() const {
+    return rbMul(m_bodyB->GetTransform(), m_localAnchorB);
+}
+
+rbVec2 rbDistanceJoint::GetReactionForce(float inv_dt) const {
+    return (inv_dt * m_impulse) * m_u;
+}
+
+float rbDistanceJoint::GetReactionTorque(float /*inv_dt*/) const {
+    return 0.0f;
+}
+
+void rbDistanceJoint::Dump() {
+    DumpHead("rbDistanceJointDef");
+    rbLog("  jd.localAnchorA.Set(%.15lef, %.15lef);\n", double(m_localAnchorA.x), double(m_localAnchorA.y));
+    rbLog("  jd.localAnchorB.Set(%.15lef, %.15lef);\n", double(m_localAnchorB.x), double(m_localAnchorB.y));
+    rbLog("  jd.length = %.15lef;\n", double(m_length));
+    rbLog("  jd.frequencyHz = %.15lef;\n", double(m_frequencyHz));
+    rbLog("  jd.dampingRatio = %.15lef;\n", double(m_dampingRatio));
+    DumpTail();
+}

@@ -1,0 +1,300 @@
+// Point constraint with an optional angle limit and motor, solved as one 3×3 block while the
+// limit is active.
+#include "physics/joints/revolute_joint.h"
+
+#include "physics/body.h"
+
+void rbRevoluteJointDef::Initialize(rbBody* bA, rbBody* bB, const rbVec2& anchor) {
+    bodyA = bA;
+    bodyB = bB;
+    localAnchorA = rbMulT(bA->GetTransform(), anchor);
+    localAnchorB = rbMulT(bB->GetTransform(), anchor);
+    referenceAngle = bB->GetAngle() - bA->GetAngle();
+}
+
+rbRevoluteJoint::rbRevoluteJoint(const rbRevoluteJointDef* def) : rbJoint(def) {
+    m_localAnchorA = def->localAnchorA;
+    m_localAnchorB = def->localAnchorB;
+    m_referenceAngle = def->referenceAngle;
+    m_impulse.SetZero();
+    m_motorImpulse = 0.0f;
+    m_lowerAngle = def->lowerAngle;
+    m_upperAngle = def->upperAngle;
+    m_maxMotorTorque = def->maxMotorTorque;
+    m_motorSpeed = def->motorSpeed;
+    m_enableLimit = def->enableLimit;
+    m_enableMotor = def->enableMotor;
+    m_limitState = e_inactiveLimit;
+}
+
+void rbRevoluteJoint::InitVelocityConstraints(const rbSolverData& data) {
+    m_indexA = m_bodyA->m_islandIndex;
+    m_indexB = m_bodyB->m_islandIndex;
+    m_localCenterA = m_bodyA->m_sweep.localCenter;
+    m_localCenterB = m_bodyB->m_sweep.localCenter;
+    m_invMassA = m_bodyA->m_invMass;
+    m_invMassB = m_bodyB->m_invMass;
+    m_invIA = m_bodyA->m_invI;
+    m_invIB = m_bodyB->m_invI;
+
+    float aA = data.positions[m_indexA].a;
+    rbVec2 vA = data.velocities[m_indexA].v;
+    float wA = data.velocities[m_indexA].w;
+    float aB = data.positions[m_indexB].a;
+    rbVec2 vB = data.velocities[m_indexB].v;
+    float wB = data.velocities[m_indexB].w;
+
+    rbRot qA(aA), qB(aB);
+    m_rA = rbMul(qA, m_localAnchorA - m_localCenterA);
+    m_rB = rbMul(qB, m_localAnchorB - m_localCenterB);
+
+    float mA = m_invMassA, mB = m_invMassB;
+    float iA = m_invIA, iB = m_invIB;
+    bool fixedRotation = (iA + iB == 0.0f);
+
+    m_mass.ex.x = mA + mB + m_rA.y * m_rA.y * iA + m_rB.y * m_rB.y * iB;
+    m_mass.ey.x = -m_rA.y * m_rA.x * iA - m_rB.y * m_rB.x * iB;
+    m_mass.ez.x = -m_rA.y * iA - m_rB.y * iB;
+    m_mass.ex.y = m_mass.ey.x;
+    m_mass.ey.y = mA + mB + m_rA.x * m_rA.x * iA + m_rB.x * m_rB.x * iB;
+    m_mass.ez.y = m_rA.x * iA + m_rB.x * iB;
+    m_mass.ex.z = m_mass.ez.x;
+    m_mass.ey.z = m_mass.ez.y;
+    m_mass.ez.z = iA + iB;
+
+    m_motorMass = iA + iB;
+    if (m_motorMass > 0.0f) m_motorMass = 1.0f / m_motorMass;
+
+    if (!m_enableMotor || fixedRotation) m_motorImpulse = 0.0f;
+
+    if (m_enableLimit && !fixedRotation) {
+        float jointAngle = aB - aA - m_referenceAngle;
+        if (rbAbs(m_upperAngle - m_lowerAngle) < 2.0f * rb_angularSlop) {
+            m_limitState = e_equalLimits;
+        } else if (jointAngle <= m_lowerAngle) {
+            if (m_limitState != e_atLowerLimit) m_impulse.z = 0.0f;
+            m_limitState = e_atLowerLimit;
+        } else if (jointAngle >= m_upperAngle) {
+            if (m_limitState != e_atUpperLimit) m_impulse.z = 0.0f;
+            m_limitState = e_atUpperLimit;
+        } else {
+            m_limitState = e_inactiveLimit;
+            m_impulse.z = 0.0f;
+        }
+    } else {
+        m_limitState = e_inactiveLimit;
+    }
+
+    if (data.step.warmStarting) {
+        m_impulse *= data.step.dtRatio;
+        m_motorImpulse *= data.step.dtRatio;
+
+        rbVec2 P(m_impulse.x, m_impulse.y);
+        vA -= mA * P;
+        wA -= iA * (rbCross(m_rA, P) + m_motorImpulse + m_impulse.z);
+        vB += mB * P;
+        wB += iB * (rbCross(m_rB, P) + m_motorImpulse + m_impulse.z);
+    } else {
+        m_impulse.SetZero();
+        m_motorImpulse = 0.0f;
+    }
+
+    data.velocities[m_indexA].v = vA;
+    data.velocities[m_indexA].w = wA;
+    data.velocities[m_indexB].v = vB;
+    data.velocities[m_indexB].w = wB;
+}
+
+void rbRevoluteJoint::SolveVelocityConstraints(const rbSolverData& data) {
+    rbVec2 vA = data.velocities[m_indexA].v;
+    float wA = data.velocities[m_indexA].w;
+    rbVec2 vB = data.velocities[m_indexB].v;
+    float wB = data.velocities[m_indexB].w;
+
+    float mA = m_invMassA, mB = m_invMassB;
+    float iA = m_invIA, iB = m_invIB;
+    bool fixedRotation = (iA + iB == 0.0f);
+
+    if (m_enableMotor && m_limitState != e_equalLimits && !fixedRotation) {
+        float Cdot = wB - wA - m_motorSpeed;
+        float impulse = -m_motorMass * Cdot;
+        float oldImpulse = m_motorImpulse;
+        float maxImpulse = data.step.dt * m_maxMotorTorque;
+        m_motorImpulse = rbClamp(m_motorImpulse + impulse, -maxImpulse, maxImpulse);
+        impulse = m_motorImpulse - oldImpulse;
+        wA -= iA * impulse;
+        wB += iB * impulse;
+    }
+
+    if (m_enableLimit && m_limitState != e_inactiveLimit && !fixedRotation) {
+        rbVec2 Cdot1 = vB + rbCross(wB, m_rB) - vA - rbCross(wA, m_rA);
+        float Cdot2 = wB - wA;
+        rbVec3 Cdot(Cdot1.x, Cdot1.y, Cdot2);
+
+        rbVec3 impulse = -m_mass.Solve33(Cdot);
+
+        if (m_limitState == e_equalLimits) {
+            m_impulse += impulse;
+        } else if (m_limitState == e_atLowerLimit) {
+            float newImpulse = m_impulse.z + impulse.z;
+            if (newImpulse < 0.0f) {
+                rbVec2 rhs = -Cdot1 + m_impulse.z * rbVec2(m_mass.ez.x, m_mass.ez.y);
+                rbVec2 reduced = m_mass.Solve22(rhs);
+                impulse.x = reduced.x;
+                impulse.y = reduced.y;
+                impulse.z = -m_impulse.z;
+                m_impulse.x += reduced.x;
+                m_impulse.y += reduced.y;
+                m_impulse.z = 0.0f;
+            } else {
+                m_impulse += impulse;
+            }
+        } else if (m_limitState == e_atUpperLimit) {
+            float newImpulse = m_impulse.z + impulse.z;
+            if (newImpulse > 0.0f) {
+                rbVec2 rhs = -Cdot1 + m_impulse.z * rbVec2(m_mass.ez.x, m_mass.ez.y);
+                rbVec2 reduced = m_mass.Solve22(rhs);
+                impulse.x = reduced.x;
+                impulse.y = reduced.y;
+                impulse.z = -m_impulse.z;
+                m_impulse.x += reduced.x;
+                m_impulse.y += reduced.y;
+                m_impulse.z = 0.0f;
+            } else {
+                m_impulse += impulse;
+            }
+        }
+
+        rbVec2 P(impulse.x, impulse.y);
+        vA -= mA * P;
+        wA -= iA * (rbCross(m_rA, P) + impulse.z);
+        vB += mB * P;
+        wB += iB * (rbCross(m_rB, P) + impulse.z);
+    } else {
+        rbVec2 Cdot = vB + rbCross(wB, m_rB) - vA - rbCross(wA, m_rA);
+        rbVec2 impulse = m_mass.Solve22(-Cdot);
+        m_impulse.x += impulse.x;
+        m_impulse.y += impulse.y;
+
+        vA -= mA * impulse;
+        wA -= iA * rbCross(m_rA, impulse);
+        vB += mB * impulse;
+        wB += iB * rbCross(m_rB, impulse);
+    }
+
+    data.velocities[m_indexA].v = vA;
+    data.velocities[m_indexA].w = wA;
+    data.velocities[m_indexB].v = vB;
+    data.velocities[m_indexB].w = wB;
+}
+
+bool rbRevoluteJoint::SolvePositionConstraints(const rbSolverData& data) {
+    rbVec2 cA = data.positions[m_indexA].c;
+    float aA = data.positions[m_indexA].a;
+    rbVec2 cB = data.positions[m_indexB].c;
+    float aB = data.positions[m_indexB].a;
+
+    float angularError = 0.0f;
+    float positionError = 0.0f;
+    bool fixedRotation = (m_invIA + m_invIB == 0.0f);
+
+    if (m_enableLimit && m_limitState != e_inactiveLimit && !fixedRotation) {
+        float angle = aB - aA - m_referenceAngle;
+        float limitImpulse = 0.0f;
+        if (m_limitState == e_equalLimits) {
+            float C = rbClamp(angle - m_lowerAngle, -rb_maxAngularCorrection, rb_maxAngularCorrection);
+            limitImpulse = -m_motorMass * C;
+            angularError = rbAbs(C);
+        } else if (m_limitState == e_atLowerLimit) {
+            float C = angle - m_lowerAngle;
+            angularError = -C;
+            C = rbClamp(C + rb_angularSlop, -rb_maxAngularCorrection, 0.0f);
+            limitImpulse = -m_motorMass * C;
+        } else if (m_limitState == e_atUpperLimit) {
+            float C = angle - m_upperAngle;
+            angularError = C;
+            C = rbClamp(C - rb_angularSlop, 0.0f, rb_maxAngularCorrection);
+            limitImpulse = -m_motorMass * C;
+        }
+        aA -= m_invIA * limitImpulse;
+        aB += m_invIB * limitImpulse;
+    }
+
+    {
+        rbRot qA(aA), qB(aB);
+        rbVec2 rA = rbMul(qA, m_localAnchorA - m_localCenterA);
+        rbVec2 rB = rbMul(qB, m_localAnchorB - m_localCenterB);
+
+        rbVec2 C = cB + rB - cA - rA;
+        positionError = C.Length();
+
+        float mA = m_invMassA, mB = m_invMassB;
+        float iA = m_invIA, iB = m_invIB;
+
+        rbMat22 K;
+        K.ex.x = mA + mB + iA * rA.y * rA.y + iB * rB.y * rB.y;
+        K.ex.y = -iA * rA.x * rA.y - iB * rB.x * rB.y;
+        K.ey.x = K.ex.y;
+        K.ey.y = mA + mB + iA * rA.x * rA.x + iB * rB.x * rB.x;
+
+        rbVec2 impulse = -K.Solve(C);
+
+        cA -= mA * impulse;
+        aA -= iA * rbCross(rA, impulse);
+        cB += mB * impulse;
+        aB += iB * rbCross(rB, impulse);
+    }
+
+    data.positions[m_indexA].c = cA;
+    data.positions[m_indexA].a = aA;
+    data.positions[m_indexB].c = cB;
+    data.positions[m_indexB].a = aB;
+
+    return positionError <= rb_linearSlop && angularError <= rb_angularSlop;
+}
+
+rbVec2 rbRevoluteJoint::GetAnchorA() const {
+    return rbMul(m_bodyA->GetTransform(), m_localAnchorA);
+}
+
+rbVec2 rbRevoluteJoint::GetAnchorB() const {
+    return rbMul(m_bodyB->GetTransform(), m_localAnchorB);
+}
+
+rbVec2 rbRevoluteJoint::GetReactionForce(float inv_dt) const {
+    return inv_dt * rbVec2(m_impulse.x, m_impulse.y);
+}
+
+float rbRevoluteJoint::GetReactionTorque(float inv_dt) const {
+    return inv_dt * m_impulse.z;
+}
+
+float rbRevoluteJoint::GetJointAngle() const {
+    return m_bodyB->m_sweep.a - m_bodyA->m_sweep.a - m_referenceAngle;
+}
+
+void rbRevoluteJoint::EnableMotor(bool flag) {
+    m_bodyA->SetAwake(true);
+    m_bodyB->SetAwake(true);
+    m_enableMotor = flag;
+}
+
+void rbRevoluteJoint::SetMotorSpeed(float speed) {
+    m_bodyA->SetAwake(true);
+    m_bodyB->SetAwake(true);
+    m_motorSpeed = speed;
+}
+
+void rbRevoluteJoint::Dump() {
+    DumpHead("rbRevoluteJointDef");
+    rbLog("  jd.localAnchorA.Set(%.15lef, %.15lef);\n", double(m_localAnchorA.x), double(m_localAnchorA.y));
+    rbLog("  jd.localAnchorB.Set(%.15lef, %.15lef);\n", double(m_localAnchorB.x), double(m_localAnchorB.y));
+    rbLog("  jd.referenceAngle = %.15lef;\n", double(m_referenceAngle));
+    rbLog("  jd.enableLimit = bool(%d);\n", m_enableLimit);
+    rbLog("  jd.lowerAngle = %.15lef;\n", double(m_lowerAngle));
+    rbLog("  jd.upperAngle = %.15lef;\n", double(m_upperAngle));
+    rbLog("  jd.enableMotor = bool(%d);\n", m_enableMotor);
+    rbLog("  jd.motorSpeed = %.15lef;\n", double(m_motorSpeed));
+    rbLog("  jd.maxMotorTorque = %.15lef;\n", double(m_maxMotorTorque));
+    DumpTail();
+}

@@ -1,0 +1,78 @@
+// Hinge: both bodies share one anchor and only turn relative to each other, optionally within
+// an angle range and driven by a motor of limited torque.
+#pragma once
+
+#include "physics/joints/joint.h"
+#include "physics/joints/limit_state.h"
+
+struct rbRevoluteJointDef : public rbJointDef {
+    rbRevoluteJointDef() { type = e_revoluteJoint; }
+
+    // Anchors from one world point; the reference angle from the bodies' current angles.
+    void Initialize(rbBody* bodyA, rbBody* bodyB, const rbVec2& anchor);
+
+    rbVec2 localAnchorA = rbVec2(0.0f, 0.0f);
+    rbVec2 localAnchorB = rbVec2(0.0f, 0.0f);
+    float referenceAngle = 0.0f;
+    bool enableLimit = false;
+    float lowerAngle = 0.0f;
+    float upperAngle = 0.0f;
+    bool enableMotor = false;
+    float motorSpeed = 0.0f;
+    float maxMotorTorque = 0.0f;
+};
+
+class rbRevoluteJoint : public rbJoint {
+public:
+    explicit rbRevoluteJoint(const rbRevoluteJointDef* def);
+
+    rbVec2 GetAnchorA() const override;
+    rbVec2 GetAnchorB() const override;
+    rbVec2 GetReactionForce(float inv_dt) const override;
+    // The limit's share only; the motor's torque is not included.
+    float GetReactionTorque(float inv_dt) const override;
+    void Dump() override;
+
+    // Both wake the two bodies even when the value does not change.
+    void EnableMotor(bool flag);
+    void SetMotorSpeed(float speed);
+
+    bool IsMotorEnabled() const { return m_enableMotor; }
+    float GetMotorSpeed() const { return m_motorSpeed; }
+    bool IsLimitEnabled() const { return m_enableLimit; }
+    float GetLowerLimit() const { return m_lowerAngle; }
+    float GetUpperLimit() const { return m_upperAngle; }
+    float GetReferenceAngle() const { return m_referenceAngle; }
+    const rbVec2& GetLocalAnchorA() const { return m_localAnchorA; }
+    const rbVec2& GetLocalAnchorB() const { return m_localAnchorB; }
+    // Angle of B relative to A minus the reference angle, from the bodies' current state.
+    float GetJointAngle() const;
+    float GetMotorImpulse() const { return m_motorImpulse; }
+    rbLimitState GetLimitState() const { return m_limitState; }
+
+    void InitVelocityConstraints(const rbSolverData& data) override;
+    void SolveVelocityConstraints(const rbSolverData& data) override;
+    bool SolvePositionConstraints(const rbSolverData& data) override;
+
+    rbVec2 m_localAnchorA;
+    rbVec2 m_localAnchorB;
+    rbVec3 m_impulse;
+    float m_motorImpulse;
+    bool m_enableMotor;
+    float m_maxMotorTorque;
+    float m_motorSpeed;
+    bool m_enableLimit;
+    float m_referenceAngle;
+    float m_lowerAngle;
+    float m_upperAngle;
+
+    int m_indexA = 0;
+    int m_indexB = 0;
+    rbVec2 m_rA, m_rB;
+    rbVec2 m_localCenterA, m_localCenterB;
+    float m_invMassA = 0.0f, m_invMassB = 0.0f;
+    float m_invIA = 0.0f, m_invIB = 0.0f;
+    rbMat33 m_mass;
+    float m_motorMass = 0.0f;
+    rbLimitState m_limitState;
+};
