@@ -1,5 +1,6 @@
 #include "engine/base/configuration.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/base/float.h"
 #include "engine/base/integer.h"
 #include "engine/base/string.h"
+#include "tests/support/gl_context.h"
 
 namespace gx {
 namespace {
@@ -97,6 +99,40 @@ TEST_F(ConfigurationTest, AbsentGlStringsReadAsEmpty) {
     EXPECT_FALSE(config->supportsDiscardFramebuffer());
     EXPECT_FALSE(config->supportsShareableVAO());
     EXPECT_EQ(config->getMaxTextureSize(), 0);
+    config->dumpInfo();
+}
+
+class ConfigurationGlTest : public kxtest::GlTest {
+protected:
+    void TearDown() override {
+        GxConfiguration::purgeConfiguration();
+        GxPoolManager::sharedPoolManager()->pop();
+        kxtest::GlTest::TearDown();
+    }
+};
+
+TEST_F(ConfigurationGlTest, GathersTheContextsLimitsAndStrings) {
+    GxConfiguration* config = GxConfiguration::sharedConfiguration();
+    config->gatherGPUInfo();
+
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    ASSERT_GT(maxSize, 0);
+    EXPECT_EQ(config->getMaxTextureSize(), maxSize);
+    EXPECT_DOUBLE_EQ(config->getNumber("gl.max_texture_size", -1.0), static_cast<double>(maxSize));
+    EXPECT_GT(config->getNumber("gl.max_texture_units", -1.0), 0.0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "gathering leaves no GL error behind";
+
+    const std::string vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+    EXPECT_EQ(config->getCString("gl.vendor", "?"), vendor);
+    EXPECT_EQ(config->getBool("gl.vendor", false), vendor != "" && vendor != "0" && vendor != "false");
+    EXPECT_STREQ(config->getCString("gl.supports_NPOT", "not text"), "not text");
+    EXPECT_TRUE(config->getBool("gl.supports_NPOT", false));
+
+    const std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    EXPECT_EQ(config->supportsShareableVAO(), extensions.find("vertex_array_object") != std::string::npos);
+    EXPECT_EQ(config->getBool("gl.supports_vertex_array_object", !config->supportsShareableVAO()),
+              config->supportsShareableVAO());
     config->dumpInfo();
 }
 
