@@ -23,9 +23,6 @@ public:
     bool writeToFile(GxDictionary* dict, const std::string& fullPath) override;
     GxArray* createGxArrayWithContentsOfFile(const std::string& filename) override;
 
-    // The bundle directory, ending with '/'.
-    const std::string& bundlePath() const { return bundlePath_; }
-
     // $XDG_DATA_HOME/krullex4/ and $XDG_CACHE_HOME/krullex4/ (with the usual fallbacks under
     // $HOME), ending with '/'; created when missing.
     static std::string dataDirectory();
@@ -36,6 +33,7 @@ private:
     // bundle), or the empty string.
     std::string bundleResourcePath(const std::string& directory, const std::string& filename) const;
 
+    // The bundle directory, ending with '/'.
     std::string bundlePath_;
 };
 

@@ -184,10 +184,6 @@ void GxUserDefault::purgeSharedUserDefault() {
     sharedInstance = nullptr;
 }
 
-const std::string& GxUserDefault::getXMLFilePath() {
-    return legacyPath;
-}
-
 void GxUserDefault::initXMLFilePath() {
     if (legacyPathInitialised) return;
     legacyPath = GxFileUtilsLinux::cachesDirectory() + "UserDefault.xml";

@@ -5,8 +5,6 @@
 // the first time they are read, and are dropped from it the first time they are written.
 #pragma once
 
-#include <string>
-
 namespace tinyxml2 {
 class XMLDocument;
 class XMLElement;
@@ -29,9 +27,6 @@ public:
     void setBoolForKey(const char* key, bool value);
     void setIntegerForKey(const char* key, int value);
     void setFloatForKey(const char* key, float value);
-
-    // The legacy file's full path; empty until the first sharedUserDefault.
-    static const std::string& getXMLFilePath();
 
 private:
     GxUserDefault() = default;
