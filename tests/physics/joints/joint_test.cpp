@@ -75,11 +75,26 @@ TEST(JointTest, ConstructorCopiesTheDefinitionHead) {
     EXPECT_EQ(joint.m_edgeB.joint, nullptr);
 }
 
-TEST(JointTest, BaseDumpSaysItIsUnsupported) {
+TEST(JointTest, DumpTexts) {
+    rbBodyDef bodyDef;
+    rbBody bodyA(&bodyDef, nullptr);
+    rbBody bodyB(&bodyDef, nullptr);
+    bodyA.m_islandIndex = 3;
+    bodyB.m_islandIndex = 5;
     rbJointDef def;
+    def.bodyA = &bodyA;
+    def.bodyB = &bodyB;
     FreeJoint joint(&def);
+    joint.m_index = 2;
+
     EXPECT_EQ(Captured([](FreeJoint* j) { j->rbJoint::Dump(); }, &joint),
               "// Dump is not supported for this joint type.\n");
+    EXPECT_EQ(Captured([](FreeJoint* j) { j->DumpCommon(); }, &joint),
+              "  rbFreeJointDef jd;\n"
+              "  jd.bodyA = bodies[3];\n"
+              "  jd.bodyB = bodies[5];\n"
+              "  jd.collideConnected = bool(0);\n"
+              "  joints[2] = m_world->CreateJoint(&jd);\n");
 }
 
 }  // namespace

@@ -1,0 +1,242 @@
+// Body construction, mass properties, type changes and moving the broad-phase proxies.
+#include "physics/body.h"
+
+#include <new>
+
+#include "physics/contact.h"
+#include "physics/fixture.h"
+#include "physics/joints/joint.h"
+#include "physics/world.h"
+
+rbBody::rbBody(const rbBodyDef* def, rbWorld* world) {
+    m_flags = 0;
+    if (def->bullet) {
+        m_flags |= e_bulletFlag;
+    }
+    if (def->fixedRotation) {
+        m_flags |= e_fixedRotationFlag;
+    }
+    if (def->allowSleep) {
+        m_flags |= e_autoSleepFlag;
+    }
+    if (def->awake) {
+        m_flags |= e_awakeFlag;
+    }
+    if (def->active) {
+        m_flags |= e_activeFlag;
+    }
+
+    m_world = world;
+    m_islandIndex = 0;
+
+    m_xf.p = def->position;
+    m_xf.q.Set(def->angle);
+
+    m_sweep.localCenter.SetZero();
+    m_sweep.c0 = m_xf.p;
+    m_sweep.c = m_xf.p;
+    m_sweep.a0 = def->angle;
+    m_sweep.a = def->angle;
+    m_sweep.alpha0 = 0.0f;
+
+    m_jointList = nullptr;
+    m_contactList = nullptr;
+    m_controllerList = nullptr;
+    m_prev = nullptr;
+    m_next = nullptr;
+
+    m_linearVelocity = def->linearVelocity;
+    m_angularVelocity = def->angularVelocity;
+
+    m_linearDamping = def->linearDamping;
+    m_angularDamping = def->angularDamping;
+    m_gravityScale = def->gravityScale;
+
+    m_force.SetZero();
+    m_torque = 0.0f;
+    m_sleepTime = 0.0f;
+
+    m_type = def->type;
+    if (m_type == rb_dynamicBody) {
+        m_mass = 1.0f;
+        m_invMass = 1.0f;
+    } else {
+        m_mass = 0.0f;
+        m_invMass = 0.0f;
+    }
+    m_I = 0.0f;
+    m_invI = 0.0f;
+
+    m_userData = def->userData;
+    m_fixtureList = nullptr;
+    m_fixtureCount = 0;
+}
+
+void rbBody::SetType(rbBodyType type) {
+    if (m_world->IsLocked() || m_type == type) {
+        return;
+    }
+
+    m_type = type;
+    ResetMassData();
+
+    if (m_type == rb_staticBody) {
+        m_linearVelocity.SetZero();
+        m_angularVelocity = 0.0f;
+        m_sweep.a0 = m_sweep.a;
+        m_sweep.c0 = m_sweep.c;
+        SynchronizeFixtures();
+    }
+
+    SetAwake(true);
+    m_force.SetZero();
+    m_torque = 0.0f;
+
+    rbContactEdge* edge = m_contactList;
+    while (edge) {
+        rbContactEdge* next = edge->next;
+        m_world->m_contactManager.Destroy(edge->contact);
+        edge = next;
+    }
+    m_contactList = nullptr;
+
+    rbBroadPhase* broadPhase = &m_world->m_contactManager.m_broadPhase;
+    for (rbFixture* f = m_fixtureList; f; f = f->m_next) {
+        for (int i = 0; i < f->m_proxyCount; ++i) {
+            broadPhase->TouchProxy(f->m_proxies[i].proxyId);
+        }
+    }
+}
+
+void rbBody::ResetMassData() {
+    m_mass = 0.0f;
+    m_invMass = 0.0f;
+    m_I = 0.0f;
+    m_invI = 0.0f;
+    m_sweep.localCenter.SetZero();
+
+    if (m_type == rb_staticBody || m_type == rb_kinematicBody) {
+        m_sweep.c0 = m_xf.p;
+        m_sweep.c = m_xf.p;
+        m_sweep.a0 = m_sweep.a;
+        return;
+    }
+
+    rbVec2 localCenter(0.0f, 0.0f);
+    for (rbFixture* f = m_fixtureList; f; f = f->m_next) {
+        if (f->m_density == 0.0f) {
+            continue;
+        }
+        rbMassData massData;
+        f->m_shape->ComputeMass(&massData, f->m_density);
+        m_mass += massData.mass;
+        localCenter += massData.mass * massData.center;
+        m_I += massData.I;
+    }
+
+    if (m_mass > 0.0f) {
+        m_invMass = 1.0f / m_mass;
+        localCenter *= m_invMass;
+    } else {
+        // No positive mass from the fixtures: a unit point mass at the origin.
+        m_mass = 1.0f;
+        m_invMass = 1.0f;
+    }
+
+    if (m_I > 0.0f && (m_flags & e_fixedRotationFlag) == 0) {
+        m_I -= m_mass * rbDot(localCenter, localCenter);
+        m_invI = 1.0f / m_I;
+    } else {
+        m_I = 0.0f;
+        m_invI = 0.0f;
+    }
+
+    rbVec2 oldCenter = m_sweep.c;
+    m_sweep.localCenter = localCenter;
+    m_sweep.c0 = m_sweep.c = rbMul(m_xf, m_sweep.localCenter);
+
+    m_linearVelocity += rbCross(m_angularVelocity, m_sweep.c - oldCenter);
+}
+
+rbFixture* rbBody::CreateFixture(const rbFixtureDef* def) {
+    if (m_world->IsLocked()) {
+        return nullptr;
+    }
+
+    rbBlockAllocator* allocator = &m_world->m_blockAllocator;
+    void* memory = allocator->Allocate(sizeof(rbFixture));
+    rbFixture* fixture = new (memory) rbFixture;
+    fixture->Create(allocator, this, def);
+
+    if (m_flags & e_activeFlag) {
+        fixture->CreateProxies(&m_world->m_contactManager.m_broadPhase, m_xf);
+    }
+
+    fixture->m_next = m_fixtureList;
+    m_fixtureList = fixture;
+    ++m_fixtureCount;
+    fixture->m_body = this;
+
+    if (fixture->m_density > 0.0f) {
+        ResetMassData();
+    }
+
+    m_world->m_flags |= rbWorld::e_newFixture;
+    return fixture;
+}
+
+void rbBody::SetTransform(const rbVec2& position, float angle) {
+    if (m_world->IsLocked()) {
+        return;
+    }
+
+    m_xf.q.Set(angle);
+    m_xf.p = position;
+
+    m_sweep.c = rbMul(m_xf, m_sweep.localCenter);
+    m_sweep.a = angle;
+    m_sweep.c0 = m_sweep.c;
+    m_sweep.a0 = angle;
+
+    rbBroadPhase* broadPhase = &m_world->m_contactManager.m_broadPhase;
+    for (rbFixture* f = m_fixtureList; f; f = f->m_next) {
+        f->Synchronize(broadPhase, m_xf, m_xf);
+    }
+}
+
+void rbBody::SetFixedRotation(bool flag) {
+    bool status = (m_flags & e_fixedRotationFlag) != 0;
+    if (status == flag) {
+        return;
+    }
+    if (flag) {
+        m_flags |= e_fixedRotationFlag;
+    } else {
+        m_flags &= ~e_fixedRotationFlag;
+    }
+    m_angularVelocity = 0.0f;
+    ResetMassData();
+}
+
+bool rbBody::ShouldCollide(const rbBody* other) const {
+    if (m_type != rb_dynamicBody && other->m_type != rb_dynamicBody) {
+        return false;
+    }
+    for (rbJointEdge* edge = m_jointList; edge; edge = edge->next) {
+        if (edge->other == other && !edge->joint->m_collideConnected) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void rbBody::SynchronizeFixtures() {
+    rbTransform xf1;
+    xf1.q.Set(m_sweep.a0);
+    xf1.p = m_sweep.c0 - rbMul(xf1.q, m_sweep.localCenter);
+
+    rbBroadPhase* broadPhase = &m_world->m_contactManager.m_broadPhase;
+    for (rbFixture* f = m_fixtureList; f; f = f->m_next) {
+        f->Synchronize(broadPhase, xf1, m_xf);
+    }
+}

@@ -1,0 +1,527 @@
+// Contact constraints of one island: set-up, warm start, velocity and position iterations.
+#include "physics/contact_solver.h"
+
+#include <new>
+
+#include "physics/body.h"
+#include "physics/contact.h"
+#include "physics/fixture.h"
+#include "physics/stack_allocator.h"
+
+namespace {
+
+// Above this condition number of the two-point mass matrix only the first point is solved.
+constexpr float kMaxConditionNumber = 1000.0f;
+
+struct rbPositionSolverManifold {
+    void Initialize(const rbContactPositionConstraint* pc, const rbTransform& xfA, const rbTransform& xfB,
+                    int index) {
+        switch (pc->type) {
+            case rbManifold::e_circles: {
+                rbVec2 pointA = rbMul(xfA, pc->localPoint);
+                rbVec2 pointB = rbMul(xfB, pc->localPoints[0]);
+                normal = pointB - pointA;
+                normal.Normalize();
+                point = 0.5f * (pointA + pointB);
+                separation = rbDot(pointB - pointA, normal) - pc->radiusA - pc->radiusB;
+                break;
+            }
+            case rbManifold::e_faceA: {
+                normal = rbMul(xfA.q, pc->localNormal);
+                rbVec2 planePoint = rbMul(xfA, pc->localPoint);
+                rbVec2 clipPoint = rbMul(xfB, pc->localPoints[index]);
+                separation = rbDot(clipPoint - planePoint, normal) - pc->radiusA - pc->radiusB;
+                point = clipPoint;
+                break;
+            }
+            case rbManifold::e_faceB: {
+                normal = rbMul(xfB.q, pc->localNormal);
+                rbVec2 planePoint = rbMul(xfB, pc->localPoint);
+                rbVec2 clipPoint = rbMul(xfA, pc->localPoints[index]);
+                separation = rbDot(clipPoint - planePoint, normal) - pc->radiusA - pc->radiusB;
+                point = clipPoint;
+                normal = -normal;
+                break;
+            }
+            default:
+                normal.SetZero();
+                point.SetZero();
+                separation = 0.0f;
+                break;
+        }
+    }
+
+    rbVec2 normal;
+    rbVec2 point;
+    float separation = 0.0f;
+};
+
+rbTransform TransformAt(const rbVec2& c, float a, const rbVec2& localCenter) {
+    rbTransform xf;
+    xf.q.Set(a);
+    xf.p = c - rbMul(xf.q, localCenter);
+    return xf;
+}
+
+}  // namespace
+
+rbContactSolver::rbContactSolver(rbContactSolverDef* def) {
+    m_step = def->step;
+    m_allocator = def->allocator;
+    m_count = def->count;
+    m_positionConstraints = static_cast<rbContactPositionConstraint*>(
+        m_allocator->Allocate(m_count * sizeof(rbContactPositionConstraint)));
+    m_velocityConstraints = static_cast<rbContactVelocityConstraint*>(
+        m_allocator->Allocate(m_count * sizeof(rbContactVelocityConstraint)));
+    m_positions = def->positions;
+    m_velocities = def->velocities;
+    m_contacts = def->contacts;
+
+    for (int i = 0; i < m_count; ++i) {
+        rbContact* contact = m_contacts[i];
+        rbFixture* fixtureA = contact->m_fixtureA;
+        rbFixture* fixtureB = contact->m_fixtureB;
+        rbBody* bodyA = fixtureA->m_body;
+        rbBody* bodyB = fixtureB->m_body;
+        rbManifold* manifold = contact->GetManifold();
+        int pointCount = manifold->pointCount;
+
+        rbContactVelocityConstraint* vc = new (m_velocityConstraints + i) rbContactVelocityConstraint;
+        vc->friction = contact->m_friction;
+        vc->restitution = contact->m_restitution;
+        vc->tangentSpeed = contact->m_tangentSpeed;
+        vc->indexA = bodyA->m_islandIndex;
+        vc->indexB = bodyB->m_islandIndex;
+        vc->invMassA = bodyA->m_invMass;
+        vc->invMassB = bodyB->m_invMass;
+        vc->invIA = bodyA->m_invI;
+        vc->invIB = bodyB->m_invI;
+        vc->contactIndex = i;
+        vc->pointCount = pointCount;
+        vc->K.SetZero();
+        vc->normalMass.SetZero();
+
+        rbContactPositionConstraint* pc = new (m_positionConstraints + i) rbContactPositionConstraint;
+        pc->indexA = bodyA->m_islandIndex;
+        pc->indexB = bodyB->m_islandIndex;
+        pc->invMassA = bodyA->m_invMass;
+        pc->invMassB = bodyB->m_invMass;
+        pc->localCenterA = bodyA->m_sweep.localCenter;
+        pc->localCenterB = bodyB->m_sweep.localCenter;
+        pc->invIA = bodyA->m_invI;
+        pc->invIB = bodyB->m_invI;
+        pc->localNormal = manifold->localNormal;
+        pc->localPoint = manifold->localPoint;
+        pc->pointCount = pointCount;
+        pc->radiusA = fixtureA->m_shape->m_radius;
+        pc->radiusB = fixtureB->m_shape->m_radius;
+        pc->type = manifold->type;
+
+        for (int j = 0; j < pointCount; ++j) {
+            const rbManifoldPoint* cp = manifold->points + j;
+            rbVelocityConstraintPoint* vcp = vc->points + j;
+            if (m_step.warmStarting) {
+                vcp->normalImpulse = m_step.dtRatio * cp->normalImpulse;
+                vcp->tangentImpulse = m_step.dtRatio * cp->tangentImpulse;
+            } else {
+                vcp->normalImpulse = 0.0f;
+                vcp->tangentImpulse = 0.0f;
+            }
+            vcp->rA.SetZero();
+            vcp->rB.SetZero();
+            vcp->normalMass = 0.0f;
+            vcp->tangentMass = 0.0f;
+            vcp->velocityBias = 0.0f;
+            pc->localPoints[j] = cp->localPoint;
+        }
+    }
+}
+
+rbContactSolver::~rbContactSolver() {
+    m_allocator->Free(m_velocityConstraints);
+    m_allocator->Free(m_positionConstraints);
+}
+
+void rbContactSolver::InitializeVelocityConstraints() {
+    for (int i = 0; i < m_count; ++i) {
+        rbContactVelocityConstraint* vc = m_velocityConstraints + i;
+        rbContactPositionConstraint* pc = m_positionConstraints + i;
+
+        float radiusA = pc->radiusA;
+        float radiusB = pc->radiusB;
+        rbManifold* manifold = m_contacts[vc->contactIndex]->GetManifold();
+
+        int indexA = vc->indexA;
+        int indexB = vc->indexB;
+        float mA = vc->invMassA;
+        float mB = vc->invMassB;
+        float iA = vc->invIA;
+        float iB = vc->invIB;
+
+        rbVec2 cA = m_positions[indexA].c;
+        float aA = m_positions[indexA].a;
+        rbVec2 vA = m_velocities[indexA].v;
+        float wA = m_velocities[indexA].w;
+        rbVec2 cB = m_positions[indexB].c;
+        float aB = m_positions[indexB].a;
+        rbVec2 vB = m_velocities[indexB].v;
+        float wB = m_velocities[indexB].w;
+
+        rbTransform xfA = TransformAt(cA, aA, pc->localCenterA);
+        rbTransform xfB = TransformAt(cB, aB, pc->localCenterB);
+
+        rbWorldManifold worldManifold;
+        worldManifold.Initialize(manifold, xfA, radiusA, xfB, radiusB);
+
+        vc->normal = worldManifold.normal;
+        rbVec2 tangent = rbCross(vc->normal, 1.0f);
+
+        int pointCount = vc->pointCount;
+        for (int j = 0; j < pointCount; ++j) {
+            rbVelocityConstraintPoint* vcp = vc->points + j;
+
+            vcp->rA = worldManifold.points[j] - cA;
+            vcp->rB = worldManifold.points[j] - cB;
+
+            float rnA = rbCross(vcp->rA, vc->normal);
+            float rnB = rbCross(vcp->rB, vc->normal);
+            float kNormal = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
+            vcp->normalMass = kNormal > 0.0f ? 1.0f / kNormal : 0.0f;
+
+            float rtA = rbCross(vcp->rA, tangent);
+            float rtB = rbCross(vcp->rB, tangent);
+            float kTangent = mA + mB + iA * rtA * rtA + iB * rtB * rtB;
+            vcp->tangentMass = kTangent > 0.0f ? 1.0f / kTangent : 0.0f;
+
+            vcp->velocityBias = 0.0f;
+            float vRel = rbDot(vc->normal, vB + rbCross(wB, vcp->rB) - vA - rbCross(wA, vcp->rA));
+            if (vRel < -rb_velocityThreshold) {
+                vcp->velocityBias = -vc->restitution * vRel;
+            }
+        }
+
+        if (vc->pointCount == 2) {
+            rbVelocityConstraintPoint* vcp1 = vc->points + 0;
+            rbVelocityConstraintPoint* vcp2 = vc->points + 1;
+
+            float rn1A = rbCross(vcp1->rA, vc->normal);
+            float rn1B = rbCross(vcp1->rB, vc->normal);
+            float rn2A = rbCross(vcp2->rA, vc->normal);
+            float rn2B = rbCross(vcp2->rB, vc->normal);
+
+            float k11 = mA + mB + iA * rn1A * rn1A + iB * rn1B * rn1B;
+            float k22 = mA + mB + iA * rn2A * rn2A + iB * rn2B * rn2B;
+            float k12 = mA + mB + iA * rn1A * rn2A + iB * rn1B * rn2B;
+
+            if (k11 * k11 < kMaxConditionNumber * (k11 * k22 - k12 * k12)) {
+                vc->K.ex.Set(k11, k12);
+                vc->K.ey.Set(k12, k22);
+                vc->normalMass = vc->K.GetInverse();
+            } else {
+                // Nearly coincident points: solve the first one only.
+                vc->pointCount = 1;
+            }
+        }
+    }
+}
+
+void rbContactSolver::WarmStart() {
+    for (int i = 0; i < m_count; ++i) {
+        rbContactVelocityConstraint* vc = m_velocityConstraints + i;
+
+        int indexA = vc->indexA;
+        int indexB = vc->indexB;
+        float mA = vc->invMassA;
+        float iA = vc->invIA;
+        float mB = vc->invMassB;
+        float iB = vc->invIB;
+        int pointCount = vc->pointCount;
+
+        rbVec2 vA = m_velocities[indexA].v;
+        float wA = m_velocities[indexA].w;
+        rbVec2 vB = m_velocities[indexB].v;
+        float wB = m_velocities[indexB].w;
+
+        rbVec2 normal = vc->normal;
+        rbVec2 tangent = rbCross(normal, 1.0f);
+
+        for (int j = 0; j < pointCount; ++j) {
+            rbVelocityConstraintPoint* vcp = vc->points + j;
+            rbVec2 P = vcp->normalImpulse * normal + vcp->tangentImpulse * tangent;
+            wA -= iA * rbCross(vcp->rA, P);
+            vA -= mA * P;
+            wB += iB * rbCross(vcp->rB, P);
+            vB += mB * P;
+        }
+
+        m_velocities[indexA].v = vA;
+        m_velocities[indexA].w = wA;
+        m_velocities[indexB].v = vB;
+        m_velocities[indexB].w = wB;
+    }
+}
+
+void rbContactSolver::SolveVelocityConstraints() {
+    for (int i = 0; i < m_count; ++i) {
+        rbContactVelocityConstraint* vc = m_velocityConstraints + i;
+
+        int indexA = vc->indexA;
+        int indexB = vc->indexB;
+        float mA = vc->invMassA;
+        float iA = vc->invIA;
+        float mB = vc->invMassB;
+        float iB = vc->invIB;
+        int pointCount = vc->pointCount;
+
+        rbVec2 vA = m_velocities[indexA].v;
+        float wA = m_velocities[indexA].w;
+        rbVec2 vB = m_velocities[indexB].v;
+        float wB = m_velocities[indexB].w;
+
+        rbVec2 normal = vc->normal;
+        rbVec2 tangent = rbCross(normal, 1.0f);
+        float friction = vc->friction;
+
+        // Friction first: non-penetration matters more, so it gets the last word.
+        for (int j = 0; j < pointCount; ++j) {
+            rbVelocityConstraintPoint* vcp = vc->points + j;
+
+            rbVec2 dv = vB + rbCross(wB, vcp->rB) - vA - rbCross(wA, vcp->rA);
+            float vt = rbDot(dv, tangent) - vc->tangentSpeed;
+            float lambda = vcp->tangentMass * (-vt);
+
+            float maxFriction = friction * vcp->normalImpulse;
+            float newImpulse = rbClamp(vcp->tangentImpulse + lambda, -maxFriction, maxFriction);
+            lambda = newImpulse - vcp->tangentImpulse;
+            vcp->tangentImpulse = newImpulse;
+
+            rbVec2 P = lambda * tangent;
+            vA -= mA * P;
+            wA -= iA * rbCross(vcp->rA, P);
+            vB += mB * P;
+            wB += iB * rbCross(vcp->rB, P);
+        }
+
+        if (pointCount == 1) {
+            rbVelocityConstraintPoint* vcp = vc->points + 0;
+
+            rbVec2 dv = vB + rbCross(wB, vcp->rB) - vA - rbCross(wA, vcp->rA);
+            float vn = rbDot(dv, normal);
+            float lambda = -vcp->normalMass * (vn - vcp->velocityBias);
+
+            float newImpulse = rbMax(vcp->normalImpulse + lambda, 0.0f);
+            lambda = newImpulse - vcp->normalImpulse;
+            vcp->normalImpulse = newImpulse;
+
+            rbVec2 P = lambda * normal;
+            vA -= mA * P;
+            wA -= iA * rbCross(vcp->rA, P);
+            vB += mB * P;
+            wB += iB * rbCross(vcp->rB, P);
+        } else if (pointCount == 2) {
+            // Two points: a linear complementarity problem solved by trying each set of
+            // active points in turn.
+            rbVelocityConstraintPoint* cp1 = vc->points + 0;
+            rbVelocityConstraintPoint* cp2 = vc->points + 1;
+
+            rbVec2 a(cp1->normalImpulse, cp2->normalImpulse);
+
+            rbVec2 dv1 = vB + rbCross(wB, cp1->rB) - vA - rbCross(wA, cp1->rA);
+            rbVec2 dv2 = vB + rbCross(wB, cp2->rB) - vA - rbCross(wA, cp2->rA);
+            float vn1 = rbDot(dv1, normal);
+            float vn2 = rbDot(dv2, normal);
+
+            rbVec2 b(vn1 - cp1->velocityBias, vn2 - cp2->velocityBias);
+            b -= rbMul(vc->K, a);
+
+            rbVec2 x;
+            bool solved = false;
+
+            x = -rbMul(vc->normalMass, b);
+            if (x.x >= 0.0f && x.y >= 0.0f) {
+                solved = true;
+            }
+
+            if (!solved) {
+                x.x = -cp1->normalMass * b.x;
+                x.y = 0.0f;
+                vn2 = vc->K.ex.y * x.x + b.y;
+                if (x.x >= 0.0f && vn2 >= 0.0f) {
+                    solved = true;
+                }
+            }
+
+            if (!solved) {
+                x.x = 0.0f;
+                x.y = -cp2->normalMass * b.y;
+                vn1 = vc->K.ey.x * x.y + b.x;
+                if (x.y >= 0.0f && vn1 >= 0.0f) {
+                    solved = true;
+                }
+            }
+
+            if (!solved) {
+                x.x = 0.0f;
+                x.y = 0.0f;
+                if (b.x >= 0.0f && b.y >= 0.0f) {
+                    solved = true;
+                }
+            }
+
+            if (solved) {
+                rbVec2 d = x - a;
+                rbVec2 P1 = d.x * normal;
+                rbVec2 P2 = d.y * normal;
+                vA -= mA * (P1 + P2);
+                wA -= iA * (rbCross(cp1->rA, P1) + rbCross(cp2->rA, P2));
+                vB += mB * (P1 + P2);
+                wB += iB * (rbCross(cp1->rB, P1) + rbCross(cp2->rB, P2));
+                cp1->normalImpulse = x.x;
+                cp2->normalImpulse = x.y;
+            }
+        }
+
+        m_velocities[indexA].v = vA;
+        m_velocities[indexA].w = wA;
+        m_velocities[indexB].v = vB;
+        m_velocities[indexB].w = wB;
+    }
+}
+
+void rbContactSolver::StoreImpulses() {
+    for (int i = 0; i < m_count; ++i) {
+        rbContactVelocityConstraint* vc = m_velocityConstraints + i;
+        rbManifold* manifold = m_contacts[vc->contactIndex]->GetManifold();
+        for (int j = 0; j < vc->pointCount; ++j) {
+            manifold->points[j].normalImpulse = vc->points[j].normalImpulse;
+            manifold->points[j].tangentImpulse = vc->points[j].tangentImpulse;
+        }
+    }
+}
+
+bool rbContactSolver::SolvePositionConstraints() {
+    float minSeparation = 0.0f;
+
+    for (int i = 0; i < m_count; ++i) {
+        rbContactPositionConstraint* pc = m_positionConstraints + i;
+
+        int indexA = pc->indexA;
+        int indexB = pc->indexB;
+        rbVec2 localCenterA = pc->localCenterA;
+        float mA = pc->invMassA;
+        float iA = pc->invIA;
+        rbVec2 localCenterB = pc->localCenterB;
+        float mB = pc->invMassB;
+        float iB = pc->invIB;
+        int pointCount = pc->pointCount;
+
+        rbVec2 cA = m_positions[indexA].c;
+        float aA = m_positions[indexA].a;
+        rbVec2 cB = m_positions[indexB].c;
+        float aB = m_positions[indexB].a;
+
+        for (int j = 0; j < pointCount; ++j) {
+            rbTransform xfA = TransformAt(cA, aA, localCenterA);
+            rbTransform xfB = TransformAt(cB, aB, localCenterB);
+
+            rbPositionSolverManifold psm;
+            psm.Initialize(pc, xfA, xfB, j);
+            rbVec2 normal = psm.normal;
+            rbVec2 point = psm.point;
+            float separation = psm.separation;
+
+            rbVec2 rA = point - cA;
+            rbVec2 rB = point - cB;
+
+            minSeparation = rbMin(minSeparation, separation);
+
+            float C = rbClamp(rb_baumgarte * (separation + rb_linearSlop), -rb_maxLinearCorrection, 0.0f);
+
+            float rnA = rbCross(rA, normal);
+            float rnB = rbCross(rB, normal);
+            float K = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
+            float impulse = K > 0.0f ? -C / K : 0.0f;
+
+            rbVec2 P = impulse * normal;
+            cA -= mA * P;
+            aA -= iA * rbCross(rA, P);
+            cB += mB * P;
+            aB += iB * rbCross(rB, P);
+        }
+
+        m_positions[indexA].c = cA;
+        m_positions[indexA].a = aA;
+        m_positions[indexB].c = cB;
+        m_positions[indexB].a = aB;
+    }
+
+    return minSeparation >= -3.0f * rb_linearSlop;
+}
+
+bool rbContactSolver::SolveTOIPositionConstraints(int toiIndexA, int toiIndexB) {
+    float minSeparation = 0.0f;
+
+    for (int i = 0; i < m_count; ++i) {
+        rbContactPositionConstraint* pc = m_positionConstraints + i;
+
+        int indexA = pc->indexA;
+        int indexB = pc->indexB;
+        rbVec2 localCenterA = pc->localCenterA;
+        rbVec2 localCenterB = pc->localCenterB;
+        int pointCount = pc->pointCount;
+
+        float mA = 0.0f;
+        float iA = 0.0f;
+        if (indexA == toiIndexA || indexA == toiIndexB) {
+            mA = pc->invMassA;
+            iA = pc->invIA;
+        }
+        float mB = 0.0f;
+        float iB = 0.0f;
+        if (indexB == toiIndexA || indexB == toiIndexB) {
+            mB = pc->invMassB;
+            iB = pc->invIB;
+        }
+
+        rbVec2 cA = m_positions[indexA].c;
+        float aA = m_positions[indexA].a;
+        rbVec2 cB = m_positions[indexB].c;
+        float aB = m_positions[indexB].a;
+
+        for (int j = 0; j < pointCount; ++j) {
+            rbTransform xfA = TransformAt(cA, aA, localCenterA);
+            rbTransform xfB = TransformAt(cB, aB, localCenterB);
+
+            rbPositionSolverManifold psm;
+            psm.Initialize(pc, xfA, xfB, j);
+            rbVec2 normal = psm.normal;
+            rbVec2 point = psm.point;
+            float separation = psm.separation;
+
+            rbVec2 rA = point - cA;
+            rbVec2 rB = point - cB;
+
+            minSeparation = rbMin(minSeparation, separation);
+
+            float C = rbClamp(rb_toiBaumgarte * (separation + rb_linearSlop), -rb_maxLinearCorrection, 0.0f);
+
+            float rnA = rbCross(rA, normal);
+            float rnB = rbCross(rB, normal);
+            float K = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
+            float impulse = K > 0.0f ? -C / K : 0.0f;
+
+            rbVec2 P = impulse * normal;
+            cA -= mA * P;
+            aA -= iA * rbCross(rA, P);
+            cB += mB * P;
+            aB += iB * rbCross(rB, P);
+        }
+
+        m_positions[indexA].c = cA;
+        m_positions[indexA].a = aA;
+        m_positions[indexB].c = cB;
+        m_positions[indexB].a = aB;
+    }
+
+    return minSeparation >= -1.5f * rb_linearSlop;
+}

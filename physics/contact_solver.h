@@ -1,0 +1,86 @@
+// Sequential-impulse solver for the touching contacts of one island: friction, then
+// non-penetration with a two-point block solver, restitution above a speed threshold, warm
+// starting from the previous step, and position correction with a slop.
+#pragma once
+
+#include "physics/collision.h"
+#include "physics/math.h"
+#include "physics/time_step.h"
+
+class rbContact;
+class rbStackAllocator;
+
+struct rbContactSolverDef {
+    rbTimeStep step;
+    rbContact** contacts = nullptr;
+    int count = 0;
+    rbPosition* positions = nullptr;
+    rbVelocity* velocities = nullptr;
+    rbStackAllocator* allocator = nullptr;
+};
+
+struct rbVelocityConstraintPoint {
+    rbVec2 rA;
+    rbVec2 rB;
+    float normalImpulse;
+    float tangentImpulse;
+    float normalMass;
+    float tangentMass;
+    float velocityBias;
+};
+
+struct rbContactVelocityConstraint {
+    rbVelocityConstraintPoint points[rb_maxManifoldPoints];
+    rbVec2 normal;
+    rbMat22 normalMass;
+    rbMat22 K;
+    int indexA;
+    int indexB;
+    float invMassA, invMassB;
+    float invIA, invIB;
+    float friction;
+    float restitution;
+    float tangentSpeed;
+    int pointCount;
+    int contactIndex;
+};
+
+struct rbContactPositionConstraint {
+    rbVec2 localPoints[rb_maxManifoldPoints];
+    rbVec2 localNormal;
+    rbVec2 localPoint;
+    int indexA;
+    int indexB;
+    float invMassA, invMassB;
+    rbVec2 localCenterA, localCenterB;
+    float invIA, invIB;
+    int type;
+    float radiusA, radiusB;
+    int pointCount;
+};
+
+class rbContactSolver {
+public:
+    explicit rbContactSolver(rbContactSolverDef* def);
+    ~rbContactSolver();
+    rbContactSolver(const rbContactSolver&) = delete;
+    rbContactSolver& operator=(const rbContactSolver&) = delete;
+
+    void InitializeVelocityConstraints();
+    void WarmStart();
+    void SolveVelocityConstraints();
+    void StoreImpulses();
+    // True when no contact overlaps by more than three slops.
+    bool SolvePositionConstraints();
+    // Moves only the two bodies of a time-of-impact event.
+    bool SolveTOIPositionConstraints(int toiIndexA, int toiIndexB);
+
+    rbTimeStep m_step;
+    rbPosition* m_positions;
+    rbVelocity* m_velocities;
+    rbStackAllocator* m_allocator;
+    rbContactPositionConstraint* m_positionConstraints;
+    rbContactVelocityConstraint* m_velocityConstraints;
+    rbContact** m_contacts;
+    int m_count;
+};

@@ -1,0 +1,87 @@
+// The physics world: owner of the allocators, the contact manager with its broad phase, and the
+// lists of bodies, joints and controllers. It creates and destroys them, advances the
+// simulation by fixed steps (contacts, controllers, islands, continuous collision) and answers
+// box queries and ray casts. Structural changes are refused while a step runs.
+#pragma once
+
+#include "physics/block_allocator.h"
+#include "physics/contact_manager.h"
+#include "physics/math.h"
+#include "physics/stack_allocator.h"
+#include "physics/time_step.h"
+
+class rbBody;
+class rbJoint;
+class rbController;
+class rbControllerDef;
+class rbContactListener;
+class rbQueryCallback;
+class rbRayCastCallback;
+struct rbBodyDef;
+struct rbJointDef;
+
+class rbWorld {
+public:
+    enum {
+        e_newFixture = 0x0001,
+        e_locked = 0x0002,
+        e_clearForces = 0x0004,
+    };
+
+    explicit rbWorld(const rbVec2& gravity);
+    // Frees every body, fixture, contact, joint and controller at once; no listener is told.
+    ~rbWorld();
+    rbWorld(const rbWorld&) = delete;
+    rbWorld& operator=(const rbWorld&) = delete;
+
+    void SetContactListener(rbContactListener* listener);
+
+    // Null while locked.
+    rbBody* CreateBody(const rbBodyDef* def);
+    // Destroys the body's joints, contacts, controller attachments and fixtures; ignored while locked.
+    void DestroyBody(rbBody* body);
+    // Null while locked, for an unknown joint kind or a missing body.
+    rbJoint* CreateJoint(const rbJointDef* def);
+    // Ignored while locked.
+    void DestroyJoint(rbJoint* joint);
+    rbController* CreateController(rbControllerDef* def);
+
+    void Step(float timeStep, int velocityIterations, int positionIterations);
+
+    void QueryAABB(rbQueryCallback* callback, const rbAABB& aabb) const;
+    void RayCast(rbRayCastCallback* callback, const rbVec2& point1, const rbVec2& point2) const;
+
+    rbBody* GetBodyList() { return m_bodyList; }
+    rbJoint* GetJointList() { return m_jointList; }
+    rbController* GetControllerList() { return m_controllerList; }
+    int GetBodyCount() const { return m_bodyCount; }
+    int GetJointCount() const { return m_jointCount; }
+    int GetControllerCount() const { return m_controllerCount; }
+    int GetContactCount() const { return m_contactManager.m_contactCount; }
+    rbContact* GetContactList() { return m_contactManager.m_contactList; }
+    const rbVec2& GetGravity() const { return m_gravity; }
+    void SetGravity(const rbVec2& gravity) { m_gravity = gravity; }
+    bool IsLocked() const { return (m_flags & e_locked) == e_locked; }
+
+    rbBlockAllocator m_blockAllocator;
+    rbStackAllocator m_stackAllocator;
+    int m_flags;
+    rbContactManager m_contactManager;
+    rbBody* m_bodyList;
+    rbJoint* m_jointList;
+    rbController* m_controllerList;
+    int m_bodyCount;
+    int m_jointCount;
+    int m_controllerCount;
+    rbVec2 m_gravity;
+    bool m_allowSleep;
+    float m_inv_dt0;
+    bool m_warmStarting;
+    bool m_continuousPhysics;
+
+private:
+    void Solve(const rbTimeStep& step);
+    void SolveTOI(const rbTimeStep& step);
+    // Lets the pair's next broad-phase search find the two bodies again.
+    void RefindPairs(rbBody* bodyA, rbBody* bodyB);
+};
