@@ -321,7 +321,7 @@ TEST(ValidationTest, BulletsNeverTunnelThroughThinStaticEdges) {
 
 TEST(ValidationTest, BulletDoesNotPassAThinDynamicPlank) {
     Scene scene(rbVec2(0.0f, 0.0f));
-    rbBody* plank = scene.AddBox(rb_dynamicBody, rbVec2(0.0f, 0.0f), 5.0f, 0.02f, 100.0f);
+    rbBody* plank = scene.AddBox(rb_dynamicBody, rbVec2(0.0f, 0.0f), 5.0f, 0.03f, 100.0f);
     rbBody* bullet = scene.AddCircle(rb_dynamicBody, rbVec2(0.0f, 3.0f), 0.05f);
     bullet->SetBullet(true);
     bullet->SetLinearVelocity(rbVec2(0.0f, -120.0f));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "physics/joints/joint.h"
+#include "physics/joints/revolute_joint.h"
 #include "tests/physics/scene.h"
 
 namespace {
@@ -223,6 +224,144 @@ TEST(WorldTest, StaticAndSleepingBodiesAreNeverSeeds) {
     scene.Step(10);
     EXPECT_EQ(ground->GetPosition(), rbVec2(0.0f, 10.0f));
     EXPECT_EQ(sleeper->GetPosition(), rbVec2(5.0f, 10.0f));
+}
+
+}  // namespace
+
+namespace {
+
+rbJoint* Pin(rbWorld* world, rbBody* a, rbBody* b, rbVec2 anchor, bool collideConnected = false) {
+    rbRevoluteJointDef def;
+    def.Initialize(a, b, anchor);
+    def.collideConnected = collideConnected;
+    return world->CreateJoint(&def);
+}
+
+TEST(WorldTest, JointsAreLinkedIntoBothBodiesAndGoWithEither) {
+    Scene scene;
+    rbBody* a = scene.AddBox(rb_dynamicBody, rbVec2(0.0f, 0.0f), 0.5f, 0.5f);
+    rbBody* b = scene.AddBox(rb_dynamicBody, rbVec2(1.0f, 0.0f), 0.5f, 0.5f);
+    rbBody* c = scene.AddBox(rb_dynamicBody, rbVec2(2.0f, 0.0f), 0.5f, 0.5f);
+    a->SetAwake(false);
+    b->SetAwake(false);
+    rbJoint* ab = Pin(scene.world.get(), a, b, rbVec2(0.5f, 0.0f));
+    rbJoint* bc = Pin(scene.world.get(), b, c, rbVec2(1.5f, 0.0f));
+    EXPECT_FALSE(a->IsAwake()) << "creating a joint wakes nobody";
+    EXPECT_EQ(scene.world->GetJointList(), bc);
+    EXPECT_EQ(bc->GetNext(), ab);
+    EXPECT_EQ(scene.world->GetJointCount(), 2);
+    EXPECT_EQ(a->GetJointList()->joint, ab);
+    EXPECT_EQ(a->GetJointList()->other, b);
+    EXPECT_EQ(b->GetJointList()->joint, bc);
+    EXPECT_EQ(b->GetJointList()->next->joint, ab);
+
+    scene.world->DestroyBody(b);
+    EXPECT_EQ(scene.world->GetJointCount(), 0);
+    EXPECT_EQ(scene.world->GetJointList(), nullptr);
+    EXPECT_EQ(a->GetJointList(), nullptr);
+    EXPECT_EQ(c->GetJointList(), nullptr);
+    EXPECT_TRUE(a->IsAwake()) << "losing a joint wakes the body";
+    scene.Step();
+}
+
+TEST(WorldTest, PairHeldApartByAJointCollidesAgainOnceItIsDestroyed) {
+    Scene scene;
+    RecordingListener listener;
+    scene.world->SetContactListener(&listener);
+    rbBody* ground = scene.AddBox(rb_staticBody, rbVec2(0.0f, -0.5f), 5.0f, 0.5f);
+    rbBody* box = scene.AddBox(rb_dynamicBody, rbVec2(0.0f, 0.5f), 0.5f, 0.5f);
+    box->SetSleepingAllowed(false);
+    scene.Step(5);
+    ASSERT_EQ(listener.begins, 1);
+
+    rbJoint* pin = Pin(scene.world.get(), ground, box, rbVec2(0.0f, 0.5f));
+    scene.Step();
+    EXPECT_EQ(listener.ends, 1) << "the pair stops colliding at the next step";
+    EXPECT_EQ(scene.world->GetContactCount(), 0);
+    scene.Step(30);
+    EXPECT_EQ(scene.world->GetContactCount(), 0);
+
+    // The box sits still inside its fat box, so only a fresh pair search finds the ground again.
+    scene.world->DestroyJoint(pin);
+    EXPECT_EQ(scene.world->GetJointCount(), 0);
+    scene.Step();
+    EXPECT_EQ(listener.begins, 2);
+    EXPECT_EQ(scene.world->GetContactCount(), 1);
+    scene.Step(60);
+    EXPECT_GT(box->GetPosition().y, 0.45f) << "rests on the ground instead of sinking through it";
+}
+
+TEST(WorldTest, JointThatLetsItsBodiesCollideKeepsTheirContact) {
+    Scene scene;
+    RecordingListener listener;
+    scene.world->SetContactListener(&listener);
+    rbBody* ground = scene.AddBox(rb_staticBody, rbVec2(0.0f, -0.5f), 5.0f, 0.5f);
+    rbBody* box = scene.AddBox(rb_dynamicBody, rbVec2(0.0f, 0.5f), 0.5f, 0.5f);
+    scene.Step();
+    rbJoint* pin = Pin(scene.world.get(), ground, box, rbVec2(0.0f, 0.5f), true);
+    scene.Step(5);
+    EXPECT_EQ(listener.ends, 0);
+    scene.world->DestroyJoint(pin);
+    scene.Step(5);
+    EXPECT_EQ(listener.ends, 0);
+    EXPECT_EQ(scene.world->GetContactCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A small ball shot at 100 m/s (1.7 m per step) at a 0.06 thick plank 1 m away (thinner
+// boxes weld into the default box).
+struct Shot {
+    explicit Shot(rbBodyType plankType, bool bullet = false, bool sensorPlank = false)
+        : scene(rbVec2(0.0f, 0.0f)) {
+        scene.world->SetContactListener(&listener);
+        plank = scene.AddBody(plankType, rbVec2(0.0f, 0.0f));
+        Scene::Attach(plank, MakeBox(3.0f, 0.03f), 1.0f, 0.2f, 0.0f, sensorPlank);
+        ball = scene.AddCircle(rb_dynamicBody, rbVec2(0.0f, 1.0f), 0.05f);
+        ball->SetBullet(bullet);
+        ball->SetLinearVelocity(rbVec2(0.0f, -100.0f));
+    }
+
+    Scene scene;
+    RecordingListener listener;
+    rbBody* plank;
+    rbBody* ball;
+};
+
+TEST(WorldContinuousTest, NonDynamicObstaclesStopFastBodies) {
+    for (rbBodyType type : {rb_staticBody, rb_kinematicBody}) {
+        SCOPED_TRACE(type);
+        Shot shot(type);
+        shot.scene.Step(3);
+        EXPECT_GT(shot.ball->GetPosition().y, 0.0f);
+        EXPECT_GE(shot.listener.begins, 1);
+    }
+}
+
+TEST(WorldContinuousTest, OrdinaryDynamicPairsAreLeftToTheDiscreteSolver) {
+    Shot ordinary(rb_dynamicBody);
+    ordinary.scene.Step(3);
+    EXPECT_LT(ordinary.ball->GetPosition().y, -1.0f) << "crossed within one step, never touching";
+    EXPECT_EQ(ordinary.listener.begins, 0);
+
+    Shot bullet(rb_dynamicBody, true);
+    bullet.scene.Step(3);
+    EXPECT_GT(bullet.ball->GetPosition().y, bullet.plank->GetPosition().y);
+}
+
+TEST(WorldContinuousTest, SensorsAndDisabledContactsLetBodiesPass) {
+    Shot sensor(rb_staticBody, true, true);
+    sensor.scene.Step(3);
+    EXPECT_LT(sensor.ball->GetPosition().y, -1.0f);
+
+    // A one-way platform: the listener disables the contact while the ball comes from above.
+    Shot oneWay(rb_staticBody, true);
+    oneWay.listener.onPreSolve = [](rbContact* contact) { contact->SetEnabled(false); };
+    oneWay.scene.Step(3);
+    EXPECT_LT(oneWay.ball->GetPosition().y, -1.0f);
+    EXPECT_NEAR(oneWay.ball->GetLinearVelocity().y, -100.0f, 1e-3f) << "passing costs no speed";
 }
 
 }  // namespace
