@@ -4,6 +4,7 @@
 // shape types, compute the manifold; a registry indexed by the two shape types creates them.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "physics/collision.h"

@@ -1,0 +1,95 @@
+#include "physics/contact_solver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/physics/scene.h"
+
+namespace {
+
+// The solver's view of a world's contacts: island indices in body-list order and the arrays
+// filled from the bodies, as an island would do it.
+struct SolverInput {
+    explicit SolverInput(rbWorld* world) {
+        for (rbBody* b = world->GetBodyList(); b; b = b->GetNext()) {
+            b->m_islandIndex = static_cast<int>(bodies.size());
+            bodies.push_back(b);
+            positions.push_back(rbPosition{b->m_sweep.c, b->m_sweep.a});
+            velocities.push_back(rbVelocity{b->m_linearVelocity, b->m_angularVelocity});
+        }
+        for (rbContact* c = world->GetContactList(); c; c = c->GetNext()) {
+            contacts.push_back(c);
+        }
+        def.step.dt = Scene::kStep;
+        def.step.inv_dt = 1.0f / Scene::kStep;
+        def.contacts = contacts.data();
+        def.count = static_cast<int>(contacts.size());
+        def.positions = positions.data();
+        def.velocities = velocities.data();
+        def.allocator = &world->m_stackAllocator;
+    }
+
+    std::vector<rbBody*> bodies;
+    std::vector<rbPosition> positions;
+    std::vector<rbVelocity> velocities;
+    std::vector<rbContact*> contacts;
+    rbContactSolverDef def;
+};
+
+TEST(ContactSolverTest, NearlyCoincidentPointsAreSolvedAsOne) {
+    Scene scene;
+    scene.AddBox(rb_staticBody, rbVec2(0.0f, -0.5f), 5.0f, 0.5f);
+    scene.AddBox(rb_dynamicBody, rbVec2(0.0f, 0.49f), 0.5f, 0.5f);
+    scene.world->Step(0.0f, 8, 3);  // finds and updates the contact without moving anything
+    rbContact* contact = scene.world->GetContactList();
+    ASSERT_NE(contact, nullptr);
+    rbManifold* manifold = contact->GetManifold();
+    ASSERT_EQ(manifold->pointCount, 2);
+
+    struct Case {
+        float spread;  // distance between the two points
+        int solved;
+    };
+    const Case cases[] = {{1.0f, 2}, {1e-4f, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spread);
+        rbManifoldPoint& p0 = manifold->points[0];
+        rbManifoldPoint& p1 = manifold->points[1];
+        p1.localPoint = p0.localPoint + rbVec2(c.spread, 0.0f);
+        SolverInput input(scene.world.get());
+        rbContactSolver solver(&input.def);
+        solver.InitializeVelocityConstraints();
+        EXPECT_EQ(solver.m_velocityConstraints[0].pointCount, c.solved);
+        solver.SolveVelocityConstraints();
+        for (const rbVelocity& v : input.velocities) {
+            EXPECT_TRUE(v.v.IsValid());
+            EXPECT_TRUE(std::isfinite(v.w));
+        }
+    }
+}
+
+TEST(ContactSolverTest, TimeOfImpactCorrectionMovesOnlyTheEventsBodies) {
+    Scene scene(rbVec2(0.0f, 0.0f));
+    rbBody* ground = scene.AddBox(rb_staticBody, rbVec2(0.0f, -0.5f), 5.0f, 0.5f);
+    rbBody* lower = scene.AddBox(rb_dynamicBody, rbVec2(0.0f, 0.4f), 0.5f, 0.5f);
+    rbBody* upper = scene.AddBox(rb_dynamicBody, rbVec2(0.0f, 1.3f), 0.5f, 0.5f);
+    scene.world->Step(0.0f, 8, 3);
+    ASSERT_EQ(scene.world->GetContactCount(), 2);
+
+    SolverInput input(scene.world.get());
+    rbContactSolver solver(&input.def);
+    rbPosition upperBefore = input.positions[upper->m_islandIndex];
+    rbPosition lowerBefore = input.positions[lower->m_islandIndex];
+    // The event is between the lower box and the ground; the upper box overlaps the lower one
+    // but must stay where it is.
+    for (int i = 0; i < 20; ++i) {
+        solver.SolveTOIPositionConstraints(lower->m_islandIndex, ground->m_islandIndex);
+    }
+    EXPECT_EQ(input.positions[upper->m_islandIndex].c, upperBefore.c);
+    EXPECT_EQ(input.positions[upper->m_islandIndex].a, upperBefore.a);
+    EXPECT_NE(input.positions[lower->m_islandIndex].c, lowerBefore.c);
+}
+
+}  // namespace
