@@ -39,6 +39,28 @@ TEST(IslandTest, RestingIslandSleepsAfterHalfASecond) {
     EXPECT_EQ(box->m_sleepTime, 0.0f);
 }
 
+TEST(IslandTest, IslandSleepsOnlyInAStepWhosePositionsConverged) {
+    Scene scene(rbVec2(0.0f, 0.0f));
+    scene.AddBox(rb_staticBody, rbVec2(0.0f, -0.5f), 5.0f, 0.5f);
+    // Still, but overlapping the ground by far more than the tolerance.
+    rbBody* box = scene.AddBox(rb_dynamicBody, rbVec2(0.0f, 0.3f), 0.5f, 0.5f);
+    for (int i = 0; i < 60; ++i) {
+        scene.world->Step(Scene::kStep, 8, 0);  // no position iterations: never converged
+    }
+    EXPECT_TRUE(box->IsAwake());
+    EXPECT_GT(box->m_sleepTime, 0.5f);
+
+    // With position iterations it sleeps as soon as a step ends with the overlap resolved.
+    int steps = 0;
+    while (box->IsAwake() && steps < 30) {
+        scene.Step();
+        ++steps;
+    }
+    EXPECT_FALSE(box->IsAwake());
+    EXPECT_GT(steps, 1);
+    EXPECT_GT(box->GetPosition().y, 0.49f);
+}
+
 TEST(IslandTest, OneRestlessBodyKeepsItsWholeIslandAwake) {
     struct Case {
         const char* name;
