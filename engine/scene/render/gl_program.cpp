@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/base/director.h"
 #include "engine/platform/log.h"
 #include "engine/scene/render/gl_matrix.h"
 
@@ -49,6 +48,12 @@ std::string programInfoLog(GLuint program) {
 // glibc's rand() yields 0 .. 2^31 - 1, so this lies in [0, 1).
 float random01() {
     return static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
+}
+
+// Seconds of animation so far: the director's frame count times its frame interval.
+// TODO(render): read GxDirector once director.cpp is on main; it needs these headers first.
+float directorTime() {
+    return 0.0f;
 }
 
 }  // namespace
@@ -177,8 +182,7 @@ void GxGLProgram::setUniformsForBuiltins() {
     setUniformLocationWithMatrix4fv(uniforms_[kGxUniformMVPMatrix], mvp.mat, 1);
 
     if (usesTime_) {
-        GxDirector* director = GxDirector::sharedDirector();
-        const float time = static_cast<float>(director->getTotalFrames() * director->getAnimationInterval());
+        const float time = directorTime();
         setUniformLocationWith4f(uniforms_[kGxUniformTime], time / 10.0f, time, time * 2.0f, time * 4.0f);
         setUniformLocationWith4f(uniforms_[kGxUniformSinTime], time / 8.0f, time / 4.0f, time / 2.0f,
                                  std::sin(time));
