@@ -1,0 +1,157 @@
+#include "physics/joints/revolute_joint.h"
+
+#include <cmath>
+
+#include "tests/physics/joints/joint_world.h"
+
+using RevoluteJointTest = JointWorld;
+
+TEST_F(RevoluteJointTest, PendulumSwingsWithTheCompoundPeriod) {
+    const float L = 2.0f, r = 0.1f, amplitude = 0.1f;
+    rbBody* bob = Circle(rbVec2(L * std::sin(amplitude), 10.0f - L * std::cos(amplitude)), r);
+    rbRevoluteJointDef jd;
+    jd.Initialize(Ground(), bob, rbVec2(0, 10));
+    world->CreateJoint(&jd);
+
+    float period = MeasurePeriod([&] { return bob->GetPosition().x; }, 3);
+    // A disc on a hinge: I about the pivot = m(r²/2 + L²).
+    float expected = 2.0f * rb_pi * std::sqrt((0.5f * r * r + L * L) / (15.0f * L));
+    EXPECT_NEAR(period, expected, 0.02f * expected);
+}
+
+TEST_F(RevoluteJointTest, LimitHoldsARodThatWouldFallFurther) {
+    rbBody* rod = Box(rbVec2(1, 10), 1.0f, 0.05f);
+    rbRevoluteJointDef jd;
+    jd.Initialize(Ground(), rod, rbVec2(0, 10));
+    jd.enableLimit = true;
+    jd.lowerAngle = -0.5f;
+    jd.upperAngle = 0.5f;
+    auto* joint = static_cast<rbRevoluteJoint*>(world->CreateJoint(&jd));
+
+    Step(120);
+    EXPECT_EQ(joint->GetLimitState(), e_atLowerLimit);
+    EXPECT_NEAR(joint->GetJointAngle(), -0.5f, rb_angularSlop);
+    EXPECT_NEAR(rod->GetAngularVelocity(), 0.0f, 1e-2f);
+    // The limit carries the rod's weight torque: m·g·(L/2) = 0.2·15·1.
+    EXPECT_NEAR(joint->GetReactionTorque(1.0f / kDt), 3.0f * std::cos(0.5f), 0.15f);
+}
+
+TEST_F(RevoluteJointTest, MotorReachesItsSpeedWithinItsTorque) {
+    world->SetGravity(rbVec2(0, 0));
+    rbBody* wheel = Circle(rbVec2(0, 0), 0.5f);
+    rbRevoluteJointDef jd;
+    jd.Initialize(Ground(), wheel, rbVec2(0, 0));
+    jd.enableMotor = true;
+    jd.motorSpeed = 3.0f;
+    jd.maxMotorTorque = 1000.0f;
+    auto* joint = static_cast<rbRevoluteJoint*>(world->CreateJoint(&jd));
+    Step(2);
+    EXPECT_NEAR(wheel->GetAngularVelocity(), 3.0f, 1e-4f);
+    // The motor's share is not a reaction torque.
+    EXPECT_EQ(joint->GetReactionTorque(60.0f), 0.0f);
+
+    // A weak motor accelerates at torque / inertia.
+    rbBody* slow = Circle(rbVec2(5, 0), 0.5f);
+    rbRevoluteJointDef weak;
+    weak.Initialize(Ground(), slow, rbVec2(5, 0));
+    weak.enableMotor = true;
+    weak.motorSpeed = 100.0f;
+    weak.maxMotorTorque = 0.5f;
+    world->CreateJoint(&weak);
+    Step(60);
+    float inertia = slow->GetInertia();
+    EXPECT_NEAR(slow->GetAngularVelocity(), 0.5f / inertia, 0.01f * 0.5f / inertia);
+}
+
+TEST_F(RevoluteJointTest, EqualLimitsLockTheHingeAndSkipTheMotor) {
+    world->SetGravity(rbVec2(0, 0));
+    rbBody* wheel = Circle(rbVec2(0, 0), 0.5f);
+    rbRevoluteJointDef jd;
+    jd.Initialize(Ground(), wheel, rbVec2(0, 0));
+    jd.enableLimit = true;
+    jd.lowerAngle = 0.0f;
+    jd.upperAngle = 0.06f;  // closer than 4 degrees
+    jd.enableMotor = true;
+    jd.motorSpeed = 5.0f;
+    jd.maxMotorTorque = 1000.0f;
+    auto* joint = static_cast<rbRevoluteJoint*>(world->CreateJoint(&jd));
+    Step(30);
+    EXPECT_EQ(joint->GetLimitState(), e_equalLimits);
+    EXPECT_NEAR(joint->GetJointAngle(), 0.0f, 1e-3f);
+    EXPECT_EQ(joint->GetMotorImpulse(), 0.0f);
+}
+
+TEST_F(RevoluteJointTest, FixedRotationDropsTheMotor) {
+    world->SetGravity(rbVec2(0, 0));
+    rbBody* wheel = Circle(rbVec2(0, 0), 0.5f);
+    wheel->SetFixedRotation(true);
+    rbRevoluteJointDef jd;
+    jd.Initialize(Ground(), wheel, rbVec2(0, 0));
+    jd.enableMotor = true;
+    jd.motorSpeed = 5.0f;
+    jd.maxMotorTorque = 1000.0f;
+    jd.enableLimit = true;
+    jd.lowerAngle = -1.0f;
+    jd.upperAngle = 1.0f;
+    auto* joint = static_cast<rbRevoluteJoint*>(world->CreateJoint(&jd));
+    Step(10);
+    EXPECT_EQ(joint->GetMotorImpulse(), 0.0f);
+    EXPECT_EQ(joint->GetLimitState(), e_inactiveLimit);
+    EXPECT_EQ(wheel->GetAngularVelocity(), 0.0f);
+}
+
+TEST_F(RevoluteJointTest, MotorSettersWakeSleepingBodies) {
+    world->SetGravity(rbVec2(0, 0));
+    rbBodyDef def;
+    def.type = rb_dynamicBody;
+    rbBody* wheel = world->CreateBody(&def);
+    rbCircleShape circle;
+    circle.m_radius = 0.5f;
+    rbFixtureDef fd;
+    fd.shape = &circle;
+    fd.density = 1.0f;
+    wheel->CreateFixture(&fd);
+    rbRevoluteJointDef jd;
+    jd.Initialize(Ground(), wheel, rbVec2(0, 0));
+    auto* joint = static_cast<rbRevoluteJoint*>(world->CreateJoint(&jd));
+
+    Step(60);
+    ASSERT_FALSE(wheel->IsAwake());
+    joint->SetMotorSpeed(0.0f);
+    EXPECT_TRUE(wheel->IsAwake());
+
+    Step(60);
+    ASSERT_FALSE(wheel->IsAwake());
+    joint->EnableMotor(false);
+    EXPECT_TRUE(wheel->IsAwake());
+}
+
+TEST_F(RevoluteJointTest, DumpWritesCreationText) {
+    rbBody* wheel = Circle(rbVec2(0, 0), 0.5f);
+    rbRevoluteJointDef jd;
+    jd.Initialize(Ground(), wheel, rbVec2(0, 0));
+    jd.enableLimit = true;
+    jd.upperAngle = 1.5f;
+    rbJoint* joint = world->CreateJoint(&jd);
+    Ground()->m_islandIndex = 0;
+    wheel->m_islandIndex = 1;
+    joint->m_index = 4;
+    testing::internal::CaptureStdout();
+    joint->Dump();
+    std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(text,
+              "  rbRevoluteJointDef jd;\n"
+              "  jd.bodyA = bodies[0];\n"
+              "  jd.bodyB = bodies[1];\n"
+              "  jd.collideConnected = bool(0);\n"
+              "  jd.localAnchorA.Set(0.000000000000000e+00f, 0.000000000000000e+00f);\n"
+              "  jd.localAnchorB.Set(0.000000000000000e+00f, 0.000000000000000e+00f);\n"
+              "  jd.referenceAngle = 0.000000000000000e+00f;\n"
+              "  jd.enableLimit = bool(1);\n"
+              "  jd.lowerAngle = 0.000000000000000e+00f;\n"
+              "  jd.upperAngle = 1.500000000000000e+00f;\n"
+              "  jd.enableMotor = bool(0);\n"
+              "  jd.motorSpeed = 0.000000000000000e+00f;\n"
+              "  jd.maxMotorTorque = 0.000000000000000e+00f;\n"
+              "  joints[4] = m_world->CreateJoint(&jd);\n");
+}
