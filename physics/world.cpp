@@ -11,6 +11,7 @@
 #include "physics/distance.h"
 #include "physics/fixture.h"
 #include "physics/island.h"
+#include "physics/joints/gear_joint.h"
 #include "physics/joints/joint.h"
 #include "physics/time_of_impact.h"
 #include "physics/world_callbacks.h"
@@ -197,6 +198,20 @@ rbJoint* rbWorld::CreateJoint(const rbJointDef* def) {
 void rbWorld::DestroyJoint(rbJoint* j) {
     if (IsLocked()) {
         return;
+    }
+
+    // A gear reads the bodies of the joints it couples every step, one of them linked to it
+    // through nothing else; it goes with either joint.
+    for (rbJoint* g = m_jointList; g;) {
+        if (g->GetType() == e_gearJoint) {
+            auto* gear = static_cast<rbGearJoint*>(g);
+            if (gear->GetJoint1() == j || gear->GetJoint2() == j) {
+                DestroyJoint(gear);
+                g = m_jointList;
+                continue;
+            }
+        }
+        g = g->GetNext();
     }
 
     bool collideConnected = j->m_collideConnected;
