@@ -109,3 +109,20 @@ TEST_F(PrismaticJointTest, TinyAxisIsKeptAsGiven) {
     EXPECT_EQ(joint->GetLocalAxisA(), rbVec2(0.0f, 1.0f));
     EXPECT_EQ(joint->m_localYAxisA, rbVec2(-1.0f, 0.0f));
 }
+
+TEST_F(PrismaticJointTest, DisabledLimitKeepsNoLimitImpulse) {
+    rbBody* car = Box(rbVec2(0, 5), 0.5f, 0.5f);
+    rbPrismaticJointDef jd = Lift(Ground(), car);
+    jd.enableLimit = true;
+    jd.lowerTranslation = -0.2f;
+    jd.upperTranslation = 0.2f;
+    auto* joint = static_cast<rbPrismaticJoint*>(world->CreateJoint(&jd));
+    Step(30);
+    ASSERT_NE(joint->m_impulse.z, 0.0f);
+
+    joint->m_enableLimit = false;
+    Step(1);
+    EXPECT_EQ(joint->GetLimitState(), e_inactiveLimit);
+    EXPECT_EQ(joint->m_impulse.z, 0.0f);
+    EXPECT_LT(joint->GetJointTranslation(), -0.2f - rb_linearSlop);
+}

@@ -155,3 +155,37 @@ TEST_F(RevoluteJointTest, DumpWritesCreationText) {
               "  jd.maxMotorTorque = 0.000000000000000e+00f;\n"
               "  joints[4] = m_world->CreateJoint(&jd);\n");
 }
+
+TEST_F(RevoluteJointTest, LimitImpulseSurvivesOnlyWhileTheStateStays) {
+    rbBody* wheel = Circle(rbVec2(0, 0), 0.5f);
+    rbRevoluteJointDef jd;
+    jd.Initialize(Ground(), wheel, rbVec2(0, 0));
+    jd.enableLimit = true;
+    jd.lowerAngle = -0.5f;
+    jd.upperAngle = 0.5f;
+    auto* joint = static_cast<rbRevoluteJoint*>(world->CreateJoint(&jd));
+    Ground()->m_islandIndex = 0;
+    wheel->m_islandIndex = 1;
+
+    rbPosition positions[2] = {{rbVec2(0, 0), 0.0f}, {rbVec2(0, 0), -0.6f}};
+    rbVelocity velocities[2] = {{rbVec2(0, 0), 0.0f}, {rbVec2(0, 0), 0.0f}};
+    rbSolverData data;
+    data.step.dt = kDt;
+    data.step.inv_dt = 1.0f / kDt;
+    data.step.dtRatio = 1.0f;
+    data.step.warmStarting = true;
+    data.positions = positions;
+    data.velocities = velocities;
+
+    joint->InitVelocityConstraints(data);
+    ASSERT_EQ(joint->GetLimitState(), e_atLowerLimit);
+    joint->m_impulse.z = 0.25f;
+    joint->InitVelocityConstraints(data);
+    EXPECT_EQ(joint->m_impulse.z, 0.25f);  // still at the lower limit: kept for warm starting
+    EXPECT_GT(velocities[1].w, 0.0f);
+
+    positions[1].a = 0.6f;
+    joint->InitVelocityConstraints(data);
+    EXPECT_EQ(joint->GetLimitState(), e_atUpperLimit);
+    EXPECT_EQ(joint->m_impulse.z, 0.0f);
+}
