@@ -61,7 +61,9 @@ const GxDeviceProfile& GxDevice::profile() {
     return *p;
 }
 
-void GxDevice::setProfile(const GxDeviceProfile& profile) { currentProfile() = profile; }
+void GxDevice::setProfile(const GxDeviceProfile& profile) {
+    currentProfile() = profile;
+}
 
 GxLocaleCodes GxDevice::splitLocaleIdentifier(const std::string& identifier) {
     GxLocaleCodes codes;

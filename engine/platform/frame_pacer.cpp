@@ -9,9 +9,13 @@ void GxFramePacer::restart(double now) {
     nextIndex_ = 0;
 }
 
-void GxFramePacer::setInterval(int refreshesPerFrame) { interval_ = refreshesPerFrame < 1 ? 1 : refreshesPerFrame; }
+void GxFramePacer::setInterval(int refreshesPerFrame) {
+    interval_ = refreshesPerFrame < 1 ? 1 : refreshesPerFrame;
+}
 
-double GxFramePacer::nextRefresh() const { return origin_ + static_cast<double>(nextIndex_) * kRefreshPeriod; }
+double GxFramePacer::nextRefresh() const {
+    return origin_ + static_cast<double>(nextIndex_) * kRefreshPeriod;
+}
 
 bool GxFramePacer::refresh(double now) {
     // The small bias keeps a pass that wakes exactly on a refresh from rounding down.

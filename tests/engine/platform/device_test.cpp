@@ -14,9 +14,12 @@ TEST(Device, DpiFollowsIdiomAndScale) {
         float scale;
         int dpi;
     } cases[] = {
-        {GxDeviceProfile::kIdiomPhone, 2.0f, 326}, {GxDeviceProfile::kIdiomPad, 2.0f, 264},
-        {GxDeviceProfile::kIdiomPad, 1.0f, 132},   {GxDeviceProfile::kIdiomUnknown, 3.0f, 489},
-        {5, 1.0f, 160},                            {GxDeviceProfile::kIdiomPad, 0.0f, 132},
+        {GxDeviceProfile::kIdiomPhone, 2.0f, 326},
+        {GxDeviceProfile::kIdiomPad, 2.0f, 264},
+        {GxDeviceProfile::kIdiomPad, 1.0f, 132},
+        {GxDeviceProfile::kIdiomUnknown, 3.0f, 489},
+        {5, 1.0f, 160},
+        {GxDeviceProfile::kIdiomPad, 0.0f, 132},
     };
     for (const auto& c : cases) {
         // The density is cached per process, so each case runs in a child process.
@@ -83,12 +86,9 @@ TEST(Device, LanguageComesFromTheFirstSetVariableInOrder) {
         const char* lang;
         const char* expected;
     } cases[] = {
-        {"fr_FR:de_DE", "it_IT", "es_ES", "ru_RU", "fr"},
-        {"", "it_IT.UTF-8", "es_ES", "ru_RU", "it"},
-        {nullptr, nullptr, "es_ES", "ru_RU", "es"},
-        {nullptr, "", "", "ru_RU", "ru"},
-        {":de", nullptr, nullptr, "ja_JP", "ja"},
-        {nullptr, nullptr, nullptr, nullptr, ""},
+        {"fr_FR:de_DE", "it_IT", "es_ES", "ru_RU", "fr"}, {"", "it_IT.UTF-8", "es_ES", "ru_RU", "it"},
+        {nullptr, nullptr, "es_ES", "ru_RU", "es"},       {nullptr, "", "", "ru_RU", "ru"},
+        {":de", nullptr, nullptr, "ja_JP", "ja"},         {nullptr, nullptr, nullptr, nullptr, ""},
     };
     for (const auto& c : cases) {
         const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};

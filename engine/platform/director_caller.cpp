@@ -1,0 +1,73 @@
+#include "engine/platform/director_caller.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/base/director.h"
+#include "engine/platform/eagl_view.h"
+
+namespace gx {
+
+namespace {
+
+GxDirectorCaller* s_sharedCaller = nullptr;
+
+double nowSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+GxDirectorCaller* GxDirectorCaller::sharedDirectorCaller() {
+    if (!s_sharedCaller) s_sharedCaller = new GxDirectorCaller();
+    return s_sharedCaller;
+}
+
+void GxDirectorCaller::destroy() {
+    delete s_sharedCaller;
+    s_sharedCaller = nullptr;
+}
+
+void GxDirectorCaller::schedule() {
+    pacer_.restart(nowSeconds());
+    scheduled_ = true;
+}
+
+void GxDirectorCaller::startMainLoop() {
+    schedule();
+}
+
+void GxDirectorCaller::setAnimationInterval(double seconds) {
+    pacer_.setInterval(static_cast<int>(seconds * 60.0));
+    schedule();
+}
+
+void GxDirectorCaller::doCaller() {
+    if (EAGLView* view = EAGLView::sharedEGLView()) view->makeCurrent();
+    // The director may end itself here and destroy this driver: touch no member afterwards.
+    GxDirector::sharedDirector()->mainLoop();
+}
+
+unsigned GxDirectorCaller::runMainLoop(const PassHandler& pass, unsigned frameLimit) {
+    unsigned frames = 0;
+    for (;;) {
+        if (pass && !pass()) break;
+        GxDirectorCaller* caller = s_sharedCaller;
+        if (!caller) break;
+        if (caller->scheduled_ && caller->pacer_.refresh(nowSeconds())) {
+            caller->doCaller();
+            ++frames;
+            if (frameLimit != 0 && frames >= frameLimit) break;
+            caller = s_sharedCaller;
+            if (!caller) break;
+        }
+        // Without a link the loop still pumps events once per refresh.
+        const double wait =
+            caller->scheduled_ ? caller->pacer_.nextRefresh() - nowSeconds() : GxFramePacer::kRefreshPeriod;
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    return frames;
+}
+
+}  // namespace gx

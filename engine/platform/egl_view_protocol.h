@@ -1,0 +1,86 @@
+// The GL view object's platform-independent part: the screen size in pixels, the design
+// resolution in points that all layout uses and the policy that maps one onto the other,
+// the GL viewport and scissor box in design points, and the conversion of the surface's
+// touch arrays into GxTouch objects for the touch dispatcher (at most five at a time).
+#pragma once
+
+#include <string>
+
+#include "engine/base/geometry.h"
+
+namespace gx {
+
+class EGLTouchDelegate;
+class GxSet;
+class GxTouch;
+
+enum ResolutionPolicy {
+    kResolutionExactFit = 0,  // both axes scaled independently; the image is stretched
+    kResolutionNoBorder = 1,  // the design area covers the screen; overhang is cut off
+    kResolutionShowAll = 2,   // the whole design area is seen; bars remain
+    kResolutionFixedHeight = 3,
+    kResolutionFixedWidth = 4,
+    kResolutionUnKnown = 5,  // no design resolution set yet
+};
+
+class GxEGLViewProtocol {
+public:
+    GxEGLViewProtocol();
+    virtual ~GxEGLViewProtocol();
+    GxEGLViewProtocol(const GxEGLViewProtocol&) = delete;
+    GxEGLViewProtocol& operator=(const GxEGLViewProtocol&) = delete;
+
+    virtual void end() = 0;
+    virtual bool isOpenGLReady() = 0;
+    virtual void swapBuffers() = 0;
+    virtual void setIMEKeyboardState(bool open) = 0;
+
+    virtual const GxSize& getFrameSize() const;
+    // Sets both the frame and the design size; scales, viewport and policy stay.
+    virtual void setFrameSize(float width, float height);
+    virtual GxSize getVisibleSize() const;
+    virtual GxPoint getVisibleOrigin() const;
+    // Ignored when width or height is 0. Otherwise computes the scales and the viewport
+    // for the policy and tells the director about its new window size.
+    virtual void setDesignResolutionSize(float width, float height, int policy);
+    virtual const GxSize& getDesignResolutionSize() const;
+    virtual void setTouchDelegate(EGLTouchDelegate* delegate);
+    virtual void setViewPortInPoints(float x, float y, float w, float h);
+    virtual void setScissorInPoints(float x, float y, float w, float h);
+    virtual bool isScissorEnabled();
+    virtual GxRect getScissorRect();
+    // Null or empty text keeps the previous name; longer names are cut to 50 characters.
+    virtual void setViewName(const char* viewName);
+    const char* getViewName() const { return viewName_.c_str(); }
+
+    const GxRect& getViewPortRect() const { return viewPortRect_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    int getResolutionPolicy() const { return resolutionPolicy_; }
+
+    // One platform event: ids are the platform's touch identities, positions are pixels
+    // with the origin at the top left and y growing downward.
+    virtual void handleTouchesBegin(int num, int ids[], float xs[], float ys[]);
+    virtual void handleTouchesMove(int num, int ids[], float xs[], float ys[]);
+    virtual void handleTouchesEnd(int num, int ids[], float xs[], float ys[]);
+    virtual void handleTouchesCancel(int num, int ids[], float xs[], float ys[]);
+
+    static constexpr int kMaxTouches = 5;
+    static constexpr std::size_t kViewNameLength = 50;
+
+protected:
+    EGLTouchDelegate* touchDelegate_ = nullptr;
+    GxSize frameSize_;
+    GxSize designResolutionSize_;
+    GxRect viewPortRect_;
+    std::string viewName_;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    int resolutionPolicy_ = kResolutionUnKnown;
+
+private:
+    GxSet* getSetOfTouchesEndOrCancel(int num, int ids[], float xs[], float ys[]);
+    GxPoint toDesignPoints(float x, float y) const;
+};
+
+}  // namespace gx

@@ -1,0 +1,236 @@
+#include "engine/platform/egl_view_protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/base/director.h"
+#include "engine/base/input/egl_touch_delegate.h"
+#include "engine/base/input/touch.h"
+#include "engine/base/set.h"
+
+using namespace gx;
+
+namespace {
+
+class TestView : public GxEGLViewProtocol {
+public:
+    TestView(float width, float height) { setFrameSize(width, height); }
+    void end() override {}
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override {}
+    void setIMEKeyboardState(bool) override {}
+};
+
+struct Phase {
+    std::string kind;
+    std::vector<int> ids;
+    std::vector<GxPoint> points;
+};
+
+// Records each phase with the touches' slot ids and view points, in slot order.
+class RecordingDelegate : public EGLTouchDelegate {
+public:
+    void touchesBegan(GxSet* set, GxEvent*) override { add("began", set); }
+    void touchesMoved(GxSet* set, GxEvent*) override { add("moved", set); }
+    void touchesEnded(GxSet* set, GxEvent*) override { add("ended", set); }
+    void touchesCancelled(GxSet* set, GxEvent*) override { add("cancelled", set); }
+
+    std::vector<Phase> phases;
+    std::vector<GxTouch*> lastTouches;
+
+private:
+    void add(const char* kind, GxSet* set) {
+        Phase phase{kind, {}, {}};
+        std::vector<GxTouch*> touches;
+        for (GxObject* object : *set) touches.push_back(static_cast<GxTouch*>(object));
+        std::sort(touches.begin(), touches.end(),
+                  [](GxTouch* a, GxTouch* b) { return a->getId() < b->getId(); });
+        for (GxTouch* t : touches) {
+            phase.ids.push_back(t->getId());
+            phase.points.push_back(t->getViewPoint());
+        }
+        lastTouches = touches;
+        phases.push_back(phase);
+    }
+};
+
+void begin(GxEGLViewProtocol& view, std::vector<int> ids, float x = 0, float y = 0) {
+    std::vector<float> xs(ids.size(), x), ys(ids.size(), y);
+    view.handleTouchesBegin(static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
+}
+void move(GxEGLViewProtocol& view, std::vector<int> ids, float x = 0, float y = 0) {
+    std::vector<float> xs(ids.size(), x), ys(ids.size(), y);
+    view.handleTouchesMove(static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
+}
+void end(GxEGLViewProtocol& view, std::vector<int> ids, float x = 0, float y = 0) {
+    std::vector<float> xs(ids.size(), x), ys(ids.size(), y);
+    view.handleTouchesEnd(static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
+}
+
+}  // namespace
+
+TEST(EGLViewProtocol, ResolutionPoliciesOnAWideFrame) {
+    const struct {
+        int policy;
+        float scaleX, scaleY;
+        GxSize design;
+        GxRect viewPort;
+        GxSize visibleSize;
+        GxPoint visibleOrigin;
+    } cases[] = {
+        {0, 2.37890625f, 1.46484375f, {1024, 768}, {0, 0, 2436, 1125}, {1024, 768}, {0, 0}},
+        {1, 2.37890625f, 2.37890625f, {1024, 768}, {0, -351, 2436, 1827}, {1024, 472.906f}, {0, 147.547f}},
+        {2, 1.46484375f, 1.46484375f, {1024, 768}, {468, 0, 1500, 1125}, {1024, 768}, {0, 0}},
+        {3, 1.46484375f, 1.46484375f, {1663, 768}, {-0.0176f, 0, 2436.035f, 1125}, {1663, 768}, {0, 0}},
+        {4, 2.37890625f, 2.37890625f, {1024, 473}, {0, -0.111f, 2436, 1125.223f}, {1024, 473}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        TestView view(2436, 1125);
+        view.setDesignResolutionSize(1024, 768, c.policy);
+        SCOPED_TRACE(testing::Message() << "policy " << c.policy);
+        EXPECT_EQ(view.getResolutionPolicy(), c.policy);
+        EXPECT_FLOAT_EQ(view.getScaleX(), c.scaleX);
+        EXPECT_FLOAT_EQ(view.getScaleY(), c.scaleY);
+        EXPECT_FLOAT_EQ(view.getDesignResolutionSize().width, c.design.width);
+        EXPECT_FLOAT_EQ(view.getDesignResolutionSize().height, c.design.height);
+        EXPECT_NEAR(view.getViewPortRect().origin.x, c.viewPort.origin.x, 1e-3f);
+        EXPECT_NEAR(view.getViewPortRect().origin.y, c.viewPort.origin.y, 1e-3f);
+        EXPECT_NEAR(view.getViewPortRect().size.width, c.viewPort.size.width, 1e-3f);
+        EXPECT_NEAR(view.getViewPortRect().size.height, c.viewPort.size.height, 1e-3f);
+        EXPECT_NEAR(view.getVisibleSize().width, c.visibleSize.width, 1e-3f);
+        EXPECT_NEAR(view.getVisibleSize().height, c.visibleSize.height, 1e-3f);
+        EXPECT_NEAR(view.getVisibleOrigin().x, c.visibleOrigin.x, 1e-3f);
+        EXPECT_NEAR(view.getVisibleOrigin().y, c.visibleOrigin.y, 1e-3f);
+        // The director lays out in the design size.
+        EXPECT_FLOAT_EQ(GxDirector::sharedDirector()->getWinSize().width, c.design.width);
+        EXPECT_FLOAT_EQ(GxDirector::sharedDirector()->getWinSize().height, c.design.height);
+    }
+}
+
+TEST(EGLViewProtocol, ZeroDesignExtentChangesNothing) {
+    TestView view(2436, 1125);
+    GxDirector::sharedDirector()->setWinSizeInPoints(GxSize(5, 5));
+    for (auto size : {GxSize(0, 768), GxSize(1024, 0)}) {
+        view.setDesignResolutionSize(size.width, size.height, kResolutionNoBorder);
+        EXPECT_EQ(view.getResolutionPolicy(), kResolutionUnKnown);
+        EXPECT_FLOAT_EQ(view.getScaleX(), 1.0f);
+        EXPECT_FLOAT_EQ(view.getDesignResolutionSize().width, 2436.0f);
+        EXPECT_FLOAT_EQ(view.getViewPortRect().size.width, 0.0f);
+        EXPECT_FLOAT_EQ(GxDirector::sharedDirector()->getWinSize().width, 5.0f);
+    }
+}
+
+TEST(EGLViewProtocol, FrameSizeResetsTheDesignSizeOnly) {
+    TestView view(2436, 1125);
+    view.setDesignResolutionSize(1024, 768, kResolutionShowAll);
+    view.setFrameSize(800, 600);
+    EXPECT_FLOAT_EQ(view.getDesignResolutionSize().width, 800.0f);
+    EXPECT_FLOAT_EQ(view.getScaleX(), 1.46484375f);
+    EXPECT_FLOAT_EQ(view.getViewPortRect().origin.x, 468.0f);
+    EXPECT_EQ(view.getResolutionPolicy(), kResolutionShowAll);
+}
+
+TEST(EGLViewProtocol, ViewNameKeepsUpToFiftyCharacters) {
+    TestView view(10, 10);
+    view.setViewName("first");
+    view.setViewName("");
+    view.setViewName(nullptr);
+    EXPECT_STREQ(view.getViewName(), "first");
+    const std::string longName(80, 'n');
+    view.setViewName(longName.c_str());
+    EXPECT_EQ(std::string(view.getViewName()), std::string(50, 'n'));
+}
+
+TEST(EGLViewProtocol, TouchesArriveInDesignPointsYDownward) {
+    TestView view(2436, 1125);
+    view.setDesignResolutionSize(1024, 768, kResolutionNoBorder);
+    RecordingDelegate delegate;
+    view.setTouchDelegate(&delegate);
+    begin(view, {77}, 0, 0);
+    ASSERT_EQ(delegate.phases.size(), 1u);
+    EXPECT_NEAR(delegate.phases[0].points[0].x, 0.0f, 1e-3f);
+    EXPECT_NEAR(delegate.phases[0].points[0].y, 147.547f, 1e-3f);
+
+    move(view, {77}, 2436, 1125);
+    ASSERT_EQ(delegate.phases.size(), 2u);
+    GxTouch* touch = delegate.lastTouches[0];
+    EXPECT_NEAR(touch->getViewPoint().x, 1024.0f, 1e-3f);
+    EXPECT_NEAR(touch->getViewPoint().y, 620.453f, 1e-3f);
+    EXPECT_NEAR(touch->getPreviousViewPoint().y, 147.547f, 1e-3f);
+    EXPECT_NEAR(touch->getStartViewPoint().y, 147.547f, 1e-3f);
+    end(view, {77}, 2436, 1125);
+}
+
+TEST(EGLViewProtocol, AtMostFiveTouchesAndSlotsAreReusedLowestFirst) {
+    TestView view(100, 100);
+    RecordingDelegate delegate;
+    view.setTouchDelegate(&delegate);
+
+    begin(view, {10, 11, 12, 13, 14, 15});
+    ASSERT_EQ(delegate.phases.size(), 1u);
+    EXPECT_EQ(delegate.phases[0].ids, (std::vector<int>{0, 1, 2, 3, 4}));
+
+    // The sixth finger is never reported: not when it moves, not when it ends.
+    move(view, {15});
+    EXPECT_EQ(delegate.phases.size(), 1u);
+    end(view, {15});
+    EXPECT_EQ(delegate.phases.back().kind, "ended");
+    EXPECT_TRUE(delegate.phases.back().ids.empty());
+
+    // A platform id that is still tracked does not begin again.
+    const size_t before = delegate.phases.size();
+    begin(view, {12});
+    EXPECT_EQ(delegate.phases.size(), before);
+
+    // Freed slots are taken lowest first.
+    end(view, {10, 12});
+    EXPECT_EQ(delegate.phases.back().ids, (std::vector<int>{0, 2}));
+    begin(view, {20});
+    EXPECT_EQ(delegate.phases.back().ids, (std::vector<int>{0}));
+    begin(view, {21});
+    EXPECT_EQ(delegate.phases.back().ids, (std::vector<int>{2}));
+
+    view.handleTouchesCancel(5, std::vector<int>{11, 13, 14, 20, 21}.data(), std::vector<float>(5).data(),
+                             std::vector<float>(5).data());
+    EXPECT_EQ(delegate.phases.back().kind, "cancelled");
+    EXPECT_EQ(delegate.phases.back().ids, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST(EGLViewProtocol, UnknownIdsMoveNothingButStillEnd) {
+    TestView view(100, 100);
+    RecordingDelegate delegate;
+    view.setTouchDelegate(&delegate);
+    move(view, {99});
+    EXPECT_TRUE(delegate.phases.empty());
+    end(view, {99});
+    ASSERT_EQ(delegate.phases.size(), 1u);
+    EXPECT_EQ(delegate.phases[0].kind, "ended");
+    EXPECT_TRUE(delegate.phases[0].ids.empty());
+}
+
+TEST(EGLViewProtocol, EndedTouchLivesUntilItsDispatchEnds) {
+    TestView view(100, 100);
+    struct Keeper : RecordingDelegate {
+        void touchesEnded(GxSet* set, GxEvent* event) override {
+            GxTouch* touch = static_cast<GxTouch*>(set->anyObject());
+            // Only the set holds it now.
+            refsDuringEnd = touch->referenceCount;
+            touch->retain();
+            kept = touch;
+            RecordingDelegate::touchesEnded(set, event);
+        }
+        unsigned refsDuringEnd = 0;
+        GxTouch* kept = nullptr;
+    } delegate;
+    view.setTouchDelegate(&delegate);
+    begin(view, {1}, 3, 4);
+    end(view, {1}, 5, 6);
+    ASSERT_NE(delegate.kept, nullptr);
+    EXPECT_EQ(delegate.refsDuringEnd, 1u);
+    EXPECT_EQ(delegate.kept->referenceCount, 1u);
+    EXPECT_FLOAT_EQ(delegate.kept->getViewPoint().x, 5.0f);
+    delegate.kept->release();
+}
