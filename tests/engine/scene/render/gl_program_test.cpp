@@ -311,6 +311,10 @@ struct FragmentCase {
     GLenum textureFormat = GL_RGBA;
 };
 
+void PrintTo(const FragmentCase& c, std::ostream* os) {
+    *os << c.key << " texel " << c.texel << " vertex " << c.vertexColor;
+}
+
 class BuiltinFragmentTest : public GLProgramTest, public testing::WithParamInterface<FragmentCase> {};
 
 TEST_P(BuiltinFragmentTest, DrawsTheFragmentRule) {
