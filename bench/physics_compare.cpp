@@ -1,0 +1,888 @@
+// Side-by-side benchmark of the rigid-body engine and the peer engine (Chipmunk2D 7, present only
+// when KX_HAVE_PEER is defined): the same scenes, built from one engine-neutral description,
+// are stepped by each engine in a forked child process, single-threaded. Per scene it prints the
+// median step time of each engine, their ratio and the peak heap bytes each engine held. A few
+// sanity figures (body count, total mass, mean height at the end) show that both engines ran
+// the same scene, and a hash of our final state shows whether a change to the engine altered
+// its results.
+//
+// Usage: bench_physics_compare [--repeat N] [--steps N] [--scene SUBSTRING] [--engine ours|peer]
+//                              [--no-fork]
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "physics/body.h"
+#include "physics/buoyancy_controller.h"
+#include "physics/circle_shape.h"
+#include "physics/fixture.h"
+#include "physics/joints/distance_joint.h"
+#include "physics/joints/revolute_joint.h"
+#include "physics/polygon_shape.h"
+#include "physics/world.h"
+
+#ifdef KX_HAVE_PEER
+#include <chipmunk/chipmunk.h>
+#endif
+
+// Heap accounting. Both engines allocate through malloc (ours through rbAlloc and operator
+// new, the peer through its C allocator), so the executable replaces the malloc family with
+// thin wrappers over glibc's own entry points that keep the live byte count and its peak. The
+// count uses the usable size of each block, the memory the block really holds.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* p);
+}
+
+namespace {
+
+size_t g_liveBytes = 0;
+size_t g_peakBytes = 0;
+
+inline void* Track(void* p) {
+    if (p) {
+        g_liveBytes += malloc_usable_size(p);
+        if (g_liveBytes > g_peakBytes) g_peakBytes = g_liveBytes;
+    }
+    return p;
+}
+
+inline void Untrack(void* p) {
+    if (p) g_liveBytes -= malloc_usable_size(p);
+}
+
+}  // namespace
+
+extern "C" {
+
+void* malloc(size_t size) {
+    return Track(__libc_malloc(size));
+}
+
+void* calloc(size_t count, size_t size) {
+    return Track(__libc_calloc(count, size));
+}
+
+void* realloc(void* p, size_t size) {
+    Untrack(p);
+    void* q = __libc_realloc(p, size);
+    if (q == nullptr && p != nullptr && size != 0) {
+        // The old block is still there.
+        Track(p);
+        return nullptr;
+    }
+    return Track(q);
+}
+
+void free(void* p) {
+    Untrack(p);
+    __libc_free(p);
+}
+
+void* memalign(size_t alignment, size_t size) {
+    return Track(__libc_memalign(alignment, size));
+}
+
+void* aligned_alloc(size_t alignment, size_t size) {
+    return Track(__libc_memalign(alignment, size));
+}
+
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    void* p = Track(__libc_memalign(alignment, size));
+    if (p == nullptr) return ENOMEM;
+    *out = p;
+    return 0;
+}
+
+void* valloc(size_t size) {
+    return Track(__libc_memalign(static_cast<size_t>(sysconf(_SC_PAGESIZE)), size));
+}
+
+}  // extern "C"
+
+namespace {
+
+constexpr float kTimeStep = 1.0f / 60.0f;
+constexpr float kGravityY = -15.0f;
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+constexpr int kPeerIterations = 10;
+
+struct Vec {
+    float x, y;
+};
+
+// Engine-neutral description of a scene.
+struct ShapeSpec {
+    bool circle = false;
+    float radius = 0.0f;       // circles
+    std::vector<Vec> vertices;  // convex polygons, counter-clockwise, body coordinates
+};
+
+struct BodySpec {
+    bool dynamic = true;
+    Vec position{0.0f, 0.0f};
+    float angle = 0.0f;
+    Vec velocity{0.0f, 0.0f};
+    ShapeSpec shape;
+    float density = 1.0f;
+    float friction = 0.6f;
+};
+
+struct JointSpec {
+    bool revolute = true;  // otherwise a rigid distance joint
+    int bodyA = 0, bodyB = 0;
+    Vec anchorA{0.0f, 0.0f};  // world points; a revolute joint uses anchorA only
+    Vec anchorB{0.0f, 0.0f};
+};
+
+struct WaterSpec {
+    bool present = false;
+    float surface = 0.0f;  // the fluid is below this height
+    float density = 0.7f;
+    float linearDrag = 5.0f;
+    float angularDrag = 2.0f;
+};
+
+struct SceneSpec {
+    std::string name;
+    std::vector<BodySpec> bodies;
+    std::vector<JointSpec> joints;
+    WaterSpec water;
+    int steps = 600;
+};
+
+// Small deterministic generator, so that both engines and every run get the same scene.
+struct Lcg {
+    uint32_t state;
+    explicit Lcg(uint32_t seed) : state(seed) {}
+    float Next() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f;
+    }
+    float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
+};
+
+ShapeSpec Box(float hx, float hy) {
+    ShapeSpec s;
+    s.vertices = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+    return s;
+}
+
+ShapeSpec Circle(float radius) {
+    ShapeSpec s;
+    s.circle = true;
+    s.radius = radius;
+    return s;
+}
+
+// Regular or stretched convex polygon of n vertices around the origin, from angle a0 to a1
+// (a full turn when a1 - a0 is 2π, an arc closed by its chord otherwise).
+ShapeSpec Ellipse(int n, float rx, float ry, float a0 = 0.0f, float a1 = 6.2831853f) {
+    ShapeSpec s;
+    bool closed = std::fabs(a1 - a0 - 6.2831853f) < 1e-4f;
+    int divisions = closed ? n : n - 1;
+    for (int i = 0; i < n; ++i) {
+        float a = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(divisions);
+        s.vertices.push_back({rx * std::cos(a), ry * std::sin(a)});
+    }
+    return s;
+}
+
+BodySpec Static(Vec position, ShapeSpec shape, float friction = 0.6f) {
+    BodySpec b;
+    b.dynamic = false;
+    b.position = position;
+    b.shape = std::move(shape);
+    b.density = 0.0f;
+    b.friction = friction;
+    return b;
+}
+
+BodySpec Dynamic(Vec position, ShapeSpec shape, float density = 1.0f, float friction = 0.6f) {
+    BodySpec b;
+    b.position = position;
+    b.shape = std::move(shape);
+    b.density = density;
+    b.friction = friction;
+    return b;
+}
+
+int Add(SceneSpec& scene, BodySpec body) {
+    scene.bodies.push_back(std::move(body));
+    return static_cast<int>(scene.bodies.size()) - 1;
+}
+
+void AddRevolute(SceneSpec& scene, int a, int b, Vec anchor) {
+    JointSpec j;
+    j.revolute = true;
+    j.bodyA = a;
+    j.bodyB = b;
+    j.anchorA = anchor;
+    scene.joints.push_back(j);
+}
+
+void AddDistance(SceneSpec& scene, int a, int b, Vec anchorA, Vec anchorB) {
+    JointSpec j;
+    j.revolute = false;
+    j.bodyA = a;
+    j.bodyB = b;
+    j.anchorA = anchorA;
+    j.anchorB = anchorB;
+    scene.joints.push_back(j);
+}
+
+SceneSpec Pyramid(int base) {
+    SceneSpec scene;
+    scene.name = "pyramid base " + std::to_string(base);
+    Add(scene, Static({0.0f, -0.5f}, Box(2.0f * base, 0.5f)));
+    for (int row = 0; row < base; ++row) {
+        for (int i = 0; i < base - row; ++i) {
+            float x = -0.5f * (base - row - 1) * 1.1f + 1.1f * i;
+            float y = 0.5f + 1.0f * row;
+            Add(scene, Dynamic({x, y}, Box(0.5f, 0.5f)));
+        }
+    }
+    return scene;
+}
+
+// A grid of mixed shapes (boxes, circles, polygons of 3 to 8 sides) dropped into an open box.
+SceneSpec Rain(int count) {
+    SceneSpec scene;
+    scene.name = "rain " + std::to_string(count);
+    const float width = count <= 1000 ? 40.0f : 80.0f;
+    const float wallHeight = 60.0f;
+    Add(scene, Static({0.0f, -1.0f}, Box(0.5f * width + 2.0f, 1.0f), 0.4f));
+    Add(scene, Static({-0.5f * width - 1.0f, 0.5f * wallHeight}, Box(1.0f, 0.5f * wallHeight), 0.4f));
+    Add(scene, Static({0.5f * width + 1.0f, 0.5f * wallHeight}, Box(1.0f, 0.5f * wallHeight), 0.4f));
+
+    Lcg rng(12345u + static_cast<uint32_t>(count));
+    const float spacing = 1.25f;
+    const int columns = static_cast<int>(width / spacing);
+    for (int i = 0; i < count; ++i) {
+        int row = i / columns;
+        int column = i % columns;
+        Vec p{-0.5f * width + 0.5f * spacing + spacing * column + rng.Range(-0.1f, 0.1f),
+              2.0f + spacing * row + rng.Range(-0.1f, 0.1f)};
+        ShapeSpec shape;
+        switch (i % 3) {
+            case 0:
+                shape = Box(rng.Range(0.25f, 0.5f), rng.Range(0.25f, 0.5f));
+                break;
+            case 1:
+                shape = Circle(rng.Range(0.25f, 0.5f));
+                break;
+            default: {
+                float r = rng.Range(0.3f, 0.55f);
+                shape = Ellipse(3 + static_cast<int>(rng.Next() * 6.0f) % 6, r, r);
+                break;
+            }
+        }
+        BodySpec body = Dynamic(p, shape, 1.0f, 0.4f);
+        body.angle = rng.Range(0.0f, 3.14159265f);
+        Add(scene, body);
+    }
+    return scene;
+}
+
+// Chains laid out horizontally from a fixed anchor each, released to swing through each other.
+SceneSpec Chains(int chains, int links) {
+    SceneSpec scene;
+    scene.name = std::to_string(chains) + " chains x " + std::to_string(links);
+    Add(scene, Static({0.0f, -1.0f}, Box(80.0f, 1.0f)));
+    const float hx = 0.25f;
+    const float hy = 0.0625f;
+    for (int c = 0; c < chains; ++c) {
+        float x0 = -25.0f + 2.5f * c;
+        float y = 40.0f + 0.5f * c;
+        int anchor = Add(scene, Static({x0, y}, Circle(0.1f)));
+        int previous = anchor;
+        for (int i = 0; i < links; ++i) {
+            float x = x0 + hx + 2.0f * hx * i;
+            int link = Add(scene, Dynamic({x, y}, Box(hx, hy), 20.0f, 0.2f));
+            AddRevolute(scene, previous, link, {x - hx, y});
+            previous = link;
+        }
+    }
+    scene.steps = 600;
+    return scene;
+}
+
+// A game level: a rolling ball, boxes and circles thrown over terrain of static polygons of up
+// to 150 vertices, a plank bridge, pendulums, seesaws and hanging signs (25 joints in all) and
+// a pool of water that floats the light bodies.
+SceneSpec Level() {
+    SceneSpec scene;
+    scene.name = "level";
+    scene.water.present = true;
+    scene.water.surface = 0.0f;
+
+    // Land left of the pool, the pool (x 0..30, bottom at -10), land right of it.
+    Add(scene, Static({-30.0f, -1.0f}, Box(30.0f, 1.0f)));
+    Add(scene, Static({-1.0f, -5.0f}, Box(1.0f, 5.0f)));
+    Add(scene, Static({15.0f, -11.0f}, Box(17.0f, 1.0f)));
+    Add(scene, Static({31.0f, -5.0f}, Box(1.0f, 5.0f)));
+    Add(scene, Static({61.0f, -1.0f}, Box(30.0f, 1.0f)));
+    // Hills and rocks: convex polygons of 150, 64, 24 and 8 vertices.
+    Add(scene, Static({65.0f, 0.0f}, Ellipse(150, 20.0f, 6.0f, 0.0f, 3.14159265f)));
+    Add(scene, Static({-45.0f, 0.0f}, Ellipse(64, 4.0f, 2.0f)));
+    Add(scene, Static({-15.0f, 0.0f}, Ellipse(24, 3.0f, 1.5f)));
+    Add(scene, Static({-8.0f, 9.0f}, Ellipse(8, 2.0f, 0.6f)));
+    int platform = Add(scene, Static({40.0f, 12.0f}, Box(4.0f, 0.25f)));
+
+    // Bridge of 12 planks between two posts: 13 hinges.
+    const float bridgeY = 6.0f;
+    int left = Add(scene, Static({-36.0f, bridgeY - 3.0f}, Box(0.25f, 3.0f)));
+    int right = Add(scene, Static({-23.0f, bridgeY - 3.0f}, Box(0.25f, 3.0f)));
+    int previous = left;
+    for (int i = 0; i < 12; ++i) {
+        float x0 = -35.75f + 1.0625f * i;
+        int plank = Add(scene, Dynamic({x0 + 0.53125f, bridgeY}, Box(0.53125f, 0.125f), 2.0f));
+        AddRevolute(scene, previous, plank, {x0, bridgeY});
+        previous = plank;
+    }
+    AddRevolute(scene, previous, right, {-23.25f, bridgeY});
+
+    // Four pendulums on rigid rods: 4 distance joints.
+    int ceiling = Add(scene, Static({-2.0f, 16.0f}, Box(10.0f, 0.25f)));
+    for (int i = 0; i < 4; ++i) {
+        Vec pivot{-8.0f + 4.0f * i, 15.75f};
+        Vec bob{pivot.x + 3.0f, pivot.y - 3.0f};
+        int b = Add(scene, Dynamic(bob, Circle(0.4f), 3.0f));
+        AddDistance(scene, ceiling, b, pivot, bob);
+    }
+
+    // Four seesaws hinged at their middle and four signs hinged at their top edge: 8 hinges.
+    for (int i = 0; i < 4; ++i) {
+        Vec pivot{-55.0f + 8.0f * i, 1.0f};
+        int base = Add(scene, Static({pivot.x, 0.5f}, Box(0.2f, 0.5f)));
+        int board = Add(scene, Dynamic({pivot.x, 1.15f}, Box(2.5f, 0.1f)));
+        AddRevolute(scene, base, board, {pivot.x, 1.15f});
+    }
+    for (int i = 0; i < 4; ++i) {
+        Vec top{36.0f + 2.5f * i, 11.75f};
+        int sign = Add(scene, Dynamic({top.x, top.y - 0.6f}, Box(0.6f, 0.6f), 0.5f));
+        AddRevolute(scene, platform, sign, top);
+    }
+
+    // The player's ball, rolling to the right.
+    BodySpec ball = Dynamic({-55.0f, 4.0f}, Circle(0.5f), 1.0f);
+    ball.velocity = {8.0f, 0.0f};
+    Add(scene, ball);
+
+    // 40 loose boxes (the planks, seesaws and signs make the other 20) and 11 loose circles,
+    // a third of them over the pool; half of the boxes float.
+    Lcg rng(777u);
+    for (int i = 0; i < 40; ++i) {
+        float x = i % 3 == 0 ? rng.Range(2.0f, 28.0f) : rng.Range(-58.0f, 88.0f);
+        Vec p{x, rng.Range(8.0f, 30.0f)};
+        float density = i % 2 == 0 ? 0.5f : 1.5f;
+        BodySpec box = Dynamic(p, Box(rng.Range(0.3f, 0.8f), rng.Range(0.3f, 0.8f)), density);
+        box.angle = rng.Range(0.0f, 3.0f);
+        Add(scene, box);
+    }
+    for (int i = 0; i < 11; ++i) {
+        float x = i % 3 == 0 ? rng.Range(2.0f, 28.0f) : rng.Range(-58.0f, 88.0f);
+        Add(scene, Dynamic({x, rng.Range(8.0f, 30.0f)}, Circle(rng.Range(0.25f, 0.6f)), 0.6f));
+    }
+    return scene;
+}
+
+std::vector<SceneSpec> AllScenes() {
+    std::vector<SceneSpec> scenes;
+    scenes.push_back(Pyramid(20));
+    scenes.push_back(Pyramid(40));
+    scenes.push_back(Rain(1000));
+    scenes.push_back(Rain(4000));
+    scenes.push_back(Chains(20, 50));
+    scenes.push_back(Level());
+    return scenes;
+}
+
+// What one run of one engine on one scene measured.
+struct RunResult {
+    double medianStepMs = 0.0;
+    double totalMs = 0.0;
+    size_t peakHeapBytes = 0;
+    int bodies = 0;
+    int joints = 0;
+    double totalMass = 0.0;
+    double meanHeight = 0.0;  // of the dynamic bodies after the last step
+    uint64_t stateHash = 0;
+    bool ok = false;
+};
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+uint64_t HashFloats(uint64_t h, std::initializer_list<float> values) {
+    for (float v : values) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int i = 0; i < 4; ++i) {
+            h ^= (bits >> (8 * i)) & 0xFFu;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+RunResult RunOurs(const SceneSpec& scene, int steps) {
+    RunResult result;
+    size_t baseline = g_liveBytes;
+    g_peakBytes = g_liveBytes;
+
+    auto* world = new rbWorld(rbVec2(0.0f, kGravityY));
+    world->m_allowSleep = false;
+    rbBuoyancyController* water = nullptr;
+    if (scene.water.present) {
+        rbBuoyancyControllerDef def;
+        def.normal = rbVec2(0.0f, 1.0f);
+        def.offset = scene.water.surface;
+        def.density = scene.water.density;
+        def.linearDrag = scene.water.linearDrag;
+        def.angularDrag = scene.water.angularDrag;
+        water = static_cast<rbBuoyancyController*>(world->CreateController(&def));
+    }
+
+    std::vector<rbBody*> bodies;
+    for (const BodySpec& spec : scene.bodies) {
+        rbBodyDef def;
+        def.type = spec.dynamic ? rb_dynamicBody : rb_staticBody;
+        def.position = rbVec2(spec.position.x, spec.position.y);
+        def.angle = spec.angle;
+        def.linearVelocity = rbVec2(spec.velocity.x, spec.velocity.y);
+        rbBody* body = world->CreateBody(&def);
+
+        rbFixtureDef fixture;
+        fixture.density = spec.density;
+        fixture.friction = spec.friction;
+        fixture.restitution = 0.0f;
+        if (spec.shape.circle) {
+            rbCircleShape circle;
+            circle.m_radius = spec.shape.radius;
+            fixture.shape = &circle;
+            body->CreateFixture(&fixture);
+        } else {
+            std::vector<rbVec2> points;
+            for (const Vec& v : spec.shape.vertices) points.emplace_back(v.x, v.y);
+            // The polygon is large: keep it off the stack of this loop.
+            auto polygon = std::make_unique<rbPolygonShape>();
+            polygon->Set(points.data(), static_cast<int>(points.size()));
+            fixture.shape = polygon.get();
+            body->CreateFixture(&fixture);
+        }
+        if (water && spec.dynamic) water->AddBody(body);
+        bodies.push_back(body);
+    }
+    for (const JointSpec& spec : scene.joints) {
+        rbBody* a = bodies[spec.bodyA];
+        rbBody* b = bodies[spec.bodyB];
+        if (spec.revolute) {
+            rbRevoluteJointDef def;
+            def.Initialize(a, b, rbVec2(spec.anchorA.x, spec.anchorA.y));
+            world->CreateJoint(&def);
+        } else {
+            rbDistanceJointDef def;
+            def.Initialize(a, b, rbVec2(spec.anchorA.x, spec.anchorA.y), rbVec2(spec.anchorB.x, spec.anchorB.y));
+            world->CreateJoint(&def);
+        }
+    }
+
+    std::vector<double> times;
+    times.reserve(steps);
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < steps; ++i) {
+        Clock::time_point t0 = Clock::now();
+        world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
+        times.push_back(Ms(Clock::now() - t0));
+    }
+    result.totalMs = Ms(Clock::now() - start);
+    result.medianStepMs = Median(times);
+    result.peakHeapBytes = g_peakBytes - baseline;
+
+    uint64_t hash = 1469598103934665603ull;
+    int dynamicCount = 0;
+    for (rbBody* body : bodies) {
+        const rbVec2& p = body->GetPosition();
+        const rbVec2& v = body->GetLinearVelocity();
+        hash = HashFloats(hash, {p.x, p.y, body->GetAngle(), v.x, v.y, body->GetAngularVelocity()});
+        if (body->GetType() == rb_dynamicBody) {
+            result.totalMass += body->GetMass();
+            result.meanHeight += p.y;
+            ++dynamicCount;
+        }
+    }
+    result.meanHeight /= std::max(1, dynamicCount);
+    result.stateHash = hash;
+    result.bodies = world->GetBodyCount();
+    result.joints = world->GetJointCount();
+    result.ok = true;
+    delete world;
+    return result;
+}
+
+#ifdef KX_HAVE_PEER
+
+cpVect Cp(Vec v) {
+    return cpv(v.x, v.y);
+}
+
+// Part of the shape below the water surface, in world coordinates: area and centroid.
+double SubmergedArea(const BodySpec& spec, cpBody* body, double surface, cpVect* centroid) {
+    if (spec.shape.circle) {
+        cpVect p = cpBodyLocalToWorld(body, cpvzero);
+        double r = spec.shape.radius;
+        double l = surface - p.y;
+        if (l < -r + 1.1920929e-7) return 0.0;
+        if (l > r) {
+            *centroid = p;
+            return M_PI * r * r;
+        }
+        double r2 = r * r;
+        double l2 = l * l;
+        double area = r2 * (std::asin(l / r) + M_PI / 2.0) + l * std::sqrt(r2 - l2);
+        double com = -2.0 / 3.0 * std::pow(r2 - l2, 1.5) / area;
+        *centroid = cpv(p.x, p.y + com);
+        return area;
+    }
+    // Clip the polygon to y < surface and integrate the part that is left.
+    std::vector<cpVect> world;
+    for (const Vec& v : spec.shape.vertices) world.push_back(cpBodyLocalToWorld(body, Cp(v)));
+    std::vector<cpVect> wet;
+    size_t n = world.size();
+    for (size_t i = 0; i < n; ++i) {
+        cpVect a = world[i];
+        cpVect b = world[(i + 1) % n];
+        bool aIn = a.y < surface;
+        bool bIn = b.y < surface;
+        if (aIn) wet.push_back(a);
+        if (aIn != bIn) {
+            double t = (surface - a.y) / (b.y - a.y);
+            wet.push_back(cpv(a.x + t * (b.x - a.x), surface));
+        }
+    }
+    if (wet.size() < 3) return 0.0;
+    double area = 0.0;
+    cpVect c = cpvzero;
+    for (size_t i = 0; i < wet.size(); ++i) {
+        cpVect a = wet[i];
+        cpVect b = wet[(i + 1) % wet.size()];
+        double cross = a.x * b.y - a.y * b.x;
+        area += cross;
+        c.x += (a.x + b.x) * cross;
+        c.y += (a.y + b.y) * cross;
+    }
+    area *= 0.5;
+    if (std::fabs(area) < 1e-12) return 0.0;
+    *centroid = cpv(c.x / (6.0 * area), c.y / (6.0 * area));
+    return area;
+}
+
+RunResult RunPeer(const SceneSpec& scene, int steps) {
+    RunResult result;
+    size_t baseline = g_liveBytes;
+    g_peakBytes = g_liveBytes;
+
+    cpSpace* space = cpSpaceNew();
+    cpSpaceSetGravity(space, cpv(0.0, kGravityY));
+    cpSpaceSetIterations(space, kPeerIterations);
+    cpSpaceSetCollisionSlop(space, 0.005);
+    // Our position solver removes a fifth of the overlap per pass; this leaves as much after
+    // one second of 60 steps.
+    cpSpaceSetCollisionBias(space, std::pow(1.0 - 0.2, 60.0));
+    cpSpaceSetSleepTimeThreshold(space, INFINITY);
+
+    std::vector<cpBody*> bodies;
+    std::vector<cpShape*> shapes;
+    std::vector<cpConstraint*> constraints;
+    for (const BodySpec& spec : scene.bodies) {
+        cpBody* body = spec.dynamic ? cpBodyNew(0.0, 0.0) : cpBodyNewStatic();
+        cpBodySetPosition(body, Cp(spec.position));
+        cpBodySetAngle(body, spec.angle);
+        cpSpaceAddBody(space, body);
+        cpShape* shape;
+        if (spec.shape.circle) {
+            shape = cpCircleShapeNew(body, spec.shape.radius, cpvzero);
+        } else {
+            std::vector<cpVect> verts;
+            for (const Vec& v : spec.shape.vertices) verts.push_back(Cp(v));
+            shape = cpPolyShapeNew(body, static_cast<int>(verts.size()), verts.data(), cpTransformIdentity, 0.0);
+        }
+        // The peer multiplies the two friction values of a pair, we take the square root of
+        // their product: square roots here give every pair the same friction in both.
+        cpShapeSetFriction(shape, std::sqrt(spec.friction));
+        cpShapeSetElasticity(shape, 0.0);
+        cpSpaceAddShape(space, shape);
+        if (spec.dynamic) {
+            cpShapeSetDensity(shape, spec.density);
+            cpBodySetVelocity(body, Cp(spec.velocity));
+        }
+        bodies.push_back(body);
+        shapes.push_back(shape);
+    }
+    for (const JointSpec& spec : scene.joints) {
+        cpBody* a = bodies[spec.bodyA];
+        cpBody* b = bodies[spec.bodyB];
+        cpConstraint* c;
+        if (spec.revolute) {
+            c = cpPivotJointNew(a, b, Cp(spec.anchorA));
+        } else {
+            c = cpPinJointNew(a, b, cpBodyWorldToLocal(a, Cp(spec.anchorA)), cpBodyWorldToLocal(b, Cp(spec.anchorB)));
+        }
+        cpConstraintSetCollideBodies(c, cpFalse);
+        cpSpaceAddConstraint(space, c);
+        constraints.push_back(c);
+    }
+
+    std::vector<double> times;
+    times.reserve(steps);
+    const double dt = kTimeStep;
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < steps; ++i) {
+        Clock::time_point t0 = Clock::now();
+        if (scene.water.present) {
+            // The peer has no fluid: the same buoyancy and drag as our controller, given as
+            // the impulse of one step's force to every dynamic body below the surface.
+            const WaterSpec& w = scene.water;
+            for (size_t k = 0; k < scene.bodies.size(); ++k) {
+                if (!scene.bodies[k].dynamic) continue;
+                cpBody* body = bodies[k];
+                cpVect centroid = cpvzero;
+                double area = SubmergedArea(scene.bodies[k], body, w.surface, &centroid);
+                if (area < 0.00007) continue;
+                cpBodyApplyImpulseAtWorldPoint(body, cpv(0.0, -w.density * area * kGravityY * dt), centroid);
+                cpVect v = cpBodyGetVelocityAtWorldPoint(body, centroid);
+                cpBodyApplyImpulseAtWorldPoint(body, cpvmult(v, -w.linearDrag * area * dt), centroid);
+                double omega = cpBodyGetAngularVelocity(body);
+                double torque = w.angularDrag * omega * area * -(cpBodyGetMoment(body) / cpBodyGetMass(body));
+                cpBodySetAngularVelocity(body, omega + dt * torque / cpBodyGetMoment(body));
+            }
+        }
+        cpSpaceStep(space, dt);
+        times.push_back(Ms(Clock::now() - t0));
+    }
+    result.totalMs = Ms(Clock::now() - start);
+    result.medianStepMs = Median(times);
+    result.peakHeapBytes = g_peakBytes - baseline;
+
+    int dynamicCount = 0;
+    for (size_t k = 0; k < bodies.size(); ++k) {
+        if (!scene.bodies[k].dynamic) continue;
+        result.totalMass += cpBodyGetMass(bodies[k]);
+        result.meanHeight += cpBodyGetPosition(bodies[k]).y;
+        ++dynamicCount;
+    }
+    result.meanHeight /= std::max(1, dynamicCount);
+    result.bodies = static_cast<int>(bodies.size());
+    result.joints = static_cast<int>(constraints.size());
+    result.ok = true;
+
+    for (cpConstraint* c : constraints) {
+        cpSpaceRemoveConstraint(space, c);
+        cpConstraintFree(c);
+    }
+    for (cpShape* s : shapes) {
+        cpSpaceRemoveShape(space, s);
+        cpShapeFree(s);
+    }
+    for (cpBody* b : bodies) {
+        cpSpaceRemoveBody(space, b);
+        cpBodyFree(b);
+    }
+    cpSpaceFree(space);
+    return result;
+}
+
+#endif  // KX_HAVE_PEER
+
+enum class Engine { Ours, Peer };
+
+RunResult RunDirect(Engine engine, const SceneSpec& scene, int steps) {
+    if (engine == Engine::Ours) return RunOurs(scene, steps);
+#ifdef KX_HAVE_PEER
+    return RunPeer(scene, steps);
+#else
+    return RunResult{};
+#endif
+}
+
+// Runs in a child process, so that neither engine inherits the other's heap.
+RunResult RunForked(Engine engine, const SceneSpec& scene, int steps) {
+    int fds[2];
+    if (pipe(fds) != 0) return RunResult{};
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return RunResult{};
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        RunResult result = RunDirect(engine, scene, steps);
+        ssize_t written = write(fds[1], &result, sizeof result);
+        _exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
+    }
+    close(fds[1]);
+    RunResult result;
+    ssize_t got = read(fds[0], &result, sizeof result);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (got != static_cast<ssize_t>(sizeof result) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return RunResult{};
+    }
+    return result;
+}
+
+std::string Bytes(size_t bytes) {
+    char text[32];
+    if (bytes >= 1024 * 1024) {
+        std::snprintf(text, sizeof text, "%.1f MiB", bytes / (1024.0 * 1024.0));
+    } else {
+        std::snprintf(text, sizeof text, "%.0f KiB", bytes / 1024.0);
+    }
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int repeat = 3;
+    int stepsOverride = 0;
+    std::string filter;
+    bool runOurs = true;
+    bool runPeer = true;
+    bool fork = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", arg.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--repeat") {
+            repeat = std::max(1, std::atoi(value().c_str()));
+        } else if (arg == "--steps") {
+            stepsOverride = std::max(1, std::atoi(value().c_str()));
+        } else if (arg == "--scene") {
+            filter = value();
+        } else if (arg == "--engine") {
+            std::string engine = value();
+            runOurs = engine == "ours";
+            runPeer = engine == "peer";
+        } else if (arg == "--no-fork") {
+            fork = false;
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--repeat N] [--steps N] [--scene SUBSTRING] [--engine ours|peer] "
+                         "[--no-fork]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+#ifndef KX_HAVE_PEER
+    runPeer = false;
+    std::printf("peer engine not built in (Chipmunk2D 7 headers or library not found)\n");
+#endif
+
+    std::printf("Rigid-body engine vs Chipmunk2D 7, single-threaded, step 1/60 s, gravity (0, %.0f)\n", kGravityY);
+    std::printf("ours: %d velocity / %d position iterations, continuous collision on; peer: %d iterations, "
+                "slop 0.005, bias 0.8^60 per second; sleeping off in both; friction mixed alike, no restitution\n",
+                kVelocityIterations, kPositionIterations, kPeerIterations);
+    std::printf("water: our buoyancy controller; for the peer the same buoyancy and drag are applied as impulses "
+                "to bodies below the surface before each step\n");
+    std::printf("time: median wall time of one step over every step of a run, median of %d runs per engine; "
+                "memory: peak heap bytes held, counted by interposed malloc in a fresh child process per run\n\n",
+                repeat);
+
+    std::printf("%-18s %6s %6s %5s | %10s %10s %9s | %10s %10s | %9s %9s | %s\n", "scene", "bodies", "joints",
+                "steps", "ours ms", "peer ms", "ours/peer", "ours heap", "peer heap", "ours y", "peer y",
+                "our state hash");
+
+    bool allOk = true;
+    for (const SceneSpec& scene : AllScenes()) {
+        if (!filter.empty() && scene.name.find(filter) == std::string::npos) continue;
+        int steps = stepsOverride ? stepsOverride : scene.steps;
+        std::vector<double> oursMedians, peerMedians;
+        RunResult ours, peer;
+        for (int r = 0; r < repeat; ++r) {
+            if (runOurs) {
+                RunResult result = fork ? RunForked(Engine::Ours, scene, steps) : RunDirect(Engine::Ours, scene, steps);
+                allOk = allOk && result.ok;
+                if (result.ok) {
+                    if (!oursMedians.empty() && result.stateHash != ours.stateHash) {
+                        std::printf("!! %s: our runs differ\n", scene.name.c_str());
+                        allOk = false;
+                    }
+                    oursMedians.push_back(result.medianStepMs);
+                    ours = result;
+                }
+            }
+            if (runPeer) {
+                RunResult result = fork ? RunForked(Engine::Peer, scene, steps) : RunDirect(Engine::Peer, scene, steps);
+                allOk = allOk && result.ok;
+                if (result.ok) {
+                    peerMedians.push_back(result.medianStepMs);
+                    peer = result;
+                }
+            }
+        }
+        double oursMs = Median(oursMedians);
+        double peerMs = Median(peerMedians);
+        char ratio[16] = "-";
+        if (ours.ok && peer.ok && peerMs > 0.0) std::snprintf(ratio, sizeof ratio, "%.2f", oursMs / peerMs);
+        char oursText[16] = "-", peerText[16] = "-", oursY[16] = "-", peerY[16] = "-", hash[24] = "-";
+        if (ours.ok) {
+            std::snprintf(oursText, sizeof oursText, "%.3f", oursMs);
+            std::snprintf(oursY, sizeof oursY, "%.2f", ours.meanHeight);
+            std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(ours.stateHash));
+        }
+        if (peer.ok) {
+            std::snprintf(peerText, sizeof peerText, "%.3f", peerMs);
+            std::snprintf(peerY, sizeof peerY, "%.2f", peer.meanHeight);
+        }
+        const RunResult& shown = ours.ok ? ours : peer;
+        std::printf("%-18s %6d %6d %5d | %10s %10s %9s | %10s %10s | %9s %9s | %s\n", scene.name.c_str(),
+                    shown.bodies, shown.joints, steps, oursText, peerText, ratio,
+                    ours.ok ? Bytes(ours.peakHeapBytes).c_str() : "-",
+                    peer.ok ? Bytes(peer.peakHeapBytes).c_str() : "-", oursY, peerY, hash);
+        if (ours.ok && peer.ok && std::fabs(ours.totalMass - peer.totalMass) > 1e-3 * ours.totalMass) {
+            std::printf("!! %s: total mass differs: ours %.3f, peer %.3f\n", scene.name.c_str(), ours.totalMass,
+                        peer.totalMass);
+        }
+        std::fflush(stdout);
+    }
+    std::printf("\nours/peer below 1 means our engine is faster; 'y' is the mean height of the dynamic bodies "
+                "after the last step\n");
+    return allOk ? 0 : 1;
+}
