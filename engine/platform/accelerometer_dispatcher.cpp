@@ -1,0 +1,36 @@
+// Delivery of acceleration samples to the engine receiver.
+#include "engine/platform/accelerometer_dispatcher.h"
+
+namespace gx {
+
+AccelerometerDispatcher* AccelerometerDispatcher::sharedAccelerometerDispatcher() {
+    static AccelerometerDispatcher dispatcher;
+    return &dispatcher;
+}
+
+void AccelerometerDispatcher::didAccelerate(double timestamp, double x, double y, double z, int orientation) {
+    if (delegate_ == nullptr) return;
+    acceleration_.timestamp = timestamp;
+    acceleration_.z = z;
+    switch (orientation) {
+        case kOrientationPortraitUpsideDown:
+            acceleration_.x = -y;
+            acceleration_.y = -x;
+            break;
+        case kOrientationLandscapeRight:
+            acceleration_.x = -y;
+            acceleration_.y = x;
+            break;
+        case kOrientationLandscapeLeft:
+            acceleration_.x = y;
+            acceleration_.y = -x;
+            break;
+        default:
+            acceleration_.x = x;
+            acceleration_.y = y;
+            break;
+    }
+    delegate_->didAccelerate(&acceleration_);
+}
+
+}  // namespace gx
