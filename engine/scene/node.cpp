@@ -14,10 +14,7 @@
 #include "engine/scene/actions/action_manager.h"
 #include "engine/scene/component_container.h"
 #include "engine/scene/grid_base.h"
-#if __has_include("engine/scene/render/gl_program.h")
 #include "engine/scene/render/gl_program.h"
-#define GX_NODE_HAS_GL_PROGRAM 1
-#endif
 #include "engine/scene/render/gl_matrix.h"
 
 namespace gx {
@@ -58,9 +55,7 @@ GxNode::~GxNode() {
     scheduler = nullptr;
     if (camera) camera->release();
     if (grid) grid->release();
-#ifdef GX_NODE_HAS_GL_PROGRAM
     if (shaderProgram) shaderProgram->release();
-#endif
     if (userObject) userObject->release();
     if (children) {
         gxArray* data = children->data;
@@ -304,10 +299,8 @@ GxGLProgram* GxNode::getShaderProgram() {
 }
 
 void GxNode::setShaderProgram(GxGLProgram* program) {
-#ifdef GX_NODE_HAS_GL_PROGRAM
     if (program) program->retain();
     if (shaderProgram) shaderProgram->release();
-#endif
     shaderProgram = program;
 }
 
