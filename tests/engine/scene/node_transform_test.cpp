@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "engine/base/camera.h"
 #include "engine/base/input/touch.h"
+#include "engine/scene/grid_base.h"
 #include "engine/scene/node.h"
 #include "engine/scene/render/gl_matrix.h"
 
@@ -269,6 +271,50 @@ TEST(NodeTransformTest, VisitLoadsTheNodeTransformAndVertexZIntoTheModelView) {
     mxGLGetMatrix(MX_GL_MODELVIEW, &after);
     mxGLPopMatrix();
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(after.mat[i], m[i], 1e-5f) << i;
+}
+
+// A moved camera turns the node about its anchor: node matrix x T(anchor) x look-at x
+// T(-anchor). An active grid applies the camera itself, after drawing, so visiting skips it.
+TEST(NodeTransformTest, CameraIsAppliedAboutTheAnchorUnlessAGridIsActive) {
+    struct Case {
+        const char* name;
+        GxPoint anchor;
+        bool activeGrid;
+    };
+    const Case cases[] = {
+        {"anchor at the origin", {0, 0}, false},
+        {"centred anchor", {0.5f, 0.5f}, false},
+        {"active grid", {0.5f, 0.5f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mxGLMatrixMode(MX_GL_MODELVIEW);
+        mxGLLoadIdentity();
+        MatrixProbe* node = MatrixProbe::make();
+        node->setContentSize(GxSize(20, 10));
+        node->setAnchorPoint(c.anchor);
+        node->setPosition(GxPoint(30, 40));
+        node->getCamera()->setEyeXYZ(3, 4, 50);
+        GxGridBase* grid = new GxGridBase();
+        grid->setActive(c.activeGrid);
+        node->setGrid(grid);
+        grid->release();
+
+        node->visit();
+
+        mxMat4 expected;
+        const GxAffineTransform local = node->nodeToParentTransform();
+        CGAffineToGL(&local, expected.mat);
+        if (!c.activeGrid) {
+            const GxPoint a = node->getAnchorPointInPoints();
+            mxVec3 eye{3, 4, 50}, center{0, 0, 0}, up{0, 1, 0};
+            mxMat4 step;
+            mxMat4Multiply(&expected, &expected, mxMat4Translation(&step, a.x, a.y, 0));
+            mxMat4Multiply(&expected, &expected, mxMat4LookAt(&step, &eye, &center, &up));
+            mxMat4Multiply(&expected, &expected, mxMat4Translation(&step, -a.x, -a.y, 0));
+        }
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(node->seen.mat[i], expected.mat[i], 1e-4f) << i;
+    }
 }
 
 }  // namespace
