@@ -14,8 +14,8 @@
 #include "engine/scene/actions/action_manager.h"
 #include "engine/scene/component_container.h"
 #include "engine/scene/grid_base.h"
-#include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/gl_matrix.h"
+#include "engine/scene/render/gl_program.h"
 
 namespace gx {
 
@@ -455,6 +455,12 @@ void GxNode::removeAllChildrenWithCleanup(bool cleanup) {
         if (cleanup) child->cleanup();
         child->setParent(nullptr);
     });
+    // A child a hook added during the walk leaves with the rest; it must not keep pointing here.
+    gxArray* data = children->data;
+    for (uint32_t i = 0; i < data->num; ++i) {
+        GxNode* child = static_cast<GxNode*>(data->arr[i]);
+        if (child && child->parent == this) child->setParent(nullptr);
+    }
     children->removeAllObjects();
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -133,6 +134,19 @@ TEST_F(NodeTest, VisitSortsByZOrderThenArrivalAndDrawsNegativeChildrenFirst) {
     log.clear();
     parent->visit();
     EXPECT_EQ(log, (std::vector<std::string>{"c.draw", "b.draw", "p.draw", "a.draw"}));
+}
+
+TEST(NodeArrivalTest, FirstChildEverAddedReceivesArrivalOne) {
+    // Checked in a freshly started process, whatever ran before in this one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            GxNode* parent = GxNode::create();
+            GxNode* child = GxNode::create();
+            parent->addChild(child);
+            std::exit(child->getOrderOfArrival() == 1 && GxNode::nextOrderOfArrival() == 2 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(NodeTest, SetZOrderWithoutParentOnlyStoresIt) {
@@ -302,6 +316,20 @@ TEST_F(NodeTest, RemoveAllChildrenDetachesEveryChild) {
     EXPECT_EQ(a->getParent(), nullptr);
     EXPECT_EQ(a->referenceCount, 2u);  // ours and the pool's: the array let go
     a->release();
+    parent->onExit();
+
+    // A child that a hook adds during the walk does not keep pointing at its old parent.
+    ProbeNode* late = ProbeNode::make("late", &log);
+    late->retain();
+    ProbeNode* adder = ProbeNode::make("adder", &log);
+    parent->addChild(adder);
+    parent->onEnter();
+    adder->onExitHook = [parent, late] { parent->addChild(late); };
+    parent->removeAllChildren();
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    EXPECT_EQ(late->getParent(), nullptr);
+    late->onExit();
+    late->release();
     parent->onExit();
 }
 
