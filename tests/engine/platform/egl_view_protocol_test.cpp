@@ -1,5 +1,6 @@
 #include "engine/platform/egl_view_protocol.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include "engine/base/input/egl_touch_delegate.h"
 #include "engine/base/input/touch.h"
 #include "engine/base/set.h"
+#include "engine/scene/scene.h"
+#include "tests/support/gl_context.h"
 
 using namespace gx;
 
@@ -233,4 +236,74 @@ TEST(EGLViewProtocol, EndedTouchLivesUntilItsDispatchEnds) {
     EXPECT_EQ(delegate.kept->referenceCount, 1u);
     EXPECT_FLOAT_EQ(delegate.kept->getViewPoint().x, 5.0f);
     delegate.kept->release();
+}
+
+namespace {
+
+class EGLViewProtocolGlTest : public kxtest::GlTest {
+protected:
+    int width() const override { return 96; }
+    int height() const override { return 64; }
+};
+
+}  // namespace
+
+TEST_F(EGLViewProtocolGlTest, ViewportAndScissorAreSetInDesignPoints) {
+    // A 96 x 64 frame showing a 48 x 48 design with bars: scale 4/3, origin (16, 0).
+    TestView view(96, 64);
+    view.setDesignResolutionSize(48, 48, kResolutionShowAll);
+    ASSERT_FLOAT_EQ(view.getViewPortRect().origin.x, 16.0f);
+
+    const struct {
+        GxRect points;
+        GLint pixels[4];
+    } cases[] = {
+        {{0, 0, 48, 48}, {16, 0, 64, 64}},
+        {{3, 6, 12, 9}, {20, 8, 16, 12}},
+        {{1, 1, 1, 1}, {17, 1, 1, 1}},  // 1.33 truncates toward zero
+    };
+    for (const auto& c : cases) {
+        const GxRect& r = c.points;
+        view.setViewPortInPoints(r.origin.x, r.origin.y, r.size.width, r.size.height);
+        GLint box[4] = {};
+        glGetIntegerv(GL_VIEWPORT, box);
+        EXPECT_EQ(std::vector<GLint>(box, box + 4), std::vector<GLint>(c.pixels, c.pixels + 4));
+
+        view.setScissorInPoints(r.origin.x, r.origin.y, r.size.width, r.size.height);
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ(std::vector<GLint>(box, box + 4), std::vector<GLint>(c.pixels, c.pixels + 4));
+    }
+
+    // The scissor box reads back in design points.
+    view.setScissorInPoints(3, 6, 12, 9);
+    const GxRect back = view.getScissorRect();
+    EXPECT_FLOAT_EQ(back.origin.x, 3.0f);
+    EXPECT_FLOAT_EQ(back.origin.y, 6.0f);
+    EXPECT_FLOAT_EQ(back.size.width, 12.0f);
+    EXPECT_FLOAT_EQ(back.size.height, 9.0f);
+
+    EXPECT_FALSE(view.isScissorEnabled());
+    glEnable(GL_SCISSOR_TEST);
+    EXPECT_TRUE(view.isScissorEnabled());
+    glDisable(GL_SCISSOR_TEST);
+}
+
+TEST_F(EGLViewProtocolGlTest, DirectorFramesClearTheSurfaceAndSetTheViewport) {
+    TestView view(96, 64);
+    GxDirector* director = GxDirector::sharedDirector();
+    gl().clear(1.0f, 0.0f, 0.0f, 1.0f);
+    director->setOpenGLView(&view);
+    // Applies the GL defaults, the default clear colour among them.
+    view.setDesignResolutionSize(48, 48, kResolutionShowAll);
+    director->runWithScene(GxScene::create());
+    director->mainLoop();
+    // The frame cleared the whole surface to the default clear colour, opaque black.
+    EXPECT_EQ(gl().pixel(2, 2), (kxtest::Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(gl().pixel(90, 60), (kxtest::Rgba{0, 0, 0, 255}));
+    GLint box[4] = {};
+    glGetIntegerv(GL_VIEWPORT, box);
+    EXPECT_EQ(std::vector<GLint>(box, box + 4), (std::vector<GLint>{16, 0, 64, 64}));
+
+    director->end();
+    director->mainLoop();
 }
