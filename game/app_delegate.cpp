@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include "engine/base/director.h"
+#include "engine/base/files/file_utils.h"
 #include "engine/platform/egl_view.h"
 #include "engine/scene/scene.h"
 
@@ -51,6 +52,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setOpenGLView(view);
 
     const gx::GxSize frame = view->getFrameSize();
+    // Screens taller than 768 pixels take the double-resolution artwork.
+    const bool large = frame.height > 768.0f;
+    gx::GxFileUtils::sharedFileUtils()->setSearchPaths(
+        {"GraphicsCommon", large ? "GraphicsLarge" : "GraphicsMedium", large ? "FontsLarge" : "FontsMedium"});
+    director->setContentScaleFactor(large ? 2.0f : 1.0f);
+
     // 1024 points wide; the height follows the screen's aspect ratio.
     view->setDesignResolutionSize(1024.0f, 1024.0f * frame.height / frame.width, gx::kResolutionNoBorder);
     director->setAnimationInterval(frame.width == 960.0f ? 1.0 / 30 : 1.0 / 60);
