@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/director.h"
 #include "engine/platform/log.h"
 #include "engine/scene/render/gl_matrix.h"
 
@@ -51,9 +52,9 @@ float random01() {
 }
 
 // Seconds of animation so far: the director's frame count times its frame interval.
-// TODO(render): read GxDirector once director.cpp is on main; it needs these headers first.
 float directorTime() {
-    return 0.0f;
+    GxDirector* director = GxDirector::sharedDirector();
+    return static_cast<float>(director->getTotalFrames() * director->getAnimationInterval());
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 
+#include "engine/base/director.h"
 #include "engine/scene/render/gl_matrix.h"
 #include "engine/scene/render/shader_cache.h"
 #include "tests/support/gl_call_counter.h"
@@ -233,6 +235,31 @@ TEST_F(GLProgramTest, RandomUniformDrawsFromRandOnlyWhenTheProgramHasIt) {
     GLfloat sent[4];
     glGetUniformfv(random->getProgram(), random->getUniformLocation(kGxUniformRandom01), sent);
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(sent[i], expected[i]) << i;
+}
+
+TEST_F(GLProgramTest, TimeUniformsFollowTheDirectorsFrames) {
+    const char* withTime = "void main() { gl_FragColor = GX_Time + GX_SinTime + GX_CosTime; }\n";
+    GxGLProgram* program = build(kPlainVertex, withTime);
+    ASSERT_TRUE(program->usesTime());
+    GxDirector* director = GxDirector::sharedDirector();
+    for (int i = 0; i < 30; ++i) director->drawScene();
+    const float t = static_cast<float>(30 * director->getAnimationInterval());
+    ASSERT_GT(t, 0.0f);
+
+    program->use();
+    program->setUniformsForBuiltins();
+    const struct {
+        int slot;
+        float expected[4];
+    } table[] = {{kGxUniformTime, {t / 10, t, t * 2, t * 4}},
+                 {kGxUniformSinTime, {t / 8, t / 4, t / 2, std::sin(t)}},
+                 {kGxUniformCosTime, {t / 8, t / 4, t / 2, std::cos(t)}}};
+    for (const auto& row : table) {
+        GLfloat sent[4];
+        glGetUniformfv(program->getProgram(), program->getUniformLocation(row.slot), sent);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(sent[i], row.expected[i]) << "slot " << row.slot << " [" << i << "]";
+    }
 }
 
 TEST_F(GLProgramTest, ShaderCacheBuildsEveryBuiltinProgram) {
