@@ -10,11 +10,11 @@
 //                              [--no-fork]
 #include <malloc.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -418,7 +418,6 @@ std::vector<SceneSpec> AllScenes() {
 // What one run of one engine on one scene measured.
 struct RunResult {
     double medianStepMs = 0.0;
-    double totalMs = 0.0;
     size_t peakHeapBytes = 0;
     int bodies = 0;
     int joints = 0;
@@ -435,10 +434,11 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
+// Step times are CPU time of this thread, so that other work on a shared machine does not count.
+double ThreadCpuMs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
 }
 
 uint64_t HashFloats(uint64_t h, std::initializer_list<float> values) {
@@ -517,13 +517,11 @@ RunResult RunOurs(const SceneSpec& scene, int steps) {
 
     std::vector<double> times;
     times.reserve(steps);
-    Clock::time_point start = Clock::now();
     for (int i = 0; i < steps; ++i) {
-        Clock::time_point t0 = Clock::now();
+        double t0 = ThreadCpuMs();
         world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
-        times.push_back(Ms(Clock::now() - t0));
+        times.push_back(ThreadCpuMs() - t0);
     }
-    result.totalMs = Ms(Clock::now() - start);
     result.medianStepMs = Median(times);
     result.peakHeapBytes = g_peakBytes - baseline;
 
@@ -664,9 +662,8 @@ RunResult RunPeer(const SceneSpec& scene, int steps) {
     std::vector<double> times;
     times.reserve(steps);
     const double dt = kTimeStep;
-    Clock::time_point start = Clock::now();
     for (int i = 0; i < steps; ++i) {
-        Clock::time_point t0 = Clock::now();
+        double t0 = ThreadCpuMs();
         if (scene.water.present) {
             // The peer has no fluid: the same buoyancy and drag as our controller, given as
             // the impulse of one step's force to every dynamic body below the surface.
@@ -686,9 +683,8 @@ RunResult RunPeer(const SceneSpec& scene, int steps) {
             }
         }
         cpSpaceStep(space, dt);
-        times.push_back(Ms(Clock::now() - t0));
+        times.push_back(ThreadCpuMs() - t0);
     }
-    result.totalMs = Ms(Clock::now() - start);
     result.medianStepMs = Median(times);
     result.peakHeapBytes = g_peakBytes - baseline;
 
@@ -821,7 +817,7 @@ int main(int argc, char** argv) {
                 kVelocityIterations, kPositionIterations, kPeerIterations);
     std::printf("water: our buoyancy controller; for the peer the same buoyancy and drag are applied as impulses "
                 "to bodies below the surface before each step\n");
-    std::printf("time: median wall time of one step over every step of a run, median of %d runs per engine; "
+    std::printf("time: median thread CPU time of one step over every step of a run, median of %d runs per engine; "
                 "memory: peak heap bytes held, counted by interposed malloc in a fresh child process per run\n\n",
                 repeat);
 

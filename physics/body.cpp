@@ -204,6 +204,15 @@ void rbBody::SetTransform(const rbVec2& position, float angle) {
     }
 }
 
+void rbBody::SetBullet(bool flag) {
+    uint16_t flags = flag ? (m_flags | e_bulletFlag) : (m_flags & ~e_bulletFlag);
+    if (flags != m_flags) {
+        m_flags = flags;
+        // A step in progress gathers its continuous-collision pairs again.
+        m_world->m_flags |= rbWorld::e_bulletChanged;
+    }
+}
+
 void rbBody::SetFixedRotation(bool flag) {
     bool status = (m_flags & e_fixedRotationFlag) != 0;
     if (status == flag) {

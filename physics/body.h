@@ -169,13 +169,7 @@ public:
     }
 
     // A bullet gets continuous collision against other dynamic bodies too.
-    void SetBullet(bool flag) {
-        if (flag) {
-            m_flags |= e_bulletFlag;
-        } else {
-            m_flags &= ~e_bulletFlag;
-        }
-    }
+    void SetBullet(bool flag);
 
     void SynchronizeTransform() {
         m_xf.q.Set(m_sweep.a);

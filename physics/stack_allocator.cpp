@@ -2,16 +2,18 @@
 #include "physics/stack_allocator.h"
 
 #include <cassert>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
 #include "physics/settings.h"
 
-rbStackAllocator::rbStackAllocator() : m_index(0), m_entryCount(0) {}
+rbStackAllocator::rbStackAllocator() : m_index(0), m_entryCount(0), m_spillCount(0) {}
 
 rbStackAllocator::~rbStackAllocator() {
     assert(m_index == 0);
     assert(m_entryCount == 0);
+    for (int i = 0; i < m_spillCount; ++i) rbFree(m_spill[i].data);
 }
 
 void* rbStackAllocator::Allocate(int size) {
@@ -26,7 +28,27 @@ void* rbStackAllocator::Allocate(int size) {
     rbStackEntry* entry = m_entries + m_entryCount;
     entry->size = size;
     if (m_index + size > rb_stackSize) {
-        entry->data = static_cast<char*>(rbAlloc(size));
+        // The smallest kept block that holds the request; without one, a new block with some
+        // room to grow replaces the largest kept one, which is too small for this step's sizes.
+        int best = -1;
+        int largest = -1;
+        for (int i = 0; i < m_spillCount; ++i) {
+            if (m_spill[i].capacity >= size && (best < 0 || m_spill[i].capacity < m_spill[best].capacity)) best = i;
+            if (largest < 0 || m_spill[i].capacity > m_spill[largest].capacity) largest = i;
+        }
+        if (best >= 0) {
+            entry->data = m_spill[best].data;
+            entry->capacity = m_spill[best].capacity;
+            m_spill[best] = m_spill[--m_spillCount];
+        } else {
+            if (largest >= 0) {
+                rbFree(m_spill[largest].data);
+                m_spill[largest] = m_spill[--m_spillCount];
+            }
+            int capacity = size <= INT_MAX - size / 4 ? size + size / 4 : size;
+            entry->data = static_cast<char*>(rbAlloc(capacity));
+            entry->capacity = capacity;
+        }
         entry->usedMalloc = true;
     } else {
         entry->data = m_data + m_index;
@@ -44,7 +66,10 @@ void rbStackAllocator::Free(void* p) {
     assert(p == entry->data);
     (void)p;
     if (entry->usedMalloc) {
-        rbFree(entry->data);
+        // At most rb_maxStackEntries heap blocks exist at once, so the list has room.
+        m_spill[m_spillCount].data = entry->data;
+        m_spill[m_spillCount].capacity = entry->capacity;
+        ++m_spillCount;
     } else {
         m_index -= entry->size;
     }

@@ -1,5 +1,7 @@
 // Scratch allocator of one time step: a 100 KiB buffer used last-in first-out, falling back
-// to the heap when a request does not fit. Holds at most 32 live entries.
+// to the heap when a request does not fit. Holds at most 32 live entries. Heap blocks are kept
+// after they are freed and handed out again: a world large enough to spill once spills the
+// same way every step, and fresh heap pages each step would cost more than the solving.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +12,13 @@ constexpr int rb_maxStackEntries = 32;
 struct rbStackEntry {
     char* data;
     int size;
+    int capacity;  // of a heap block
     bool usedMalloc;
+};
+
+struct rbSpillBlock {
+    char* data;
+    int capacity;
 };
 
 class rbStackAllocator {
@@ -33,4 +41,7 @@ private:
     int m_index;
     rbStackEntry m_entries[rb_maxStackEntries];
     int m_entryCount;
+    // Freed heap blocks, waiting to be reused.
+    rbSpillBlock m_spill[rb_maxStackEntries];
+    int m_spillCount;
 };

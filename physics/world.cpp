@@ -62,6 +62,8 @@ rbWorld::rbWorld(const rbVec2& gravity) {
     m_warmStarting = true;
     m_continuousPhysics = true;
     m_contactManager.m_allocator = &m_blockAllocator;
+    m_toiCandidates = nullptr;
+    m_toiCandidateCapacity = 0;
 }
 
 rbWorld::~rbWorld() {
@@ -73,6 +75,7 @@ rbWorld::~rbWorld() {
             f->Destroy(&m_blockAllocator);
         }
     }
+    rbFree(m_toiCandidates);
 }
 
 void rbWorld::SetContactListener(rbContactListener* listener) {
@@ -469,12 +472,20 @@ void rbWorld::SolveTOI(const rbTimeStep& step) {
         c->m_toi = 1.0f;
     }
 
+    // Only a pair with a static or kinematic body or a bullet can have an impact event. The
+    // search below runs again after every event, so it walks just those pairs, kept in the
+    // order of the contact list (the first of equal impact times wins). New contacts or a
+    // changed bullet flag make the list be gathered again.
+    int candidateCount = CollectTOICandidates();
+    int candidateSource = m_contactManager.m_contactCount;
+
     for (;;) {
         // The earliest impact among the eligible contacts.
         rbContact* minContact = nullptr;
         float minAlpha = 1.0f;
 
-        for (rbContact* c = m_contactManager.m_contactList; c; c = c->m_next) {
+        for (int k = 0; k < candidateCount; ++k) {
+            rbContact* c = m_toiCandidates[k];
             if (!c->IsEnabled()) {
                 continue;
             }
@@ -667,7 +678,29 @@ void rbWorld::SolveTOI(const rbTimeStep& step) {
         }
 
         m_contactManager.FindNewContacts();
+        if (m_contactManager.m_contactCount != candidateSource || (m_flags & e_bulletChanged)) {
+            candidateCount = CollectTOICandidates();
+            candidateSource = m_contactManager.m_contactCount;
+        }
     }
+}
+
+int rbWorld::CollectTOICandidates() {
+    m_flags &= ~e_bulletChanged;
+    if (m_toiCandidateCapacity < m_contactManager.m_contactCount) {
+        rbFree(m_toiCandidates);
+        m_toiCandidateCapacity = m_contactManager.m_contactCount + m_contactManager.m_contactCount / 2;
+        m_toiCandidates = static_cast<rbContact**>(rbAlloc(m_toiCandidateCapacity * sizeof(rbContact*)));
+    }
+    int count = 0;
+    for (rbContact* c = m_contactManager.m_contactList; c; c = c->m_next) {
+        const rbBody* bA = c->m_fixtureA->m_body;
+        const rbBody* bB = c->m_fixtureB->m_body;
+        if (bA->m_type != rb_dynamicBody || bB->m_type != rb_dynamicBody || bA->IsBullet() || bB->IsBullet()) {
+            m_toiCandidates[count++] = c;
+        }
+    }
+    return count;
 }
 
 void rbWorld::QueryAABB(rbQueryCallback* callback, const rbAABB& aabb) const {

@@ -26,6 +26,7 @@ public:
         e_newFixture = 0x0001,
         e_locked = 0x0002,
         e_clearForces = 0x0004,
+        e_bulletChanged = 0x0008,
     };
 
     explicit rbWorld(const rbVec2& gravity);
@@ -84,4 +85,9 @@ private:
     void SolveTOI(const rbTimeStep& step);
     // Lets the pair's next broad-phase search find the two bodies again.
     void RefindPairs(rbBody* bodyA, rbBody* bodyB);
+    // Gathers the contacts that may have an impact event; returns their number.
+    int CollectTOICandidates();
+
+    rbContact** m_toiCandidates;
+    int m_toiCandidateCapacity;
 };

@@ -48,3 +48,21 @@ TEST(StackAllocator, ThirtyTwoLiveEntriesAreTheLimit) {
     EXPECT_DEATH(stack->Allocate(8), "live entries");
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) stack->Free(*it);
 }
+
+TEST(StackAllocator, HeapBlocksAreKeptAndHandedOutAgain) {
+    auto stack = MakeStack();
+    void* first = stack->Allocate(2 * rb_stackSize);
+    static_cast<char*>(first)[2 * rb_stackSize - 1] = 1;
+    stack->Free(first);
+    // The same size next step gets the same block, a slightly larger one too.
+    void* again = stack->Allocate(2 * rb_stackSize + 100);
+    EXPECT_EQ(again, first);
+    // Two spilled entries at once: the second needs a block of its own.
+    void* second = stack->Allocate(rb_stackSize + 1);
+    EXPECT_NE(second, again);
+    static_cast<char*>(second)[rb_stackSize] = 1;
+    stack->Free(second);
+    stack->Free(again);
+    EXPECT_EQ(stack->GetEntryCount(), 0);
+    EXPECT_EQ(stack->GetIndex(), 0);
+}
