@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/base/director.h"
+#include "engine/platform/audio/audio_manager.h"
 #include "engine/platform/eagl_view.h"
 
 namespace gx {
@@ -53,6 +54,8 @@ unsigned GxDirectorCaller::runMainLoop(const PassHandler& pass, unsigned frameLi
     unsigned frames = 0;
     for (;;) {
         if (pass && !pass()) break;
+        // Music streams from here, so it keeps playing while the director is paused or stopped.
+        gxaudio::auRefillMusic();
         GxDirectorCaller* caller = s_sharedCaller;
         if (!caller) break;
         if (caller->scheduled_ && caller->pacer_.refresh(nowSeconds())) {

@@ -11,6 +11,7 @@
 
 #include "engine/base/object.h"
 #include "engine/platform/audio/audio_player.h"
+#include "engine/platform/audio/interrupt_target.h"
 
 namespace gxaudio {
 
@@ -23,7 +24,7 @@ public:
     virtual void auAudioSourceFileDidChange(AuLongAudioSource*) {}
 };
 
-class AuLongAudioSource : public gx::GxObject, public AuAudioPlayerDelegate {
+class AuLongAudioSource : public gx::GxObject, public AuAudioPlayerDelegate, public AuAudioInterruptTarget {
 public:
     // Players are made in `musicContext` (none: every load leaves the channel without one).
     explicit AuLongAudioSource(ALCcontext* musicContext);
@@ -40,9 +41,9 @@ public:
     float volume() const { return volume_; }
     void setVolume(float volume);
     bool mute() const { return mute_; }
-    void setMute(bool mute);
+    void setMute(bool mute) override;
     bool enabled() const { return enabled_; }
-    void setEnabled(bool enabled);
+    void setEnabled(bool enabled) override;
     int64_t numberOfLoops() const { return numberOfLoops_; }
     void setNumberOfLoops(int64_t loops);
 

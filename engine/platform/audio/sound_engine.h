@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/base/object.h"
+#include "engine/platform/audio/interrupt_target.h"
 
 namespace gx {
 class GxArray;
@@ -65,7 +66,7 @@ struct _sourceGroup {
     std::vector<int> entries;  // source index * 2, plus 1 while an AuSoundSource holds it
 };
 
-class AuSoundEngine : public gx::GxObject {
+class AuSoundEngine : public gx::GxObject, public AuAudioInterruptTarget {
 public:
     // Records the mixer rate for engines initialised later; 44100 unless set.
     static void setMixerSampleRate(float rate);
@@ -112,9 +113,9 @@ public:
     float masterGain() const;
     void setMasterGain(float gain);
     bool mute() const { return mute_; }
-    void setMute(bool mute);
+    void setMute(bool mute) override;
     bool enabled() const { return enabled_; }
-    void setEnabled(bool enabled);
+    void setEnabled(bool enabled) override;
 
     // A source locked for the caller's use while the autoreleased object lives, or null.
     AuSoundSource* soundSourceForSound(int soundId, int sourceGroupId);

@@ -6,12 +6,13 @@
 #include <AL/al.h>
 
 #include "engine/base/object.h"
+#include "engine/platform/audio/interrupt_target.h"
 
 namespace gxaudio {
 
 class AuSoundEngine;
 
-class AuSoundSource : public gx::GxObject {
+class AuSoundSource : public gx::GxObject, public AuAudioInterruptTarget {
 public:
     AuSoundSource(ALuint sourceId, int sourceIndex, AuSoundEngine* engine);
     ~AuSoundSource() override;
@@ -38,9 +39,9 @@ public:
     float durationInSeconds();
 
     bool mute() const { return mute_; }
-    void setMute(bool mute);
+    void setMute(bool mute) override;
     bool enabled() const { return enabled_; }
-    void setEnabled(bool enabled);
+    void setEnabled(bool enabled) override;
     int lastError() const { return lastError_; }
 
     ALuint sourceId() const { return sourceId_; }
