@@ -15,9 +15,13 @@ void GxTouch::setTouchInfo(int touchId, float x, float y) {
     }
 }
 
-GxPoint GxTouch::getLocation() const { return GxDirector::sharedDirector()->convertToGL(point); }
+GxPoint GxTouch::getLocation() const {
+    return GxDirector::sharedDirector()->convertToGL(point);
+}
 
-GxPoint GxTouch::getStartLocation() const { return GxDirector::sharedDirector()->convertToGL(startPoint); }
+GxPoint GxTouch::getStartLocation() const {
+    return GxDirector::sharedDirector()->convertToGL(startPoint);
+}
 
 GxPoint GxTouch::getDelta() const {
     GxDirector* director = GxDirector::sharedDirector();

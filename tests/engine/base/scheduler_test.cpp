@@ -394,6 +394,26 @@ TEST_F(SchedulerTest, RemovalOperationsIgnoreWhatIsNotScheduled) {
     EXPECT_EQ(p->ticks.size(), 1u);
 }
 
+TEST(SchedulerLifetimeTest, AFinishedTimerLeavesOnlyItsOwnScheduler) {
+    std::vector<std::string> log;
+    auto* p = new Probe("p", &log);
+    auto* first = new GxScheduler();
+    auto* second = new GxScheduler();
+    first->scheduleSelector(kTick, p, 0.0f, 0, 0.0f, false);
+    second->scheduleSelector(kTick, p, 0.0f, 0, 0.0f, false);
+    second->update(0.1f);
+    second->update(0.1f);
+    EXPECT_EQ(p->ticks.size(), 1u);
+    EXPECT_EQ(p->referenceCount, 2u) << "the other scheduler still holds its timer";
+    first->update(0.1f);
+    first->update(0.1f);
+    EXPECT_EQ(p->ticks.size(), 2u);
+    EXPECT_EQ(p->referenceCount, 1u);
+    first->release();
+    second->release();
+    p->release();
+}
+
 TEST(SchedulerLifetimeTest, DestroyingTheSchedulerReleasesEveryTarget) {
     std::vector<std::string> log;
     bool destroyed = false;
