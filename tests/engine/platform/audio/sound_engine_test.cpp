@@ -205,9 +205,10 @@ TEST_F(SoundEngineTest, PlayTakingAPausedSourceSwitchesItToTheNewSound) {
     const uint32_t second = engine->playSound(1, 0, 1, 0, 1, true);
     ASSERT_EQ(second, first);
     EXPECT_EQ(sourceState(second), AL_PLAYING);
-    ALint other = 0;
-    alGetSourcei(second, AL_BUFFER, &other);
-    EXPECT_NE(other, 0);
+    // The source holds the second sound now: unloading the first leaves it playing.
+    EXPECT_TRUE(engine->unloadBuffer(0));
+    EXPECT_EQ(sourceState(second), AL_PLAYING);
+    EXPECT_NE(sourceBuffer(second), 0);
     EXPECT_TRUE(engine->unloadBuffer(1));
     EXPECT_EQ(sourceBuffer(second), 0);
 }
