@@ -40,7 +40,6 @@ public:
         return rbTestOverlap(m_tree.GetFatAABB(proxyIdA), m_tree.GetFatAABB(proxyIdB));
     }
     int GetProxyCount() const { return m_proxyCount; }
-    int GetTreeHeight() const { return m_tree.GetHeight(); }
 
     // callback->AddPair(void* userDataA, void* userDataB), once per new pair.
     template <typename T>

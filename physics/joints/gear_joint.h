@@ -27,7 +27,6 @@ public:
 
     rbJoint* GetJoint1() const { return m_joint1; }
     rbJoint* GetJoint2() const { return m_joint2; }
-    float GetRatio() const { return m_ratio; }
 
     void InitVelocityConstraints(const rbSolverData& data) override;
     void SolveVelocityConstraints(const rbSolverData& data) override;

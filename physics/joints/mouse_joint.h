@@ -23,8 +23,6 @@ public:
     void Dump() override;
     void ShiftOrigin(const rbVec2& newOrigin) override;
 
-    const rbVec2& GetTarget() const { return m_targetA; }
-
     void InitVelocityConstraints(const rbSolverData& data) override;
     void SolveVelocityConstraints(const rbSolverData& data) override;
     bool SolvePositionConstraints(const rbSolverData& data) override;

@@ -37,16 +37,12 @@ public:
     void EnableMotor(bool flag);
     void SetMotorSpeed(float speed);
     bool IsMotorEnabled() const { return m_enableMotor; }
-    float GetMotorSpeed() const { return m_motorSpeed; }
 
     // From the bodies' own state, so they reflect the last completed step.
     float GetJointTranslation() const;
     float GetJointSpeed() const;
 
-    const rbVec2& GetLocalAnchorA() const { return m_localAnchorA; }
-    const rbVec2& GetLocalAnchorB() const { return m_localAnchorB; }
     const rbVec2& GetLocalAxisA() const { return m_localXAxisA; }
-    float GetReferenceAngle() const { return m_referenceAngle; }
     rbLimitState GetLimitState() const { return m_limitState; }
     float GetMotorImpulse() const { return m_motorImpulse; }
 

@@ -35,7 +35,6 @@ public:
 
     const rbVec2& GetGroundAnchorA() const { return m_groundAnchorA; }
     const rbVec2& GetGroundAnchorB() const { return m_groundAnchorB; }
-    float GetRatio() const { return m_ratio; }
     // Current rope lengths from the bodies' state.
     float GetCurrentLengthA() const;
     float GetCurrentLengthB() const;

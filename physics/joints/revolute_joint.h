@@ -37,14 +37,6 @@ public:
     void EnableMotor(bool flag);
     void SetMotorSpeed(float speed);
 
-    bool IsMotorEnabled() const { return m_enableMotor; }
-    float GetMotorSpeed() const { return m_motorSpeed; }
-    bool IsLimitEnabled() const { return m_enableLimit; }
-    float GetLowerLimit() const { return m_lowerAngle; }
-    float GetUpperLimit() const { return m_upperAngle; }
-    float GetReferenceAngle() const { return m_referenceAngle; }
-    const rbVec2& GetLocalAnchorA() const { return m_localAnchorA; }
-    const rbVec2& GetLocalAnchorB() const { return m_localAnchorB; }
     // Angle of B relative to A minus the reference angle, from the bodies' current state.
     float GetJointAngle() const;
     float GetMotorImpulse() const { return m_motorImpulse; }

@@ -21,8 +21,6 @@ public:
     float GetReactionTorque(float inv_dt) const override;
     void Dump() override;
 
-    float GetMaxLength() const { return m_maxLength; }
-
     void InitVelocityConstraints(const rbSolverData& data) override;
     void SolveVelocityConstraints(const rbSolverData& data) override;
     bool SolvePositionConstraints(const rbSolverData& data) override;
