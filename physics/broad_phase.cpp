@@ -14,10 +14,14 @@ rbBroadPhase::rbBroadPhase() {
     m_moveCount = 0;
     m_moveBuffer = static_cast<int*>(rbAlloc(m_moveCapacity * sizeof(int)));
 
+    m_movedCapacity = 0;
+    m_moved = nullptr;
+
     m_queryProxyId = e_nullProxy;
 }
 
 rbBroadPhase::~rbBroadPhase() {
+    rbFree(m_moved);
     rbFree(m_moveBuffer);
     rbFree(m_pairBuffer);
 }
@@ -53,16 +57,32 @@ void rbBroadPhase::BufferMove(int proxyId) {
     }
     m_moveBuffer[m_moveCount] = proxyId;
     ++m_moveCount;
+
+    if (proxyId >= m_movedCapacity) {
+        int capacity = rbMax(2 * m_movedCapacity, proxyId + 1);
+        capacity = rbMax(capacity, 64);
+        auto* marks = static_cast<unsigned char*>(rbAlloc(capacity));
+        if (m_movedCapacity > 0) std::memcpy(marks, m_moved, m_movedCapacity);
+        std::memset(marks + m_movedCapacity, 0, capacity - m_movedCapacity);
+        rbFree(m_moved);
+        m_moved = marks;
+        m_movedCapacity = capacity;
+    }
+    m_moved[proxyId] = 1;
 }
 
 void rbBroadPhase::UnBufferMove(int proxyId) {
     for (int i = 0; i < m_moveCount; ++i) {
         if (m_moveBuffer[i] == proxyId) m_moveBuffer[i] = e_nullProxy;
     }
+    if (proxyId < m_movedCapacity) m_moved[proxyId] = 0;
 }
 
 bool rbBroadPhase::QueryCallback(int proxyId) {
     if (proxyId == m_queryProxyId) return true;
+    // Both proxies moved: the search from the smaller id records the pair, so the other
+    // search need not.
+    if (proxyId > m_queryProxyId && proxyId < m_movedCapacity && m_moved[proxyId]) return true;
 
     if (m_pairCount == m_pairCapacity) {
         rbPair* oldBuffer = m_pairBuffer;

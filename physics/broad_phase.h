@@ -68,6 +68,10 @@ private:
     int m_moveCapacity;
     int m_moveCount;
 
+    // One mark per proxy id: set while the proxy waits in the move buffer.
+    unsigned char* m_moved;
+    int m_movedCapacity;
+
     rbPair* m_pairBuffer;
     int m_pairCapacity;
     int m_pairCount;
@@ -86,9 +90,16 @@ void rbBroadPhase::UpdatePairs(T* callback) {
         m_tree.Query(this, fatAABB);
     }
 
+    // Clearing the marks only now lets every search above skip the second find of a pair of
+    // two moved proxies.
+    for (int i = 0; i < m_moveCount; ++i) {
+        if (m_moveBuffer[i] != e_nullProxy) m_moved[m_moveBuffer[i]] = 0;
+    }
     m_moveCount = 0;
 
-    std::sort(m_pairBuffer, m_pairBuffer + m_pairCount, rbPairLessThan);
+    // A lambda, unlike a function pointer, lets the comparison be inlined into the sort.
+    std::sort(m_pairBuffer, m_pairBuffer + m_pairCount,
+              [](const rbPair& a, const rbPair& b) { return rbPairLessThan(a, b); });
 
     int i = 0;
     while (i < m_pairCount) {

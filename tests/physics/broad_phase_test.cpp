@@ -80,3 +80,28 @@ TEST(BroadPhase, BuffersGrowBeyondSixteen) {
     bp.UpdatePairs(&log);
     EXPECT_EQ(log.pairs.size(), 40u * 39u / 2u);
 }
+
+TEST(BroadPhase, ReusedProxyIdPairsOnceWithAMovedNeighbour) {
+    rbBroadPhase bp;
+    int a = bp.CreateProxy(Box(0, 0, 1, 1), &tags[0]);
+    int b = bp.CreateProxy(Box(5, 0, 6, 1), &tags[1]);
+    PairLog settle;
+    bp.UpdatePairs(&settle);
+
+    // b goes while waiting in the move buffer; its id comes back for c, next to a that moves.
+    bp.MoveProxy(b, Box(8, 0, 9, 1), rbVec2(3, 0));
+    bp.DestroyProxy(b);
+    int c = bp.CreateProxy(Box(2, 0, 3, 1), &tags[2]);
+    bp.MoveProxy(a, Box(1.5f, 0, 2.5f, 1), rbVec2(1.5f, 0));
+    PairLog log;
+    bp.UpdatePairs(&log);
+    ASSERT_EQ(log.pairs.size(), 1u);
+    EXPECT_TRUE((log.pairs[0] == std::pair<void*, void*>(&tags[0], &tags[2])) ||
+                (log.pairs[0] == std::pair<void*, void*>(&tags[2], &tags[0])));
+    EXPECT_TRUE(bp.TestOverlap(a, c));
+
+    // Nothing moved since: nothing to report.
+    PairLog none;
+    bp.UpdatePairs(&none);
+    EXPECT_TRUE(none.pairs.empty());
+}
