@@ -1,0 +1,157 @@
+#include "engine/scene/labels/bm_font_configuration.h"
+
+#include <cstdio>
+
+#include "engine/base/dictionary.h"
+#include "engine/base/files/file_utils.h"
+#include "engine/base/string.h"
+
+namespace gx {
+
+namespace {
+
+GxDictionary* configurations = nullptr;
+
+// The text of the first "key=" in the line up to the next blank; empty when the key is
+// missing, so a scan of it fails and the field keeps its value.
+std::string valueText(const std::string& line, const char* key) {
+    size_t start = line.find(key);
+    if (start == std::string::npos) return std::string();
+    size_t end = line.find(' ', start);
+    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+bool startsWith(const std::string& line, const char* prefix) {
+    return line.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+}  // namespace
+
+GxBMFontConfiguration::~GxBMFontConfiguration() {
+    purgeFontDefDictionary();
+    purgeKerningDictionary();
+    atlasName.clear();
+    delete characterSet;
+}
+
+GxBMFontConfiguration* GxBMFontConfiguration::create(const char* fntFile) {
+    auto* config = new GxBMFontConfiguration();
+    if (config->initWithFNTfile(fntFile)) {
+        config->autorelease();
+        return config;
+    }
+    config->release();
+    return nullptr;
+}
+
+bool GxBMFontConfiguration::initWithFNTfile(const char* fntFile) {
+    characterSet = parseConfigFile(fntFile);
+    return characterSet != nullptr;
+}
+
+const gxBMFontDef* GxBMFontConfiguration::fontDefForChar(uint32_t charID) const {
+    auto it = fontDefDictionary.find(charID);
+    return it == fontDefDictionary.end() ? nullptr : &it->second;
+}
+
+int GxBMFontConfiguration::kerningAmount(uint32_t first, uint32_t second) const {
+    auto it = kerningDictionary.find(kerningKey(first, second));
+    return it == kerningDictionary.end() ? 0 : it->second;
+}
+
+std::set<uint32_t>* GxBMFontConfiguration::parseConfigFile(const char* fntFile) {
+    if (!fntFile) return nullptr;
+    std::string fullPath = GxFileUtils::sharedFileUtils()->fullPathForFilename(fntFile);
+    GxString* contents = GxString::createWithContentsOfFile(fullPath.c_str());
+    if (!contents) return nullptr;
+
+    auto* validChars = new std::set<uint32_t>();
+    const std::string& text = contents->getString();
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        pos = end == std::string::npos ? text.size() : end + 1;
+
+        if (startsWith(line, "info face")) {
+            parseInfoArguments(line);
+        } else if (startsWith(line, "common lineHeight")) {
+            parseCommonArguments(line);
+        } else if (startsWith(line, "page id")) {
+            parseImageFileName(line, fntFile);
+        } else if (startsWith(line, "chars c")) {
+            // the glyph count: the table is read as it comes
+        } else if (startsWith(line, "char")) {
+            gxBMFontDef def;
+            parseCharacterDefinition(line, &def);
+            fontDefDictionary[def.charID] = def;
+            validChars->insert(def.charID);
+        } else if (startsWith(line, "kerning first")) {
+            parseKerningEntry(line);
+        }
+    }
+    return validChars;
+}
+
+void GxBMFontConfiguration::parseInfoArguments(const std::string& line) {
+    std::sscanf(valueText(line, "padding=").c_str(), "padding=%d,%d,%d,%d", &padding.top,
+                &padding.right, &padding.bottom, &padding.left);
+}
+
+void GxBMFontConfiguration::parseCommonArguments(const std::string& line) {
+    std::sscanf(valueText(line, "lineHeight=").c_str(), "lineHeight=%d", &commonHeight);
+    // scaleW, scaleH and pages are not needed: every glyph is read as sitting on the last page
+}
+
+void GxBMFontConfiguration::parseImageFileName(const std::string& line, const char* fntFile) {
+    size_t open = line.find('"');
+    if (open == std::string::npos) return;
+    size_t close = line.find('"', open + 1);
+    if (close == std::string::npos) return;
+    std::string name = line.substr(open + 1, close - open - 1);
+    atlasName = GxFileUtils::sharedFileUtils()->fullPathFromRelativeFile(name.c_str(), fntFile);
+}
+
+void GxBMFontConfiguration::parseCharacterDefinition(const std::string& line, gxBMFontDef* def) {
+    unsigned id = 0;
+    if (std::sscanf(valueText(line, "id=").c_str(), "id=%u", &id) == 1) def->charID = id;
+    std::sscanf(valueText(line, "x=").c_str(), "x=%f", &def->rect.origin.x);
+    std::sscanf(valueText(line, "y=").c_str(), "y=%f", &def->rect.origin.y);
+    std::sscanf(valueText(line, "width=").c_str(), "width=%f", &def->rect.size.width);
+    std::sscanf(valueText(line, "height=").c_str(), "height=%f", &def->rect.size.height);
+    std::sscanf(valueText(line, "xoffset=").c_str(), "xoffset=%hd", &def->xOffset);
+    std::sscanf(valueText(line, "yoffset=").c_str(), "yoffset=%hd", &def->yOffset);
+    std::sscanf(valueText(line, "xadvance=").c_str(), "xadvance=%hd", &def->xAdvance);
+}
+
+void GxBMFontConfiguration::parseKerningEntry(const std::string& line) {
+    int first = 0, second = 0, amount = 0;
+    std::sscanf(valueText(line, "first=").c_str(), "first=%d", &first);
+    std::sscanf(valueText(line, "second=").c_str(), "second=%d", &second);
+    std::sscanf(valueText(line, "amount=").c_str(), "amount=%d", &amount);
+    kerningDictionary[kerningKey(static_cast<uint32_t>(first), static_cast<uint32_t>(second))] =
+        amount;
+}
+
+void GxBMFontConfiguration::purgeFontDefDictionary() { fontDefDictionary.clear(); }
+
+void GxBMFontConfiguration::purgeKerningDictionary() { kerningDictionary.clear(); }
+
+GxBMFontConfiguration* FNTConfigLoadFile(const char* fntFile) {
+    if (!fntFile) return nullptr;
+    if (!configurations) configurations = new GxDictionary();
+    auto* config = static_cast<GxBMFontConfiguration*>(configurations->objectForKey(std::string(fntFile)));
+    if (config) return config;
+    config = GxBMFontConfiguration::create(fntFile);
+    if (config) configurations->setObject(config, std::string(fntFile));
+    return config;
+}
+
+void FNTConfigRemoveCache() {
+    if (!configurations) return;
+    configurations->removeAllObjects();
+    configurations->release();
+    configurations = nullptr;
+}
+
+}  // namespace gx
