@@ -11,7 +11,9 @@ GxAffineTransform GxAffineTransformMake(float a, float b, float c, float d, floa
     return GxAffineTransform{a, b, c, d, tx, ty};
 }
 
-GxAffineTransform GxAffineTransformMakeIdentity() { return GxAffineTransformMake(1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f); }
+GxAffineTransform GxAffineTransformMakeIdentity() {
+    return GxAffineTransformMake(1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+}
 
 GxPoint GxPointApplyAffineTransform(const GxPoint& point, const GxAffineTransform& t) {
     // Summed in double and rounded once, so nested node transforms drift less.
@@ -49,20 +51,21 @@ GxAffineTransform GxAffineTransformTranslate(const GxAffineTransform& t, float x
 GxAffineTransform GxAffineTransformRotate(const GxAffineTransform& t, float angle) {
     const float s = std::sin(angle);
     const float c = std::cos(angle);
-    return GxAffineTransformMake(t.a * c + t.c * s, t.b * c + t.d * s, t.c * c - t.a * s, t.d * c - t.b * s, t.tx,
-                                 t.ty);
+    return GxAffineTransformMake(t.a * c + t.c * s, t.b * c + t.d * s, t.c * c - t.a * s, t.d * c - t.b * s,
+                                 t.tx, t.ty);
 }
 
 GxAffineTransform GxAffineTransformConcat(const GxAffineTransform& t1, const GxAffineTransform& t2) {
-    return GxAffineTransformMake(t1.a * t2.a + t1.b * t2.c, t1.a * t2.b + t1.b * t2.d, t1.c * t2.a + t1.d * t2.c,
-                                 t1.c * t2.b + t1.d * t2.d, t1.tx * t2.a + t1.ty * t2.c + t2.tx,
-                                 t1.tx * t2.b + t1.ty * t2.d + t2.ty);
+    return GxAffineTransformMake(t1.a * t2.a + t1.b * t2.c, t1.a * t2.b + t1.b * t2.d,
+                                 t1.c * t2.a + t1.d * t2.c, t1.c * t2.b + t1.d * t2.d,
+                                 t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty);
 }
 
 GxAffineTransform GxAffineTransformInvert(const GxAffineTransform& t) {
     const float determinant = 1.0f / (t.a * t.d - t.b * t.c);
     return GxAffineTransformMake(determinant * t.d, -determinant * t.b, -determinant * t.c, determinant * t.a,
-                                 determinant * (t.c * t.ty - t.d * t.tx), determinant * (t.b * t.tx - t.a * t.ty));
+                                 determinant * (t.c * t.ty - t.d * t.tx),
+                                 determinant * (t.b * t.tx - t.a * t.ty));
 }
 
 }  // namespace gx

@@ -177,7 +177,9 @@ void gxCArrayFree(gxCArray* array) {
     std::free(array);
 }
 
-void gxCArrayRemoveAllValues(gxCArray* array) { array->num = 0; }
+void gxCArrayRemoveAllValues(gxCArray* array) {
+    array->num = 0;
+}
 
 bool gxCArrayContainsValue(const gxCArray* array, const void* value) {
     for (uint32_t i = 0; i < array->num; ++i) {
@@ -209,7 +211,9 @@ void gxCArrayRemoveValue(gxCArray* array, const void* value) {
 
 GxArray::GxArray() : data(gxArrayNew(1)) {}
 
-GxArray::~GxArray() { gxArrayFree(&data); }
+GxArray::~GxArray() {
+    gxArrayFree(&data);
+}
 
 GxArray* GxArray::create() {
     GxArray* array = new GxArray();
@@ -241,12 +245,17 @@ GxArray* GxArray::createWithObjects(GxObject* object, ...) {
 }
 
 GxArray* GxArray::createWithArray(GxArray* other) {
+    if (other == nullptr) {
+        return nullptr;
+    }
     GxObject* copied = other->copy();
     copied->autorelease();
     return static_cast<GxArray*>(copied);
 }
 
-bool GxArray::init() { return initWithCapacity(1); }
+bool GxArray::init() {
+    return initWithCapacity(1);
+}
 
 bool GxArray::initWithCapacity(uint32_t capacity) {
     gxArrayFree(&data);
@@ -262,9 +271,13 @@ GxObject* GxArray::objectAtIndex(uint32_t index) const {
     return data->arr[index];
 }
 
-uint32_t GxArray::indexOfObject(const GxObject* object) const { return gxArrayGetIndexOfObject(data, object); }
+uint32_t GxArray::indexOfObject(const GxObject* object) const {
+    return gxArrayGetIndexOfObject(data, object);
+}
 
-bool GxArray::containsObject(const GxObject* object) const { return gxArrayContainsObject(data, object); }
+bool GxArray::containsObject(const GxObject* object) const {
+    return gxArrayContainsObject(data, object);
+}
 
 GxObject* GxArray::randomObject() const {
     if (data->num == 0) {
@@ -282,7 +295,9 @@ GxObject* GxArray::randomObject() const {
     return data->arr[index];
 }
 
-void GxArray::addObject(GxObject* object) { gxArrayAppendObjectWithResize(data, object); }
+void GxArray::addObject(GxObject* object) {
+    gxArrayAppendObjectWithResize(data, object);
+}
 
 void GxArray::addObjectsFromArray(GxArray* other) {
     if (other != nullptr) {
@@ -290,7 +305,9 @@ void GxArray::addObjectsFromArray(GxArray* other) {
     }
 }
 
-void GxArray::insertObject(GxObject* object, uint32_t index) { gxArrayInsertObjectAtIndex(data, object, index); }
+void GxArray::insertObject(GxObject* object, uint32_t index) {
+    gxArrayInsertObjectAtIndex(data, object, index);
+}
 
 void GxArray::removeObject(GxObject* object, bool releaseObject) {
     gxArrayRemoveObject(data, object, releaseObject);
@@ -300,7 +317,9 @@ void GxArray::removeObjectAtIndex(uint32_t index, bool releaseObject) {
     gxArrayRemoveObjectAtIndex(data, index, releaseObject);
 }
 
-void GxArray::removeAllObjects() { gxArrayRemoveAllObjects(data); }
+void GxArray::removeAllObjects() {
+    gxArrayRemoveAllObjects(data);
+}
 
 void GxArray::replaceObjectAtIndex(uint32_t index, GxObject* object) {
     if (index >= data->num || object == nullptr) {
@@ -331,6 +350,8 @@ GxObject* GxArray::copyWithZone(GxZone*) {
     return copied;
 }
 
-void GxArray::acceptVisitor(GxDataVisitor& visitor) { visitor.visit(this); }
+void GxArray::acceptVisitor(GxDataVisitor& visitor) {
+    visitor.visit(this);
+}
 
 }  // namespace gx

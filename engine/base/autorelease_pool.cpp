@@ -10,7 +10,9 @@ GxPoolManager* s_sharedPoolManager = nullptr;
 
 GxAutoreleasePool::GxAutoreleasePool() : managedObjects(new GxArray()) {}
 
-GxAutoreleasePool::~GxAutoreleasePool() { managedObjects->release(); }
+GxAutoreleasePool::~GxAutoreleasePool() {
+    managedObjects->release();
+}
 
 void GxAutoreleasePool::addObject(GxObject* object) {
     managedObjects->addObject(object);

@@ -10,6 +10,8 @@ GxBool* GxBool::create(bool value) {
     return boxed;
 }
 
-void GxBool::acceptVisitor(GxDataVisitor& visitor) { visitor.visit(this); }
+void GxBool::acceptVisitor(GxDataVisitor& visitor) {
+    visitor.visit(this);
+}
 
 }  // namespace gx

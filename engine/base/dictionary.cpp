@@ -16,7 +16,9 @@ GxDictElement::GxDictElement(intptr_t key, GxObject* value) : intKey(key), objec
 
 GxDictionary::GxDictionary() : elements(nullptr), dictType(kDictUnknown) {}
 
-GxDictionary::~GxDictionary() { removeAllObjects(); }
+GxDictionary::~GxDictionary() {
+    removeAllObjects();
+}
 
 GxDictionary* GxDictionary::create() {
     GxDictionary* dictionary = new GxDictionary();
@@ -36,7 +38,9 @@ GxDictionary* GxDictionary::createWithContentsOfFileThreadSafe(const char* path)
     return GxFileUtils::sharedFileUtils()->createGxDictionaryWithContentsOfFile(path != nullptr ? path : "");
 }
 
-uint32_t GxDictionary::count() const { return HASH_COUNT(elements); }
+uint32_t GxDictionary::count() const {
+    return HASH_COUNT(elements);
+}
 
 GxDictElement* GxDictionary::findString(const std::string& key) const {
     if (dictType != kDictStr || elements == nullptr) {
@@ -59,7 +63,8 @@ GxDictElement* GxDictionary::findInt(intptr_t key) const {
 void GxDictionary::setObjectUnSafe(GxObject* object, const std::string& key) {
     object->retain();
     GxDictElement* element = new GxDictElement(key, object);
-    HASH_ADD_KEYPTR(hh, elements, element->strKey.data(), static_cast<unsigned>(element->strKey.size()), element);
+    HASH_ADD_KEYPTR(hh, elements, element->strKey.data(), static_cast<unsigned>(element->strKey.size()),
+                    element);
 }
 
 void GxDictionary::setObjectUnSafe(GxObject* object, intptr_t key) {
@@ -215,6 +220,8 @@ GxObject* GxDictionary::copyWithZone(GxZone*) {
     return copied;
 }
 
-void GxDictionary::acceptVisitor(GxDataVisitor& visitor) { visitor.visit(this); }
+void GxDictionary::acceptVisitor(GxDataVisitor& visitor) {
+    visitor.visit(this);
+}
 
 }  // namespace gx

@@ -86,11 +86,10 @@ private:
 };
 
 // Walks the elements in insertion order; the loop body may remove the current element.
-#define GX_DICT_FOREACH(dictionary, element)                                                     \
-    for (::gx::GxDictElement *element = (dictionary)->elements,                                  \
-                             *gx_dict_next_##element = element != nullptr ? element->next() : nullptr; \
-         element != nullptr;                                                                      \
-         element = gx_dict_next_##element,                                                        \
-                             gx_dict_next_##element = element != nullptr ? element->next() : nullptr)
+#define GX_DICT_FOREACH(dictionary, element)                                                            \
+    for (::gx::GxDictElement* element = (dictionary)->elements,                                         \
+                              *gx_dict_next_##element = element != nullptr ? element->next() : nullptr; \
+         element != nullptr; element = gx_dict_next_##element,                                          \
+                              gx_dict_next_##element = element != nullptr ? element->next() : nullptr)
 
 }  // namespace gx

@@ -10,6 +10,8 @@ GxDouble* GxDouble::create(double value) {
     return boxed;
 }
 
-void GxDouble::acceptVisitor(GxDataVisitor& visitor) { visitor.visit(this); }
+void GxDouble::acceptVisitor(GxDataVisitor& visitor) {
+    visitor.visit(this);
+}
 
 }  // namespace gx

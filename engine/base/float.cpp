@@ -4,6 +4,8 @@
 
 namespace gx {
 
-void GxFloat::acceptVisitor(GxDataVisitor& visitor) { visitor.visit(this); }
+void GxFloat::acceptVisitor(GxDataVisitor& visitor) {
+    visitor.visit(this);
+}
 
 }  // namespace gx

@@ -1,4 +1,5 @@
-// GxFloat boxes a 32-bit float (no engine code creates one; the data visitor knows the kind) so that it can sit in the engine's containers.
+// GxFloat boxes a 32-bit float (no engine code creates one; the data visitor knows the kind) so that it can
+// sit in the engine's containers.
 #pragma once
 
 #include <cstdint>

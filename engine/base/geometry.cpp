@@ -7,10 +7,14 @@
 namespace gx {
 
 namespace {
-bool fuzzyEqual(float a, float b) { return std::fabs(a - b) < FLT_EPSILON; }
+bool fuzzyEqual(float a, float b) {
+    return std::fabs(a - b) < FLT_EPSILON;
+}
 }  // namespace
 
-bool GxPoint::equals(const GxPoint& target) const { return fuzzyEqual(x, target.x) && fuzzyEqual(y, target.y); }
+bool GxPoint::equals(const GxPoint& target) const {
+    return fuzzyEqual(x, target.x) && fuzzyEqual(y, target.y);
+}
 
 GxPoint GxPoint::rotateByAngle(const GxPoint& pivot, float angle) const {
     return gxpRotateByAngle(*this, pivot, angle);
@@ -20,7 +24,9 @@ bool GxSize::equals(const GxSize& target) const {
     return fuzzyEqual(width, target.width) && fuzzyEqual(height, target.height);
 }
 
-bool GxRect::equals(const GxRect& rect) const { return origin.equals(rect.origin) && size.equals(rect.size); }
+bool GxRect::equals(const GxRect& rect) const {
+    return origin.equals(rect.origin) && size.equals(rect.size);
+}
 
 bool GxRect::containsPoint(const GxPoint& point) const {
     return point.x >= getMinX() && point.x <= getMaxX() && point.y >= getMinY() && point.y <= getMaxY();
@@ -44,9 +50,13 @@ GxPoint gxpNormalize(const GxPoint& v) {
     return v / length;
 }
 
-float gxpToAngle(const GxPoint& v) { return std::atan2(v.y, v.x); }
+float gxpToAngle(const GxPoint& v) {
+    return std::atan2(v.y, v.x);
+}
 
-GxPoint gxpLerp(const GxPoint& a, const GxPoint& b, float alpha) { return a * (1.0f - alpha) + b * alpha; }
+GxPoint gxpLerp(const GxPoint& a, const GxPoint& b, float alpha) {
+    return a * (1.0f - alpha) + b * alpha;
+}
 
 float clampf(float value, float minInclusive, float maxInclusive) {
     if (minInclusive > maxInclusive) {
@@ -69,7 +79,8 @@ GxPoint gxpRotateByAngle(const GxPoint& v, const GxPoint& pivot, float angle) {
     return pivot + GxPoint(d.x * c - d.y * s, d.x * s + d.y * c);
 }
 
-bool gxpLineIntersect(const GxPoint& A, const GxPoint& B, const GxPoint& C, const GxPoint& D, float* s, float* t) {
+bool gxpLineIntersect(const GxPoint& A, const GxPoint& B, const GxPoint& C, const GxPoint& D, float* s,
+                      float* t) {
     if ((A.x == B.x && A.y == B.y) || (C.x == D.x && C.y == D.y)) {
         return false;
     }

@@ -81,6 +81,7 @@ GxPoint gxpClamp(const GxPoint& p, const GxPoint& minInclusive, const GxPoint& m
 GxPoint gxpRotateByAngle(const GxPoint& v, const GxPoint& pivot, float angle);
 // Where line AB meets line CD, as parameters along each: A + s(B - A) = C + t(D - C).
 // False for a degenerate line or for parallel lines that do not coincide.
-bool gxpLineIntersect(const GxPoint& A, const GxPoint& B, const GxPoint& C, const GxPoint& D, float* s, float* t);
+bool gxpLineIntersect(const GxPoint& A, const GxPoint& B, const GxPoint& C, const GxPoint& D, float* s,
+                      float* t);
 
 }  // namespace gx

@@ -10,6 +10,8 @@ GxInteger* GxInteger::create(int32_t value) {
     return boxed;
 }
 
-void GxInteger::acceptVisitor(GxDataVisitor& visitor) { visitor.visit(this); }
+void GxInteger::acceptVisitor(GxDataVisitor& visitor) {
+    visitor.visit(this);
+}
 
 }  // namespace gx

@@ -9,7 +9,9 @@ namespace {
 uint32_t s_objectCount = 0;
 }
 
-GxObject* GxCopying::copyWithZone(GxZone*) { return nullptr; }
+GxObject* GxCopying::copyWithZone(GxZone*) {
+    return nullptr;
+}
 
 GxObject::GxObject() : uniqueId(++s_objectCount), scriptId(0), referenceCount(1), autoreleaseCount(0) {}
 
@@ -21,7 +23,9 @@ GxObject::~GxObject() {
     }
 }
 
-void GxObject::retain() { ++referenceCount; }
+void GxObject::retain() {
+    ++referenceCount;
+}
 
 void GxObject::release() {
     --referenceCount;
@@ -35,11 +39,17 @@ GxObject* GxObject::autorelease() {
     return this;
 }
 
-GxObject* GxObject::copy() { return copyWithZone(nullptr); }
+GxObject* GxObject::copy() {
+    return copyWithZone(nullptr);
+}
 
-bool GxObject::isEqual(const GxObject* object) { return this == object; }
+bool GxObject::isEqual(const GxObject* object) {
+    return this == object;
+}
 
-void GxObject::acceptVisitor(GxDataVisitor& visitor) { visitor.visitObject(this); }
+void GxObject::acceptVisitor(GxDataVisitor& visitor) {
+    visitor.visitObject(this);
+}
 
 void GxObject::update(float) {}
 

@@ -37,32 +37,46 @@ std::string format(const char* fmt, ...) {
 
 }  // namespace
 
-GxPrettyPrinter::GxPrettyPrinter(int indentLevel) { setIndentLevel(indentLevel); }
+GxPrettyPrinter::GxPrettyPrinter(int indentLevel) {
+    setIndentLevel(indentLevel);
+}
 
 void GxPrettyPrinter::setIndentLevel(int indentLevel) {
     indentLevel_ = indentLevel;
     indentStr_.assign(indentLevel > 0 ? static_cast<size_t>(indentLevel) : 0, '\t');
 }
 
-void GxPrettyPrinter::clear() { result_.clear(); }
+void GxPrettyPrinter::clear() {
+    result_.clear();
+}
 
-std::string GxPrettyPrinter::getResult() { return result_; }
+std::string GxPrettyPrinter::getResult() {
+    return result_;
+}
 
 void GxPrettyPrinter::visitObject(const GxObject* object) {
     result_ += format("%p", static_cast<const void*>(object));
 }
 
-void GxPrettyPrinter::visit(const GxBool* value) { result_ += value->getValue() ? "true" : "false"; }
+void GxPrettyPrinter::visit(const GxBool* value) {
+    result_ += value->getValue() ? "true" : "false";
+}
 
-void GxPrettyPrinter::visit(const GxInteger* value) { result_ += format("%d", value->getValue()); }
+void GxPrettyPrinter::visit(const GxInteger* value) {
+    result_ += format("%d", value->getValue());
+}
 
 void GxPrettyPrinter::visit(const GxFloat* value) {
     result_ += format("%f", static_cast<double>(value->getValue()));
 }
 
-void GxPrettyPrinter::visit(const GxDouble* value) { result_ += format("%lf", value->getValue()); }
+void GxPrettyPrinter::visit(const GxDouble* value) {
+    result_ += format("%lf", value->getValue());
+}
 
-void GxPrettyPrinter::visit(const GxString* value) { result_ += value->getString(); }
+void GxPrettyPrinter::visit(const GxString* value) {
+    result_ += value->getString();
+}
 
 std::string GxPrettyPrinter::render(GxObject* element) const {
     GxPrettyPrinter printer(indentLevel_);

@@ -11,7 +11,9 @@ GxSet::GxSet(const GxSet& other) : GxObject() {
     }
 }
 
-GxSet::~GxSet() { removeAllObjects(); }
+GxSet::~GxSet() {
+    removeAllObjects();
+}
 
 GxSet* GxSet::create() {
     GxSet* set = new GxSet();
@@ -19,9 +21,13 @@ GxSet* GxSet::create() {
     return set;
 }
 
-GxSet* GxSet::copy() const { return new GxSet(*this); }
+GxSet* GxSet::copy() const {
+    return new GxSet(*this);
+}
 
-GxSet* GxSet::mutableCopy() const { return new GxSet(*this); }
+GxSet* GxSet::mutableCopy() const {
+    return new GxSet(*this);
+}
 
 void GxSet::addObject(GxObject* object) {
     if (object != nullptr && members_.insert(object).second) {
@@ -35,9 +41,13 @@ void GxSet::removeObject(GxObject* object) {
     }
 }
 
-bool GxSet::containsObject(GxObject* object) const { return members_.count(object) > 0; }
+bool GxSet::containsObject(GxObject* object) const {
+    return members_.count(object) > 0;
+}
 
-GxObject* GxSet::anyObject() const { return members_.empty() ? nullptr : *members_.begin(); }
+GxObject* GxSet::anyObject() const {
+    return members_.empty() ? nullptr : *members_.begin();
+}
 
 void GxSet::removeAllObjects() {
     // Emptied before the releases so a member's destructor never sees itself listed.
@@ -48,6 +58,8 @@ void GxSet::removeAllObjects() {
     }
 }
 
-void GxSet::acceptVisitor(GxDataVisitor& visitor) { visitor.visit(this); }
+void GxSet::acceptVisitor(GxDataVisitor& visitor) {
+    visitor.visit(this);
+}
 
 }  // namespace gx

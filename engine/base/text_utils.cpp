@@ -41,7 +41,9 @@ bool gxSplitWithForm(const char* text, std::vector<std::string>& pieces) {
 }
 
 namespace {
-float parseFloat(const std::string& text) { return static_cast<float>(std::atof(text.c_str())); }
+float parseFloat(const std::string& text) {
+    return static_cast<float>(std::atof(text.c_str()));
+}
 }  // namespace
 
 GxPoint GxPointFromString(const char* text) {
@@ -143,11 +145,16 @@ bool gxIsLegalUtf8(const GxUtf8* source, int length) {
     if (length >= 2) {
         const GxUtf8 second = source[1];
         switch (lead) {
-            case 0xE0: return second >= 0xA0;  // overlong
-            case 0xED: return second <= 0x9F;  // surrogates
-            case 0xF0: return second >= 0x90;  // overlong
-            case 0xF4: return second <= 0x8F;  // beyond U+10FFFF
-            default: break;
+            case 0xE0:
+                return second >= 0xA0;  // overlong
+            case 0xED:
+                return second <= 0x9F;  // surrogates
+            case 0xF0:
+                return second >= 0x90;  // overlong
+            case 0xF4:
+                return second <= 0x8F;  // beyond U+10FFFF
+            default:
+                break;
         }
     }
     return true;
@@ -164,8 +171,8 @@ bool gxIsLegalUtf8String(const GxUtf8** source, const GxUtf8* sourceEnd) {
     return true;
 }
 
-GxConversionResult gxConvertUtf8ToUtf16(const GxUtf8** sourceStart, const GxUtf8* sourceEnd, GxUtf16** targetStart,
-                                        GxUtf16* targetEnd, GxConversionFlags flags) {
+GxConversionResult gxConvertUtf8ToUtf16(const GxUtf8** sourceStart, const GxUtf8* sourceEnd,
+                                        GxUtf16** targetStart, GxUtf16* targetEnd, GxConversionFlags flags) {
     GxConversionResult result = kGxConversionOK;
     const GxUtf8* source = *sourceStart;
     GxUtf16* target = *targetStart;
@@ -220,8 +227,8 @@ GxConversionResult gxConvertUtf8ToUtf16(const GxUtf8** sourceStart, const GxUtf8
     return result;
 }
 
-GxConversionResult gxConvertUtf8ToUtf32(const GxUtf8** sourceStart, const GxUtf8* sourceEnd, GxUtf32** targetStart,
-                                        GxUtf32* targetEnd, GxConversionFlags flags) {
+GxConversionResult gxConvertUtf8ToUtf32(const GxUtf8** sourceStart, const GxUtf8* sourceEnd,
+                                        GxUtf32** targetStart, GxUtf32* targetEnd, GxConversionFlags flags) {
     GxConversionResult result = kGxConversionOK;
     const GxUtf8* source = *sourceStart;
     GxUtf32* target = *targetStart;
@@ -299,7 +306,8 @@ bool gxUtfConvert(int unitWidth, const std::string& from, void** output, const c
             }
             break;
         }
-        default: return true;
+        default:
+            return true;
     }
     if (!ok && errorPosition != nullptr) {
         *errorPosition = reinterpret_cast<const char*>(source);
@@ -400,13 +408,17 @@ int base64DecodeInto(const unsigned char* text, unsigned int length, unsigned ch
     }
     if (sawPadding) {
         switch (pending) {
-            case 1: return 1;
-            case 2: output[written++] = static_cast<unsigned char>(bits >> 10); break;
+            case 1:
+                return 1;
+            case 2:
+                output[written++] = static_cast<unsigned char>(bits >> 10);
+                break;
             case 3:
                 output[written++] = static_cast<unsigned char>(bits >> 16);
                 output[written++] = static_cast<unsigned char>(bits >> 8);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     *outputLength = written;
@@ -422,7 +434,7 @@ int base64Decode(const unsigned char* text, unsigned int length, unsigned char**
     }
     unsigned int decoded = 0;
     if (base64DecodeInto(text, length, *output, &decoded) != 0) {
-        delete[] *output;
+        delete[] * output;
         *output = nullptr;
         return 0;
     }
@@ -462,6 +474,8 @@ int gxTimeOfDay(GxTimeValue* time) {
     return 0;
 }
 
-void gxSetTimeSource(GxTimeSource source) { timeSource() = std::move(source); }
+void gxSetTimeSource(GxTimeSource source) {
+    timeSource() = std::move(source);
+}
 
 }  // namespace gx

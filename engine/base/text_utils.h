@@ -25,16 +25,21 @@ using GxUtf8 = unsigned char;
 using GxUtf16 = uint16_t;
 using GxUtf32 = uint32_t;
 
-enum GxConversionResult { kGxConversionOK = 0, kGxSourceExhausted = 1, kGxTargetExhausted = 2, kGxSourceIllegal = 3 };
+enum GxConversionResult {
+    kGxConversionOK = 0,
+    kGxSourceExhausted = 1,
+    kGxTargetExhausted = 2,
+    kGxSourceIllegal = 3
+};
 enum GxConversionFlags { kGxStrictConversion = 0, kGxLenientConversion = 1 };
 
 bool gxIsLegalUtf8(const GxUtf8* source, int length);
 bool gxIsLegalUtf8String(const GxUtf8** source, const GxUtf8* sourceEnd);
 // On an illegal sequence *sourceStart is left at its first byte.
-GxConversionResult gxConvertUtf8ToUtf16(const GxUtf8** sourceStart, const GxUtf8* sourceEnd, GxUtf16** targetStart,
-                                        GxUtf16* targetEnd, GxConversionFlags flags);
-GxConversionResult gxConvertUtf8ToUtf32(const GxUtf8** sourceStart, const GxUtf8* sourceEnd, GxUtf32** targetStart,
-                                        GxUtf32* targetEnd, GxConversionFlags flags);
+GxConversionResult gxConvertUtf8ToUtf16(const GxUtf8** sourceStart, const GxUtf8* sourceEnd,
+                                        GxUtf16** targetStart, GxUtf16* targetEnd, GxConversionFlags flags);
+GxConversionResult gxConvertUtf8ToUtf32(const GxUtf8** sourceStart, const GxUtf8* sourceEnd,
+                                        GxUtf32** targetStart, GxUtf32* targetEnd, GxConversionFlags flags);
 
 // Converts UTF-8 text to units of 1, 2 or 4 bytes written at *output, which advances on
 // success; on failure *errorPosition tells where the conversion stopped.

@@ -41,14 +41,15 @@ TEST(GxAffineTransform, ConcatAppliesTheFirstTransformFirst) {
     // Translate and rotate act before the transform they are given.
     const GxPoint q = GxPointApplyAffineTransform(GxPoint(1, 1), GxAffineTransformTranslate(scale, 10, 0));
     EXPECT_FLOAT_EQ(q.x, 22.0f);
-    const GxPoint r =
-        GxPointApplyAffineTransform(GxPoint(1, 0), GxAffineTransformRotate(move, static_cast<float>(M_PI / 2)));
+    const GxPoint r = GxPointApplyAffineTransform(
+        GxPoint(1, 0), GxAffineTransformRotate(move, static_cast<float>(M_PI / 2)));
     EXPECT_NEAR(r.x, 10.0f, 1e-6);
     EXPECT_NEAR(r.y, 1.0f, 1e-6);
 }
 
 TEST(GxAffineTransform, RectBecomesTheBoxAroundItsTransformedCorners) {
-    const GxAffineTransform rotate = GxAffineTransformRotate(GxAffineTransformIdentity, static_cast<float>(M_PI / 2));
+    const GxAffineTransform rotate =
+        GxAffineTransformRotate(GxAffineTransformIdentity, static_cast<float>(M_PI / 2));
     const GxRect box = GxRectApplyAffineTransform(GxRect(0, 0, 10, 20), rotate);
     EXPECT_NEAR(box.origin.x, -20.0f, 1e-5);
     EXPECT_NEAR(box.origin.y, 0.0f, 1e-5);

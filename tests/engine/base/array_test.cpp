@@ -176,7 +176,8 @@ TEST_F(GxArrayTest, AddingAnArrayToItselfDoublesIt) {
 
 class Named : public GxObject {
 public:
-    Named(char name, std::string* log, GxArray* watched = nullptr) : name_(name), log_(log), watched_(watched) {}
+    Named(char name, std::string* log, GxArray* watched = nullptr)
+        : name_(name), log_(log), watched_(watched) {}
     ~Named() override {
         *log_ += name_;
         // Each element has left the array before its release.

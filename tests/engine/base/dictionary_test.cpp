@@ -9,6 +9,7 @@
 #include "engine/base/autorelease_pool.h"
 #include "engine/base/integer.h"
 #include "engine/base/string.h"
+#include "tests/support/temp_dir.h"
 
 namespace gx {
 namespace {
@@ -163,8 +164,9 @@ TEST_F(GxDictionaryTest, RemoveObjectsForKeysStopsAtTheFirstNonString) {
     GxDictionary* dictionary = GxDictionary::create();
     for (const char* key : {"a", "b", "c", "d"}) dictionary->setObject(GxString::create(key), key);
     dictionary->removeObjectsForKeys(nullptr);
-    GxArray* keys = GxArray::createWithObjects(GxString::create("a"), GxString::create("zz"), GxString::create("c"),
-                                               GxInteger::create(1), GxString::create("d"), nullptr);
+    GxArray* keys =
+        GxArray::createWithObjects(GxString::create("a"), GxString::create("zz"), GxString::create("c"),
+                                   GxInteger::create(1), GxString::create("d"), nullptr);
     dictionary->removeObjectsForKeys(keys);
     EXPECT_EQ(keysOf(dictionary), (std::vector<std::string>{"b", "d"}));
 }
@@ -188,7 +190,8 @@ TEST_F(GxDictionaryTest, CopyKeepsKindOrderAndOwnsCopies) {
 
 TEST_F(GxDictionaryTest, WalkingMayRemoveTheVisitedElement) {
     GxDictionary* dictionary = GxDictionary::create();
-    for (intptr_t key = 0; key < 6; ++key) dictionary->setObject(GxInteger::create(static_cast<int>(key)), key);
+    for (intptr_t key = 0; key < 6; ++key)
+        dictionary->setObject(GxInteger::create(static_cast<int>(key)), key);
     std::vector<intptr_t> visited;
     GX_DICT_FOREACH(dictionary, element) {
         visited.push_back(element->getIntKey());
@@ -210,6 +213,28 @@ TEST_F(GxDictionaryTest, ManyKeysSurviveTableGrowth) {
         EXPECT_EQ(static_cast<GxInteger*>(found)->getValue(), i);
     }
     EXPECT_EQ(keysOf(dictionary).back(), "key1999");
+}
+
+TEST_F(GxDictionaryTest, ContentsOfFile) {
+    kxtest::TempDir dir;
+    const std::string path = dir.write("sheet.plist",
+                                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<plist version=\"1.0\"><dict>"
+                                       "<key>zeta</key><string>last</string>"
+                                       "<key>alpha</key><string>first</string>"
+                                       "</dict></plist>\n");
+    GxDictionary* read = GxDictionary::createWithContentsOfFile(path.c_str());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->autoreleaseCount, 1u);
+    EXPECT_EQ(read->valueForKey("alpha")->getString(), "first");
+    EXPECT_EQ(keysOf(read), (std::vector<std::string>{"zeta", "alpha"}));
+
+    GxDictionary* owned = GxDictionary::createWithContentsOfFileThreadSafe(path.c_str());
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(owned->autoreleaseCount, 0u);
+    owned->release();
+
+    EXPECT_EQ(GxDictionary::createWithContentsOfFile(dir.file("missing.plist").c_str()), nullptr);
 }
 
 }  // namespace

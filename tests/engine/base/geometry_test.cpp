@@ -9,7 +9,8 @@ namespace {
 
 TEST(GxRect, ContainsCornersAndEdges) {
     const GxRect rect(10, 20, 30, 40);
-    for (const GxPoint& p : {GxPoint(10, 20), GxPoint(40, 20), GxPoint(10, 60), GxPoint(40, 60), GxPoint(25, 20)}) {
+    for (const GxPoint& p :
+         {GxPoint(10, 20), GxPoint(40, 20), GxPoint(10, 60), GxPoint(40, 60), GxPoint(25, 20)}) {
         EXPECT_TRUE(rect.containsPoint(p)) << p.x << "," << p.y;
     }
     EXPECT_FALSE(rect.containsPoint(GxPoint(40.001f, 30)));

@@ -56,7 +56,8 @@ TEST_F(GxPrettyPrinterTest, Arrays) {
 
 TEST_F(GxPrettyPrinterTest, NestedContainersStartOnTheirOwnLine) {
     GxDictionary* dictionary = GxDictionary::create();
-    dictionary->setObject(GxArray::createWithObjects(GxInteger::create(1), GxInteger::create(2), nullptr), "k");
+    dictionary->setObject(GxArray::createWithObjects(GxInteger::create(1), GxInteger::create(2), nullptr),
+                          "k");
     dictionary->setObject(GxString::create("v"), "s");
     EXPECT_EQ(print(dictionary),
               "\n<dict>\n"

@@ -6,6 +6,7 @@
 #include "engine/base/bool.h"
 #include "engine/base/double.h"
 #include "engine/base/integer.h"
+#include "tests/support/temp_dir.h"
 
 namespace gx {
 namespace {
@@ -78,6 +79,16 @@ TEST_F(GxStringTest, IsEqualComparesTextsOfStringsOnly) {
     EXPECT_FALSE(GxString(std::string("a\0b", 3)).isEqual(GxString::create("a")));
     EXPECT_LT(a->compare("levem"), 0);
     EXPECT_EQ(a->compare("level"), 0);
+}
+
+TEST_F(GxStringTest, ContentsOfFile) {
+    kxtest::TempDir dir;
+    const std::string path = dir.write("note.txt", std::string("first line\nsecond\0hidden", 25));
+    GxString* text = GxString::createWithContentsOfFile(path.c_str());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "first line\nsecond");
+    EXPECT_EQ(text->autoreleaseCount, 1u);
+    EXPECT_EQ(GxString::createWithContentsOfFile(dir.file("missing.txt").c_str()), nullptr);
 }
 
 TEST_F(GxStringTest, BoxedValuesAreAutoreleasedAndKeepTheirValue) {

@@ -33,7 +33,8 @@ TEST(GxTextUtils, BraceFormOfRectangles) {
     const GxRect r = GxRectFromString("{{0,0},{64,32}}");
     EXPECT_TRUE(r.equals(GxRect(0, 0, 64, 32)));
     EXPECT_TRUE(GxRectFromString("{{-1.5, 2},{-3,4}}").equals(GxRect(-1.5f, 2, -3, 4)));
-    for (const char* bad : {"{{0,0},{64,32}", "{{0,0}{64,32}}", "{{0},{64,32}}", "{{0,0},{64}}", "{0,0,64,32}"}) {
+    for (const char* bad :
+         {"{{0,0},{64,32}", "{{0,0}{64,32}}", "{{0},{64,32}}", "{{0,0},{64}}", "{0,0,64,32}"}) {
         EXPECT_TRUE(GxRectFromString(bad).equals(GxRectZero)) << bad;
     }
     EXPECT_TRUE(GxRectFromString(nullptr).equals(GxRectZero));
@@ -67,14 +68,16 @@ TEST(GxTextUtils, Utf8ToUtf16) {
 
 TEST(GxTextUtils, IllFormedUtf8IsRefused) {
     // Lone continuation, overlong forms, surrogates, beyond U+10FFFF, truncated sequence.
-    for (const char* bad : {"a\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",
-                            "\xE2\x82", "\xED\x41\x80"}) {
+    for (const char* bad : {"a\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                            "\xF5\x80\x80\x80", "\xE2\x82", "\xED\x41\x80"}) {
         EXPECT_EQ(gxUtf8ToUtf16(bad), nullptr) << bad;
     }
 }
 
 TEST(GxTextUtils, UtfConvertReportsWhereItStopped) {
-    const std::string text = "ab\xFF" "cd";
+    const std::string text =
+        "ab\xFF"
+        "cd";
     GxUtf16 buffer[8] = {};
     void* out = buffer;
     const char* error = nullptr;
@@ -102,13 +105,15 @@ TEST(GxTextUtils, ConversionStopsAtTheStartOfASequenceThatDoesNotFit) {
     const GxUtf8* source = astral;
     GxUtf16* target = out;
     // A surrogate pair needs two units; only one is left after the 'a'.
-    EXPECT_EQ(gxConvertUtf8ToUtf16(&source, astral + 5, &target, out + 2, kGxStrictConversion), kGxTargetExhausted);
+    EXPECT_EQ(gxConvertUtf8ToUtf16(&source, astral + 5, &target, out + 2, kGxStrictConversion),
+              kGxTargetExhausted);
     EXPECT_EQ(source, astral + 1);
     EXPECT_EQ(target, out + 1);
 
     source = astral + 1;
     target = out;
-    EXPECT_EQ(gxConvertUtf8ToUtf16(&source, astral + 4, &target, out + 2, kGxLenientConversion), kGxSourceExhausted);
+    EXPECT_EQ(gxConvertUtf8ToUtf16(&source, astral + 4, &target, out + 2, kGxLenientConversion),
+              kGxSourceExhausted);
     EXPECT_EQ(source, astral + 1);
 
     GxUtf32 wide[1];
@@ -137,7 +142,8 @@ TEST(GxTextUtils, Utf16Helpers) {
     EXPECT_EQ(gxUtf16FindLastNotChar({'y', 'y'}, 'y'), -1);
     EXPECT_EQ(gxUtf16FindLastNotChar({}, 'y'), -1);
 
-    for (GxUtf16 space : {0x09, 0x0D, 0x20, 0x85, 0x1680, 0x2000, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000}) {
+    for (GxUtf16 space :
+         {0x09, 0x0D, 0x20, 0x85, 0x1680, 0x2000, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000}) {
         EXPECT_TRUE(gxIsUnicodeSpace(space)) << space;
     }
     for (GxUtf16 other : {0x08, 0x0E, 0x61, 0x200B, 0xFEFF}) {
@@ -166,8 +172,15 @@ TEST(GxTextUtils, Base64) {
 }
 
 TEST(GxTextUtils, NextPowerOfTwo) {
-    const uint64_t cases[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {1000, 1024}, {1024, 1024}, {1025, 2048},
-                                 {(1ull << 32) - 1, 1ull << 32}, {1ull << 32, 1ull << 32}};
+    const uint64_t cases[][2] = {{0, 0},
+                                 {1, 1},
+                                 {2, 2},
+                                 {3, 4},
+                                 {1000, 1024},
+                                 {1024, 1024},
+                                 {1025, 2048},
+                                 {(1ull << 32) - 1, 1ull << 32},
+                                 {1ull << 32, 1ull << 32}};
     for (const auto& c : cases) {
         EXPECT_EQ(gxNextPOT(c[0]), c[1]) << c[0];
     }
