@@ -1,14 +1,16 @@
 #include "tools/image_writer.h"
 
+// clang-format off
 // jpeglib.h expects size_t and FILE to be declared before it.
+#include <cstddef>
+#include <cstdio>
 #include <jpeglib.h>
+// clang-format on
 #include <png.h>
 #include <tiffio.h>
 #include <unistd.h>
 #include <webp/encode.h>
 
-#include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>

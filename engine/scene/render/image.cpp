@@ -1,15 +1,17 @@
 #include "engine/scene/render/image.h"
 
+// clang-format off
 // jpeglib.h expects size_t and FILE to be declared before it.
+#include <cstddef>
+#include <cstdio>
 #include <jpeglib.h>
+// clang-format on
 #include <png.h>
 #include <tiffio.h>
 #include <webp/decode.h>
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
