@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kxtools {
 
@@ -75,5 +76,26 @@ struct PvrV3Header {
 
 // The header, the metadata, then `data` (all levels, level 0 first).
 std::string pvrV3File(const PvrV3Header& header, const std::string& data);
+
+// Headers with the usual fields set and the rest at their defaults.
+inline PvrV2Header pvrV2Header(std::uint32_t width, std::uint32_t height, std::uint32_t pixelType) {
+    PvrV2Header header;
+    header.width = width;
+    header.height = height;
+    header.pixelType = pixelType;
+    return header;
+}
+inline PvrV3Header pvrV3Header(std::uint32_t flags, std::uint64_t pixelFormat, std::uint32_t width,
+                               std::uint32_t height, std::uint32_t mipmapCount = 1,
+                               std::string metadata = {}) {
+    PvrV3Header header;
+    header.flags = flags;
+    header.pixelFormat = pixelFormat;
+    header.width = width;
+    header.height = height;
+    header.mipmapCount = mipmapCount;
+    header.metadata = std::move(metadata);
+    return header;
+}
 
 }  // namespace kxtools

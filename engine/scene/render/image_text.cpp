@@ -1,10 +1,438 @@
+// Text rendered into an image: FreeType rasterises, fontconfig finds system fonts (a font file
+// in the resource search paths wins when its bare name matches), HarfBuzz shapes and FriBiDi
+// orders right-to-left runs. Measuring, wrapping and placement follow the label rules: lines
+// break at "\n" and wrap at spaces inside the constraint width; the text box sits at the
+// vertical alignment's start row, each line aligned horizontally within the box.
+#include <fontconfig/fontconfig.h>
+#include <fribidi.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_STROKER_H
+#include FT_GLYPH_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/base/files/file_utils.h"
 #include "engine/scene/render/image.h"
 
 namespace gx {
 
-bool GxImage::initWithStringShadowStroke(const char*, int, int, int, const char*, float, float, float, float,
-                                         bool, float, float, float, float, bool, float, float, float, float) {
-    return false;
+namespace {
+
+struct PlacedGlyph {
+    unsigned index;
+    float x;  // pen position of the glyph origin, from the line start
+    float y;  // offset from the baseline, down positive
+};
+
+std::string bareFontName(const char* fontName) {
+    std::string name = fontName ? fontName : "";
+    size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
+    return name;
+}
+
+// Fontconfig's process-wide state, set up once and torn down at exit.
+bool fontconfigReady() {
+    static const bool ready = [] {
+        if (!FcInit()) return false;
+        std::atexit(FcFini);
+        return true;
+    }();
+    return ready;
+}
+
+std::string fontconfigFile(const std::string& pattern, std::string* family) {
+    std::string result;
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!pat) return result;
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult status;
+    FcPattern* match = FcFontMatch(nullptr, pat, &status);
+    if (match) {
+        FcChar8* file = nullptr;
+        FcChar8* fam = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+            result = reinterpret_cast<char*>(file);
+        if (family && FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch) {
+            *family = reinterpret_cast<char*>(fam);
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+    return result;
+}
+
+bool sameName(std::string a, std::string b) {
+    auto strip = [](std::string s) {
+        std::string out;
+        for (unsigned char c : s) {
+            if (c != ' ' && c != '-' && c != '_') out.push_back(static_cast<char>(std::tolower(c)));
+        }
+        return out;
+    };
+    return strip(a) == strip(b);
+}
+
+// A bundle font by bare name first, then the system's font of that name, then the system font.
+std::string findFontFile(const char* fontName) {
+    std::string bare = bareFontName(fontName);
+    GxFileUtils* files = GxFileUtils::sharedFileUtils();
+    if (!bare.empty()) {
+        for (const char* ext : {".ttf", ".otf", ".ttc"}) {
+            std::string path = files->fullPathForFilename((bare + ext).c_str());
+            if (!path.empty() && files->isFileExist(path)) return path;
+        }
+        if (fontconfigReady()) {
+            std::string family;
+            std::string file = fontconfigFile(bare, &family);
+            if (!file.empty() && sameName(family, bare)) return file;
+            // Fonts are also asked for by PostScript-style names ("Family-Style").
+            if (!file.empty() && sameName(family, bare.substr(0, bare.find('-')))) return file;
+        }
+    }
+    if (!fontconfigReady()) return {};
+    return fontconfigFile("sans-serif", nullptr);
+}
+
+class TextEngine {
+public:
+    ~TextEngine() {
+        if (hbFont_) hb_font_destroy(hbFont_);
+        if (stroker_) FT_Stroker_Done(stroker_);
+        if (face_) FT_Done_Face(face_);
+        if (library_) FT_Done_FreeType(library_);
+    }
+
+    bool open(const std::string& file, float size) {
+        if (file.empty() || FT_Init_FreeType(&library_) != 0) return false;
+        if (FT_New_Face(library_, file.c_str(), 0, &face_) != 0) return false;
+        if (FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(std::lround(std::max(size, 1.0f) * 64)), 72,
+                             72) != 0) {
+            return false;
+        }
+        hbFont_ = hb_ft_font_create_referenced(face_);
+        ascender_ = face_->size->metrics.ascender / 64.0f;
+        lineHeight_ = std::ceil(face_->size->metrics.height / 64.0f);
+        return hbFont_ != nullptr;
+    }
+
+    float lineHeight() const { return lineHeight_; }
+    float ascender() const { return ascender_; }
+
+    // Glyphs of one line in visual order, and its advance width.
+    float layout(const std::u32string& line, std::vector<PlacedGlyph>* glyphs) {
+        if (glyphs) glyphs->clear();
+        if (line.empty()) return 0.0f;
+        std::vector<FriBidiLevel> levels(line.size());
+        std::vector<FriBidiCharType> types(line.size());
+        std::vector<FriBidiBracketType> brackets(line.size());
+        const auto* chars = reinterpret_cast<const FriBidiChar*>(line.data());
+        auto length = static_cast<FriBidiStrIndex>(line.size());
+        fribidi_get_bidi_types(chars, length, types.data());
+        fribidi_get_bracket_types(chars, length, types.data(), brackets.data());
+        FriBidiParType direction = FRIBIDI_PAR_ON;
+        if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction,
+                                                 levels.data())) {
+            std::fill(levels.begin(), levels.end(), 0);
+        }
+
+        // Runs of one level in logical order, then reordered for display (highest levels first).
+        struct Run {
+            size_t start, end;
+            FriBidiLevel level;
+        };
+        std::vector<Run> runs;
+        for (size_t i = 0; i < line.size();) {
+            size_t j = i;
+            while (j < line.size() && levels[j] == levels[i]) ++j;
+            runs.push_back({i, j, levels[i]});
+            i = j;
+        }
+        FriBidiLevel highest = 0, lowestOdd = 255;
+        for (const Run& r : runs) {
+            highest = std::max(highest, r.level);
+            if (r.level % 2) lowestOdd = std::min(lowestOdd, r.level);
+        }
+        for (int level = highest; level >= lowestOdd && level > 0; --level) {
+            for (size_t i = 0; i < runs.size();) {
+                if (runs[i].level < level) {
+                    ++i;
+                    continue;
+                }
+                size_t j = i;
+                while (j < runs.size() && runs[j].level >= level) ++j;
+                std::reverse(runs.begin() + static_cast<long>(i), runs.begin() + static_cast<long>(j));
+                i = j;
+            }
+        }
+
+        float pen = 0.0f;
+        hb_buffer_t* buffer = hb_buffer_create();
+        for (const Run& run : runs) {
+            hb_buffer_clear_contents(buffer);
+            hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(line.data()),
+                                static_cast<int>(line.size()), static_cast<unsigned>(run.start),
+                                static_cast<int>(run.end - run.start));
+            hb_buffer_set_direction(buffer, run.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+            hb_buffer_guess_segment_properties(buffer);
+            hb_shape(hbFont_, buffer, nullptr, 0);
+            unsigned count = 0;
+            hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+            hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+            for (unsigned i = 0; i < count; ++i) {
+                if (glyphs) {
+                    glyphs->push_back(
+                        {info[i].codepoint, pen + pos[i].x_offset / 64.0f, -pos[i].y_offset / 64.0f});
+                }
+                pen += pos[i].x_advance / 64.0f;
+            }
+        }
+        hb_buffer_destroy(buffer);
+        return pen;
+    }
+
+    // Coverage of one glyph, outline filled or (with a stroke width) stroked, drawn with its
+    // origin at (x, baseline) into an 8-bit mask of width * height, keeping the maximum.
+    void drawGlyph(unsigned index, float x, float baseline, float strokeWidth, std::vector<uint8_t>& mask,
+                   int width, int height) {
+        if (FT_Load_Glyph(face_, index, FT_LOAD_NO_BITMAP) != 0) return;
+        FT_Glyph glyph = nullptr;
+        if (FT_Get_Glyph(face_->glyph, &glyph) != 0) return;
+        if (strokeWidth > 0.0f && glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+            if (!stroker_) FT_Stroker_New(library_, &stroker_);
+            FT_Stroker_Set(stroker_, static_cast<FT_Fixed>(strokeWidth * 32), FT_STROKER_LINECAP_ROUND,
+                           FT_STROKER_LINEJOIN_ROUND, 0);
+            FT_Glyph_Stroke(&glyph, stroker_, 1);
+        }
+        FT_Vector origin{static_cast<FT_Pos>(std::lround((x - std::floor(x)) * 64)), 0};
+        if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, &origin, 1) == 0) {
+            auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
+            const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
+            int left = static_cast<int>(std::floor(x)) + bitmapGlyph->left;
+            int top = static_cast<int>(std::lround(baseline)) - bitmapGlyph->top;
+            for (unsigned row = 0; row < bitmap.rows; ++row) {
+                int y = top + static_cast<int>(row);
+                if (y < 0 || y >= height) continue;
+                for (unsigned col = 0; col < bitmap.width; ++col) {
+                    int px = left + static_cast<int>(col);
+                    if (px < 0 || px >= width) continue;
+                    uint8_t value = bitmap.buffer[row * bitmap.pitch + col];
+                    uint8_t& dst = mask[static_cast<size_t>(y) * width + px];
+                    dst = std::max(dst, value);
+                }
+            }
+        }
+        FT_Done_Glyph(glyph);
+    }
+
+private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+    FT_Stroker stroker_ = nullptr;
+    hb_font_t* hbFont_ = nullptr;
+    float ascender_ = 0.0f;
+    float lineHeight_ = 0.0f;
+};
+
+std::u32string decodeUtf8(const char* text) {
+    std::u32string out;
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    while (*s) {
+        char32_t c = *s;
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0) {
+            out.push_back(0xFFFD);
+            ++s;
+            continue;
+        }
+        c &= extra == 0 ? 0x7F : (0x3F >> extra);
+        ++s;
+        bool bad = false;
+        for (int i = 0; i < extra; ++i) {
+            if ((*s & 0xC0) != 0x80) {
+                bad = true;
+                break;
+            }
+            c = (c << 6) | (*s & 0x3F);
+            ++s;
+        }
+        out.push_back(bad ? 0xFFFD : c);
+    }
+    return out;
+}
+
+// Breaks one paragraph into lines no wider than maxWidth, at spaces where it can.
+std::vector<std::u32string> wrap(TextEngine& engine, const std::u32string& paragraph, float maxWidth) {
+    std::vector<std::u32string> lines;
+    std::u32string current;
+    size_t i = 0;
+    while (i < paragraph.size()) {
+        size_t end = paragraph.find(U' ', i);
+        std::u32string word =
+            paragraph.substr(i, end == std::u32string::npos ? std::u32string::npos : end - i);
+        std::u32string candidate = current.empty() ? word : current + U' ' + word;
+        if (current.empty() || engine.layout(candidate, nullptr) <= maxWidth) {
+            current = candidate;
+        } else {
+            lines.push_back(current);
+            current = word;
+        }
+        if (end == std::u32string::npos) break;
+        i = end + 1;
+    }
+    lines.push_back(current);
+    return lines;
+}
+
+}  // namespace
+
+bool GxImage::initWithStringShadowStroke(const char* text, int width, int height, int alignment,
+                                         const char* fontName, float fontSize, float fillR, float fillG,
+                                         float fillB, bool shadow, float shadowOffsetX, float shadowOffsetY,
+                                         float /*shadowOpacity*/, float shadowBlur, bool stroke,
+                                         float strokeR, float strokeG, float strokeB, float strokeSize) {
+    if (!text) return false;
+    TextEngine engine;
+    if (!engine.open(findFontFile(fontName), fontSize)) return false;
+
+    // Measure: every "\n" paragraph wrapped inside the constraint box.
+    const float boxWidth = width > 0 ? static_cast<float>(width) : static_cast<float>(INT_MAX);
+    const float boxHeight = height > 0 ? static_cast<float>(height) : static_cast<float>(INT_MAX);
+    std::u32string all = decodeUtf8(text);
+    std::vector<std::u32string> lines;
+    float measuredW = 0.0f, measuredH = 0.0f;
+    size_t start = 0;
+    while (true) {
+        size_t end = all.find(U'\n', start);
+        std::u32string paragraph =
+            all.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
+        std::vector<std::u32string> wrapped = wrap(engine, paragraph, boxWidth);
+        // A paragraph taller than the box keeps only the lines that fit (at least one).
+        auto fit = static_cast<size_t>(std::max(1.0f, std::floor(boxHeight / engine.lineHeight())));
+        if (wrapped.size() > fit) wrapped.resize(fit);
+        for (const std::u32string& line : wrapped) {
+            measuredW = std::max(measuredW, engine.layout(line, nullptr));
+            measuredH += engine.lineHeight();
+            lines.push_back(line);
+        }
+        if (end == std::u32string::npos) break;
+        start = end + 1;
+    }
+    measuredW = std::ceil(measuredW);
+    measuredH = std::ceil(measuredH);
+
+    int vertical = (alignment >> 4) & 0x0F;
+    int horizontal = alignment & 0x0F;
+    int startH = 0;
+    if (height > measuredH) {
+        float spare = static_cast<float>(height) - measuredH;
+        startH = vertical == 1 ? 0 : vertical == 3 ? static_cast<int>(spare * 0.5f) : static_cast<int>(spare);
+    }
+    if (width != 0 && width > measuredW) measuredW = static_cast<float>(width);
+    if (height != 0 && height > measuredH) measuredH = static_cast<float>(height);
+
+    float pad = stroke ? std::ceil(strokeSize) : 0.0f;
+    float padX = shadow ? std::max(pad, std::fabs(shadowOffsetX)) : pad;
+    float padY = shadow ? std::max(pad, std::fabs(shadowOffsetY)) : pad;
+    float imageW = measuredW + padX, imageH = measuredH + padY;
+    auto pixelsW = static_cast<int>(imageW), pixelsH = static_cast<int>(imageH);
+    if (pixelsW <= 0 || pixelsH <= 0 || pixelsW > maxDecodedSize() || pixelsH > maxDecodedSize())
+        return false;
+
+    // The text box in buffer rows, top row first: the flipped origin lies padY below the top.
+    float boxX = shadowOffsetX < 0 ? padX : 0.0f;
+    float boxY = (shadowOffsetY > 0 ? static_cast<float>(startH) : startH - padY) + padY;
+    float boxW = imageW - padX;
+
+    size_t n = static_cast<size_t>(pixelsW) * pixelsH;
+    std::vector<uint8_t> fill(n, 0), outline(stroke ? n : 0, 0);
+    std::vector<PlacedGlyph> glyphs;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float lineW = engine.layout(lines[i], &glyphs);
+        float x = boxX;
+        if (horizontal == 2) x += boxW - lineW;
+        if (horizontal == 3) x += (boxW - lineW) * 0.5f;
+        float baseline = boxY + engine.ascender() + static_cast<float>(i) * engine.lineHeight();
+        for (const PlacedGlyph& g : glyphs) {
+            engine.drawGlyph(g.index, x + g.x, baseline + g.y, 0.0f, fill, pixelsW, pixelsH);
+            if (stroke)
+                engine.drawGlyph(g.index, x + g.x, baseline + g.y, strokeSize, outline, pixelsW, pixelsH);
+        }
+    }
+
+    auto* pixels = new (std::nothrow) unsigned char[n * 4]();
+    if (!pixels) return false;
+    auto over = [](unsigned char* p, float r, float g, float b, float a) {
+        // Premultiplied source over premultiplied destination.
+        float keep = 1.0f - a;
+        p[0] = static_cast<unsigned char>(std::lround(r * a * 255 + p[0] * keep));
+        p[1] = static_cast<unsigned char>(std::lround(g * a * 255 + p[1] * keep));
+        p[2] = static_cast<unsigned char>(std::lround(b * a * 255 + p[2] * keep));
+        p[3] = static_cast<unsigned char>(std::lround(a * 255 + p[3] * keep));
+    };
+
+    if (shadow) {
+        // The text's coverage, moved by the offset (y up), box-blurred, in translucent black.
+        std::vector<float> cover(n, 0.0f);
+        int dx = static_cast<int>(std::lround(shadowOffsetX)),
+            dy = -static_cast<int>(std::lround(shadowOffsetY));
+        for (int y = 0; y < pixelsH; ++y) {
+            for (int x = 0; x < pixelsW; ++x) {
+                int sx = x - dx, sy = y - dy;
+                if (sx < 0 || sy < 0 || sx >= pixelsW || sy >= pixelsH) continue;
+                size_t s = static_cast<size_t>(sy) * pixelsW + sx;
+                cover[static_cast<size_t>(y) * pixelsW + x] =
+                    std::max(fill[s], stroke ? outline[s] : uint8_t{0}) / 255.0f;
+            }
+        }
+        int radius = static_cast<int>(std::lround(shadowBlur / 2));
+        if (radius > 0) {
+            std::vector<float> tmp(n);
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int y = 0; y < pixelsH; ++y) {
+                    for (int x = 0; x < pixelsW; ++x) {
+                        float sum = 0.0f;
+                        for (int k = -radius; k <= radius; ++k) {
+                            int sx = pass == 0 ? x + k : x, sy = pass == 0 ? y : y + k;
+                            if (sx >= 0 && sy >= 0 && sx < pixelsW && sy < pixelsH) {
+                                sum += cover[static_cast<size_t>(sy) * pixelsW + sx];
+                            }
+                        }
+                        tmp[static_cast<size_t>(y) * pixelsW + x] = sum / static_cast<float>(2 * radius + 1);
+                    }
+                }
+                cover.swap(tmp);
+            }
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (cover[i] > 0.0f) over(pixels + i * 4, 0.0f, 0.0f, 0.0f, cover[i] / 3.0f);
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (fill[i]) over(pixels + i * 4, fillR, fillG, fillB, fill[i] / 255.0f);
+        if (stroke && outline[i]) over(pixels + i * 4, strokeR, strokeG, strokeB, outline[i] / 255.0f);
+    }
+
+    data_ = pixels;
+    width_ = static_cast<uint16_t>(pixelsW);
+    height_ = static_cast<uint16_t>(pixelsH);
+    bitsPerComponent_ = 8;
+    hasAlpha_ = true;
+    preMulti_ = true;
+    return true;
 }
 
 }  // namespace gx

@@ -241,8 +241,12 @@ bool GxTexturePVR::createGLTexture() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glGenTextures(1, &name_);
     gxGLBindTexture2D(name_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    numberOfMipmaps_ == 1 ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    // GL ES 2.0 samples a mipmapped texture only when its chain goes down to 1 x 1; a file
+    // that stops early would draw black, so it is drawn from level 0 alone.
+    unsigned int fullChain = 1;
+    for (uint32_t size = std::max(width_, height_); size > 1; size >>= 1) ++fullChain;
+    bool mipmapped = numberOfMipmaps_ > 1 && numberOfMipmaps_ >= fullChain;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);

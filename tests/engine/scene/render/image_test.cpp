@@ -1,7 +1,10 @@
 #include "engine/scene/render/image.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,159 @@ TEST_F(ImageTest, ReadsFilesThroughTheSearchPaths) {
     temp.write("bundle/empty.png", "");
     GxImage empty;
     EXPECT_FALSE(empty.initWithImageFile("empty.png", GxImage::kFmtPng));
+}
+
+// Text images: ink is any pixel with alpha.
+struct Ink {
+    int left = INT32_MAX, right = -1, top = INT32_MAX, bottom = -1;
+};
+
+Ink inkOf(const GxImage& image) {
+    Ink ink;
+    for (int y = 0; y < image.getHeight(); ++y) {
+        for (int x = 0; x < image.getWidth(); ++x) {
+            if (image.getData()[(y * image.getWidth() + x) * 4 + 3] == 0) continue;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    }
+    return ink;
+}
+
+class TextImageTest : public ImageTest {
+protected:
+    struct Options {
+        int width = 0, height = 0, alignment = 0x11;
+        const char* font = "sans-serif";
+        bool shadow = false;
+        float shadowX = 0, shadowY = 0;
+        bool stroke = false;
+        float strokeSize = 0;
+    };
+    GxImage* text(const char* string, const Options& o) {
+        auto* image = new GxImage();
+        own_.push_back(image);
+        bool ok = image->initWithStringShadowStroke(string, o.width, o.height, o.alignment, o.font, 20, 1, 0,
+                                                    0, o.shadow, o.shadowX, o.shadowY, 1, 0, o.stroke, 0, 0,
+                                                    1, o.strokeSize);
+        return ok ? image : nullptr;
+    }
+    void TearDown() override {
+        for (GxImage* image : own_) image->release();
+        ImageTest::TearDown();
+    }
+    std::vector<GxImage*> own_;
+};
+
+TEST_F(TextImageTest, LinesStackAndTheWidestSetsTheWidth) {
+    GxImage* wide = text("WWWWWW", {});
+    GxImage* narrow = text("i", {});
+    GxImage* both = text("i\nWWWWWW", {});
+    ASSERT_TRUE(wide && narrow && both);
+    EXPECT_GT(wide->getWidth(), narrow->getWidth());
+    EXPECT_EQ(both->getWidth(), wide->getWidth());
+    EXPECT_EQ(both->getHeight(), 2 * wide->getHeight());
+    EXPECT_TRUE(both->isPremultipliedAlpha());
+    EXPECT_TRUE(both->hasAlpha());
+    // Filled in premultiplied red.
+    Ink ink = inkOf(*wide);
+    ASSERT_GE(ink.right, 0);
+    for (int i = 0; i < wide->getWidth() * wide->getHeight(); ++i) {
+        const unsigned char* p = wide->getData() + i * 4;
+        ASSERT_EQ(p[0], p[3]);
+        ASSERT_EQ(p[1], 0);
+        ASSERT_EQ(p[2], 0);
+    }
+}
+
+TEST_F(TextImageTest, ConstraintsSetTheSizeWrapAndPlaceTheText) {
+    GxImage* line = text("Hi", {});
+    ASSERT_NE(line, nullptr);
+    int lineHeight = line->getHeight();
+    struct Case {
+        int alignment;
+        int startH;
+        int column;  // 0 left, 1 centre, 2 right third of the box
+    };
+    const Case cases[] = {{0x11, 0, 0}, {0x33, (100 - lineHeight) / 2, 1}, {0x22, 100 - lineHeight, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        Options o;
+        o.width = 200, o.height = 100, o.alignment = c.alignment;
+        GxImage* boxed = text("Hi", o);
+        ASSERT_NE(boxed, nullptr);
+        EXPECT_EQ(boxed->getWidth(), 200);
+        EXPECT_EQ(boxed->getHeight(), 100);
+        Ink ink = inkOf(*boxed);
+        EXPECT_GE(ink.top, c.startH);
+        EXPECT_LT(ink.bottom, c.startH + lineHeight);
+        EXPECT_GE(ink.left, c.column * 200 / 3 - 2);
+        EXPECT_LE(ink.right, (c.column + 1) * 200 / 3 + 2);
+    }
+    // Words wrap at the constraint width into more lines.
+    Options narrow;
+    narrow.width = 60;
+    GxImage* wrapped = text("one two three four", narrow);
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(wrapped->getWidth(), 60);
+    EXPECT_GE(wrapped->getHeight(), 3 * lineHeight);
+}
+
+TEST_F(TextImageTest, StrokeAndShadowPadTheImage) {
+    GxImage* plain = text("Hi", {});
+    Options stroked;
+    stroked.stroke = true, stroked.strokeSize = 2.5f;
+    GxImage* withStroke = text("Hi", stroked);
+    Options shadowed = stroked;
+    shadowed.shadow = true, shadowed.shadowX = 4, shadowed.shadowY = -2;
+    GxImage* withShadow = text("Hi", shadowed);
+    ASSERT_TRUE(plain && withStroke && withShadow);
+    EXPECT_EQ(withStroke->getWidth(), plain->getWidth() + 3);
+    EXPECT_EQ(withStroke->getHeight(), plain->getHeight() + 3);
+    EXPECT_EQ(withShadow->getWidth(), plain->getWidth() + 4);
+    EXPECT_EQ(withShadow->getHeight(), plain->getHeight() + 3);
+    // The shadow falls right and down, where the stroke alone leaves nothing.
+    EXPECT_GT(inkOf(*withShadow).right, inkOf(*withStroke).right);
+    // Stroke in blue around red fill.
+    bool blue = false;
+    for (int i = 0; i < withStroke->getWidth() * withStroke->getHeight(); ++i) {
+        blue = blue || withStroke->getData()[i * 4 + 2] > 200;
+    }
+    EXPECT_TRUE(blue);
+}
+
+TEST_F(TextImageTest, FontsAreFoundByBareNameBundleFirst) {
+    // A monospaced font dropped into the bundle under its own name makes i and W equally wide.
+    FcInit();
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("monospace"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* file = nullptr;
+    ASSERT_TRUE(match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch);
+    temp.write("bundle/GameMono.ttf", kxtest::readFile(reinterpret_cast<char*>(file)));
+    FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+
+    Options mono;
+    mono.font = "fonts/GameMono.ttf";  // folder and extension are dropped
+    GxImage* is = text("iiii", mono);
+    GxImage* ws = text("WWWW", mono);
+    ASSERT_TRUE(is && ws);
+    EXPECT_EQ(is->getWidth(), ws->getWidth());
+
+    // An unknown name falls back to the system font instead of failing.
+    Options unknown;
+    unknown.font = "art/NoSuchFontAnywhere.ttf";
+    EXPECT_NE(text("abc", unknown), nullptr);
+    EXPECT_EQ(text(nullptr, {}), nullptr);
+    // Right-to-left text is shaped and drawn.
+    GxImage* hebrew = text("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d abc", {});
+    ASSERT_NE(hebrew, nullptr);
+    EXPECT_GE(inkOf(*hebrew).right, 0);
 }
 
 }  // namespace

@@ -236,10 +236,35 @@ TEST_F(Texture2DTest, ReleasingTheTextureDeletesItsGLNameAndProgramReference) {
     EXPECT_EQ(program->referenceCount, before - 1);
 }
 
-TEST_F(Texture2DTest, TextWithAnUnknownVerticalAlignmentFails) {
+TEST_F(Texture2DTest, TextTexturesFollowTheDefinitionsAlignment) {
     gxFontDefinition definition;
-    definition.fontName = "Sans";
-    definition.fontSize = 12;
+    definition.fontName = "sans-serif";
+    definition.fontSize = 14;
+    definition.dimensions = GxSize(60, 20);
+    definition.vertAlignment = kGxVerticalTextAlignmentTop;
+    definition.fontFillColor = {255, 255, 255};
+    // Left, and an out-of-range value, which renders right-aligned.
+    struct Case {
+        int alignment;
+        bool right;
+    };
+    for (Case c : {Case{kGxTextAlignmentLeft, false}, Case{7, true}}) {
+        SCOPED_TRACE(c.alignment);
+        definition.alignment = c.alignment;
+        GxTexture2D* t = texture();
+        ASSERT_TRUE(t->initWithString("ab", definition));
+        EXPECT_EQ(t->getPixelsWide(), 60u);
+        EXPECT_EQ(t->getPixelsHigh(), 20u);
+        EXPECT_TRUE(t->hasPremultipliedAlpha());
+        gl().clear(0, 0, 0, 0);
+        drawTexelsAtOrigin(t);
+        int leftInk = 0, rightInk = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 60; ++x) (x < 30 ? leftInk : rightInk) += texel(x, y).a > 0;
+        }
+        EXPECT_EQ(rightInk > leftInk, c.right) << leftInk << " / " << rightInk;
+    }
+
     definition.vertAlignment = 3;
     GxTexture2D* t = texture();
     EXPECT_FALSE(t->initWithString("hello", definition));
