@@ -1,0 +1,81 @@
+#include "engine/platform/director_caller.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "engine/base/director.h"
+#include "engine/platform/application.h"
+#include "engine/platform/egl_view.h"
+#include "engine/scene/scene.h"
+
+using namespace gx;
+
+namespace {
+
+class TestApplication : public GxApplication {
+public:
+    bool applicationDidFinishLaunching() override {
+        GxDirector* director = GxDirector::sharedDirector();
+        director->setOpenGLView(GxEGLView::sharedOpenGLView());
+        director->setAnimationInterval(interval);
+        director->runWithScene(GxScene::create());
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    double interval = 1.0 / 60;
+};
+
+}  // namespace
+
+TEST(DirectorCaller, DrawsFramesAtTheIntervalUntilTheLimit) {
+    TestApplication app;
+    app.interval = 1.0 / 30;
+    app.run();
+    EXPECT_EQ(GxDirectorCaller::sharedDirectorCaller()->interval(), 2);
+
+    int passes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const unsigned frames = GxDirectorCaller::runMainLoop(
+        [&] {
+            ++passes;
+            return true;
+        },
+        4);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(frames, 4u);
+    EXPECT_EQ(GxDirector::sharedDirector()->getTotalFrames(), 4u);
+    // Events are pumped on every refresh, frames come on every second one.
+    EXPECT_GE(passes, 7);
+    EXPECT_GE(elapsed, 3.0 / 30 - 0.002);
+
+    GxDirector::sharedDirector()->end();
+    GxDirector::sharedDirector()->mainLoop();
+}
+
+TEST(DirectorCaller, QuitFromThePassEndsTheLoopBeforeDrawing) {
+    TestApplication app;
+    app.run();
+    EXPECT_EQ(GxDirectorCaller::runMainLoop([] { return false; }), 0u);
+    EXPECT_EQ(GxDirector::sharedDirector()->getTotalFrames(), 0u);
+    GxDirector::sharedDirector()->end();
+    GxDirector::sharedDirector()->mainLoop();
+}
+
+TEST(DirectorCaller, EndingTheDirectorEndsTheLoop) {
+    TestApplication app;
+    app.run();
+    int passes = 0;
+    const unsigned frames = GxDirectorCaller::runMainLoop([&] {
+        if (++passes == 3) GxDirector::sharedDirector()->end();
+        return passes < 100;
+    });
+    // The purge at the next frame ends the view, which destroys the driver.
+    EXPECT_LT(passes, 100);
+    EXPECT_GE(frames, 2u);
+}
+
+TEST(DirectorCaller, NoLaunchNoLoop) {
+    EXPECT_EQ(GxDirectorCaller::runMainLoop([] { return true; }, 5), 0u);
+}
