@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -20,10 +21,13 @@
 #include "engine/platform/application.h"
 #include "engine/platform/egl_view_protocol.h"
 #include "engine/scene/actions/action_manager.h"
+#include "engine/scene/render/draw_primitives.h"
 #include "engine/scene/render/gl_matrix.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/mat4.h"
 #include "engine/scene/render/shader_cache.h"
+#include "engine/scene/render/texture2d.h"
+#include "engine/scene/render/texture_cache.h"
 #include "engine/scene/scene.h"
 
 namespace gx {
@@ -128,8 +132,16 @@ void GxDirector::setDefaultValues() {
     else if (std::strcmp(projection, "custom") == 0)
         projection_ = kProjectionCustom;
 
-    // The texture keys ("gx.texture.pixel_format_for_png",
-    // "gx.texture.pvrv2_has_alpha_premultiplied") are read once textures exist.
+    const char* pixelFormat = conf->getCString("gx.texture.pixel_format_for_png", "rgba8888");
+    if (std::strcmp(pixelFormat, "rgba8888") == 0)
+        GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormat_RGBA8888);
+    else if (std::strcmp(pixelFormat, "rgba4444") == 0)
+        GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormat_RGBA4444);
+    else if (std::strcmp(pixelFormat, "rgba5551") == 0)
+        GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormat_RGB5A1);
+
+    GxTexture2D::PVRImagesHavePremultipliedAlpha(
+        conf->getBool("gx.texture.pvrv2_has_alpha_premultiplied", false));
 }
 
 void GxDirector::setScheduler(GxScheduler* scheduler) {
@@ -193,6 +205,8 @@ void GxDirector::purgeDirector() {
     stopAnimation();
     releaseStatsLabels();
 
+    gxDrawFree();
+    GxTextureCache::purgeSharedTextureCache();
     GxShaderCache::purgeSharedShaderCache();
     GxFileUtils::purgeFileUtils();
     GxConfiguration::purgeConfiguration();
