@@ -415,7 +415,7 @@ bool GxRepeatForever::isDone() {
 }
 
 GxFiniteTimeAction* GxRepeatForever::reverse() {
-    auto* inner = static_cast<GxActionInterval*>(innerAction->reverse());
+    auto* inner = dynamic_cast<GxActionInterval*>(innerAction->reverse());
     return inner ? create(inner) : nullptr;
 }
 

@@ -35,7 +35,8 @@ GxOrbitCamera* GxOrbitCamera::create(float duration, float radius, float deltaRa
     return action;
 }
 
-bool GxOrbitCamera::initWithDuration(float duration, float r, float dr, float z, float dz, float x, float dx) {
+bool GxOrbitCamera::initWithDuration(float duration, float r, float dr, float z, float dz, float x,
+                                     float dx) {
     if (!GxActionCamera::initWithDuration(duration)) return false;
     radius = r;
     deltaRadius = dr;

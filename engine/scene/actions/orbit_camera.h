@@ -30,8 +30,8 @@ class GxOrbitCamera : public GxActionCamera {
 public:
     // Radii are in units of the camera's eye distance, angles in degrees (zenith from +Z,
     // azimuth from +X toward +Y). A NaN start value continues from the camera's current eye.
-    static GxOrbitCamera* create(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
-                                 float angleX, float deltaAngleX);
+    static GxOrbitCamera* create(float duration, float radius, float deltaRadius, float angleZ,
+                                 float deltaAngleZ, float angleX, float deltaAngleX);
     bool initWithDuration(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
                           float angleX, float deltaAngleX);
     using GxActionCamera::initWithDuration;

@@ -2,7 +2,6 @@
 #include "engine/scene/actions/action_instant.h"
 
 #include "engine/base/autorelease_pool.h"
-
 #include "tests/engine/scene/actions/action_test_support.h"
 #include "tests/engine/scene/actions/callback_probe.h"
 
@@ -89,9 +88,11 @@ TEST_F(InstantTest, TheSelectorTargetLivesAsLongAsTheActionNotOnlyUntilItRuns) {
 TEST_F(InstantTest, CopiesAndReversesOfCallbacksCallTheSameMethodWithTheSameData) {
     auto* callee = new Callee("cb", &log);
     int payload = 0;
-    GxCallFuncND* original = GxCallFuncND::create(callee, static_cast<SEL_CallFuncND>(&Callee::hitNodeData), &payload);
+    GxCallFuncND* original =
+        GxCallFuncND::create(callee, static_cast<SEL_CallFuncND>(&Callee::hitNodeData), &payload);
     auto* copy = static_cast<GxCallFuncND*>(original->copy());
-    GxFiniteTimeAction* reversed = GxCallFunc::create(callee, static_cast<SEL_CallFunc>(&Callee::hit))->reverse();
+    GxFiniteTimeAction* reversed =
+        GxCallFunc::create(callee, static_cast<SEL_CallFunc>(&Callee::hit))->reverse();
     EXPECT_EQ(copy->getTargetCallback(), callee);
     EXPECT_EQ(copy->getClassTypeInfo(), GxCallFuncN::create(callee, nullptr)->getClassTypeInfo());
     run(copy);

@@ -73,14 +73,14 @@ TEST_F(IntervalTest, ACallbackAfterATimedActionFiresAfterThatActionsFinalUpdateA
 }
 
 TEST_F(IntervalTest, ThreeActionsFoldFromTheLeftAndRunOneAfterTheOther) {
-    GxSequence* sequence = GxSequence::create(RecordingAction::create("a", 1.0f, &log),
-                                              RecordingAction::create("b", 1.0f, &log),
-                                              RecordingAction::create("c", 2.0f, &log), nullptr);
+    GxSequence* sequence =
+        GxSequence::create(RecordingAction::create("a", 1.0f, &log), RecordingAction::create("b", 1.0f, &log),
+                           RecordingAction::create("c", 2.0f, &log), nullptr);
     EXPECT_FLOAT_EQ(sequence->getDuration(), 4.0f);
     run(sequence);
     for (int i = 0; i < 5; ++i) tick(1.0f);
-    EXPECT_EQ(log, (Log{"a:start", "a:0", "a:1", "a:stop", "b:start", "b:0", "b:1", "b:stop", "c:start", "c:0",
-                        "c:0.5", "c:1", "c:stop"}));
+    EXPECT_EQ(log, (Log{"a:start", "a:0", "a:1", "a:stop", "b:start", "b:0", "b:1", "b:stop", "c:start",
+                        "c:0", "c:0.5", "c:1", "c:stop"}));
     EXPECT_EQ(running(), 0u);
 }
 
@@ -209,7 +209,8 @@ TEST_F(IntervalTest, ACopiedCompositeRunsItsOwnCopiesOfTheMembers) {
     EXPECT_EQ(log, (Log{"a':start", "a':0"}));
 
     log.clear();
-    auto* repeatCopy = static_cast<GxRepeat*>(GxRepeat::create(RecordingAction::create("r", 1.0f, &log), 3)->copy());
+    auto* repeatCopy =
+        static_cast<GxRepeat*>(GxRepeat::create(RecordingAction::create("r", 1.0f, &log), 3)->copy());
     EXPECT_FLOAT_EQ(repeatCopy->getDuration(), 3.0f);
     EXPECT_NE(repeatCopy->getInnerAction(), nullptr);
     repeatCopy->release();

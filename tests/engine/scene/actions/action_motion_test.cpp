@@ -28,7 +28,7 @@ TEST_F(MotionTest, RotateToTakesTheShorterWayRound) {
         float start, destination, halfway, end;
     };
     const Case cases[] = {
-        {350.0f, 10.0f, 360.0f, 370.0f},  // +20, not -340
+        {350.0f, 10.0f, 360.0f, 370.0f},     // +20, not -340
         {-270.0f, 90.0f, -270.0f, -270.0f},  // already there: a difference of 360 is no turn
         {0.0f, 90.0f, 45.0f, 90.0f},
         {730.0f, 0.0f, 5.0f, 0.0f},  // the start is reduced to (-360, 360) first
