@@ -1,11 +1,23 @@
 // Delivery of acceleration samples to the engine receiver.
 #include "engine/platform/accelerometer_dispatcher.h"
 
+#include "engine/platform/accelerometer_simulation.h"
+
 namespace gx {
 
 AccelerometerDispatcher* AccelerometerDispatcher::sharedAccelerometerDispatcher() {
     static AccelerometerDispatcher dispatcher;
     return &dispatcher;
+}
+
+void AccelerometerDispatcher::addDelegate(GxAccelerometerDelegate* delegate) {
+    delegate_ = delegate;
+    AccelerometerSimulation::getAccelerometer()->setDelegate(delegate ? this : nullptr);
+}
+
+void AccelerometerDispatcher::setAccelerometerInterval(float seconds) {
+    interval_ = seconds;
+    AccelerometerSimulation::getAccelerometer();
 }
 
 void AccelerometerDispatcher::didAccelerate(double timestamp, double x, double y, double z, int orientation) {

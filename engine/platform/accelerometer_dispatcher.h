@@ -1,7 +1,7 @@
 // The platform side of acceleration samples: holds the one engine receiver that the engine's
 // accelerometer front registered and hands it each sample on the main thread, turned to the
-// interface orientation. The sample source (the simulated accelerometer fed over UDP) calls
-// didAccelerate; without a receiver samples are dropped.
+// interface orientation. The sample source (the simulated accelerometer fed over UDP, see
+// accelerometer_simulation.h) calls didAccelerate; without a receiver samples are dropped.
 #pragma once
 
 #include "engine/base/input/accelerometer_delegate.h"
@@ -20,12 +20,13 @@ class AccelerometerDispatcher {
 public:
     static AccelerometerDispatcher* sharedAccelerometerDispatcher();
 
-    // Null turns delivery off.
-    void addDelegate(GxAccelerometerDelegate* delegate) { delegate_ = delegate; }
+    // Null turns delivery off. Asking for samples starts the platform accelerometer.
+    void addDelegate(GxAccelerometerDelegate* delegate);
     GxAccelerometerDelegate* getDelegate() const { return delegate_; }
 
-    // The simulated source has no update interval: the value is accepted without effect.
-    void setAccelerometerInterval(float seconds) { interval_ = seconds; }
+    // The simulated source has no update interval: the value is accepted without effect
+    // (but, as any request, starts the platform accelerometer).
+    void setAccelerometerInterval(float seconds);
     float getAccelerometerInterval() const { return interval_; }
 
     // One sample in device axes; the receiver sees it in the axes of the given orientation.

@@ -22,6 +22,9 @@ struct GxDeviceProfile {
     int idiom = kIdiomPad;
     float screenScale = 1.0f;  // pixels per point; 0 when the screen does not say
     GxLocaleCodes preferredLanguage;
+    // Interface orientation as the platform numbers it: 1 portrait, 2 portrait upside down,
+    // 3 landscape right, 4 landscape left. The game runs in landscape only.
+    int interfaceOrientation = 3;
 };
 
 class GxDevice {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/base/director.h"
+#include "engine/platform/accelerometer_simulation.h"
 #include "engine/platform/audio/audio_manager.h"
 #include "engine/platform/eagl_view.h"
 
@@ -54,6 +55,9 @@ unsigned GxDirectorCaller::runMainLoop(const PassHandler& pass, unsigned frameLi
     unsigned frames = 0;
     for (;;) {
         if (pass && !pass()) break;
+        // Acceleration samples queued by the simulation's worker reach the layer here, on
+        // the main thread.
+        AccelerometerSimulation::drainShared();
         // Music streams from here, so it keeps playing while the director is paused or stopped.
         gxaudio::auRefillMusic();
         GxDirectorCaller* caller = s_sharedCaller;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/accelerometer_simulation.h"
+
 namespace gx {
 namespace {
 
@@ -16,6 +18,7 @@ public:
 };
 
 TEST(AccelerometerDispatcherTest, SamplesAreTurnedToTheInterfaceOrientation) {
+    AccelerometerSimulation::setSharedPort(0);
     TiltLayer layer;
     AccelerometerDispatcher* dispatcher = AccelerometerDispatcher::sharedAccelerometerDispatcher();
     dispatcher->addDelegate(&layer);
