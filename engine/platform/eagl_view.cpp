@@ -66,6 +66,11 @@ EAGLView* EAGLView::create(const char* title, int width, int height) {
     SDL_GL_SetSwapInterval(0);
     // Text input is on only while an edit field has focus.
     SDL_StopTextInput();
+    int pointsW = 0, pointsH = 0;
+    SDL_GetWindowSize(view->window_, &pointsW, &pointsH);
+    view->textInput_.initWithFrame(
+        GxRect(0.0f, 0.0f, static_cast<float>(pointsW), static_cast<float>(pointsH)),
+        pointsW > 0 ? static_cast<float>(view->getWidth()) / static_cast<float>(pointsW) : 1.0f);
     s_sharedView = view;
     return view;
 }
@@ -107,6 +112,8 @@ bool EAGLView::pumpEvents() {
 }
 
 void EAGLView::sendTouch(Uint32 type, int id, float x, float y) {
+    // While a keyboard is shown a tap is meant for it, not for the game.
+    if (type == SDL_FINGERDOWN && textInput_.isKeyboardShown()) return;
     GxEGLView* glView = GxEGLView::sharedOpenGLView();
     int ids[1] = {id};
     float xs[1] = {x};
@@ -127,6 +134,7 @@ void EAGLView::sendTouch(Uint32 type, int id, float x, float y) {
 }
 
 void EAGLView::handleEvent(const SDL_Event& event) {
+    if (textInput_.handleEvent(event)) return;
     switch (event.type) {
         case SDL_QUIT:
             quitRequested_ = true;

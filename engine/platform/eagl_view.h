@@ -1,11 +1,14 @@
 // The platform surface everything is drawn on: an SDL window with an OpenGL ES 2.0 context
 // made through EGL (RGBA8 colour without alpha in the window visual, 24-bit depth, 8-bit
 // stencil). It presents finished frames, turns window events into the application's life
-// cycle, and turns fingers and the left mouse button into the touch arrays of the GL view.
+// cycle, turns fingers and the left mouse button into the touch arrays of the GL view, and
+// passes text input on to its keyboard side (eagl_view_text_input.h).
 // The last view created is the shared one. Headless runs use SDL's offscreen video driver.
 #pragma once
 
 #include <SDL.h>
+
+#include "engine/platform/eagl_view_text_input.h"
 
 namespace gx {
 
@@ -36,6 +39,9 @@ public:
     // Handles one event; exposed so input can be fed without a window system.
     void handleEvent(const SDL_Event& event);
 
+    // The keyboard and typed text.
+    EAGLViewTextInput& textInput() { return textInput_; }
+
     SDL_Window* window() const { return window_; }
     SDL_GLContext context() const { return context_; }
 
@@ -51,6 +57,7 @@ private:
     GxAppLifecycle* lifecycle_ = nullptr;
     bool quitRequested_ = false;
     bool mouseDown_ = false;
+    EAGLViewTextInput textInput_;
 };
 
 }  // namespace gx

@@ -38,6 +38,13 @@ void GxEGLView::swapBuffers() {
 }
 
 void GxEGLView::setIMEKeyboardState(bool open) {
+    if (EAGLView* surface = EAGLView::sharedEGLView()) {
+        if (open)
+            surface->textInput().becomeFirstResponder();
+        else
+            surface->textInput().resignFirstResponder();
+        return;
+    }
     if (open)
         SDL_StartTextInput();
     else
