@@ -4,6 +4,7 @@
 
 #include "engine/base/director.h"
 #include "engine/base/files/file_utils.h"
+#include "engine/platform/audio/audio_engine.h"
 #include "engine/platform/egl_view.h"
 #include "engine/scene/scene.h"
 
@@ -62,6 +63,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     view->setDesignResolutionSize(1024.0f, 1024.0f * frame.height / frame.width, gx::kResolutionNoBorder);
     director->setAnimationInterval(frame.width == 960.0f ? 1.0 / 30 : 1.0 / 60);
     director->runWithScene(PlaceholderScene::create());
+
+    // The placeholder sounds are written next to the binary by the build; without a sound
+    // device the audio engine is simply not functioning and these calls do nothing.
+    gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();
+    audio->playBackgroundMusic("menu.aifc", true);
+    audio->playEffect("start.caf");
     return true;
 }
 
