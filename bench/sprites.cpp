@@ -2,9 +2,8 @@
 // sprite batch node, against the same sprites drawn by SDL's own GL ES 2 renderer on the same
 // driver. Each frame ends with a one-pixel read-back so both sides pay for the finished frame.
 // Usage: bench_sprites [sprites ...]   (default 1000 10000 50000)
-#include <SDL.h>
-
 #include <GLES2/gl2.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -141,21 +140,24 @@ int main(int argc, char** argv) {
 
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Window* sdlWindow = SDL_CreateWindow("bench sdl", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer = sdlWindow != nullptr ? SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_Window* sdlWindow =
+        SDL_CreateWindow("bench sdl", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer =
+        sdlWindow != nullptr ? SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (renderer == nullptr) {
         std::fprintf(stderr, "no SDL renderer: %s\n", SDL_GetError());
         return 1;
     }
     SDL_RendererInfo info;
     SDL_GetRendererInfo(renderer, &info);
-    SDL_Texture* sdlTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSheet, kSheet);
+    SDL_Texture* sdlTexture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSheet, kSheet);
     SDL_UpdateTexture(sdlTexture, nullptr, pixels.data(), kSheet * 4);
     SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
 
     view->makeCurrent();
-    std::printf("GL renderer: %s; SDL renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                info.name);
+    std::printf("GL renderer: %s; SDL renderer: %s\n",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), info.name);
     std::printf("%8s %16s %16s %8s\n", "sprites", "engine sprite/s", "SDL sprite/s", "ratio");
 
     for (int n : counts) {
@@ -165,7 +167,8 @@ int main(int argc, char** argv) {
         texture->initWithData(pixels.data(), gx::kGxTexturePixelFormat_RGBA8888, kSheet, kSheet,
                               gx::GxSize(kSheet, kSheet));
         const int capped = std::min<int>(n, static_cast<int>(gx::GxTextureAtlas::kMaxQuads));
-        gx::GxSpriteBatchNode* batch = gx::GxSpriteBatchNode::createWithTexture(texture, static_cast<uint32_t>(capped));
+        gx::GxSpriteBatchNode* batch =
+            gx::GxSpriteBatchNode::createWithTexture(texture, static_cast<uint32_t>(capped));
         batch->retain();
         // One batch holds at most 16384 quads; larger counts use several batch nodes.
         std::vector<gx::GxSpriteBatchNode*> batches{batch};

@@ -12,10 +12,10 @@ namespace kxtools {
 struct SheetFrame {
     std::string name;
     double x = 0, y = 0, width = 0, height = 0;  // rectangle in the texture, pixels
-    bool rotated = false;                         // written by formats 2 and 3 only
-    double offsetX = 0, offsetY = 0;              // trimmed centre from untrimmed centre
-    double sourceWidth = 0, sourceHeight = 0;     // untrimmed size
-    std::vector<std::string> aliases;             // written by format 3 only
+    bool rotated = false;                        // written by formats 2 and 3 only
+    double offsetX = 0, offsetY = 0;             // trimmed centre from untrimmed centre
+    double sourceWidth = 0, sourceHeight = 0;    // untrimmed size
+    std::vector<std::string> aliases;            // written by format 3 only
 };
 
 struct SpriteSheet {

@@ -17,8 +17,12 @@ namespace gx {
 
 namespace {
 
-GxPoint perp(const GxPoint& v) { return GxPoint(-v.y, v.x); }
-float dot(const GxPoint& a, const GxPoint& b) { return a.x * b.x + a.y * b.y; }
+GxPoint perp(const GxPoint& v) {
+    return GxPoint(-v.y, v.x);
+}
+float dot(const GxPoint& a, const GxPoint& b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 // Zero for a zero vector, where a direction does not exist.
 GxPoint unit(const GxPoint& v) {
@@ -185,8 +189,8 @@ void GxDrawNode::draw() {
 void GxDrawNode::render() {
     if (dirty_) {
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(gxV2F_C4B_T2F) * bufferCapacity_), buffer_,
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(gxV2F_C4B_T2F) * bufferCapacity_),
+                     buffer_, GL_STREAM_DRAW);
         dirty_ = false;
     }
     if (vao_ != 0) {

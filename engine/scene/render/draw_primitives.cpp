@@ -44,7 +44,9 @@ void drawPoints(GLenum mode, const GxPoint* points, unsigned int count, const gx
 
 }  // namespace
 
-void gxDrawInit() { lazyInit(); }
+void gxDrawInit() {
+    lazyInit();
+}
 
 void gxDrawFree() {
     if (shader != nullptr) shader->release();
@@ -56,7 +58,9 @@ void gxDrawColor4B(GLubyte r, GLubyte g, GLubyte b, GLubyte a) {
     currentColor = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
 }
 
-void gxDrawColor4F(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { currentColor = {r, g, b, a}; }
+void gxDrawColor4F(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+    currentColor = {r, g, b, a};
+}
 
 void gxDrawLine(const GxPoint& origin, const GxPoint& destination) {
     const GxPoint points[2] = {origin, destination};
@@ -89,7 +93,8 @@ void gxDrawRect(const GxPoint& origin, const GxPoint& destination) {
 }
 
 void gxDrawSolidRect(const GxPoint& origin, const GxPoint& destination, const gxColor4F& color) {
-    const GxPoint points[4] = {origin, GxPoint(destination.x, origin.y), destination, GxPoint(origin.x, destination.y)};
+    const GxPoint points[4] = {origin, GxPoint(destination.x, origin.y), destination,
+                               GxPoint(origin.x, destination.y)};
     gxDrawSolidPoly(points, 4, color);
 }
 

@@ -32,7 +32,9 @@ T* finish(T* sprite, bool ok) {
     return nullptr;
 }
 
-float contentScale() { return GxDirector::sharedDirector()->getContentScaleFactor(); }
+float contentScale() {
+    return GxDirector::sharedDirector()->getContentScaleFactor();
+}
 
 }  // namespace
 
@@ -77,7 +79,9 @@ GxSprite* GxSprite::createWithSpriteFrameName(const char* name) {
     return createWithSpriteFrame(GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name));
 }
 
-bool GxSprite::init() { return initWithTexture(nullptr, GxRect()); }
+bool GxSprite::init() {
+    return initWithTexture(nullptr, GxRect());
+}
 
 bool GxSprite::initWithTexture(GxTexture2D* texture) {
     GxRect rect;
@@ -174,7 +178,9 @@ void GxSprite::updateBlendFunc() {
     }
 }
 
-void GxSprite::setTextureRect(const GxRect& rect) { setTextureRect(rect, false, rect.size); }
+void GxSprite::setTextureRect(const GxRect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void GxSprite::setOwnModeCorners() {
     const float x1 = offsetPosition_.x;
@@ -269,11 +275,11 @@ bool GxSprite::isFrameDisplayed(GxSpriteFrame* frame) {
 
 GxSpriteFrame* GxSprite::displayFrame() {
     const float scale = contentScale();
-    return GxSpriteFrame::createWithTexture(
-        texture_,
-        GxRect(rect_.origin.x * scale, rect_.origin.y * scale, rect_.size.width * scale, rect_.size.height * scale),
-        rectRotated_, unflippedOffsetPositionFromCenter_ * scale,
-        GxSize(contentSize.width * scale, contentSize.height * scale));
+    return GxSpriteFrame::createWithTexture(texture_,
+                                            GxRect(rect_.origin.x * scale, rect_.origin.y * scale,
+                                                   rect_.size.width * scale, rect_.size.height * scale),
+                                            rectRotated_, unflippedOffsetPositionFromCenter_ * scale,
+                                            GxSize(contentSize.width * scale, contentSize.height * scale));
 }
 
 void GxSprite::setDirtyRecursively(bool value) {
@@ -356,11 +362,17 @@ void GxSprite::setRotationY(float degrees) {
     GxNodeRGBA::setRotationY(degrees);
     markBatchDirty();
 }
-void GxSprite::setIgnoreAnchorPointForPosition(bool ignore) { GxNodeRGBA::setIgnoreAnchorPointForPosition(ignore); }
+void GxSprite::setIgnoreAnchorPointForPosition(bool ignore) {
+    GxNodeRGBA::setIgnoreAnchorPointForPosition(ignore);
+}
 
-void GxSprite::addChild(GxNode* child) { addChild(child, child != nullptr ? child->getZOrder() : 0); }
+void GxSprite::addChild(GxNode* child) {
+    addChild(child, child != nullptr ? child->getZOrder() : 0);
+}
 
-void GxSprite::addChild(GxNode* child, int zOrder) { addChild(child, zOrder, child != nullptr ? child->getTag() : -1); }
+void GxSprite::addChild(GxNode* child, int zOrder) {
+    addChild(child, zOrder, child != nullptr ? child->getTag() : -1);
+}
 
 void GxSprite::addChild(GxNode* child, int zOrder, int tag) {
     if (child == nullptr) return;
@@ -398,7 +410,8 @@ void GxSprite::removeAllChildrenWithCleanup(bool cleanup) {
     if (batchNode_ != nullptr && children != nullptr) {
         gxArray* data = children->data;
         for (uint32_t i = 0; i < data->num; ++i) {
-            if (auto* sprite = dynamic_cast<GxSprite*>(data->arr[i])) batchNode_->removeSpriteFromAtlas(sprite);
+            if (auto* sprite = dynamic_cast<GxSprite*>(data->arr[i]))
+                batchNode_->removeSpriteFromAtlas(sprite);
         }
     }
     GxNodeRGBA::removeAllChildrenWithCleanup(cleanup);
@@ -420,14 +433,16 @@ void GxSprite::updateTransform() {
         GxSprite* parentSprite = dynamic_cast<GxSprite*>(parent);
         const bool parentIsBatch = parent == nullptr || parent == static_cast<GxNode*>(batchNode_);
         if (!visible || (!parentIsBatch && parentSprite != nullptr && parentSprite->shouldBeHidden_)) {
-            quad_.bl.vertices = quad_.br.vertices = quad_.tl.vertices = quad_.tr.vertices = {0.0f, 0.0f, 0.0f};
+            quad_.bl.vertices = quad_.br.vertices = quad_.tl.vertices =
+                quad_.tr.vertices = {0.0f, 0.0f, 0.0f};
             shouldBeHidden_ = true;
         } else {
             shouldBeHidden_ = false;
             if (parentIsBatch || parentSprite == nullptr) {
                 transformToBatch_ = nodeToParentTransform();
             } else {
-                transformToBatch_ = GxAffineTransformConcat(nodeToParentTransform(), parentSprite->transformToBatch_);
+                transformToBatch_ =
+                    GxAffineTransformConcat(nodeToParentTransform(), parentSprite->transformToBatch_);
             }
             const float x1 = offsetPosition_.x;
             const float y1 = offsetPosition_.y;

@@ -50,7 +50,8 @@ bool GxSpriteBatchNode::initWithTexture(GxTexture2D* texture, uint32_t capacity)
     }
     if (textureAtlas_ != nullptr) textureAtlas_->release();
     textureAtlas_ = atlas;
-    if (texture == nullptr || !texture->hasPremultipliedAlpha()) blendFunc_ = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    if (texture == nullptr || !texture->hasPremultipliedAlpha())
+        blendFunc_ = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
 
     if (children == nullptr) {
         children = new GxArray();
@@ -70,15 +71,20 @@ bool GxSpriteBatchNode::init() {
     return initWithTexture(texture, 0);
 }
 
-GxTexture2D* GxSpriteBatchNode::getTexture() { return textureAtlas_ != nullptr ? textureAtlas_->getTexture() : nullptr; }
+GxTexture2D* GxSpriteBatchNode::getTexture() {
+    return textureAtlas_ != nullptr ? textureAtlas_->getTexture() : nullptr;
+}
 
 void GxSpriteBatchNode::setTexture(GxTexture2D* texture) {
     if (textureAtlas_ == nullptr) return;
     textureAtlas_->setTexture(texture);
-    if (texture == nullptr || !texture->hasPremultipliedAlpha()) blendFunc_ = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    if (texture == nullptr || !texture->hasPremultipliedAlpha())
+        blendFunc_ = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
 }
 
-void GxSpriteBatchNode::addChild(GxNode* child) { addChild(child, child != nullptr ? child->getZOrder() : 0); }
+void GxSpriteBatchNode::addChild(GxNode* child) {
+    addChild(child, child != nullptr ? child->getZOrder() : 0);
+}
 
 void GxSpriteBatchNode::addChild(GxNode* child, int zOrder) {
     addChild(child, zOrder, child != nullptr ? child->getTag() : -1);
@@ -174,7 +180,8 @@ void GxSpriteBatchNode::sortAllChildren() {
         gxArray* data = children->data;
         for (uint32_t i = 0; i < data->num; ++i) static_cast<GxSprite*>(data->arr[i])->sortAllChildren();
         uint32_t index = 0;
-        for (uint32_t i = 0; i < data->num; ++i) updateAtlasIndex(static_cast<GxSprite*>(data->arr[i]), &index);
+        for (uint32_t i = 0; i < data->num; ++i)
+            updateAtlasIndex(static_cast<GxSprite*>(data->arr[i]), &index);
     }
     reorderChildDirty = false;
 }

@@ -23,7 +23,8 @@ public:
     ~GxSpriteBatchNode() override;
 
     // Autoreleased; null when the atlas cannot be made (or, for a file, the texture loaded).
-    static GxSpriteBatchNode* createWithTexture(GxTexture2D* texture, uint32_t capacity = kDefaultSpriteBatchCapacity);
+    static GxSpriteBatchNode* createWithTexture(GxTexture2D* texture,
+                                                uint32_t capacity = kDefaultSpriteBatchCapacity);
     static GxSpriteBatchNode* create(const char* file, uint32_t capacity = kDefaultSpriteBatchCapacity);
 
     // Capacity 0 means the default capacity.

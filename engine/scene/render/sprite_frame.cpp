@@ -20,18 +20,21 @@ GxSpriteFrame* GxSpriteFrame::createWithTexture(GxTexture2D* texture, const GxRe
     return frame;
 }
 
-GxSpriteFrame* GxSpriteFrame::createWithTextureFilename(const char* filename, const GxRect& rect, bool rotated,
-                                                        const GxPoint& offset, const GxSize& originalSize) {
+GxSpriteFrame* GxSpriteFrame::createWithTextureFilename(const char* filename, const GxRect& rect,
+                                                        bool rotated, const GxPoint& offset,
+                                                        const GxSize& originalSize) {
     auto* frame = new GxSpriteFrame();
     frame->initWithTextureFilename(filename, rect, rotated, offset, originalSize);
     frame->autorelease();
     return frame;
 }
 
-void GxSpriteFrame::setValues(const GxRect& rect, bool rotated, const GxPoint& offset, const GxSize& originalSize) {
+void GxSpriteFrame::setValues(const GxRect& rect, bool rotated, const GxPoint& offset,
+                              const GxSize& originalSize) {
     const float scale = GxDirector::sharedDirector()->getContentScaleFactor();
     rectInPixels_ = rect;
-    rect_ = GxRect(rect.origin.x / scale, rect.origin.y / scale, rect.size.width / scale, rect.size.height / scale);
+    rect_ = GxRect(rect.origin.x / scale, rect.origin.y / scale, rect.size.width / scale,
+                   rect.size.height / scale);
     offsetInPixels_ = offset;
     offset_ = GxPoint(offset.x / scale, offset.y / scale);
     originalSizeInPixels_ = originalSize;
@@ -39,8 +42,8 @@ void GxSpriteFrame::setValues(const GxRect& rect, bool rotated, const GxPoint& o
     rotated_ = rotated;
 }
 
-bool GxSpriteFrame::initWithTexture(GxTexture2D* texture, const GxRect& rect, bool rotated, const GxPoint& offset,
-                                    const GxSize& originalSize) {
+bool GxSpriteFrame::initWithTexture(GxTexture2D* texture, const GxRect& rect, bool rotated,
+                                    const GxPoint& offset, const GxSize& originalSize) {
     setTexture(texture);
     setValues(rect, rotated, offset, originalSize);
     return true;
@@ -56,7 +59,8 @@ bool GxSpriteFrame::initWithTextureFilename(const char* filename, const GxRect& 
 
 GxTexture2D* GxSpriteFrame::getTexture() {
     if (texture_ != nullptr) return texture_;
-    if (!textureFilename_.empty()) return GxTextureCache::sharedTextureCache()->addImage(textureFilename_.c_str());
+    if (!textureFilename_.empty())
+        return GxTextureCache::sharedTextureCache()->addImage(textureFilename_.c_str());
     return nullptr;
 }
 

@@ -26,8 +26,8 @@ public:
 
     bool initWithTexture(GxTexture2D* texture, const GxRect& rect, bool rotated, const GxPoint& offset,
                          const GxSize& originalSize);
-    bool initWithTextureFilename(const char* filename, const GxRect& rect, bool rotated, const GxPoint& offset,
-                                 const GxSize& originalSize);
+    bool initWithTextureFilename(const char* filename, const GxRect& rect, bool rotated,
+                                 const GxPoint& offset, const GxSize& originalSize);
 
     const GxPoint& getOffset() const { return offset_; }
     const GxSize& getOriginalSize() const { return originalSize_; }

@@ -18,10 +18,18 @@ namespace {
 
 GxSpriteFrameCache* sharedCache = nullptr;
 
-float floatOf(GxDictionary* dict, const char* key) { return dict->valueForKey(key)->floatValue(); }
-int intOf(GxDictionary* dict, const char* key) { return dict->valueForKey(key)->intValue(); }
-bool boolOf(GxDictionary* dict, const char* key) { return dict->valueForKey(key)->boolValue(); }
-const char* textOf(GxDictionary* dict, const char* key) { return dict->valueForKey(key)->getCString(); }
+float floatOf(GxDictionary* dict, const char* key) {
+    return dict->valueForKey(key)->floatValue();
+}
+int intOf(GxDictionary* dict, const char* key) {
+    return dict->valueForKey(key)->intValue();
+}
+bool boolOf(GxDictionary* dict, const char* key) {
+    return dict->valueForKey(key)->boolValue();
+}
+const char* textOf(GxDictionary* dict, const char* key) {
+    return dict->valueForKey(key)->getCString();
+}
 
 }  // namespace
 
@@ -155,7 +163,8 @@ void GxSpriteFrameCache::removeSpriteFramesFromFile(const char* plist) {
 }
 
 void GxSpriteFrameCache::removeSpriteFramesFromDictionary(GxDictionary* dictionary) {
-    auto* frames = dictionary != nullptr ? dynamic_cast<GxDictionary*>(dictionary->objectForKey("frames")) : nullptr;
+    auto* frames =
+        dictionary != nullptr ? dynamic_cast<GxDictionary*>(dictionary->objectForKey("frames")) : nullptr;
     if (frames == nullptr) return;
     GxArray* keys = GxArray::create();
     GX_DICT_FOREACH(frames, element) {

@@ -204,7 +204,9 @@ bool GxTextureAtlas::resizeCapacity(uint32_t newCapacity) {
     return true;
 }
 
-void GxTextureAtlas::drawQuads() { drawNumberOfQuads(totalQuads_, 0); }
+void GxTextureAtlas::drawQuads() {
+    drawNumberOfQuads(totalQuads_, 0);
+}
 
 void GxTextureAtlas::drawNumberOfQuads(uint32_t n, uint32_t start) {
     if (n == 0) return;
@@ -217,7 +219,8 @@ void GxTextureAtlas::drawNumberOfQuads(uint32_t n, uint32_t start) {
         const uint32_t count = std::min(capacity_, std::max(totalQuads_, start + n));
         const size_t bytes = count * kQuadBytes;
         glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * kQuadBytes), nullptr, GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * kQuadBytes), nullptr,
+                     GL_DYNAMIC_DRAW);
         void* mapped = bytes > 0 ? gx::gl::MapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES) : nullptr;
         if (mapped != nullptr) {
             std::memcpy(mapped, quads_, bytes);

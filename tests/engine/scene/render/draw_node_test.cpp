@@ -100,7 +100,8 @@ TEST_F(DrawNodeTest, BufferGrowsByAtLeastItsOwnSize) {
     std::vector<GxPoint> circle;
     for (int i = 0; i < 67; ++i) {
         const double a = 2 * M_PI * i / 67;
-        circle.emplace_back(static_cast<float>(32 + 20 * std::cos(a)), static_cast<float>(32 + 20 * std::sin(a)));
+        circle.emplace_back(static_cast<float>(32 + 20 * std::cos(a)),
+                            static_cast<float>(32 + 20 * std::sin(a)));
     }
     // 3 * (3 * 67 - 2) = 597 vertices.
     node->drawPolygon(circle.data(), 67, gxColor4F{0, 0, 1, 1}, 0, gxColor4F{0, 0, 0, 0});

@@ -201,7 +201,8 @@ TEST_F(SpriteFrameCacheTest, UnusableSheetsFailCleanlyAndAreTriedAgain) {
 
 TEST_F(SpriteFrameCacheTest, FrameCopyKeepsPixelValuesAndTexture) {
     GxTexture2D* tex = texture(8, 8, quadrants(8, 8));
-    GxSpriteFrame* frame = GxSpriteFrame::createWithTexture(tex, GxRect(1, 2, 3, 4), true, GxPoint(5, 6), GxSize(7, 8));
+    GxSpriteFrame* frame =
+        GxSpriteFrame::createWithTexture(tex, GxRect(1, 2, 3, 4), true, GxPoint(5, 6), GxSize(7, 8));
     auto* copy = static_cast<GxSpriteFrame*>(frame->copyWithZone(nullptr));
     EXPECT_EQ(copy->getTexture(), tex);
     EXPECT_TRUE(copy->getRectInPixels().equals(frame->getRectInPixels()));

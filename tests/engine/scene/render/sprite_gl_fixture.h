@@ -76,7 +76,8 @@ protected:
 
     // A texture loaded from a PNG file, so its colours are premultiplied by alpha; owned by the cache.
     gx::GxTexture2D* premultipliedTexture(const std::string& name, int w, int h, const PixelFn& fn) {
-        gx::GxTexture2D* tex = gx::GxTextureCache::sharedTextureCache()->addImage(writePng(name, w, h, fn).c_str());
+        gx::GxTexture2D* tex =
+            gx::GxTextureCache::sharedTextureCache()->addImage(writePng(name, w, h, fn).c_str());
         EXPECT_NE(tex, nullptr) << name;
         return tex;
     }

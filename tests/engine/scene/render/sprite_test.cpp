@@ -44,8 +44,8 @@ TEST_F(SpriteTest, WholeTextureGivesSizeCornersAndCoordinates) {
 
 TEST_F(SpriteTest, TrimmedFrameIsPlacedInsideItsUntrimmedSize) {
     GxTexture2D* tex = texture(64, 64, quadrants(64, 64));
-    GxSpriteFrame* frame = GxSpriteFrame::createWithTexture(tex, GxRect(0, 0, 20, 10), false, GxPoint(2, -3),
-                                                            GxSize(32, 32));
+    GxSpriteFrame* frame =
+        GxSpriteFrame::createWithTexture(tex, GxRect(0, 0, 20, 10), false, GxPoint(2, -3), GxSize(32, 32));
     GxSprite* sprite = GxSprite::createWithSpriteFrame(frame);
     ASSERT_NE(sprite, nullptr);
     EXPECT_FLOAT_EQ(sprite->getContentSize().width, 32);
@@ -94,8 +94,10 @@ TEST_F(SpriteTest, OpacityPremultipliesColoursOnlyForPremultipliedTextures) {
         gxColor4B expected;
         GLenum src;
     };
-    for (const Case& c : {Case{true, {128, 128, 128, 128}, GL_ONE}, Case{false, {255, 255, 255, 128}, GL_SRC_ALPHA}}) {
-        GxTexture2D* tex = c.premultiplied ? premultipliedTexture("pm.png", 2, 2, white) : texture(2, 2, white);
+    for (const Case& c :
+         {Case{true, {128, 128, 128, 128}, GL_ONE}, Case{false, {255, 255, 255, 128}, GL_SRC_ALPHA}}) {
+        GxTexture2D* tex =
+            c.premultiplied ? premultipliedTexture("pm.png", 2, 2, white) : texture(2, 2, white);
         ASSERT_EQ(tex->hasPremultipliedAlpha(), c.premultiplied);
         GxSprite* sprite = GxSprite::createWithTexture(tex);
         sprite->setColor({255, 255, 255});
@@ -147,7 +149,8 @@ TEST_F(SpriteTest, FramesDrawUprightAtTheirPlace) {
         }
         return Rgba{0, 0, 0, 0};
     });
-    GxSpriteFrame* plain = GxSpriteFrame::createWithTexture(tex, GxRect(0, 0, w, h), false, GxPoint(), GxSize(w, h));
+    GxSpriteFrame* plain =
+        GxSpriteFrame::createWithTexture(tex, GxRect(0, 0, w, h), false, GxPoint(), GxSize(w, h));
     // Trimmed: untrimmed 16 x 8, image shifted 2 right and 1 down from the centre.
     GxSpriteFrame* turned =
         GxSpriteFrame::createWithTexture(tex, GxRect(16, 0, w, h), true, GxPoint(2, -1), GxSize(16, 8));

@@ -29,8 +29,11 @@ protected:
     }
 
     GxTextureAtlas* atlas(uint32_t capacity) {
-        GxTextureAtlas* a =
-            GxTextureAtlas::createWithTexture(texture(1, 1, [](int, int) { return Rgba{255, 255, 255, 255}; }), capacity);
+        GxTextureAtlas* a = GxTextureAtlas::createWithTexture(texture(1, 1,
+                                                                      [](int, int) {
+                                                                          return Rgba{255, 255, 255, 255};
+                                                                      }),
+                                                              capacity);
         EXPECT_NE(a, nullptr);
         return a;
     }
@@ -43,7 +46,8 @@ protected:
     }
 
     void useProgram() {
-        GxGLProgram* program = GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTextureColor);
+        GxGLProgram* program =
+            GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTextureColor);
         program->use();
         program->setUniformsForBuiltins();
         gxGLBlendFunc(GL_ONE, GL_ZERO);
@@ -60,7 +64,8 @@ TEST_F(TextureAtlasTest, IndicesFormTwoTrianglesPerQuad) {
 
 TEST_F(TextureAtlasTest, UpdateInsertAndRemoveKeepTheQuadPrefix) {
     GxTextureAtlas* a = atlas(10);
-    const gxV3F_C4B_T2F_Quad qa = quad(0, 0, 1, 1, 'A'), qb = quad(0, 0, 1, 1, 'B'), qn = quad(0, 0, 1, 1, 'N');
+    const gxV3F_C4B_T2F_Quad qa = quad(0, 0, 1, 1, 'A'), qb = quad(0, 0, 1, 1, 'B'),
+                             qn = quad(0, 0, 1, 1, 'N');
     a->updateQuad(&qa, 0);
     a->updateQuad(&qb, 1);
     a->setDirty(false);
