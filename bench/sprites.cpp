@@ -1,16 +1,18 @@
 // Sprites per second: N textured sprites moved and turned every frame and drawn through one
 // sprite batch node, against the same sprites drawn by SDL's own GL ES 2 renderer on the same
 // driver. Each frame ends with a one-pixel read-back so both sides pay for the finished frame.
-// Usage: bench_sprites [sprites ...]   (default 1000 10000 50000)
+// Usage: bench_sprites [benchmark flags] [sprites ...]   (default 1000 10000 50000)
 #include <GLES2/gl2.h>
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/base/autorelease_pool.h"
@@ -29,11 +31,8 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kSheet = 256;  // the texture: an 8 x 8 grid of 32 x 32 cells
 constexpr int kCell = 32;
-constexpr int kWarmup = 5;
 constexpr int kFrames = 60;
 constexpr int kRounds = 3;
-
-using Clock = std::chrono::steady_clock;
 
 std::vector<unsigned char> sheetPixels() {
     std::vector<unsigned char> px(kSheet * kSheet * 4);
@@ -72,11 +71,89 @@ void step(Motion& m) {
     m.angle += m.spin;
 }
 
-// Seconds for kFrames frames of the engine's batch node.
-double engineRound(gx::EAGLView* view, gx::GxNode* root, std::vector<gx::GxSprite*>& sprites,
-                   std::vector<Motion>& m) {
-    view->makeCurrent();
+// The engine's side: the sprites beneath batch nodes under one root, as in a scene.
+struct EngineScene {
+    gx::GxTexture2D* texture = nullptr;
+    gx::GxNode* root = nullptr;
+    std::vector<gx::GxSprite*> sprites;
+    std::vector<Motion> motion;
+};
+
+struct Shared {
+    gx::EAGLView* view = nullptr;
+    SDL_Window* sdlWindow = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* sdlTexture = nullptr;
+    std::vector<unsigned char> pixels;
+};
+
+Shared shared;
+
+bool setUp() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    shared.view = gx::EAGLView::create("bench sprites", kWidth, kHeight);
+    if (shared.view == nullptr) {
+        std::fprintf(stderr, "no GL surface for the engine\n");
+        return false;
+    }
+    shared.pixels = sheetPixels();
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // The engine's textures filter linearly; SDL's default is nearest, which the rasteriser
+    // does for less. Both filter alike here.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    shared.sdlWindow =
+        SDL_CreateWindow("bench sdl", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    shared.renderer = shared.sdlWindow != nullptr
+                          ? SDL_CreateRenderer(shared.sdlWindow, -1, SDL_RENDERER_ACCELERATED)
+                          : nullptr;
+    if (shared.renderer == nullptr) {
+        std::fprintf(stderr, "no SDL renderer: %s\n", SDL_GetError());
+        return false;
+    }
+    shared.sdlTexture = SDL_CreateTexture(shared.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                          kSheet, kSheet);
+    SDL_UpdateTexture(shared.sdlTexture, nullptr, shared.pixels.data(), kSheet * 4);
+    SDL_SetTextureBlendMode(shared.sdlTexture, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(shared.renderer, &info);
+    shared.view->makeCurrent();
+    std::printf("GL renderer: %s; SDL renderer: %s\n",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), info.name);
+    return true;
+}
+
+EngineScene buildEngineScene(int n) {
+    EngineScene scene;
+    scene.texture = new gx::GxTexture2D();
+    scene.texture->initWithData(shared.pixels.data(), gx::kGxTexturePixelFormat_RGBA8888, kSheet, kSheet,
+                                gx::GxSize(kSheet, kSheet));
+    scene.root = gx::GxNode::create();
+    scene.root->retain();
+    scene.motion = motions(n);
+    // One batch node holds at most 16384 quads; larger counts take several.
+    gx::GxSpriteBatchNode* batch = nullptr;
+    for (int i = 0; i < n; ++i) {
+        if (i % static_cast<int>(gx::GxTextureAtlas::kMaxQuads) == 0) {
+            const int left = std::min<int>(n - i, gx::GxTextureAtlas::kMaxQuads);
+            batch = gx::GxSpriteBatchNode::createWithTexture(scene.texture, static_cast<uint32_t>(left));
+            scene.root->addChild(batch);
+        }
+        const Motion& m = scene.motion[static_cast<size_t>(i)];
+        gx::GxSprite* s = gx::GxSprite::createWithTexture(
+            scene.texture, gx::GxRect((m.cell % 8) * kCell, (m.cell / 8) * kCell, kCell, kCell));
+        batch->addChild(s);
+        scene.sprites.push_back(s);
+    }
+    gx::GxPoolManager::sharedPoolManager()->pop();
+    return scene;
+}
+
+void BM_BatchNode(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    shared.view->makeCurrent();
     gx::gxGLInvalidateStateCache();
+    EngineScene scene = buildEngineScene(n);
     glViewport(0, 0, kWidth, kHeight);
     gx::mxGLMatrixMode(gx::MX_GL_PROJECTION);
     gx::mxGLLoadIdentity();
@@ -86,132 +163,110 @@ double engineRound(gx::EAGLView* view, gx::GxNode* root, std::vector<gx::GxSprit
     gx::mxGLLoadIdentity();
 
     unsigned char pixel[4];
-    Clock::time_point start;
-    for (int frame = 0; frame < kWarmup + kFrames; ++frame) {
-        if (frame == kWarmup) start = Clock::now();
-        for (size_t i = 0; i < sprites.size(); ++i) {
-            step(m[i]);
-            sprites[i]->setPosition(gx::GxPoint(m[i].x, m[i].y));
-            sprites[i]->setRotation(m[i].angle);
+    for (auto _ : state) {
+        for (size_t i = 0; i < scene.sprites.size(); ++i) {
+            Motion& m = scene.motion[i];
+            step(m);
+            scene.sprites[i]->setPosition(gx::GxPoint(m.x, m.y));
+            scene.sprites[i]->setRotation(m.angle);
         }
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        root->visit();
+        scene.root->visit();
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetItemsProcessed(state.iterations() * n);
+    scene.root->release();
+    scene.texture->release();
 }
 
-// Seconds for kFrames frames of SDL's renderer.
-double sdlRound(SDL_Renderer* renderer, SDL_Texture* texture, std::vector<Motion>& m) {
+void BM_SdlRenderer(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Motion> motion = motions(n);
     unsigned char pixel[4];
     const SDL_Rect one{0, 0, 1, 1};
-    Clock::time_point start;
-    for (int frame = 0; frame < kWarmup + kFrames; ++frame) {
-        if (frame == kWarmup) start = Clock::now();
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        for (Motion& s : m) {
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(shared.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(shared.renderer);
+        for (Motion& s : motion) {
             step(s);
             const SDL_Rect src{(s.cell % 8) * kCell, (s.cell / 8) * kCell, kCell, kCell};
-            // SDL's y axis points down; the engine's up. Mirror so both draw the same picture.
+            // SDL's y axis points down, the engine's up: mirror so both draw the same picture.
             const SDL_FRect dst{s.x - kCell / 2.0f, kHeight - s.y - kCell / 2.0f, kCell, kCell};
-            SDL_RenderCopyExF(renderer, texture, &src, &dst, s.angle, nullptr, SDL_FLIP_NONE);
+            SDL_RenderCopyExF(shared.renderer, shared.sdlTexture, &src, &dst, s.angle, nullptr,
+                              SDL_FLIP_NONE);
         }
-        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4);
+        SDL_RenderReadPixels(shared.renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4);
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetItemsProcessed(state.iterations() * n);
 }
+
+// Keeps the best sprites-per-second figure of each benchmark for the closing table.
+class RateReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const auto it = run.counters.find("items_per_second");
+            if (it == run.counters.end()) continue;
+            double& best = rates[run.run_name.str()];
+            best = std::max(best, static_cast<double>(it->second));
+            // Milliseconds of this thread's CPU per frame: the renderer's own work, apart from
+            // the rasteriser's threads.
+            const double cpu = run.GetAdjustedCPUTime();
+            auto found = cpuMs.find(run.run_name.str());
+            if (found == cpuMs.end() || cpu < found->second) cpuMs[run.run_name.str()] = cpu;
+        }
+    }
+    std::map<std::string, double> rates;
+    std::map<std::string, double> cpuMs;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) counts.push_back(std::max(1, std::atoi(argv[i])));
     if (counts.empty()) counts = {1000, 10000, 50000};
+    if (!setUp()) return 1;
 
-    gx::EAGLView* view = gx::EAGLView::create("bench sprites", kWidth, kHeight);
-    if (view == nullptr) {
-        std::fprintf(stderr, "no GL surface for the engine\n");
-        return 1;
-    }
-    const std::vector<unsigned char> pixels = sheetPixels();
-
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Window* sdlWindow =
-        SDL_CreateWindow("bench sdl", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer =
-        sdlWindow != nullptr ? SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (renderer == nullptr) {
-        std::fprintf(stderr, "no SDL renderer: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_RendererInfo info;
-    SDL_GetRendererInfo(renderer, &info);
-    SDL_Texture* sdlTexture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSheet, kSheet);
-    SDL_UpdateTexture(sdlTexture, nullptr, pixels.data(), kSheet * 4);
-    SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
-
-    view->makeCurrent();
-    std::printf("GL renderer: %s; SDL renderer: %s\n",
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), info.name);
-    std::printf("%8s %16s %16s %8s\n", "sprites", "engine sprite/s", "SDL sprite/s", "ratio");
-
+    // Interleaved, so both sides see the same machine load.
     for (int n : counts) {
-        view->makeCurrent();
-        gx::gxGLInvalidateStateCache();
-        auto* texture = new gx::GxTexture2D();
-        texture->initWithData(pixels.data(), gx::kGxTexturePixelFormat_RGBA8888, kSheet, kSheet,
-                              gx::GxSize(kSheet, kSheet));
-        const int capped = std::min<int>(n, static_cast<int>(gx::GxTextureAtlas::kMaxQuads));
-        gx::GxSpriteBatchNode* batch =
-            gx::GxSpriteBatchNode::createWithTexture(texture, static_cast<uint32_t>(capped));
-        batch->retain();
-        // One batch holds at most 16384 quads; larger counts use several batch nodes.
-        std::vector<gx::GxSpriteBatchNode*> batches{batch};
-        for (int left = n - capped; left > 0; left -= static_cast<int>(gx::GxTextureAtlas::kMaxQuads)) {
-            gx::GxSpriteBatchNode* more = gx::GxSpriteBatchNode::createWithTexture(
-                texture, static_cast<uint32_t>(std::min<int>(left, gx::GxTextureAtlas::kMaxQuads)));
-            more->retain();
-            batches.push_back(more);
-        }
-        std::vector<Motion> engineMotion = motions(n), sdlMotion = motions(n);
-        std::vector<gx::GxSprite*> sprites;
-        for (int i = 0; i < n; ++i) {
-            const Motion& m = engineMotion[static_cast<size_t>(i)];
-            gx::GxSprite* s = gx::GxSprite::createWithTexture(
-                texture, gx::GxRect((m.cell % 8) * kCell, (m.cell / 8) * kCell, kCell, kCell));
-            batches[static_cast<size_t>(i) / gx::GxTextureAtlas::kMaxQuads]->addChild(s);
-            sprites.push_back(s);
-        }
-        gx::GxPoolManager::sharedPoolManager()->pop();
+        benchmark::RegisterBenchmark("BatchNode", BM_BatchNode)
+            ->Arg(n)
+            ->Iterations(kFrames)
+            ->Repetitions(kRounds)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("SdlRenderer", BM_SdlRenderer)
+            ->Arg(n)
+            ->Iterations(kFrames)
+            ->Repetitions(kRounds)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
 
-        // A root visits the batch nodes in turn, as a scene would.
-        gx::GxNode* root = gx::GxNode::create();
-        root->retain();
-        for (gx::GxSpriteBatchNode* b : batches) root->addChild(b);
-
-        double engineBest = 1e30, sdlBest = 1e30;
-        for (int round = 0; round < kRounds; ++round) {
-            engineBest = std::min(engineBest, engineRound(view, root, sprites, engineMotion));
-            sdlBest = std::min(sdlBest, sdlRound(renderer, sdlTexture, sdlMotion));
-        }
-        const double engineRate = n * kFrames / engineBest;
-        const double sdlRate = n * kFrames / sdlBest;
-        std::printf("%8d %16.0f %16.0f %8.2f\n", n, engineRate, sdlRate, engineRate / sdlRate);
-        std::fflush(stdout);
-
-        view->makeCurrent();
-        root->release();
-        for (gx::GxSpriteBatchNode* b : batches) b->release();
-        texture->release();
+    std::printf("\n%8s %16s %16s %8s %14s %14s %8s\n", "sprites", "engine sprite/s", "SDL sprite/s", "ratio",
+                "engine cpu ms", "SDL cpu ms", "ratio");
+    for (int n : counts) {
+        const std::string suffix = "/" + std::to_string(n) + "/iterations:" + std::to_string(kFrames) +
+                                   "/repeats:" + std::to_string(kRounds) + "/real_time";
+        const double engine = reporter.rates["BatchNode" + suffix];
+        const double sdl = reporter.rates["SdlRenderer" + suffix];
+        const double engineCpu = reporter.cpuMs["BatchNode" + suffix];
+        const double sdlCpu = reporter.cpuMs["SdlRenderer" + suffix];
+        std::printf("%8d %16.0f %16.0f %8.2f %14.2f %14.2f %8.2f\n", n, engine, sdl,
+                    sdl > 0 ? engine / sdl : 0.0, engineCpu, sdlCpu,
+                    engineCpu > 0 ? sdlCpu / engineCpu : 0.0);
     }
 
-    SDL_DestroyTexture(sdlTexture);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(sdlWindow);
+    SDL_DestroyTexture(shared.sdlTexture);
+    SDL_DestroyRenderer(shared.renderer);
+    SDL_DestroyWindow(shared.sdlWindow);
+    benchmark::Shutdown();
     return 0;
 }
