@@ -26,6 +26,7 @@
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/mat4.h"
 #include "engine/scene/render/shader_cache.h"
+#include "engine/scene/render/sprite_frame_cache.h"
 #include "engine/scene/render/texture2d.h"
 #include "engine/scene/render/texture_cache.h"
 #include "engine/scene/scene.h"
@@ -206,6 +207,7 @@ void GxDirector::purgeDirector() {
     releaseStatsLabels();
 
     gxDrawFree();
+    GxSpriteFrameCache::purgeSharedSpriteFrameCache();
     GxTextureCache::purgeSharedTextureCache();
     GxShaderCache::purgeSharedShaderCache();
     GxFileUtils::purgeFileUtils();
