@@ -22,7 +22,13 @@
 #include "engine/platform/egl_view_protocol.h"
 #include "engine/scene/actions/action_manager.h"
 #include "engine/scene/render/draw_primitives.h"
+#include "engine/scene/labels/bm_font_configuration.h"
+#include "engine/scene/labels/fps_image.h"
+#include "engine/scene/labels/label_atlas.h"
 #include "engine/scene/render/gl_matrix.h"
+#include "engine/scene/render/image.h"
+#include "engine/scene/render/texture2d.h"
+#include "engine/scene/render/texture_cache.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/mat4.h"
 #include "engine/scene/render/shader_cache.h"
@@ -182,6 +188,12 @@ void GxDirector::end() {
     purgeDirectorInNextLoop_ = true;
 }
 
+namespace {
+
+const char* const kFPSTextureKey = "gx_fps_images";
+
+}  // namespace
+
 void GxDirector::releaseStatsLabels() {
     for (GxNode** label : {&fpsLabel_, &spfLabel_, &drawsLabel_}) {
         if (*label) (*label)->release();
@@ -205,6 +217,7 @@ void GxDirector::purgeDirector() {
 
     stopAnimation();
     releaseStatsLabels();
+    FNTConfigRemoveCache();
 
     gxDrawFree();
     GxSpriteFrameCache::purgeSharedSpriteFrameCache();
@@ -365,9 +378,17 @@ void GxDirector::showStats() {
         // The texts ("%.3f" seconds per frame, "%.1f" frames per second, "%4lu" draw
         // calls) are refreshed at most twice a second; the labels are drawn every frame.
         if (accumDt_ > 0.5f) {
+            // snprintf: a draw count wider than the buffer is cut, never written past it.
+            char fpsText[10];
+            std::snprintf(fpsText, sizeof fpsText, "%.3f", secondsPerFrame_);
+            static_cast<GxLabelAtlas*>(spfLabel_)->setString(fpsText);
             frameRate_ = static_cast<float>(frames_) / accumDt_;
             frames_ = 0;
             accumDt_ = 0.0f;
+            std::snprintf(fpsText, sizeof fpsText, "%.1f", frameRate_);
+            static_cast<GxLabelAtlas*>(fpsLabel_)->setString(fpsText);
+            std::snprintf(fpsText, sizeof fpsText, "%4lu", gxDrawCallCount);
+            static_cast<GxLabelAtlas*>(drawsLabel_)->setString(fpsText);
         }
         drawsLabel_->visit();
         fpsLabel_->visit();
@@ -377,9 +398,49 @@ void GxDirector::showStats() {
 }
 
 void GxDirector::createStatsLabel() {
-    if (fpsLabel_ && spfLabel_) releaseStatsLabels();
-    // The labels are drawn from the built-in glyph texture through the label atlas; until
-    // those exist no labels are made and the statistics show nothing.
+    if (fpsLabel_ && spfLabel_) {
+        releaseStatsLabels();
+        GxTextureCache::sharedTextureCache()->removeTextureForKey(kFPSTextureKey);
+        GxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    }
+    // The labels need a current GL context for their texture and shader; a view without
+    // one (headless runs) gets no statistics.
+    if (!glGetString(GL_VERSION)) return;
+
+    const GxTexturePixelFormat savedFormat = GxTexture2D::defaultAlphaPixelFormat();
+    GxTexture2D::setDefaultAlphaPixelFormat(kGxTexturePixelFormat_RGBA4444);
+
+    auto* image = new GxImage();
+    GxTexture2D* texture = nullptr;
+    if (image->initWithImageData(gxFPSImage(), static_cast<int>(gxFPSImageLength())))
+        texture = GxTextureCache::sharedTextureCache()->addUIImage(image, kFPSTextureKey);
+    image->release();
+    if (!texture) {
+        GxTexture2D::setDefaultAlphaPixelFormat(savedFormat);
+        return;
+    }
+
+    const float factor = openGLView_ ? openGLView_->getDesignResolutionSize().height / 320.0f : 1.0f;
+    auto makeLabel = [&](const char* text) -> GxNode* {
+        auto* label = new GxLabelAtlas();
+        label->setIgnoreContentScaleFactor(true);
+        if (!label->initWithString(text, texture, 12, 32, '.')) {
+            label->release();
+            return nullptr;
+        }
+        label->setScale(factor);
+        return label;
+    };
+    fpsLabel_ = makeLabel("00.0");
+    spfLabel_ = makeLabel("0.000");
+    drawsLabel_ = makeLabel("000");
+
+    GxTexture2D::setDefaultAlphaPixelFormat(savedFormat);
+
+    const GxPoint origin = openGLView_ ? openGLView_->getVisibleOrigin() : GxPoint(0, 0);
+    if (drawsLabel_) drawsLabel_->setPosition(GxPoint(origin.x, origin.y + 34 * factor));
+    if (spfLabel_) spfLabel_->setPosition(GxPoint(origin.x, origin.y + 17 * factor));
+    if (fpsLabel_) fpsLabel_->setPosition(origin);
 }
 
 void GxDirector::setGLDefaultValues() {
