@@ -21,15 +21,13 @@
 #include "engine/platform/application.h"
 #include "engine/platform/egl_view_protocol.h"
 #include "engine/scene/actions/action_manager.h"
-#include "engine/scene/render/draw_primitives.h"
-#include "engine/scene/labels/bm_font_configuration.h"
 #include "engine/scene/labels/fps_image.h"
 #include "engine/scene/labels/label_atlas.h"
+#include "engine/scene/labels/label_bm_font.h"
+#include "engine/scene/render/draw_primitives.h"
 #include "engine/scene/render/gl_matrix.h"
-#include "engine/scene/render/image.h"
-#include "engine/scene/render/texture2d.h"
-#include "engine/scene/render/texture_cache.h"
 #include "engine/scene/render/gl_state_cache.h"
+#include "engine/scene/render/image.h"
 #include "engine/scene/render/mat4.h"
 #include "engine/scene/render/shader_cache.h"
 #include "engine/scene/render/sprite_frame_cache.h"
@@ -217,7 +215,7 @@ void GxDirector::purgeDirector() {
 
     stopAnimation();
     releaseStatsLabels();
-    FNTConfigRemoveCache();
+    GxLabelBMFont::purgeCachedData();
 
     gxDrawFree();
     GxSpriteFrameCache::purgeSharedSpriteFrameCache();

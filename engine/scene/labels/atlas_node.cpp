@@ -63,7 +63,9 @@ void GxAtlasNode::setTextureAtlas(GxTextureAtlas* atlas) {
     textureAtlas = atlas;
 }
 
-GxTexture2D* GxAtlasNode::getTexture() { return textureAtlas ? textureAtlas->getTexture() : nullptr; }
+GxTexture2D* GxAtlasNode::getTexture() {
+    return textureAtlas ? textureAtlas->getTexture() : nullptr;
+}
 
 void GxAtlasNode::setTexture(GxTexture2D* texture) {
     if (textureAtlas) textureAtlas->setTexture(texture);

@@ -94,8 +94,8 @@ std::set<uint32_t>* GxBMFontConfiguration::parseConfigFile(const char* fntFile) 
 }
 
 void GxBMFontConfiguration::parseInfoArguments(const std::string& line) {
-    std::sscanf(valueText(line, "padding=").c_str(), "padding=%d,%d,%d,%d", &padding.top,
-                &padding.right, &padding.bottom, &padding.left);
+    std::sscanf(valueText(line, "padding=").c_str(), "padding=%d,%d,%d,%d", &padding.top, &padding.right,
+                &padding.bottom, &padding.left);
 }
 
 void GxBMFontConfiguration::parseCommonArguments(const std::string& line) {
@@ -129,13 +129,16 @@ void GxBMFontConfiguration::parseKerningEntry(const std::string& line) {
     std::sscanf(valueText(line, "first=").c_str(), "first=%d", &first);
     std::sscanf(valueText(line, "second=").c_str(), "second=%d", &second);
     std::sscanf(valueText(line, "amount=").c_str(), "amount=%d", &amount);
-    kerningDictionary[kerningKey(static_cast<uint32_t>(first), static_cast<uint32_t>(second))] =
-        amount;
+    kerningDictionary[kerningKey(static_cast<uint32_t>(first), static_cast<uint32_t>(second))] = amount;
 }
 
-void GxBMFontConfiguration::purgeFontDefDictionary() { fontDefDictionary.clear(); }
+void GxBMFontConfiguration::purgeFontDefDictionary() {
+    fontDefDictionary.clear();
+}
 
-void GxBMFontConfiguration::purgeKerningDictionary() { kerningDictionary.clear(); }
+void GxBMFontConfiguration::purgeKerningDictionary() {
+    kerningDictionary.clear();
+}
 
 GxBMFontConfiguration* FNTConfigLoadFile(const char* fntFile) {
     if (!fntFile) return nullptr;

@@ -16,8 +16,8 @@ public:
     // Autoreleased; null when initialisation fails.
     static GxLabelAtlas* create(const char* text, GxTexture2D* texture, unsigned itemWidth,
                                 unsigned itemHeight, unsigned startCharMap);
-    bool initWithString(const char* text, GxTexture2D* texture, unsigned itemWidth,
-                        unsigned itemHeight, unsigned startCharMap);
+    bool initWithString(const char* text, GxTexture2D* texture, unsigned itemWidth, unsigned itemHeight,
+                        unsigned startCharMap);
 
     void updateAtlasValues() override;
     void setString(const char* text) override;

@@ -8,7 +8,9 @@ namespace gx {
 
 GxLabelTTF::GxLabelTTF() = default;
 
-GxLabelTTF::~GxLabelTTF() { delete fontName; }
+GxLabelTTF::~GxLabelTTF() {
+    delete fontName;
+}
 
 GxLabelTTF* GxLabelTTF::create() {
     auto* label = new GxLabelTTF();
@@ -21,11 +23,13 @@ GxLabelTTF* GxLabelTTF::create() {
 }
 
 GxLabelTTF* GxLabelTTF::create(const char* text, const char* fontName, float fontSize) {
-    return create(text, fontName, fontSize, GxSize(0, 0), kGxTextAlignmentCenter, kGxVerticalTextAlignmentTop);
+    return create(text, fontName, fontSize, GxSize(0, 0), kGxTextAlignmentCenter,
+                  kGxVerticalTextAlignmentTop);
 }
 
-GxLabelTTF* GxLabelTTF::create(const char* text, const char* fontName, float fontSize, const GxSize& dimensions,
-                               GxTextAlignment hAlignment, GxVerticalTextAlignment vAlignment) {
+GxLabelTTF* GxLabelTTF::create(const char* text, const char* fontName, float fontSize,
+                               const GxSize& dimensions, GxTextAlignment hAlignment,
+                               GxVerticalTextAlignment vAlignment) {
     auto* label = new GxLabelTTF();
     if (label->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
         label->autorelease();
@@ -36,7 +40,8 @@ GxLabelTTF* GxLabelTTF::create(const char* text, const char* fontName, float fon
 }
 
 bool GxLabelTTF::init() {
-    return initWithString("", "Helvetica", 12, GxSize(0, 0), kGxTextAlignmentLeft, kGxVerticalTextAlignmentTop);
+    return initWithString("", "Helvetica", 12, GxSize(0, 0), kGxTextAlignmentLeft,
+                          kGxVerticalTextAlignmentTop);
 }
 
 bool GxLabelTTF::initWithString(const char* text, const char* name, float size, const GxSize& dim,

@@ -18,8 +18,9 @@ public:
     // Autoreleased; null when initialisation fails.
     static GxLabelTTF* create();
     static GxLabelTTF* create(const char* text, const char* fontName, float fontSize);
-    static GxLabelTTF* create(const char* text, const char* fontName, float fontSize, const GxSize& dimensions,
-                              GxTextAlignment hAlignment, GxVerticalTextAlignment vAlignment);
+    static GxLabelTTF* create(const char* text, const char* fontName, float fontSize,
+                              const GxSize& dimensions, GxTextAlignment hAlignment,
+                              GxVerticalTextAlignment vAlignment);
 
     bool init() override;
     bool initWithString(const char* text, const char* fontName, float fontSize, const GxSize& dimensions,

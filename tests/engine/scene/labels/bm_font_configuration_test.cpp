@@ -19,9 +19,8 @@ kxtools::BMFont sampleFont() {
     font.padding[3] = 4;
     font.lineHeight = 40;
     font.pages = {"sub/font.png"};
-    font.glyphs = {{32, 0, 0, 0, 0, 0, 0, 9, 0},
-                   {65, 10, 20, 16, 24, -1, 6, 15, 0},
-                   {86, 30, 20, 17, 25, 2, -3, 14, 0}};
+    font.glyphs = {
+        {32, 0, 0, 0, 0, 0, 0, 9, 0}, {65, 10, 20, 16, 24, -1, 6, 15, 0}, {86, 30, 20, 17, 25, 2, -3, 14, 0}};
     font.kernings = {{65, 86, -2}, {86, 65, -3}};
     return font;
 }
@@ -79,10 +78,10 @@ TEST_F(BMFontConfigurationTest, ParsesGlyphsKerningPaddingAndPageWithEitherLineE
 
 TEST_F(BMFontConfigurationTest, LineKindsAreToldByTheirStartAndMissingKeysLeaveZero) {
     addResource("odd.fnt",
-                "info face=\"x\" size=10\n"            // no padding=
-                "chars count=95\n"                     // count line, not a glyph
-                "char id=33 x=1 y=2 width=3\n"         // no height, offsets or advance
-                "kernings count=3\n"                   // count line, not a kerning
+                "info face=\"x\" size=10\n"                         // no padding=
+                "chars count=95\n"                                  // count line, not a glyph
+                "char id=33 x=1 y=2 width=3\n"                      // no height, offsets or advance
+                "kernings count=3\n"                                // count line, not a kerning
                 "char id=33 x=5 y=6 width=7 height=8 xadvance=9\n"  // repeated id: last wins
                 "common lineHeight=12 base=10 scaleW=64 scaleH=64 pages=1\n"
                 "something else entirely\n"

@@ -87,7 +87,11 @@ TEST_F(LabelAtlasTest, LongerTextGrowsTheAtlasBeforeWritingQuads) {
 }
 
 TEST_F(LabelAtlasTest, StraightAlphaTextureKeepsColourWhileOpacityFades) {
-    GxLabelAtlas* label = GxLabelAtlas::create("0", texture(8, 16, [](int, int) { return Rgba{255, 255, 255, 255}; }),
+    GxLabelAtlas* label = GxLabelAtlas::create("0",
+                                               texture(8, 16,
+                                                       [](int, int) {
+                                                           return Rgba{255, 255, 255, 255};
+                                                       }),
                                                8, 16, '0');
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getBlendFunc().src, static_cast<GLenum>(GL_SRC_ALPHA));
@@ -102,7 +106,11 @@ TEST_F(LabelAtlasTest, StraightAlphaTextureKeepsColourWhileOpacityFades) {
 }
 
 TEST_F(LabelAtlasTest, PremultipliedColourDarkensWithOpacityAndRemembersTheColourSet) {
-    GxLabelAtlas* label = GxLabelAtlas::create("0", texture(8, 16, [](int, int) { return Rgba{255, 255, 255, 255}; }),
+    GxLabelAtlas* label = GxLabelAtlas::create("0",
+                                               texture(8, 16,
+                                                       [](int, int) {
+                                                           return Rgba{255, 255, 255, 255};
+                                                       }),
                                                8, 16, '0');
     ASSERT_NE(label, nullptr);
     label->setOpacityModifyRGB(true);

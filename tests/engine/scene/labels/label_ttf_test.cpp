@@ -25,14 +25,14 @@ protected:
 
 TEST_F(LabelTTFTest, EveryLanguageRendersIntoATextureOfTheMeasuredSize) {
     const char* texts[] = {
-        "Hello",        // Latin
-        "Привет",       // Cyrillic
-        "你好世界",     // Chinese
-        "こんにちは",   // Japanese
-        "안녕하세요",   // Korean
-        "مرحبا",        // Arabic
-        "नमस्ते",       // Hindi
-        "İstanbul ğüş", // Turkish
+        "Hello",         // Latin
+        "Привет",        // Cyrillic
+        "你好世界",      // Chinese
+        "こんにちは",    // Japanese
+        "안녕하세요",    // Korean
+        "مرحبا",         // Arabic
+        "नमस्ते",          // Hindi
+        "İstanbul ğüş",  // Turkish
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
@@ -57,7 +57,7 @@ TEST_F(LabelTTFTest, RendersOnlyWhenTheTextOrLayoutChanges) {
     GxLabelTTF* label = GxLabelTTF::create("", "Helvetica", 12);
     ASSERT_NE(label, nullptr);
     gx::GxTexture2D* none = label->getTexture();  // the sprite's, not a rendered text
-    label->setDimensions(GxSize(100, 20));         // empty text: stored, not rendered
+    label->setDimensions(GxSize(100, 20));        // empty text: stored, not rendered
     EXPECT_EQ(label->getTexture(), none);
     EXPECT_EQ(label->getDimensions().width, 100.0f);
 
