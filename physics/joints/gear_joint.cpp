@@ -12,67 +12,53 @@ bool rbGearJoint::IsValidDef(const rbGearJointDef* def) {
     return usable(def->joint1) && usable(def->joint2);
 }
 
+namespace {
+
+// One coupled joint seen from the gear: its body B is the gear's own body, its body A the
+// ground the joint moves against. Returns the joint's current coordinate (angle or
+// translation along the axis).
+float BindGearSide(rbJoint* joint, rbBody*& ground, rbBody*& body, rbVec2& localAnchorGround,
+                   rbVec2& localAnchorBody, float& referenceAngle, rbVec2& localAxisGround) {
+    ground = joint->GetBodyA();
+    body = joint->GetBodyB();
+
+    rbTransform xfBody = body->m_xf;
+    float aBody = body->m_sweep.a;
+    rbTransform xfGround = ground->m_xf;
+    float aGround = ground->m_sweep.a;
+
+    if (joint->GetType() == e_revoluteJoint) {
+        rbRevoluteJoint* revolute = static_cast<rbRevoluteJoint*>(joint);
+        localAnchorGround = revolute->m_localAnchorA;
+        localAnchorBody = revolute->m_localAnchorB;
+        referenceAngle = revolute->m_referenceAngle;
+        localAxisGround.SetZero();
+        return aBody - aGround - referenceAngle;
+    }
+
+    rbPrismaticJoint* prismatic = static_cast<rbPrismaticJoint*>(joint);
+    localAnchorGround = prismatic->m_localAnchorA;
+    localAnchorBody = prismatic->m_localAnchorB;
+    referenceAngle = prismatic->m_referenceAngle;
+    localAxisGround = prismatic->m_localXAxisA;
+
+    rbVec2 pGround = localAnchorGround;
+    rbVec2 pBody = rbMulT(xfGround.q, rbMul(xfBody.q, localAnchorBody) + (xfBody.p - xfGround.p));
+    return rbDot(pBody - pGround, localAxisGround);
+}
+
+}  // namespace
+
 rbGearJoint::rbGearJoint(const rbGearJointDef* def) : rbJoint(def) {
     m_joint1 = def->joint1;
     m_joint2 = def->joint2;
     m_typeA = m_joint1->GetType();
     m_typeB = m_joint2->GetType();
 
-    float coordinateA, coordinateB;
-
-    m_bodyC = m_joint1->GetBodyA();
-    m_bodyA = m_joint1->GetBodyB();
-
-    rbTransform xfA = m_bodyA->m_xf;
-    float aA = m_bodyA->m_sweep.a;
-    rbTransform xfC = m_bodyC->m_xf;
-    float aC = m_bodyC->m_sweep.a;
-
-    if (m_typeA == e_revoluteJoint) {
-        rbRevoluteJoint* revolute = static_cast<rbRevoluteJoint*>(def->joint1);
-        m_localAnchorC = revolute->m_localAnchorA;
-        m_localAnchorA = revolute->m_localAnchorB;
-        m_referenceAngleA = revolute->m_referenceAngle;
-        m_localAxisC.SetZero();
-        coordinateA = aA - aC - m_referenceAngleA;
-    } else {
-        rbPrismaticJoint* prismatic = static_cast<rbPrismaticJoint*>(def->joint1);
-        m_localAnchorC = prismatic->m_localAnchorA;
-        m_localAnchorA = prismatic->m_localAnchorB;
-        m_referenceAngleA = prismatic->m_referenceAngle;
-        m_localAxisC = prismatic->m_localXAxisA;
-
-        rbVec2 pC = m_localAnchorC;
-        rbVec2 pA = rbMulT(xfC.q, rbMul(xfA.q, m_localAnchorA) + (xfA.p - xfC.p));
-        coordinateA = rbDot(pA - pC, m_localAxisC);
-    }
-
-    m_bodyD = m_joint2->GetBodyA();
-    m_bodyB = m_joint2->GetBodyB();
-
-    rbTransform xfB = m_bodyB->m_xf;
-    float aB = m_bodyB->m_sweep.a;
-    rbTransform xfD = m_bodyD->m_xf;
-    float aD = m_bodyD->m_sweep.a;
-
-    if (m_typeB == e_revoluteJoint) {
-        rbRevoluteJoint* revolute = static_cast<rbRevoluteJoint*>(def->joint2);
-        m_localAnchorD = revolute->m_localAnchorA;
-        m_localAnchorB = revolute->m_localAnchorB;
-        m_referenceAngleB = revolute->m_referenceAngle;
-        m_localAxisD.SetZero();
-        coordinateB = aB - aD - m_referenceAngleB;
-    } else {
-        rbPrismaticJoint* prismatic = static_cast<rbPrismaticJoint*>(def->joint2);
-        m_localAnchorD = prismatic->m_localAnchorA;
-        m_localAnchorB = prismatic->m_localAnchorB;
-        m_referenceAngleB = prismatic->m_referenceAngle;
-        m_localAxisD = prismatic->m_localXAxisA;
-
-        rbVec2 pD = m_localAnchorD;
-        rbVec2 pB = rbMulT(xfD.q, rbMul(xfB.q, m_localAnchorB) + (xfB.p - xfD.p));
-        coordinateB = rbDot(pB - pD, m_localAxisD);
-    }
+    float coordinateA = BindGearSide(def->joint1, m_bodyC, m_bodyA, m_localAnchorC, m_localAnchorA,
+                                     m_referenceAngleA, m_localAxisC);
+    float coordinateB = BindGearSide(def->joint2, m_bodyD, m_bodyB, m_localAnchorD, m_localAnchorB,
+                                     m_referenceAngleB, m_localAxisD);
 
     m_ratio = def->ratio;
     m_constant = coordinateA + m_ratio * coordinateB;
@@ -80,22 +66,10 @@ rbGearJoint::rbGearJoint(const rbGearJointDef* def) : rbJoint(def) {
 }
 
 void rbGearJoint::InitVelocityConstraints(const rbSolverData& data) {
-    m_indexA = m_bodyA->m_islandIndex;
-    m_indexB = m_bodyB->m_islandIndex;
-    m_indexC = m_bodyC->m_islandIndex;
-    m_indexD = m_bodyD->m_islandIndex;
-    m_lcA = m_bodyA->m_sweep.localCenter;
-    m_lcB = m_bodyB->m_sweep.localCenter;
-    m_lcC = m_bodyC->m_sweep.localCenter;
-    m_lcD = m_bodyD->m_sweep.localCenter;
-    m_mA = m_bodyA->m_invMass;
-    m_mB = m_bodyB->m_invMass;
-    m_mC = m_bodyC->m_invMass;
-    m_mD = m_bodyD->m_invMass;
-    m_iA = m_bodyA->m_invI;
-    m_iB = m_bodyB->m_invI;
-    m_iC = m_bodyC->m_invI;
-    m_iD = m_bodyD->m_invI;
+    CacheBody(m_bodyA, m_indexA, m_lcA, m_mA, m_iA);
+    CacheBody(m_bodyB, m_indexB, m_lcB, m_mB, m_iB);
+    CacheBody(m_bodyC, m_indexC, m_lcC, m_mC, m_iC);
+    CacheBody(m_bodyD, m_indexD, m_lcD, m_mD, m_iD);
 
     float aA = data.positions[m_indexA].a;
     rbVec2 vA = data.velocities[m_indexA].v;

@@ -129,3 +129,10 @@ void rbJoint::DumpHead(const char* defName) const {
 void rbJoint::DumpTail() const {
     rbLog("  joints[%d] = m_world->CreateJoint(&jd);\n", m_index);
 }
+
+void rbJoint::CacheBody(const rbBody* body, int& index, rbVec2& localCenter, float& invMass, float& invI) {
+    index = body->m_islandIndex;
+    localCenter = body->m_sweep.localCenter;
+    invMass = body->m_invMass;
+    invI = body->m_invI;
+}

@@ -98,4 +98,8 @@ protected:
     // The lines every dump starts and ends with; the concrete Dump prints its own fields between.
     void DumpHead(const char* defName) const;
     void DumpTail() const;
+
+    // Copies what the solver loops read of a body, so they need not reach back into it each
+    // iteration.
+    static void CacheBody(const rbBody* body, int& index, rbVec2& localCenter, float& invMass, float& invI);
 };

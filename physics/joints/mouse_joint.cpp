@@ -15,10 +15,7 @@ rbMouseJoint::rbMouseJoint(const rbMouseJointDef* def) : rbJoint(def) {
 }
 
 void rbMouseJoint::InitVelocityConstraints(const rbSolverData& data) {
-    m_indexB = m_bodyB->m_islandIndex;
-    m_localCenterB = m_bodyB->m_sweep.localCenter;
-    m_invMassB = m_bodyB->m_invMass;
-    m_invIB = m_bodyB->m_invI;
+    CacheBody(m_bodyB, m_indexB, m_localCenterB, m_invMassB, m_invIB);
 
     rbVec2 cB = data.positions[m_indexB].c;
     float aB = data.positions[m_indexB].a;

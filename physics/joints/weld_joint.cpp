@@ -23,14 +23,8 @@ rbWeldJoint::rbWeldJoint(const rbWeldJointDef* def) : rbJoint(def) {
 }
 
 void rbWeldJoint::InitVelocityConstraints(const rbSolverData& data) {
-    m_indexA = m_bodyA->m_islandIndex;
-    m_indexB = m_bodyB->m_islandIndex;
-    m_localCenterA = m_bodyA->m_sweep.localCenter;
-    m_localCenterB = m_bodyB->m_sweep.localCenter;
-    m_invMassA = m_bodyA->m_invMass;
-    m_invMassB = m_bodyB->m_invMass;
-    m_invIA = m_bodyA->m_invI;
-    m_invIB = m_bodyB->m_invI;
+    CacheBody(m_bodyA, m_indexA, m_localCenterA, m_invMassA, m_invIA);
+    CacheBody(m_bodyB, m_indexB, m_localCenterB, m_invMassB, m_invIB);
 
     float aA = data.positions[m_indexA].a;
     rbVec2 vA = data.velocities[m_indexA].v;
