@@ -171,11 +171,17 @@ bool gxIsLegalUtf8String(const GxUtf8** source, const GxUtf8* sourceEnd) {
     return true;
 }
 
-GxConversionResult gxConvertUtf8ToUtf16(const GxUtf8** sourceStart, const GxUtf8* sourceEnd,
-                                        GxUtf16** targetStart, GxUtf16* targetEnd, GxConversionFlags flags) {
+namespace {
+
+// The decode loop both UTF-8 readers share. A surrogate code point is never valid in UTF-8,
+// whatever the width of the target. emit writes any other code point; it returns false to
+// stop, with result set, and the source is then left at the start of that sequence.
+template <typename Unit, typename Emit>
+GxConversionResult convertFromUtf8(const GxUtf8** sourceStart, const GxUtf8* sourceEnd, Unit** targetStart,
+                                   Unit* targetEnd, GxConversionFlags flags, Emit emit) {
     GxConversionResult result = kGxConversionOK;
     const GxUtf8* source = *sourceStart;
-    GxUtf16* target = *targetStart;
+    Unit* target = *targetStart;
     while (source < sourceEnd) {
         const int extraBytes = trailingBytes(*source);
         if (extraBytes >= sourceEnd - source) {
@@ -193,33 +199,16 @@ GxConversionResult gxConvertUtf8ToUtf16(const GxUtf8** sourceStart, const GxUtf8
             result = kGxTargetExhausted;
             break;
         }
-        if (ch <= kMaxBmp) {
-            if (ch >= kSurrogateHighStart && ch <= kSurrogateLowEnd) {
-                if (flags == kGxStrictConversion) {
-                    source = sequenceStart;
-                    result = kGxSourceIllegal;
-                    break;
-                }
-                *target++ = static_cast<GxUtf16>(kReplacementChar);
-            } else {
-                *target++ = static_cast<GxUtf16>(ch);
-            }
-        } else if (ch > kMaxUtf16) {
+        if (ch >= kSurrogateHighStart && ch <= kSurrogateLowEnd) {
             if (flags == kGxStrictConversion) {
                 source = sequenceStart;
                 result = kGxSourceIllegal;
                 break;
             }
-            *target++ = static_cast<GxUtf16>(kReplacementChar);
-        } else {
-            if (target + 1 >= targetEnd) {
-                source = sequenceStart;
-                result = kGxTargetExhausted;
-                break;
-            }
-            const GxUtf32 offset = ch - 0x10000;
-            *target++ = static_cast<GxUtf16>((offset >> 10) + kSurrogateHighStart);
-            *target++ = static_cast<GxUtf16>((offset & 0x3FF) + kSurrogateLowStart);
+            *target++ = static_cast<Unit>(kReplacementChar);
+        } else if (!emit(ch, target, result)) {
+            source = sequenceStart;
+            break;
         }
     }
     *sourceStart = source;
@@ -227,47 +216,46 @@ GxConversionResult gxConvertUtf8ToUtf16(const GxUtf8** sourceStart, const GxUtf8
     return result;
 }
 
+}  // namespace
+
+GxConversionResult gxConvertUtf8ToUtf16(const GxUtf8** sourceStart, const GxUtf8* sourceEnd,
+                                        GxUtf16** targetStart, GxUtf16* targetEnd, GxConversionFlags flags) {
+    auto emit = [&](GxUtf32 ch, GxUtf16*& target, GxConversionResult& result) {
+        if (ch <= kMaxBmp) {
+            *target++ = static_cast<GxUtf16>(ch);
+        } else if (ch > kMaxUtf16) {
+            if (flags == kGxStrictConversion) {
+                result = kGxSourceIllegal;
+                return false;
+            }
+            *target++ = static_cast<GxUtf16>(kReplacementChar);
+        } else {
+            if (target + 1 >= targetEnd) {
+                result = kGxTargetExhausted;
+                return false;
+            }
+            const GxUtf32 offset = ch - 0x10000;
+            *target++ = static_cast<GxUtf16>((offset >> 10) + kSurrogateHighStart);
+            *target++ = static_cast<GxUtf16>((offset & 0x3FF) + kSurrogateLowStart);
+        }
+        return true;
+    };
+    return convertFromUtf8(sourceStart, sourceEnd, targetStart, targetEnd, flags, emit);
+}
+
 GxConversionResult gxConvertUtf8ToUtf32(const GxUtf8** sourceStart, const GxUtf8* sourceEnd,
                                         GxUtf32** targetStart, GxUtf32* targetEnd, GxConversionFlags flags) {
-    GxConversionResult result = kGxConversionOK;
-    const GxUtf8* source = *sourceStart;
-    GxUtf32* target = *targetStart;
-    while (source < sourceEnd) {
-        const int extraBytes = trailingBytes(*source);
-        if (extraBytes >= sourceEnd - source) {
-            result = kGxSourceExhausted;
-            break;
-        }
-        if (!gxIsLegalUtf8(source, extraBytes + 1)) {
-            result = kGxSourceIllegal;
-            break;
-        }
-        const GxUtf8* sequenceStart = source;
-        const GxUtf32 ch = decodeSequence(source, extraBytes);
-        if (target >= targetEnd) {
-            source = sequenceStart;
-            result = kGxTargetExhausted;
-            break;
-        }
-        if (ch <= kMaxUtf16) {
-            if (ch >= kSurrogateHighStart && ch <= kSurrogateLowEnd) {
-                if (flags == kGxStrictConversion) {
-                    source = sequenceStart;
-                    result = kGxSourceIllegal;
-                    break;
-                }
-                *target++ = kReplacementChar;
-            } else {
-                *target++ = ch;
-            }
-        } else {
+    auto emit = [](GxUtf32 ch, GxUtf32*& target, GxConversionResult& result) {
+        if (ch > kMaxUtf16) {
+            // Reported, yet the conversion goes on with a replacement in its place.
             result = kGxSourceIllegal;
             *target++ = kReplacementChar;
+        } else {
+            *target++ = ch;
         }
-    }
-    *sourceStart = source;
-    *targetStart = target;
-    return result;
+        return true;
+    };
+    return convertFromUtf8(sourceStart, sourceEnd, targetStart, targetEnd, flags, emit);
 }
 
 bool gxUtfConvert(int unitWidth, const std::string& from, void** output, const char** errorPosition) {

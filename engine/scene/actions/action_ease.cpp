@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/actions/copy_target.h"
+#include "engine/scene/actions/create_action.h"
 
 namespace gx {
 
@@ -19,13 +20,7 @@ constexpr float kDefaultElasticPeriod = 0.3f;
 // as it is for the reverse of an action that has none.
 template <typename T>
 T* makeEase(GxActionInterval* action) {
-    auto* ease = new T();
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gxCreateAction<T>([&](T* ease) { return ease->initWithAction(action); });
 }
 
 GxActionInterval* reversedInterval(GxActionInterval* action) {
@@ -64,12 +59,8 @@ bool GxActionEase::initWithAction(GxActionInterval* action) {
 }
 
 GxObject* GxActionEase::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxActionEase* copy = gxCopyTarget<GxActionEase>(zone, ownZone);
-    GxActionInterval::copyWithZone(zone);
-    copy->initWithAction(autoreleasedCopy(innerAction));
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInterval>(
+        this, zone, [&](GxActionEase* copy) { copy->initWithAction(autoreleasedCopy(innerAction)); });
 }
 
 void GxActionEase::startWithTarget(GxNode* node) {

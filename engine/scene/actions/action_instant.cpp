@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "engine/scene/actions/copy_target.h"
+#include "engine/scene/actions/create_action.h"
 #include "engine/scene/node.h"
 
 namespace gx {
@@ -35,11 +36,7 @@ GxActionInstant::GxActionInstant() {
 }
 
 GxObject* GxActionInstant::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxActionInstant* copy = gxCopyTarget<GxActionInstant>(zone, ownZone);
-    GxFiniteTimeAction::copyWithZone(zone);
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxFiniteTimeAction>(this, zone);
 }
 
 void GxActionInstant::update(float) {}
@@ -61,11 +58,7 @@ GxShow* GxShow::create() {
 }
 
 GxObject* GxShow::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxShow* copy = gxCopyTarget<GxShow>(zone, ownZone);
-    GxActionInstant::copyWithZone(zone);
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInstant>(this, zone);
 }
 
 void GxShow::update(float) {
@@ -81,11 +74,7 @@ GxHide* GxHide::create() {
 }
 
 GxObject* GxHide::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxHide* copy = gxCopyTarget<GxHide>(zone, ownZone);
-    GxActionInstant::copyWithZone(zone);
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInstant>(this, zone);
 }
 
 void GxHide::update(float) {
@@ -103,12 +92,8 @@ GxRemoveSelf* GxRemoveSelf::create(bool isNeedCleanUp) {
 }
 
 GxObject* GxRemoveSelf::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxRemoveSelf* copy = gxCopyTarget<GxRemoveSelf>(zone, ownZone);
-    GxActionInstant::copyWithZone(zone);
-    copy->isNeedCleanUp = isNeedCleanUp;
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInstant>(this, zone,
+                                        [&](GxRemoveSelf* copy) { copy->isNeedCleanUp = isNeedCleanUp; });
 }
 
 void GxRemoveSelf::update(float) {
@@ -124,13 +109,11 @@ GxCallFunc::~GxCallFunc() {
 }
 
 GxCallFunc* GxCallFunc::create(GxObject* selectorTarget, SEL_CallFunc selector) {
-    auto* action = new GxCallFunc();
-    if (!action->initWithTarget(selectorTarget)) {
-        action->release();
-        return nullptr;
-    }
-    action->selector = selector;
-    return autoreleased(action);
+    return gxCreateAction<GxCallFunc>([&](GxCallFunc* action) {
+        if (!action->initWithTarget(selectorTarget)) return false;
+        action->selector = selector;
+        return true;
+    });
 }
 
 bool GxCallFunc::initWithTarget(GxObject* newTarget) {
@@ -141,14 +124,11 @@ bool GxCallFunc::initWithTarget(GxObject* newTarget) {
 }
 
 GxObject* GxCallFunc::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxCallFunc* copy = gxCopyTarget<GxCallFunc>(zone, ownZone);
-    GxActionInstant::copyWithZone(zone);
-    copy->GxCallFunc::initWithTarget(selectorTarget);
-    copy->selector = selector;
-    copy->scriptHandler = scriptHandler;
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInstant>(this, zone, [&](GxCallFunc* copy) {
+        copy->GxCallFunc::initWithTarget(selectorTarget);
+        copy->selector = selector;
+        copy->scriptHandler = scriptHandler;
+    });
 }
 
 void GxCallFunc::update(float) {
@@ -166,12 +146,8 @@ void GxCallFunc::execute() {
 }
 
 GxCallFuncN* GxCallFuncN::create(GxObject* selectorTarget, SEL_CallFuncN selector) {
-    auto* action = new GxCallFuncN();
-    if (!action->initWithTarget(selectorTarget, selector)) {
-        action->release();
-        return nullptr;
-    }
-    return autoreleased(action);
+    return gxCreateAction<GxCallFuncN>(
+        [&](GxCallFuncN* action) { return action->initWithTarget(selectorTarget, selector); });
 }
 
 bool GxCallFuncN::initWithTarget(GxObject* newTarget, SEL_CallFuncN method) {
@@ -181,12 +157,8 @@ bool GxCallFuncN::initWithTarget(GxObject* newTarget, SEL_CallFuncN method) {
 }
 
 GxObject* GxCallFuncN::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxCallFuncN* copy = gxCopyTarget<GxCallFuncN>(zone, ownZone);
-    GxCallFunc::copyWithZone(zone);
-    copy->initWithTarget(selectorTarget, callFuncN);
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxCallFunc>(
+        this, zone, [&](GxCallFuncN* copy) { copy->initWithTarget(selectorTarget, callFuncN); });
 }
 
 void GxCallFuncN::execute() {
@@ -202,12 +174,8 @@ uint32_t GxCallFuncN::getClassTypeInfo() {
 }
 
 GxCallFuncND* GxCallFuncND::create(GxObject* selectorTarget, SEL_CallFuncND selector, void* data) {
-    auto* action = new GxCallFuncND();
-    if (!action->initWithTarget(selectorTarget, selector, data)) {
-        action->release();
-        return nullptr;
-    }
-    return autoreleased(action);
+    return gxCreateAction<GxCallFuncND>(
+        [&](GxCallFuncND* action) { return action->initWithTarget(selectorTarget, selector, data); });
 }
 
 bool GxCallFuncND::initWithTarget(GxObject* newTarget, SEL_CallFuncND method, void* userData) {
@@ -218,12 +186,8 @@ bool GxCallFuncND::initWithTarget(GxObject* newTarget, SEL_CallFuncND method, vo
 }
 
 GxObject* GxCallFuncND::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxCallFuncND* copy = gxCopyTarget<GxCallFuncND>(zone, ownZone);
-    GxCallFunc::copyWithZone(zone);
-    copy->initWithTarget(selectorTarget, callFuncND, data);
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxCallFunc>(
+        this, zone, [&](GxCallFuncND* copy) { copy->initWithTarget(selectorTarget, callFuncND, data); });
 }
 
 void GxCallFuncND::execute() {

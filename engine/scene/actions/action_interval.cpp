@@ -8,6 +8,7 @@
 
 #include "engine/scene/actions/action_instant.h"
 #include "engine/scene/actions/copy_target.h"
+#include "engine/scene/actions/create_action.h"
 
 namespace gx {
 
@@ -18,6 +19,20 @@ template <typename T>
 T* autoreleasedCopy(T* action) {
     if (!action) return nullptr;
     return static_cast<T*>(action->copy()->autorelease());
+}
+
+// Folds first and the null-terminated rest from the left into nested pairs; a lone action is
+// paired with one that does nothing, so the result is always a T.
+template <typename T>
+T* foldPairs(GxFiniteTimeAction* first, va_list params) {
+    GxFiniteTimeAction* now = va_arg(params, GxFiniteTimeAction*);
+    if (!now) return T::createWithTwoActions(first, ExtraAction::create());
+    GxFiniteTimeAction* prev = first;
+    while (now && prev) {
+        prev = T::createWithTwoActions(prev, now);
+        now = va_arg(params, GxFiniteTimeAction*);
+    }
+    return static_cast<T*>(prev);
 }
 
 }  // namespace
@@ -32,12 +47,8 @@ bool GxActionInterval::initWithDuration(float d) {
 }
 
 GxObject* GxActionInterval::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxActionInterval* copy = gxCopyTarget<GxActionInterval>(zone, ownZone);
-    GxFiniteTimeAction::copyWithZone(zone);
-    copy->initWithDuration(duration);
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxFiniteTimeAction>(this, zone,
+                                           [&](GxActionInterval* copy) { copy->initWithDuration(duration); });
 }
 
 bool GxActionInterval::isDone() {
@@ -100,33 +111,19 @@ GxSequence::~GxSequence() {
 }
 
 GxSequence* GxSequence::createWithTwoActions(GxFiniteTimeAction* first, GxFiniteTimeAction* second) {
-    auto* sequence = new GxSequence();
     // A missing member (say, the reverse of an action that has none) gives no sequence
     // rather than one that would crash when it starts.
-    if (!sequence->initWithTwoActions(first, second)) {
-        sequence->release();
-        return nullptr;
-    }
-    sequence->autorelease();
-    return sequence;
+    return gxCreateAction<GxSequence>(
+        [&](GxSequence* sequence) { return sequence->initWithTwoActions(first, second); });
 }
 
 GxSequence* GxSequence::create(GxFiniteTimeAction* first, ...) {
     if (!first) return nullptr;
     va_list params;
     va_start(params, first);
-    GxFiniteTimeAction* now = va_arg(params, GxFiniteTimeAction*);
-    GxFiniteTimeAction* prev = first;
-    if (!now) {
-        va_end(params);
-        return createWithTwoActions(first, ExtraAction::create());
-    }
-    while (now && prev) {
-        prev = createWithTwoActions(prev, now);
-        now = va_arg(params, GxFiniteTimeAction*);
-    }
+    GxSequence* sequence = foldPairs<GxSequence>(first, params);
     va_end(params);
-    return static_cast<GxSequence*>(prev);
+    return sequence;
 }
 
 bool GxSequence::initWithTwoActions(GxFiniteTimeAction* first, GxFiniteTimeAction* second) {
@@ -142,12 +139,9 @@ bool GxSequence::initWithTwoActions(GxFiniteTimeAction* first, GxFiniteTimeActio
 }
 
 GxObject* GxSequence::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxSequence* copy = gxCopyTarget<GxSequence>(zone, ownZone);
-    GxActionInterval::copyWithZone(zone);
-    copy->initWithTwoActions(autoreleasedCopy(actions[0]), autoreleasedCopy(actions[1]));
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInterval>(this, zone, [&](GxSequence* copy) {
+        copy->initWithTwoActions(autoreleasedCopy(actions[0]), autoreleasedCopy(actions[1]));
+    });
 }
 
 void GxSequence::startWithTarget(GxNode* node) {
@@ -203,31 +197,16 @@ GxSpawn::~GxSpawn() {
 }
 
 GxSpawn* GxSpawn::createWithTwoActions(GxFiniteTimeAction* one, GxFiniteTimeAction* two) {
-    auto* spawn = new GxSpawn();
-    if (!spawn->initWithTwoActions(one, two)) {
-        spawn->release();
-        return nullptr;
-    }
-    spawn->autorelease();
-    return spawn;
+    return gxCreateAction<GxSpawn>([&](GxSpawn* spawn) { return spawn->initWithTwoActions(one, two); });
 }
 
 GxSpawn* GxSpawn::create(GxFiniteTimeAction* first, ...) {
     if (!first) return nullptr;
     va_list params;
     va_start(params, first);
-    GxFiniteTimeAction* now = va_arg(params, GxFiniteTimeAction*);
-    GxFiniteTimeAction* prev = first;
-    if (!now) {
-        va_end(params);
-        return createWithTwoActions(first, ExtraAction::create());
-    }
-    while (now && prev) {
-        prev = createWithTwoActions(prev, now);
-        now = va_arg(params, GxFiniteTimeAction*);
-    }
+    GxSpawn* spawn = foldPairs<GxSpawn>(first, params);
     va_end(params);
-    return static_cast<GxSpawn*>(prev);
+    return spawn;
 }
 
 bool GxSpawn::initWithTwoActions(GxFiniteTimeAction* a, GxFiniteTimeAction* b) {
@@ -252,12 +231,9 @@ bool GxSpawn::initWithTwoActions(GxFiniteTimeAction* a, GxFiniteTimeAction* b) {
 }
 
 GxObject* GxSpawn::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxSpawn* copy = gxCopyTarget<GxSpawn>(zone, ownZone);
-    GxActionInterval::copyWithZone(zone);
-    copy->initWithTwoActions(autoreleasedCopy(one), autoreleasedCopy(two));
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInterval>(this, zone, [&](GxSpawn* copy) {
+        copy->initWithTwoActions(autoreleasedCopy(one), autoreleasedCopy(two));
+    });
 }
 
 void GxSpawn::startWithTarget(GxNode* node) {
@@ -288,13 +264,7 @@ GxRepeat::~GxRepeat() {
 }
 
 GxRepeat* GxRepeat::create(GxFiniteTimeAction* action, unsigned int times) {
-    auto* repeat = new GxRepeat();
-    if (!repeat->initWithAction(action, times)) {
-        repeat->release();
-        return nullptr;
-    }
-    repeat->autorelease();
-    return repeat;
+    return gxCreateAction<GxRepeat>([&](GxRepeat* repeat) { return repeat->initWithAction(action, times); });
 }
 
 bool GxRepeat::initWithAction(GxFiniteTimeAction* action, unsigned int count) {
@@ -311,12 +281,8 @@ bool GxRepeat::initWithAction(GxFiniteTimeAction* action, unsigned int count) {
 }
 
 GxObject* GxRepeat::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxRepeat* copy = gxCopyTarget<GxRepeat>(zone, ownZone);
-    GxActionInterval::copyWithZone(zone);
-    copy->initWithAction(autoreleasedCopy(innerAction), times);
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInterval>(
+        this, zone, [&](GxRepeat* copy) { copy->initWithAction(autoreleasedCopy(innerAction), times); });
 }
 
 void GxRepeat::startWithTarget(GxNode* node) {
@@ -369,13 +335,8 @@ GxRepeatForever::~GxRepeatForever() {
 }
 
 GxRepeatForever* GxRepeatForever::create(GxActionInterval* action) {
-    auto* repeat = new GxRepeatForever();
-    if (!repeat->initWithAction(action)) {
-        repeat->release();
-        return nullptr;
-    }
-    repeat->autorelease();
-    return repeat;
+    return gxCreateAction<GxRepeatForever>(
+        [&](GxRepeatForever* repeat) { return repeat->initWithAction(action); });
 }
 
 bool GxRepeatForever::initWithAction(GxActionInterval* action) {
@@ -387,12 +348,8 @@ bool GxRepeatForever::initWithAction(GxActionInterval* action) {
 }
 
 GxObject* GxRepeatForever::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxRepeatForever* copy = gxCopyTarget<GxRepeatForever>(zone, ownZone);
-    GxActionInterval::copyWithZone(zone);
-    copy->initWithAction(autoreleasedCopy(innerAction));
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInterval>(
+        this, zone, [&](GxRepeatForever* copy) { copy->initWithAction(autoreleasedCopy(innerAction)); });
 }
 
 void GxRepeatForever::startWithTarget(GxNode* node) {
@@ -429,11 +386,7 @@ GxDelayTime* GxDelayTime::create(float seconds) {
 }
 
 GxObject* GxDelayTime::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxDelayTime* copy = gxCopyTarget<GxDelayTime>(zone, ownZone);
-    GxActionInterval::copyWithZone(zone);
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInterval>(this, zone);
 }
 
 void GxDelayTime::update(float) {}
@@ -449,13 +402,8 @@ GxReverseTime::~GxReverseTime() {
 }
 
 GxReverseTime* GxReverseTime::create(GxFiniteTimeAction* action) {
-    auto* reverse = new GxReverseTime();
-    if (!reverse->initWithAction(action)) {
-        reverse->release();
-        return nullptr;
-    }
-    reverse->autorelease();
-    return reverse;
+    return gxCreateAction<GxReverseTime>(
+        [&](GxReverseTime* reverse) { return reverse->initWithAction(action); });
 }
 
 bool GxReverseTime::initWithAction(GxFiniteTimeAction* action) {
@@ -468,12 +416,8 @@ bool GxReverseTime::initWithAction(GxFiniteTimeAction* action) {
 }
 
 GxObject* GxReverseTime::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxReverseTime* copy = gxCopyTarget<GxReverseTime>(zone, ownZone);
-    GxActionInterval::copyWithZone(zone);
-    copy->initWithAction(autoreleasedCopy(other));
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInterval>(
+        this, zone, [&](GxReverseTime* copy) { copy->initWithAction(autoreleasedCopy(other)); });
 }
 
 void GxReverseTime::startWithTarget(GxNode* node) {

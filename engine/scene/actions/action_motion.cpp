@@ -57,12 +57,8 @@ bool GxRotateTo::initWithDuration(float duration, float angleX, float angleY) {
 }
 
 GxObject* GxRotateTo::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxRotateTo* copy = gxCopyTarget<GxRotateTo>(zone, ownZone);
-    GxActionInterval::copyWithZone(zone);
-    copy->initWithDuration(duration, dstAngleX, dstAngleY);
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInterval>(
+        this, zone, [&](GxRotateTo* copy) { copy->initWithDuration(duration, dstAngleX, dstAngleY); });
 }
 
 void GxRotateTo::startWithTarget(GxNode* node) {
@@ -99,13 +95,10 @@ GxRotateBy* GxRotateBy::create(float duration, float angleX, float angleY) {
 }
 
 GxObject* GxRotateBy::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxRotateBy* copy = gxCopyTarget<GxRotateBy>(zone, ownZone);
-    GxActionInterval::copyWithZone(zone);
-    copy->angleX = angleX;
-    copy->angleY = angleY;
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInterval>(this, zone, [&](GxRotateBy* copy) {
+        copy->angleX = angleX;
+        copy->angleY = angleY;
+    });
 }
 
 void GxRotateBy::startWithTarget(GxNode* node) {
@@ -133,12 +126,8 @@ GxMoveBy* GxMoveBy::create(float duration, const GxPoint& delta) {
 }
 
 GxObject* GxMoveBy::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxMoveBy* copy = gxCopyTarget<GxMoveBy>(zone, ownZone);
-    GxActionInterval::copyWithZone(zone);
-    copy->positionDelta = positionDelta;
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInterval>(this, zone,
+                                         [&](GxMoveBy* copy) { copy->positionDelta = positionDelta; });
 }
 
 void GxMoveBy::startWithTarget(GxNode* node) {
@@ -166,12 +155,7 @@ GxMoveTo* GxMoveTo::create(float duration, const GxPoint& position) {
 }
 
 GxObject* GxMoveTo::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxMoveTo* copy = gxCopyTarget<GxMoveTo>(zone, ownZone);
-    GxMoveBy::copyWithZone(zone);
-    copy->endPosition = endPosition;
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxMoveBy>(this, zone, [&](GxMoveTo* copy) { copy->endPosition = endPosition; });
 }
 
 void GxMoveTo::startWithTarget(GxNode* node) {
@@ -188,12 +172,7 @@ GxBezierBy* GxBezierBy::create(float duration, const gxBezierConfig& config) {
 }
 
 GxObject* GxBezierBy::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxBezierBy* copy = gxCopyTarget<GxBezierBy>(zone, ownZone);
-    GxActionInterval::copyWithZone(zone);
-    copy->config = config;
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInterval>(this, zone, [&](GxBezierBy* copy) { copy->config = config; });
 }
 
 void GxBezierBy::startWithTarget(GxNode* node) {
@@ -227,12 +206,7 @@ GxBezierTo* GxBezierTo::create(float duration, const gxBezierConfig& config) {
 }
 
 GxObject* GxBezierTo::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxBezierTo* copy = gxCopyTarget<GxBezierTo>(zone, ownZone);
-    GxBezierBy::copyWithZone(zone);
-    copy->toConfig = toConfig;
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxBezierBy>(this, zone, [&](GxBezierTo* copy) { copy->toConfig = toConfig; });
 }
 
 void GxBezierTo::startWithTarget(GxNode* node) {
@@ -251,13 +225,10 @@ GxScaleTo* GxScaleTo::create(float duration, float scale) {
 }
 
 GxObject* GxScaleTo::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxScaleTo* copy = gxCopyTarget<GxScaleTo>(zone, ownZone);
-    GxActionInterval::copyWithZone(zone);
-    copy->endScaleX = endScaleX;
-    copy->endScaleY = endScaleY;
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInterval>(this, zone, [&](GxScaleTo* copy) {
+        copy->endScaleX = endScaleX;
+        copy->endScaleY = endScaleY;
+    });
 }
 
 void GxScaleTo::startWithTarget(GxNode* node) {
@@ -283,12 +254,7 @@ GxBlink* GxBlink::create(float duration, unsigned int blinks) {
 }
 
 GxObject* GxBlink::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxBlink* copy = gxCopyTarget<GxBlink>(zone, ownZone);
-    GxActionInterval::copyWithZone(zone);
-    copy->times = times;
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInterval>(this, zone, [&](GxBlink* copy) { copy->times = times; });
 }
 
 void GxBlink::startWithTarget(GxNode* node) {
@@ -318,11 +284,7 @@ GxFadeIn* GxFadeIn::create(float duration) {
 }
 
 GxObject* GxFadeIn::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxFadeIn* copy = gxCopyTarget<GxFadeIn>(zone, ownZone);
-    GxActionInterval::copyWithZone(zone);
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInterval>(this, zone);
 }
 
 void GxFadeIn::update(float t) {
@@ -338,11 +300,7 @@ GxFadeOut* GxFadeOut::create(float duration) {
 }
 
 GxObject* GxFadeOut::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxFadeOut* copy = gxCopyTarget<GxFadeOut>(zone, ownZone);
-    GxActionInterval::copyWithZone(zone);
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInterval>(this, zone);
 }
 
 void GxFadeOut::update(float t) {
@@ -360,12 +318,7 @@ GxFadeTo* GxFadeTo::create(float duration, unsigned char opacity) {
 }
 
 GxObject* GxFadeTo::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxFadeTo* copy = gxCopyTarget<GxFadeTo>(zone, ownZone);
-    GxActionInterval::copyWithZone(zone);
-    copy->toOpacity = toOpacity;
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionInterval>(this, zone, [&](GxFadeTo* copy) { copy->toOpacity = toOpacity; });
 }
 
 void GxFadeTo::startWithTarget(GxNode* node) {

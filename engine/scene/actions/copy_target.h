@@ -15,4 +15,22 @@ T* gxCopyTarget(GxZone*& zone, GxZone*& ownZone) {
     return fresh;
 }
 
+// One whole copyWithZone level, so each override states only the fields its own class adds:
+// Base's level fills the copy first, then fill(copy) runs, then the zone made here (if any)
+// goes. Base is named explicitly because a virtual call would come back down to T.
+template <typename Base, typename T, typename Fill>
+GxObject* gxCopyLevel(T* self, GxZone* zone, Fill fill) {
+    GxZone* ownZone = nullptr;
+    T* copy = gxCopyTarget<T>(zone, ownZone);
+    self->Base::copyWithZone(zone);
+    fill(copy);
+    delete ownZone;
+    return copy;
+}
+
+template <typename Base, typename T>
+GxObject* gxCopyLevel(T* self, GxZone* zone) {
+    return gxCopyLevel<Base>(self, zone, [](T*) {});
+}
+
 }  // namespace gx

@@ -6,6 +6,7 @@
 
 #include "engine/base/camera.h"
 #include "engine/scene/actions/copy_target.h"
+#include "engine/scene/actions/create_action.h"
 #include "engine/scene/node.h"
 
 namespace gx {
@@ -26,13 +27,10 @@ GxFiniteTimeAction* GxActionCamera::reverse() {
 
 GxOrbitCamera* GxOrbitCamera::create(float duration, float radius, float deltaRadius, float angleZ,
                                      float deltaAngleZ, float angleX, float deltaAngleX) {
-    auto* action = new GxOrbitCamera();
-    if (!action->initWithDuration(duration, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX)) {
-        action->release();
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return gxCreateAction<GxOrbitCamera>([&](GxOrbitCamera* action) {
+        return action->initWithDuration(duration, radius, deltaRadius, angleZ, deltaAngleZ, angleX,
+                                        deltaAngleX);
+    });
 }
 
 bool GxOrbitCamera::initWithDuration(float duration, float r, float dr, float z, float dz, float x,
@@ -50,12 +48,9 @@ bool GxOrbitCamera::initWithDuration(float duration, float r, float dr, float z,
 }
 
 GxObject* GxOrbitCamera::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxOrbitCamera* copy = gxCopyTarget<GxOrbitCamera>(zone, ownZone);
-    GxActionCamera::copyWithZone(zone);
-    copy->initWithDuration(duration, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX);
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxActionCamera>(this, zone, [&](GxOrbitCamera* copy) {
+        copy->initWithDuration(duration, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX);
+    });
 }
 
 void GxOrbitCamera::startWithTarget(GxNode* node) {

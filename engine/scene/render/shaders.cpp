@@ -192,18 +192,8 @@ void main()
 }
 )";
 
-const char* const gxPosition_uColor_frag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-
-void main()
-{
-    gl_FragColor = v_fragmentColor;
-}
-)";
+// The uniform colour reaches the fragment stage through the same varying as a vertex colour.
+const char* const gxPosition_uColor_frag = gxPositionColor_frag;
 
 const char* const gxPositionLengthTextureColor_vert = R"(
 #ifdef GL_ES

@@ -1,6 +1,9 @@
 // Motion and appearance actions: the values they give their node along the way and at the end.
 #include "engine/scene/actions/action_motion.h"
 
+#include <typeinfo>
+#include <vector>
+
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/node_rgba.h"
 #include "tests/engine/scene/actions/action_test_support.h"
@@ -189,6 +192,65 @@ TEST_F(MotionTest, FadesSetATruncatedOpacityAndKeepOvershootsWithinAByte) {
     drive(GxFadeOut::create(1.0f), {0.5f});
     EXPECT_NE(dynamic_cast<GxFadeIn*>(GxFadeOut::create(1.0f)->reverse()), nullptr);
     EXPECT_NE(dynamic_cast<GxFadeOut*>(GxFadeIn::create(1.0f)->reverse()), nullptr);
+}
+
+TEST_F(MotionTest, CopiesKeepTheFieldsOfEveryLevelAndPlayLikeTheOriginal) {
+    // Each level of the class tree fills its own fields into the one copy; a level skipped or
+    // run on a second object would lose the tag, the duration or the action's own values.
+    GxNodeRGBA* sprite = GxNodeRGBA::create();
+    auto state = [sprite] {
+        return std::vector<float>{sprite->getRotationX(),
+                                  sprite->getRotationY(),
+                                  sprite->getPosition().x,
+                                  sprite->getPosition().y,
+                                  sprite->getScaleX(),
+                                  sprite->getScaleY(),
+                                  static_cast<float>(sprite->getOpacity()),
+                                  sprite->isVisible() ? 1.0f : 0.0f};
+    };
+    auto reset = [sprite] {
+        sprite->setRotation(10.0f);
+        sprite->setPosition(GxPoint(5.0f, -5.0f));
+        sprite->setScale(2.0f);
+        sprite->setOpacity(40);
+        sprite->setVisible(true);
+    };
+    const gxBezierConfig curve{GxPoint(30.0f, 0.0f), GxPoint(0.0f, 30.0f), GxPoint(30.0f, 30.0f)};
+    struct Case {
+        const char* name;
+        GxActionInterval* action;
+    };
+    const Case cases[] = {
+        {"rotate to", GxRotateTo::create(2.0f, 100.0f)},
+        {"rotate by", GxRotateBy::create(2.0f, 30.0f, -60.0f)},
+        {"move by", GxMoveBy::create(2.0f, GxPoint(7.0f, 9.0f))},
+        {"move to", GxMoveTo::create(2.0f, GxPoint(-20.0f, 4.0f))},
+        {"bezier by", GxBezierBy::create(2.0f, curve)},
+        {"bezier to", GxBezierTo::create(2.0f, curve)},
+        {"scale to", GxScaleTo::create(2.0f, 0.5f)},
+        {"blink", GxBlink::create(2.0f, 3)},
+        {"fade to", GxFadeTo::create(2.0f, 220)},
+        {"fade out", GxFadeOut::create(2.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.action->setTag(9);
+        auto* copy = static_cast<GxActionInterval*>(c.action->copy());
+        EXPECT_NE(copy, c.action);
+        EXPECT_EQ(typeid(*copy), typeid(*c.action));
+        EXPECT_EQ(copy->getTag(), 9);
+        EXPECT_FLOAT_EQ(copy->getDuration(), 2.0f);
+        EXPECT_EQ(copy->referenceCount, 1u);
+        for (float t : {0.3f, 0.7f}) {
+            reset();
+            drive(c.action, {t}, sprite);
+            const std::vector<float> original = state();
+            reset();
+            drive(copy, {t}, sprite);
+            EXPECT_EQ(state(), original) << t;
+        }
+        copy->release();
+    }
 }
 
 }  // namespace
