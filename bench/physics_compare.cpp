@@ -472,45 +472,45 @@ RunResult RunOurs(const SceneSpec& scene, int steps) {
     }
 
     std::vector<rbBody*> bodies;
-    for (const BodySpec& spec : scene.bodies) {
+    for (const BodySpec& desc : scene.bodies) {
         rbBodyDef def;
-        def.type = spec.dynamic ? rb_dynamicBody : rb_staticBody;
-        def.position = rbVec2(spec.position.x, spec.position.y);
-        def.angle = spec.angle;
-        def.linearVelocity = rbVec2(spec.velocity.x, spec.velocity.y);
+        def.type = desc.dynamic ? rb_dynamicBody : rb_staticBody;
+        def.position = rbVec2(desc.position.x, desc.position.y);
+        def.angle = desc.angle;
+        def.linearVelocity = rbVec2(desc.velocity.x, desc.velocity.y);
         rbBody* body = world->CreateBody(&def);
 
         rbFixtureDef fixture;
-        fixture.density = spec.density;
-        fixture.friction = spec.friction;
+        fixture.density = desc.density;
+        fixture.friction = desc.friction;
         fixture.restitution = 0.0f;
-        if (spec.shape.circle) {
+        if (desc.shape.circle) {
             rbCircleShape circle;
-            circle.m_radius = spec.shape.radius;
+            circle.m_radius = desc.shape.radius;
             fixture.shape = &circle;
             body->CreateFixture(&fixture);
         } else {
             std::vector<rbVec2> points;
-            for (const Vec& v : spec.shape.vertices) points.emplace_back(v.x, v.y);
+            for (const Vec& v : desc.shape.vertices) points.emplace_back(v.x, v.y);
             // The polygon is large: keep it off the stack of this loop.
             auto polygon = std::make_unique<rbPolygonShape>();
             polygon->Set(points.data(), static_cast<int>(points.size()));
             fixture.shape = polygon.get();
             body->CreateFixture(&fixture);
         }
-        if (water && spec.dynamic) water->AddBody(body);
+        if (water && desc.dynamic) water->AddBody(body);
         bodies.push_back(body);
     }
-    for (const JointSpec& spec : scene.joints) {
-        rbBody* a = bodies[spec.bodyA];
-        rbBody* b = bodies[spec.bodyB];
-        if (spec.revolute) {
+    for (const JointSpec& desc : scene.joints) {
+        rbBody* a = bodies[desc.bodyA];
+        rbBody* b = bodies[desc.bodyB];
+        if (desc.revolute) {
             rbRevoluteJointDef def;
-            def.Initialize(a, b, rbVec2(spec.anchorA.x, spec.anchorA.y));
+            def.Initialize(a, b, rbVec2(desc.anchorA.x, desc.anchorA.y));
             world->CreateJoint(&def);
         } else {
             rbDistanceJointDef def;
-            def.Initialize(a, b, rbVec2(spec.anchorA.x, spec.anchorA.y), rbVec2(spec.anchorB.x, spec.anchorB.y));
+            def.Initialize(a, b, rbVec2(desc.anchorA.x, desc.anchorA.y), rbVec2(desc.anchorB.x, desc.anchorB.y));
             world->CreateJoint(&def);
         }
     }
@@ -553,10 +553,10 @@ cpVect Cp(Vec v) {
 }
 
 // Part of the shape below the water surface, in world coordinates: area and centroid.
-double SubmergedArea(const BodySpec& spec, cpBody* body, double surface, cpVect* centroid) {
-    if (spec.shape.circle) {
+double SubmergedArea(const BodySpec& desc, cpBody* body, double surface, cpVect* centroid) {
+    if (desc.shape.circle) {
         cpVect p = cpBodyLocalToWorld(body, cpvzero);
-        double r = spec.shape.radius;
+        double r = desc.shape.radius;
         double l = surface - p.y;
         if (l < -r + 1.1920929e-7) return 0.0;
         if (l > r) {
@@ -572,7 +572,7 @@ double SubmergedArea(const BodySpec& spec, cpBody* body, double surface, cpVect*
     }
     // Clip the polygon to y < surface and integrate the part that is left.
     std::vector<cpVect> world;
-    for (const Vec& v : spec.shape.vertices) world.push_back(cpBodyLocalToWorld(body, Cp(v)));
+    for (const Vec& v : desc.shape.vertices) world.push_back(cpBodyLocalToWorld(body, Cp(v)));
     std::vector<cpVect> wet;
     size_t n = world.size();
     for (size_t i = 0; i < n; ++i) {
@@ -620,39 +620,39 @@ RunResult RunPeer(const SceneSpec& scene, int steps) {
     std::vector<cpBody*> bodies;
     std::vector<cpShape*> shapes;
     std::vector<cpConstraint*> constraints;
-    for (const BodySpec& spec : scene.bodies) {
-        cpBody* body = spec.dynamic ? cpBodyNew(0.0, 0.0) : cpBodyNewStatic();
-        cpBodySetPosition(body, Cp(spec.position));
-        cpBodySetAngle(body, spec.angle);
+    for (const BodySpec& desc : scene.bodies) {
+        cpBody* body = desc.dynamic ? cpBodyNew(0.0, 0.0) : cpBodyNewStatic();
+        cpBodySetPosition(body, Cp(desc.position));
+        cpBodySetAngle(body, desc.angle);
         cpSpaceAddBody(space, body);
         cpShape* shape;
-        if (spec.shape.circle) {
-            shape = cpCircleShapeNew(body, spec.shape.radius, cpvzero);
+        if (desc.shape.circle) {
+            shape = cpCircleShapeNew(body, desc.shape.radius, cpvzero);
         } else {
             std::vector<cpVect> verts;
-            for (const Vec& v : spec.shape.vertices) verts.push_back(Cp(v));
+            for (const Vec& v : desc.shape.vertices) verts.push_back(Cp(v));
             shape = cpPolyShapeNew(body, static_cast<int>(verts.size()), verts.data(), cpTransformIdentity, 0.0);
         }
         // The peer multiplies the two friction values of a pair, we take the square root of
         // their product: square roots here give every pair the same friction in both.
-        cpShapeSetFriction(shape, std::sqrt(spec.friction));
+        cpShapeSetFriction(shape, std::sqrt(desc.friction));
         cpShapeSetElasticity(shape, 0.0);
         cpSpaceAddShape(space, shape);
-        if (spec.dynamic) {
-            cpShapeSetDensity(shape, spec.density);
-            cpBodySetVelocity(body, Cp(spec.velocity));
+        if (desc.dynamic) {
+            cpShapeSetDensity(shape, desc.density);
+            cpBodySetVelocity(body, Cp(desc.velocity));
         }
         bodies.push_back(body);
         shapes.push_back(shape);
     }
-    for (const JointSpec& spec : scene.joints) {
-        cpBody* a = bodies[spec.bodyA];
-        cpBody* b = bodies[spec.bodyB];
+    for (const JointSpec& desc : scene.joints) {
+        cpBody* a = bodies[desc.bodyA];
+        cpBody* b = bodies[desc.bodyB];
         cpConstraint* c;
-        if (spec.revolute) {
-            c = cpPivotJointNew(a, b, Cp(spec.anchorA));
+        if (desc.revolute) {
+            c = cpPivotJointNew(a, b, Cp(desc.anchorA));
         } else {
-            c = cpPinJointNew(a, b, cpBodyWorldToLocal(a, Cp(spec.anchorA)), cpBodyWorldToLocal(b, Cp(spec.anchorB)));
+            c = cpPinJointNew(a, b, cpBodyWorldToLocal(a, Cp(desc.anchorA)), cpBodyWorldToLocal(b, Cp(desc.anchorB)));
         }
         cpConstraintSetCollideBodies(c, cpFalse);
         cpSpaceAddConstraint(space, c);

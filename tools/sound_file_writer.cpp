@@ -8,11 +8,11 @@ namespace kxtools {
 
 namespace {
 
-int subtypeFor(const SoundFileSpec& spec) {
-    switch (spec.bitsPerSample) {
+int subtypeFor(const SoundFileSpec& format) {
+    switch (format.bitsPerSample) {
         case 8:
             // WAV stores 8-bit samples unsigned; the other containers signed.
-            return spec.container == SoundFileSpec::Container::Wav ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_S8;
+            return format.container == SoundFileSpec::Container::Wav ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_S8;
         case 24:
             return SF_FORMAT_PCM_24;
         default:
@@ -39,17 +39,17 @@ int majorFor(SoundFileSpec::Container container) {
 
 }  // namespace
 
-bool writeSoundFile(const std::string& path, const SoundFileSpec& spec, const std::vector<float>& samples) {
+bool writeSoundFile(const std::string& path, const SoundFileSpec& format, const std::vector<float>& samples) {
     SF_INFO info{};
-    info.samplerate = spec.sampleRate;
-    info.channels = spec.channels;
-    info.format = majorFor(spec.container) | subtypeFor(spec);
-    if (spec.container == SoundFileSpec::Container::WavBigEndian && spec.bitsPerSample == 8)
+    info.samplerate = format.sampleRate;
+    info.channels = format.channels;
+    info.format = majorFor(format.container) | subtypeFor(format);
+    if (format.container == SoundFileSpec::Container::WavBigEndian && format.bitsPerSample == 8)
         info.format = SF_FORMAT_WAV | SF_ENDIAN_BIG | SF_FORMAT_PCM_U8;
     if (!sf_format_check(&info)) return false;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr) return false;
-    const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / spec.channels;
+    const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / format.channels;
     const bool ok = sf_writef_float(file, samples.data(), frames) == frames;
     return sf_close(file) == 0 && ok;
 }

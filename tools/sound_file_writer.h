@@ -16,7 +16,7 @@ struct SoundFileSpec {
 };
 
 // Writes the interleaved samples; false when libsndfile refuses the layout or the file.
-bool writeSoundFile(const std::string& path, const SoundFileSpec& spec, const std::vector<float>& samples);
+bool writeSoundFile(const std::string& path, const SoundFileSpec& format, const std::vector<float>& samples);
 
 // A sine of `frames` frames at `hz`, the same on every channel, interleaved.
 std::vector<float> sineWave(int frames, int channels, int sampleRate, float hz, float amplitude);

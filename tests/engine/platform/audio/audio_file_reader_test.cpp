@@ -17,7 +17,7 @@ class AudioFileReaderTest : public kxtest::AudioTest {};
 TEST_F(AudioFileReaderTest, ChoosesTheReaderByExtensionAndReportsTheLayout) {
     struct Case {
         const char* name;
-        SoundFileSpec spec;
+        SoundFileSpec layout;
         int frames;
         int format;  // 0: rejected
         uint32_t size;
@@ -38,7 +38,7 @@ TEST_F(AudioFileReaderTest, ChoosesTheReaderByExtensionAndReportsTheLayout) {
         {"bytes.wav.caf", {Container::Wav, 8, 1, 44100}, 100, AL_FORMAT_MONO16, 200},
     };
     for (const Case& c : cases) {
-        const std::string path = writeTone(c.name, c.spec, c.frames);
+        const std::string path = writeTone(c.name, c.layout, c.frames);
         uint32_t size = 0;
         int format = 0, frequency = 0;
         void* data = gxaudio::AuReadAudioFileData(path, &size, &format, &frequency);
@@ -48,7 +48,7 @@ TEST_F(AudioFileReaderTest, ChoosesTheReaderByExtensionAndReportsTheLayout) {
             ASSERT_NE(data, nullptr) << c.name;
             EXPECT_EQ(format, c.format) << c.name;
             EXPECT_EQ(size, c.size) << c.name;
-            EXPECT_EQ(frequency, c.spec.sampleRate) << c.name;
+            EXPECT_EQ(frequency, c.layout.sampleRate) << c.name;
         }
         std::free(data);
     }

@@ -26,11 +26,11 @@ protected:
     }
 
     // Writes a sine tone and returns its path.
-    std::string writeTone(const std::string& name, kxtools::SoundFileSpec spec = {}, int frames = 4410,
+    std::string writeTone(const std::string& name, kxtools::SoundFileSpec format = {}, int frames = 4410,
                           float amplitude = 0.5f) const {
         const std::string path = temp.file(name);
         const bool ok = kxtools::writeSoundFile(
-            path, spec, kxtools::sineWave(frames, spec.channels, spec.sampleRate, 440.0f, amplitude));
+            path, format, kxtools::sineWave(frames, format.channels, format.sampleRate, 440.0f, amplitude));
         EXPECT_TRUE(ok) << name;
         return path;
     }
