@@ -399,129 +399,90 @@ void rbContactSolver::StoreImpulses() {
     }
 }
 
-bool rbContactSolver::SolvePositionConstraints() {
-    float minSeparation = 0.0f;
+namespace {
 
-    for (int i = 0; i < m_count; ++i) {
-        rbContactPositionConstraint* pc = m_positionConstraints + i;
+// Pushes one constraint's two bodies apart point by point with the given inverse masses and
+// correction factor; returns the smallest separation seen. Both position passes share it, the
+// impact pass giving zero masses to the bodies it must not move.
+float CorrectConstraint(const rbContactPositionConstraint* pc, rbPosition* positions, float mA, float iA,
+                        float mB, float iB, float baumgarte, float minSeparation) {
+    int indexA = pc->indexA;
+    int indexB = pc->indexB;
+    rbVec2 localCenterA = pc->localCenterA;
+    rbVec2 localCenterB = pc->localCenterB;
+    int pointCount = pc->pointCount;
 
-        int indexA = pc->indexA;
-        int indexB = pc->indexB;
-        rbVec2 localCenterA = pc->localCenterA;
-        float mA = pc->invMassA;
-        float iA = pc->invIA;
-        rbVec2 localCenterB = pc->localCenterB;
-        float mB = pc->invMassB;
-        float iB = pc->invIB;
-        int pointCount = pc->pointCount;
+    rbVec2 cA = positions[indexA].c;
+    float aA = positions[indexA].a;
+    rbVec2 cB = positions[indexB].c;
+    float aB = positions[indexB].a;
 
-        rbVec2 cA = m_positions[indexA].c;
-        float aA = m_positions[indexA].a;
-        rbVec2 cB = m_positions[indexB].c;
-        float aB = m_positions[indexB].a;
+    for (int j = 0; j < pointCount; ++j) {
+        rbTransform xfA = TransformAt(cA, aA, localCenterA);
+        rbTransform xfB = TransformAt(cB, aB, localCenterB);
 
-        for (int j = 0; j < pointCount; ++j) {
-            rbTransform xfA = TransformAt(cA, aA, localCenterA);
-            rbTransform xfB = TransformAt(cB, aB, localCenterB);
+        rbPositionSolverManifold psm;
+        psm.Initialize(pc, xfA, xfB, j);
+        rbVec2 normal = psm.normal;
+        rbVec2 point = psm.point;
+        float separation = psm.separation;
 
-            rbPositionSolverManifold psm;
-            psm.Initialize(pc, xfA, xfB, j);
-            rbVec2 normal = psm.normal;
-            rbVec2 point = psm.point;
-            float separation = psm.separation;
+        rbVec2 rA = point - cA;
+        rbVec2 rB = point - cB;
 
-            rbVec2 rA = point - cA;
-            rbVec2 rB = point - cB;
+        minSeparation = rbMin(minSeparation, separation);
 
-            minSeparation = rbMin(minSeparation, separation);
+        float C = rbClamp(baumgarte * (separation + rb_linearSlop), -rb_maxLinearCorrection, 0.0f);
 
-            float C = rbClamp(rb_baumgarte * (separation + rb_linearSlop), -rb_maxLinearCorrection, 0.0f);
+        float rnA = rbCross(rA, normal);
+        float rnB = rbCross(rB, normal);
+        float K = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
+        float impulse = K > 0.0f ? -C / K : 0.0f;
 
-            float rnA = rbCross(rA, normal);
-            float rnB = rbCross(rB, normal);
-            float K = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
-            float impulse = K > 0.0f ? -C / K : 0.0f;
-
-            rbVec2 P = impulse * normal;
-            cA -= mA * P;
-            aA -= iA * rbCross(rA, P);
-            cB += mB * P;
-            aB += iB * rbCross(rB, P);
-        }
-
-        m_positions[indexA].c = cA;
-        m_positions[indexA].a = aA;
-        m_positions[indexB].c = cB;
-        m_positions[indexB].a = aB;
+        rbVec2 P = impulse * normal;
+        cA -= mA * P;
+        aA -= iA * rbCross(rA, P);
+        cB += mB * P;
+        aB += iB * rbCross(rB, P);
     }
 
+    positions[indexA].c = cA;
+    positions[indexA].a = aA;
+    positions[indexB].c = cB;
+    positions[indexB].a = aB;
+    return minSeparation;
+}
+
+}  // namespace
+
+bool rbContactSolver::SolvePositionConstraints() {
+    float minSeparation = 0.0f;
+    for (int i = 0; i < m_count; ++i) {
+        const rbContactPositionConstraint* pc = m_positionConstraints + i;
+        minSeparation = CorrectConstraint(pc, m_positions, pc->invMassA, pc->invIA, pc->invMassB, pc->invIB,
+                                          rb_baumgarte, minSeparation);
+    }
     return minSeparation >= -3.0f * rb_linearSlop;
 }
 
 bool rbContactSolver::SolveTOIPositionConstraints(int toiIndexA, int toiIndexB) {
     float minSeparation = 0.0f;
-
     for (int i = 0; i < m_count; ++i) {
-        rbContactPositionConstraint* pc = m_positionConstraints + i;
-
-        int indexA = pc->indexA;
-        int indexB = pc->indexB;
-        rbVec2 localCenterA = pc->localCenterA;
-        rbVec2 localCenterB = pc->localCenterB;
-        int pointCount = pc->pointCount;
+        const rbContactPositionConstraint* pc = m_positionConstraints + i;
 
         float mA = 0.0f;
         float iA = 0.0f;
-        if (indexA == toiIndexA || indexA == toiIndexB) {
+        if (pc->indexA == toiIndexA || pc->indexA == toiIndexB) {
             mA = pc->invMassA;
             iA = pc->invIA;
         }
         float mB = 0.0f;
         float iB = 0.0f;
-        if (indexB == toiIndexA || indexB == toiIndexB) {
+        if (pc->indexB == toiIndexA || pc->indexB == toiIndexB) {
             mB = pc->invMassB;
             iB = pc->invIB;
         }
-
-        rbVec2 cA = m_positions[indexA].c;
-        float aA = m_positions[indexA].a;
-        rbVec2 cB = m_positions[indexB].c;
-        float aB = m_positions[indexB].a;
-
-        for (int j = 0; j < pointCount; ++j) {
-            rbTransform xfA = TransformAt(cA, aA, localCenterA);
-            rbTransform xfB = TransformAt(cB, aB, localCenterB);
-
-            rbPositionSolverManifold psm;
-            psm.Initialize(pc, xfA, xfB, j);
-            rbVec2 normal = psm.normal;
-            rbVec2 point = psm.point;
-            float separation = psm.separation;
-
-            rbVec2 rA = point - cA;
-            rbVec2 rB = point - cB;
-
-            minSeparation = rbMin(minSeparation, separation);
-
-            float C = rbClamp(rb_toiBaumgarte * (separation + rb_linearSlop), -rb_maxLinearCorrection, 0.0f);
-
-            float rnA = rbCross(rA, normal);
-            float rnB = rbCross(rB, normal);
-            float K = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
-            float impulse = K > 0.0f ? -C / K : 0.0f;
-
-            rbVec2 P = impulse * normal;
-            cA -= mA * P;
-            aA -= iA * rbCross(rA, P);
-            cB += mB * P;
-            aB += iB * rbCross(rB, P);
-        }
-
-        m_positions[indexA].c = cA;
-        m_positions[indexA].a = aA;
-        m_positions[indexB].c = cB;
-        m_positions[indexB].a = aB;
+        minSeparation = CorrectConstraint(pc, m_positions, mA, iA, mB, iB, rb_toiBaumgarte, minSeparation);
     }
-
     return minSeparation >= -1.5f * rb_linearSlop;
 }
