@@ -72,17 +72,9 @@ void rbGearJoint::InitVelocityConstraints(const rbSolverData& data) {
     CacheBody(m_bodyD, m_indexD, m_lcD, m_mD, m_iD);
 
     float aA = data.positions[m_indexA].a;
-    rbVec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
     float aB = data.positions[m_indexB].a;
-    rbVec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
     float aC = data.positions[m_indexC].a;
-    rbVec2 vC = data.velocities[m_indexC].v;
-    float wC = data.velocities[m_indexC].w;
     float aD = data.positions[m_indexD].a;
-    rbVec2 vD = data.velocities[m_indexD].v;
-    float wD = data.velocities[m_indexD].w;
 
     rbRot qA(aA), qB(aB), qC(aC), qD(aD);
 
@@ -122,26 +114,10 @@ void rbGearJoint::InitVelocityConstraints(const rbSolverData& data) {
 
     // The gear's impulse is not scaled by the step ratio.
     if (data.step.warmStarting) {
-        vA += (m_mA * m_impulse) * m_JvAC;
-        wA += m_iA * m_impulse * m_JwA;
-        vB += (m_mB * m_impulse) * m_JvBD;
-        wB += m_iB * m_impulse * m_JwB;
-        vC -= (m_mC * m_impulse) * m_JvAC;
-        wC -= m_iC * m_impulse * m_JwC;
-        vD -= (m_mD * m_impulse) * m_JvBD;
-        wD -= m_iD * m_impulse * m_JwD;
+        ApplyImpulse(data, m_impulse);
     } else {
         m_impulse = 0.0f;
     }
-
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
-    data.velocities[m_indexC].v = vC;
-    data.velocities[m_indexC].w = wC;
-    data.velocities[m_indexD].v = vD;
-    data.velocities[m_indexD].w = wD;
 }
 
 void rbGearJoint::SolveVelocityConstraints(const rbSolverData& data) {
@@ -159,6 +135,18 @@ void rbGearJoint::SolveVelocityConstraints(const rbSolverData& data) {
 
     float impulse = -m_mass * Cdot;
     m_impulse += impulse;
+    ApplyImpulse(data, impulse);
+}
+
+void rbGearJoint::ApplyImpulse(const rbSolverData& data, float impulse) {
+    rbVec2 vA = data.velocities[m_indexA].v;
+    float wA = data.velocities[m_indexA].w;
+    rbVec2 vB = data.velocities[m_indexB].v;
+    float wB = data.velocities[m_indexB].w;
+    rbVec2 vC = data.velocities[m_indexC].v;
+    float wC = data.velocities[m_indexC].w;
+    rbVec2 vD = data.velocities[m_indexD].v;
+    float wD = data.velocities[m_indexD].w;
 
     vA += (m_mA * impulse) * m_JvAC;
     wA += m_iA * impulse * m_JwA;

@@ -55,4 +55,8 @@ public:
     rbVec2 m_JvAC, m_JvBD;
     float m_JwA = 0.0f, m_JwB = 0.0f, m_JwC = 0.0f, m_JwD = 0.0f;
     float m_mass = 0.0f;
+
+private:
+    // Adds the impulse along the gear's Jacobian to the four bodies' working velocities.
+    void ApplyImpulse(const rbSolverData& data, float impulse);
 };
