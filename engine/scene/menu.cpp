@@ -5,6 +5,7 @@
 #include "engine/base/director.h"
 #include "engine/base/input/touch.h"
 #include "engine/base/input/touch_dispatcher.h"
+#include "engine/platform/log.h"
 #include "engine/scene/menu_item.h"
 
 namespace gx {
@@ -63,7 +64,12 @@ bool GxMenu::initWithArray(GxArray* items) {
 
     if (items) {
         for (uint32_t i = 0; i < items->count(); ++i) {
-            addChild(static_cast<GxNode*>(items->objectAtIndex(i)), static_cast<int>(i));
+            auto* item = dynamic_cast<GxNode*>(items->objectAtIndex(i));
+            if (!item) {
+                GxLog("GxMenu::initWithArray: element %u is not a node, skipped", i);
+                continue;
+            }
+            addChild(item, static_cast<int>(i));
         }
     }
     selectedItem = nullptr;

@@ -110,6 +110,14 @@ TEST_F(MenuTest, FillsTheWindowAndRegistersAheadOfLayers) {
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getChildrenCount(), 0u);
     EXPECT_TRUE(empty->isEnabled());
+
+    // Something in the array that is not a node is left out.
+    GxArray* mixed = GxArray::create();
+    mixed->addObject(box("c", 0, 0));
+    mixed->addObject(GxArray::create());
+    GxMenu* partial = GxMenu::createWithArray(mixed);
+    ASSERT_NE(partial, nullptr);
+    EXPECT_EQ(partial->getChildrenCount(), 1u);
 }
 
 TEST_F(MenuTest, PressFollowsTheFingerAndOnlyAReleaseOverAnItemActivates) {
