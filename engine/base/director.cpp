@@ -34,6 +34,7 @@
 #include "engine/scene/render/texture2d.h"
 #include "engine/scene/render/texture_cache.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/transition_scene.h"
 
 namespace gx {
 
@@ -43,10 +44,9 @@ namespace {
 
 GxDirector* s_sharedDirector = nullptr;
 
-// Transition scenes take over the exit and enter calls of the scenes they swap. The
-// transitions are not part of the engine yet, so no scene is one.
-bool isTransitionScene(GxScene*) {
-    return false;
+// Transition scenes take over the exit and enter calls of the scenes they swap.
+bool isTransitionScene(GxScene* scene) {
+    return dynamic_cast<GxTransitionScene*>(scene) != nullptr;
 }
 
 float secondsBetween(const GxTimeValue& from, const GxTimeValue& to) {

@@ -1,0 +1,119 @@
+// Transition base: the scene bookkeeping shared by every transition kind, and the hand-over
+// to the director once the animation has ended.
+#include "engine/scene/transition_scene.h"
+
+#include "engine/base/camera.h"
+#include "engine/base/director.h"
+#include "engine/base/input/touch_dispatcher.h"
+#include "engine/platform/log.h"
+
+namespace gx {
+
+namespace {
+
+// Puts a scene back where a running scene rests: the animation may have moved, scaled,
+// turned it or orbited its camera.
+void resetScene(GxScene* scene, bool visible) {
+    scene->setVisible(visible);
+    scene->setPosition(GxPointZero);
+    scene->setScale(1.0f);
+    scene->setRotation(0.0f);
+    scene->getCamera()->restore();
+}
+
+}  // namespace
+
+GxTransitionScene::GxTransitionScene() = default;
+
+GxTransitionScene::~GxTransitionScene() {
+    if (inScene) inScene->release();
+    if (outScene) outScene->release();
+}
+
+bool GxTransitionScene::initWithDuration(float seconds, GxScene* scene) {
+    if (!GxScene::init()) return false;
+    GxDirector* director = GxDirector::sharedDirector();
+    if (!scene) {
+        GxLog("GxTransitionScene: no incoming scene");
+        return false;
+    }
+    // The running scene is the outgoing one: as its own successor it would be entered
+    // while it runs and then exited and cleaned up as the scene it replaced.
+    if (scene == director->getRunningScene()) {
+        GxLog("GxTransitionScene: the incoming scene is the running scene");
+        return false;
+    }
+
+    duration = seconds;
+    inScene = scene;
+    inScene->retain();
+    outScene = director->getRunningScene();
+    if (!outScene) outScene = GxScene::create();
+    outScene->retain();
+
+    sceneOrder();
+    return true;
+}
+
+void GxTransitionScene::sceneOrder() {
+    isInSceneOnTop = true;
+}
+
+void GxTransitionScene::draw() {
+    GxScene::draw();
+    if (isInSceneOnTop) {
+        outScene->visit();
+        inScene->visit();
+    } else {
+        inScene->visit();
+        outScene->visit();
+    }
+}
+
+void GxTransitionScene::onEnter() {
+    GxScene::onEnter();
+    // No layer of either scene may react while both are on screen.
+    GxDirector::sharedDirector()->getTouchDispatcher()->setDispatchEvents(false);
+    outScene->onExitTransitionDidStart();
+    inScene->onEnter();
+}
+
+void GxTransitionScene::onExit() {
+    GxScene::onExit();
+    GxDirector::sharedDirector()->getTouchDispatcher()->setDispatchEvents(true);
+    outScene->onExit();
+    inScene->onEnterTransitionDidFinish();
+}
+
+void GxTransitionScene::cleanup() {
+    GxScene::cleanup();
+    if (isSendCleanupToScene) outScene->cleanup();
+}
+
+void GxTransitionScene::finish() {
+    resetScene(inScene, true);
+    resetScene(outScene, false);
+    schedule(gxScheduleSelector(&GxTransitionScene::setNewScene), 0.0f);
+}
+
+void GxTransitionScene::setNewScene(float) {
+    unschedule(gxScheduleSelector(&GxTransitionScene::setNewScene));
+    GxDirector* director = GxDirector::sharedDirector();
+    // The flag the director had when this transition replaced the outgoing scene.
+    isSendCleanupToScene = director->isSendCleanupToScene();
+    director->replaceScene(inScene);
+    outScene->setVisible(true);
+}
+
+void GxTransitionScene::hideOutShowIn() {
+    inScene->setVisible(true);
+    outScene->setVisible(false);
+}
+
+bool GxTransitionSceneOriented::initWithDuration(float seconds, GxScene* scene, int newOrientation) {
+    if (!GxTransitionScene::initWithDuration(seconds, scene)) return false;
+    orientation = newOrientation;
+    return true;
+}
+
+}  // namespace gx
