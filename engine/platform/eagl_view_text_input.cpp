@@ -186,9 +186,17 @@ bool EAGLViewTextInput::handleEvent(const SDL_Event& event) {
             setMarkedText(event.edit.text);
             return true;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym != SDLK_BACKSPACE || !SDL_IsTextInputActive()) return false;
-            deleteBackward();
-            return true;
+            if (!SDL_IsTextInputActive()) return false;
+            if (event.key.keysym.sym == SDLK_BACKSPACE) {
+                deleteBackward();
+                return true;
+            }
+            // The return key arrives as a typed line break, as a platform keyboard sends it.
+            if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
+                insertText("\n");
+                return true;
+            }
+            return false;
         default:
             return false;
     }

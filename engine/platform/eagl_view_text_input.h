@@ -1,5 +1,5 @@
 // The GL surface view's keyboard side: it takes typed text from SDL's text input (committed
-// text, the IME's composing text, Backspace while text input is on) to the engine's
+// text, the IME's composing text, Backspace and Return while text input is on) to the engine's
 // text-input dispatcher, turns keyboard show and hide steps into keyboard information in
 // design points, and keeps the caret rectangle and the view's rest frame for moving the
 // view out of the keyboard's way. Text input stays off until an edit field asks for it.
@@ -78,7 +78,8 @@ public:
     // nothing here, so the duration has no effect.
     void doAnimationWhenKeyboardMoveWithDuration(float duration, float distance);
 
-    // Text events: SDL_TEXTINPUT, SDL_TEXTEDITING, and Backspace while text input is on.
+    // Text events: SDL_TEXTINPUT, SDL_TEXTEDITING, and Backspace and Return (typed as "\n")
+    // while text input is on.
     // Returns true when the event was one of them.
     bool handleEvent(const SDL_Event& event);
 
