@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/director.h"
 #include "engine/base/input/text_input_dispatcher.h"
+#include "engine/base/scheduler.h"
 #include "engine/platform/eagl_view.h"
 #include "engine/platform/edit_box_host.h"
 #include "engine/platform/edit_box_ui_text_field.h"
@@ -366,17 +368,35 @@ TEST_F(SurfaceEditBoxTest, TextInputIsOnOnlyWhileAFieldHasTheFocus) {
     EXPECT_EQ(TextInputDispatcher::sharedDispatcher()->getFocusedDelegate(), nullptr);
 }
 
-TEST_F(SurfaceEditBoxTest, ATapWhileTheKeyboardIsShownEndsTheEditing) {
+// Hears the keyboard steps every attached receiver is sent.
+class KeyboardSteps : public TextInputDelegate {
+public:
+    void keyboardWillShow(TextInputKeyboardInfo&) override { log.push_back("willShow"); }
+    std::vector<std::string> log;
+};
+
+TEST_F(SurfaceEditBoxTest, WithTheKeyboardShownANewlyFocusedBoxHearsItAgainAndATapEndsTheEditing) {
+    KeyboardSteps steps;
+    TextInputDispatcher::sharedDispatcher()->addDelegate(&steps);
+    const GxRect keyboard(0, 100, 320, 100);
+    surface->textInput().onKeyboardNotification({GxKeyboardEvent::WillShow, keyboard, keyboard, 0.0});
+    surface->textInput().onKeyboardNotification({GxKeyboardEvent::DidShow, keyboard, keyboard, 0.0});
+    steps.log.clear();
+
     Box box;
     EditBoxImplIOS* impl = EditBoxImplIOS::create(GxRect(10, 10, 200, 30), &box);
     ASSERT_NE(impl, nullptr);
     impl->openKeyboard();
-    const GxRect keyboard(0, 100, 320, 100);
-    surface->textInput().onKeyboardNotification({GxKeyboardEvent::DidShow, keyboard, keyboard, 0.0});
+    EXPECT_TRUE(steps.log.empty()) << "not before the next frame";
+    GxDirector::sharedDirector()->getScheduler()->update(0.0f);
+    GxDirector::sharedDirector()->getScheduler()->update(0.0f);
+    EXPECT_EQ(steps.log, (Log{"willShow"}));
+
     CustomUITextField::handleTouchesAfterKeyboardShow();
     EXPECT_FALSE(impl->getTextField()->isFirstResponder());
     EXPECT_TRUE(impl->getTextField()->isInView());
     EXPECT_EQ(box.log, (Log{"begin", "end", "onEnd"}));
+    TextInputDispatcher::sharedDispatcher()->removeDelegate(&steps);
 }
 
 }  // namespace
