@@ -1,6 +1,7 @@
 #include "engine/platform/eagl_view.h"
 
 #include "engine/platform/app_lifecycle.h"
+#include "engine/platform/edit_box_ui_text_field.h"
 #include "engine/platform/egl_view.h"
 #include "engine/platform/log.h"
 
@@ -112,8 +113,12 @@ bool EAGLView::pumpEvents() {
 }
 
 void EAGLView::sendTouch(Uint32 type, int id, float x, float y) {
-    // While a keyboard is shown a tap is meant for it, not for the game.
-    if (type == SDL_FINGERDOWN && textInput_.isKeyboardShown()) return;
+    // While a keyboard is shown a tap is meant for it, not for the game: it ends the editing
+    // of a focused edit box.
+    if (type == SDL_FINGERDOWN && textInput_.isKeyboardShown()) {
+        CustomUITextField::handleTouchesAfterKeyboardShow();
+        return;
+    }
     GxEGLView* glView = GxEGLView::sharedOpenGLView();
     int ids[1] = {id};
     float xs[1] = {x};

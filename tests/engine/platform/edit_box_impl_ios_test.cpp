@@ -392,7 +392,11 @@ TEST_F(SurfaceEditBoxTest, WithTheKeyboardShownANewlyFocusedBoxHearsItAgainAndAT
     GxDirector::sharedDirector()->getScheduler()->update(0.0f);
     EXPECT_EQ(steps.log, (Log{"willShow"}));
 
-    CustomUITextField::handleTouchesAfterKeyboardShow();
+    SDL_Event tap{};
+    tap.type = SDL_FINGERDOWN;
+    tap.tfinger.x = 0.5f;
+    tap.tfinger.y = 0.9f;
+    send(tap);
     EXPECT_FALSE(impl->getTextField()->isFirstResponder());
     EXPECT_TRUE(impl->getTextField()->isInView());
     EXPECT_EQ(box.log, (Log{"begin", "end", "onEnd"}));
