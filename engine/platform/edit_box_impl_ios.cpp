@@ -109,13 +109,18 @@ bool EditBoxImplIOS::textFieldShouldBeginEditing(EditBoxTextField* field) {
 bool EditBoxImplIOS::textFieldShouldEndEditing(EditBoxTextField* field) {
     editState_ = false;
     if (!editBox_) return true;
+    // The listener may close the box and let go of this object; a host that goes with it
+    // clears itself from here (setEditBox(nullptr)) and hears nothing more.
+    retain();
     editBox_->setText(field->getText().c_str());
     if (EditBoxListener* listener = editBox_->getListener()) {
-        listener->editingDidEnd(editBox_->getEditBoxNode());
+        GxNode* node = editBox_->getEditBoxNode();
+        listener->editingDidEnd(node);
         // Only the return key returns; a tap elsewhere or another field taking the focus does not.
-        if (returning_) listener->returnPressed(editBox_->getEditBoxNode());
+        if (returning_ && editBox_) listener->returnPressed(node);
     }
-    editBox_->onEndEditing();
+    if (editBox_) editBox_->onEndEditing();
+    release();
     return true;
 }
 
@@ -137,7 +142,7 @@ bool EditBoxImplIOS::textFieldShouldChangeCharacters(EditBoxTextField* field, co
     const int maxLength = editBox_->getMaxLength();
     if (maxLength < 0) return true;
     const int current = field->getTextLength();
-    const int after = current + editBoxUtf16Length(replacement) - range.length;
+    const int after = current + gxUtf16LengthOfUtf8(replacement) - range.length;
     // A text already over the limit (set by the program) may still be shortened.
     return after <= maxLength || after <= current;
 }

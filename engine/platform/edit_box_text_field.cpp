@@ -3,7 +3,7 @@
 
 namespace gx {
 
-int editBoxUtf16Length(const std::string& utf8) {
+int gxUtf16LengthOfUtf8(const std::string& utf8) {
     int units = 0;
     for (unsigned char byte : utf8) {
         if ((byte & 0xC0) == 0x80) continue;  // continuation byte

@@ -22,7 +22,7 @@ struct EditBoxTextRange {
 };
 
 // UTF-16 units of UTF-8 text: one per character, two for characters above U+FFFF.
-int editBoxUtf16Length(const std::string& utf8);
+int gxUtf16LengthOfUtf8(const std::string& utf8);
 
 class EditBoxTextFieldDelegate {
 public:

@@ -181,7 +181,14 @@ bool CustomUITextField::isFirstResponder() const {
 bool CustomUITextField::becomeFirstResponder() {
     if (isFirstResponder()) return true;
     if (!inView_) return false;
-    if (s_firstResponder && !s_firstResponder->resignFirstResponder()) return false;
+    if (CustomUITextField* current = s_firstResponder) {
+        // Opened from the other field's end of editing (the next box on return): that one is
+        // already going.
+        if (current->resigning_)
+            current->dropFocus();
+        else if (!current->resignFirstResponder())
+            return false;
+    }
     // The delegate may let go of this field or close it while it is asked.
     retain();
     bool ok = !delegate_ || delegate_->textFieldShouldBeginEditing(this);
@@ -242,7 +249,9 @@ float CustomUITextField::contentScaleFactor() const {
     if (!surface) return 1.0f;
     int pointsW = 0, pointsH = 0;
     SDL_GetWindowSize(surface->window(), &pointsW, &pointsH);
-    return pointsW > 0 ? static_cast<float>(surface->getWidth()) / static_cast<float>(pointsW) : 1.0f;
+    const float scale =
+        pointsW > 0 ? static_cast<float>(surface->getWidth()) / static_cast<float>(pointsW) : 0.0f;
+    return scale > 0.0f ? scale : 1.0f;
 }
 
 GxRect CustomUITextField::textRectForBounds(const GxRect& bounds) const {

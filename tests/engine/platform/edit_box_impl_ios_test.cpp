@@ -223,6 +223,65 @@ TEST_F(EditBoxTest, ABoxMayBeClosedAndDestroyedFromItsOwnListener) {
     EXPECT_EQ(TextInputDispatcher::sharedDispatcher()->getFocusedDelegate(), nullptr);
 }
 
+// A form that moves on to its next box when one box's editing ends.
+class ChainedBox : public Box {
+public:
+    void editingDidEnd(GxNode* n) override {
+        Box::editingDidEnd(n);
+        if (next) next->openKeyboard();
+    }
+    EditBoxImplIOS* next = nullptr;
+};
+
+TEST_F(EditBoxTest, ABoxMayOpenTheNextOneWhenItsEditingEnds) {
+    ChainedBox first;
+    Box second;
+    EditBoxImplIOS* a = make(first);
+    EditBoxImplIOS* b = make(second, GxRect(10, 60, 200, 30));
+    first.next = b;
+    a->openKeyboard();
+    type("\n");
+    EXPECT_EQ(first.log, (Log{"begin", "end", "return", "onEnd"}));
+    EXPECT_EQ(second.log, (Log{"begin"}));
+    EXPECT_FALSE(a->getTextField()->isFirstResponder());
+    EXPECT_EQ(CustomUITextField::getFirstResponder(), b->getTextField());
+    EXPECT_EQ(TextInputDispatcher::sharedDispatcher()->getFocusedDelegate(), field(b));
+    type("z");
+    EXPECT_EQ(second.text, "z");
+    EXPECT_EQ(first.text, "");
+}
+
+// A box that owns its platform half and goes away as soon as its editing ends.
+class OwningBox : public Box {
+public:
+    explicit OwningBox(Log& outside) : outside(outside) {
+        impl = new EditBoxImplIOS();
+        EXPECT_TRUE(impl->initWithFrame(GxRect(0, 0, 100, 30), this));
+    }
+    ~OwningBox() override {
+        impl->setEditBox(nullptr);
+        impl->release();
+    }
+    void editingDidEnd(GxNode*) override {
+        outside.push_back("end");
+        delete this;
+    }
+    void returnPressed(GxNode*) override { outside.push_back("return"); }
+    void onEndEditing() override { outside.push_back("onEnd"); }
+
+    Log& outside;
+    EditBoxImplIOS* impl = nullptr;
+};
+
+TEST_F(EditBoxTest, ABoxThatGoesAwayWhenItsEditingEndsHearsNothingMore) {
+    Log log;
+    auto* box = new OwningBox(log);
+    box->impl->openKeyboard();
+    type("\n");
+    EXPECT_EQ(log, (Log{"end"}));
+    EXPECT_EQ(CustomUITextField::getFirstResponder(), nullptr);
+}
+
 TEST_F(EditBoxTest, DestroyingAnEditingBoxCallsNothingOfItsHost) {
     Box box;
     auto* impl = new EditBoxImplIOS();
