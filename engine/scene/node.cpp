@@ -564,8 +564,13 @@ void GxNode::draw() {}
 void GxNode::visit() {
     if (!visible) return;
     mxGLPushMatrix();
-    const bool gridActive = grid && grid->isActive();
-    if (gridActive) grid->beforeDraw();
+    // The grid that began the drawing ends it, even if the drawing replaces or drops it:
+    // a begun grid that is never ended leaves its framebuffer bound for the rest of the frame.
+    GxGridBase* activeGrid = grid && grid->isActive() ? grid : nullptr;
+    if (activeGrid) {
+        activeGrid->retain();
+        activeGrid->beforeDraw();
+    }
     transform();
     if (children && children->count() > 0) {
         sortAllChildren();
@@ -586,7 +591,10 @@ void GxNode::visit() {
     }
     // A drawn child ties with its drawn siblings, so later arrivals draw above it.
     orderOfArrival = 0;
-    if (gridActive && grid) grid->afterDraw(this);
+    if (activeGrid) {
+        activeGrid->afterDraw(this);
+        activeGrid->release();
+    }
     mxGLPopMatrix();
 }
 

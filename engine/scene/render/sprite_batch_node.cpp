@@ -237,15 +237,20 @@ void GxSpriteBatchNode::swap(uint32_t oldIndex, uint32_t newIndex) {
 void GxSpriteBatchNode::visit() {
     if (!visible) return;
     mxGLPushMatrix();
-    const bool gridActive = grid != nullptr && grid->isActive();
-    if (gridActive) {
-        grid->beforeDraw();
+    // Held to the end, so the grid that began the drawing also ends it.
+    GxGridBase* activeGrid = grid != nullptr && grid->isActive() ? grid : nullptr;
+    if (activeGrid) {
+        activeGrid->retain();
+        activeGrid->beforeDraw();
         transformAncestors();
     }
     sortAllChildren();
     transform();
     draw();
-    if (gridActive && grid != nullptr) grid->afterDraw(this);
+    if (activeGrid) {
+        activeGrid->afterDraw(this);
+        activeGrid->release();
+    }
     mxGLPopMatrix();
     orderOfArrival = 0;
 }
