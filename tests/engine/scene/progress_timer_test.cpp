@@ -122,13 +122,37 @@ TEST_F(ProgressTimerTest, RadialRebuildsThePivotWhenTheMidpointMoved) {
     EXPECT_FLOAT_EQ(timer->getVertexData()[1].vertices.x, 25);
 }
 
-TEST_F(ProgressTimerTest, RadialPivotOnTheTopEdgeStaysFinite) {
-    GxProgressTimer* timer = timer100(0.5f, 1);
-    timer->setPercentage(30);
-    ASSERT_EQ(timer->getVertexDataCount(), 3);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(std::isfinite(timer->getVertexData()[i].vertices.x)) << i;
-        EXPECT_TRUE(std::isfinite(timer->getVertexData()[i].vertices.y)) << i;
+// A pivot on the top edge gives the sweep no direction; a sprite without area gives every
+// vertex the same place. Neither may produce an infinite or NaN vertex.
+TEST_F(ProgressTimerTest, DegenerateShapesGiveFiniteVertices) {
+    GxTexture2D* tex = texture(16, 16, opaqueWhite);
+    const struct {
+        const char* name;
+        GxRect rect;
+        GxPoint midpoint;
+        int type;
+    } cases[] = {
+        {"pivot on the top edge", GxRect(0, 0, 16, 16), {0.5f, 1}, GxProgressTimer::kTypeRadial},
+        {"zero-size sprite, radial", GxRect(0, 0, 0, 0), {0.5f, 0.5f}, GxProgressTimer::kTypeRadial},
+        {"zero-size sprite, bar", GxRect(0, 0, 0, 0), {0.5f, 0.5f}, GxProgressTimer::kTypeBar},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GxProgressTimer* timer = GxProgressTimer::create(GxSprite::createWithTexture(tex, c.rect));
+        timer->setType(c.type);
+        timer->setMidpoint(c.midpoint);
+        for (float percent : {30.0f, 65.0f, 100.0f}) {
+            timer->setPercentage(percent);
+            ASSERT_GT(timer->getVertexDataCount(), 0);
+            for (int i = 0; i < timer->getVertexDataCount(); ++i) {
+                const gxV2F_C4B_T2F& v = timer->getVertexData()[i];
+                EXPECT_TRUE(std::isfinite(v.vertices.x) && std::isfinite(v.vertices.y))
+                    << percent << " " << i;
+                EXPECT_TRUE(std::isfinite(v.texCoords.u) && std::isfinite(v.texCoords.v))
+                    << percent << " " << i;
+            }
+        }
+        timer->visit();  // draws nothing visible, but must not fail
     }
 }
 
