@@ -65,8 +65,6 @@ PlistValue PlistValue::dict(std::vector<std::pair<std::string, PlistValue>> entr
     return v;
 }
 
-namespace {
-
 std::string base64(const std::string& bytes) {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
@@ -90,6 +88,8 @@ std::string base64(const std::string& bytes) {
     }
     return out;
 }
+
+namespace {
 
 void append(pugi::xml_node parent, const PlistValue& value) {
     using Kind = PlistValue::Kind;

@@ -29,6 +29,9 @@ struct PlistValue {
     static PlistValue dict(std::vector<std::pair<std::string, PlistValue>> entries);
 };
 
+// The base64 text of `bytes` (standard alphabet, padded), as <data> elements carry it.
+std::string base64(const std::string& bytes);
+
 // The whole document: XML declaration, doctype, <plist version="1.0"> and the value.
 std::string plistXml(const PlistValue& root);
 
