@@ -47,11 +47,12 @@ void GxTransitionFade::onEnter() {
     addChild(layer, 2, kGxSceneFadeTag);
     GxNode* fader = getChildByTag(kGxSceneFadeTag);
     const float half = duration * 0.5f;
-    fader->runAction(GxSequence::create(
-        GxFadeIn::create(half),
-        GxCallFunc::create(this, static_cast<SEL_CallFunc>(&GxTransitionScene::hideOutShowIn)),
-        GxFadeOut::create(half),
-        GxCallFunc::create(this, static_cast<SEL_CallFunc>(&GxTransitionScene::finish)), nullptr));
+    runAnimation(
+        fader, GxSequence::create(
+                   GxFadeIn::create(half),
+                   GxCallFunc::create(this, static_cast<SEL_CallFunc>(&GxTransitionScene::hideOutShowIn)),
+                   GxFadeOut::create(half),
+                   GxCallFunc::create(this, static_cast<SEL_CallFunc>(&GxTransitionScene::finish)), nullptr));
 }
 
 void GxTransitionFade::onExit() {

@@ -29,12 +29,15 @@ void runFlip(GxTransitionScene* transition, float inAngleZ, float deltaZ, float 
     GxScene* out = transition->getOutScene();
     in->setVisible(false);
 
-    in->runAction(GxSequence::create(
-        GxDelayTime::create(half), GxShow::create(),
-        GxOrbitCamera::create(half, 1.0f, 0.0f, inAngleZ, deltaZ, angleX, 0.0f),
-        GxCallFunc::create(transition, static_cast<SEL_CallFunc>(&GxTransitionScene::finish)), nullptr));
-    out->runAction(GxSequence::create(GxOrbitCamera::create(half, 1.0f, 0.0f, 0.0f, deltaZ, angleX, 0.0f),
-                                      GxHide::create(), GxDelayTime::create(half), nullptr));
+    transition->runAnimation(
+        in,
+        GxSequence::create(
+            GxDelayTime::create(half), GxShow::create(),
+            GxOrbitCamera::create(half, 1.0f, 0.0f, inAngleZ, deltaZ, angleX, 0.0f),
+            GxCallFunc::create(transition, static_cast<SEL_CallFunc>(&GxTransitionScene::finish)), nullptr));
+    transition->runAnimation(
+        out, GxSequence::create(GxOrbitCamera::create(half, 1.0f, 0.0f, 0.0f, deltaZ, angleX, 0.0f),
+                                GxHide::create(), GxDelayTime::create(half), nullptr));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "engine/base/director.h"
 #include "engine/base/input/touch_dispatcher.h"
 #include "engine/platform/log.h"
+#include "engine/scene/actions/action.h"
+#include "engine/scene/actions/action_manager.h"
 
 namespace gx {
 
@@ -26,6 +28,8 @@ void resetScene(GxScene* scene, bool visible) {
 GxTransitionScene::GxTransitionScene() = default;
 
 GxTransitionScene::~GxTransitionScene() {
+    // Whatever of the animation is still running holds its own references.
+    for (GxAction* action : animation) action->release();
     if (inScene) inScene->release();
     if (outScene) outScene->release();
 }
@@ -88,6 +92,28 @@ void GxTransitionScene::onExit() {
 void GxTransitionScene::cleanup() {
     GxScene::cleanup();
     if (isSendCleanupToScene) outScene->cleanup();
+    stopAnimation();
+}
+
+void GxTransitionScene::runAnimation(GxNode* node, GxAction* action) {
+    if (!action) return;
+    action->retain();
+    animation.push_back(action);
+    node->runAction(action);
+}
+
+void GxTransitionScene::stopAnimation() {
+    // The animation's callbacks hold this transition, and the transition holds the scenes
+    // they run on: cut short (the director purged, or the scene replaced mid-way, which
+    // leaves the fade layer's actions paused for good), that circle would never be freed.
+    // Finished actions are no longer in the manager and are only released here.
+    if (animation.empty()) return;
+    GxActionManager* manager = GxDirector::sharedDirector()->getActionManager();
+    for (GxAction* action : animation) {
+        if (manager) manager->removeAction(action);
+        action->release();
+    }
+    animation.clear();
 }
 
 void GxTransitionScene::finish() {

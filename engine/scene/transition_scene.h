@@ -6,10 +6,13 @@
 // transition_slide_in, transition_flip and transition_fade.
 #pragma once
 
+#include <vector>
+
 #include "engine/scene/scene.h"
 
 namespace gx {
 
+class GxAction;
 class GxActionInterval;
 
 class GxTransitionScene : public GxScene {
@@ -26,6 +29,8 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    // Also stops what is left of the animation, so that a transition cut short does not
+    // stay alive through the callbacks of its own actions.
     void cleanup() override;
     void draw() override;
 
@@ -34,6 +39,10 @@ public:
     void finish();
     void hideOutShowIn();
     void setNewScene(float dt);
+
+    // Runs one action of the transition's animation on node (one of the scenes or a node of
+    // the transition's own); what is left of it stops at cleanup.
+    void runAnimation(GxNode* node, GxAction* action);
 
     GxScene* getInScene() const { return inScene; }
     GxScene* getOutScene() const { return outScene; }
@@ -47,6 +56,11 @@ protected:
     float duration = 0.0f;
     bool isInSceneOnTop = false;
     bool isSendCleanupToScene = false;
+
+private:
+    void stopAnimation();
+
+    std::vector<GxAction*> animation;
 };
 
 // A transition whose moves can be eased.

@@ -39,9 +39,11 @@ void GxTransitionSlideInL::onEnter() {
 
     GxActionInterval* in = easeActionWithAction(action());
     GxActionInterval* out = easeActionWithAction(action());
-    inScene->runAction(in);
-    outScene->runAction(GxSequence::create(
-        out, GxCallFunc::create(this, static_cast<SEL_CallFunc>(&GxTransitionScene::finish)), nullptr));
+    runAnimation(inScene, in);
+    runAnimation(
+        outScene,
+        GxSequence::create(
+            out, GxCallFunc::create(this, static_cast<SEL_CallFunc>(&GxTransitionScene::finish)), nullptr));
 }
 
 GxTransitionSlideInT* GxTransitionSlideInT::create(float duration, GxScene* scene) {

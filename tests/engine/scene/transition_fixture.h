@@ -107,6 +107,8 @@ protected:
         director->setOpenGLView(&view);
     }
     void TearDown() override {
+        // A test may have ended the director itself.
+        director = gx::GxDirector::sharedDirector();
         director->end();
         director->mainLoop();
         gx::gxSetTimeSource({});

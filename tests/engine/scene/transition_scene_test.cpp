@@ -106,6 +106,16 @@ TEST_P(TransitionKindTest, DrawsTheScenesInItsOrder) {
     EXPECT_EQ(gl().pixel(50, 50), top);
 }
 
+TEST_P(TransitionKindTest, EndingTheDirectorMidWayFreesTheTransitionAndBothScenes) {
+    startOutgoing();
+    director->replaceScene(GetParam().create(1.0f, incoming));
+    quarterFrames(3);
+    log.clear();
+    director->end();
+    director->mainLoop();
+    EXPECT_EQ(log, (Log{"A exit", "B enterDone", "B destroyed", "A destroyed"}));
+}
+
 TEST_P(TransitionKindTest, RefusesNoSceneAndTheRunningScene) {
     startOutgoing();
     ::testing::internal::CaptureStdout();
