@@ -259,8 +259,9 @@ TEST_F(ParticleFileTest, BrokenFilesGiveNoSystem) {
         if (!c.values.empty()) writeEffect(c.file, c.values);
         EXPECT_EQ(GxParticleSystemQuad::create(c.file), nullptr) << c.file;
     }
-    // A failed load must not stay behind in the scheduler.
-    GxDirector::sharedDirector()->getScheduler()->update(0.1f);
+    // A load that failed after scheduling its update gives up the scheduler's reference too:
+    // releasing everything the scheduler holds must touch only live objects.
+    GxDirector::sharedDirector()->getScheduler()->unscheduleAll();
 }
 
 TEST_F(ParticleFileTest, TextureIsLookedUpBesideTheList) {
