@@ -4,9 +4,10 @@
 
 namespace {
 
-// The edge of poly1 with the largest separation from poly2.
+// The edge of poly1 with the largest separation from poly2. Stops as soon as an edge separates
+// by more than `limit`: the shapes cannot touch then, and the caller only needs to see that.
 float FindMaxSeparation(int* edgeIndex, const rbPolygonShape* poly1, const rbTransform& xf1,
-                        const rbPolygonShape* poly2, const rbTransform& xf2) {
+                        const rbPolygonShape* poly2, const rbTransform& xf2, float limit) {
     int count1 = poly1->m_count;
     int count2 = poly2->m_count;
     const rbVec2* n1s = poly1->m_normals;
@@ -22,11 +23,16 @@ float FindMaxSeparation(int* edgeIndex, const rbPolygonShape* poly1, const rbTra
         float si = rb_maxFloat;
         for (int j = 0; j < count2; ++j) {
             float sij = rbDot(n, v2s[j] - v1);
-            if (sij < si) si = sij;
+            if (sij < si) {
+                si = sij;
+                // The minimum only falls: this edge can no longer beat the best one.
+                if (si <= maxSeparation) break;
+            }
         }
         if (si > maxSeparation) {
             maxSeparation = si;
             bestIndex = i;
+            if (maxSeparation > limit) break;
         }
     }
     *edgeIndex = bestIndex;
@@ -76,11 +82,11 @@ void rbCollidePolygons(rbManifold* manifold, const rbPolygonShape* polyA, const 
     float totalRadius = polyA->m_radius + polyB->m_radius;
 
     int edgeA = 0;
-    float separationA = FindMaxSeparation(&edgeA, polyA, xfA, polyB, xfB);
+    float separationA = FindMaxSeparation(&edgeA, polyA, xfA, polyB, xfB, totalRadius);
     if (separationA > totalRadius) return;
 
     int edgeB = 0;
-    float separationB = FindMaxSeparation(&edgeB, polyB, xfB, polyA, xfA);
+    float separationB = FindMaxSeparation(&edgeB, polyB, xfB, polyA, xfA, totalRadius);
     if (separationB > totalRadius) return;
 
     const rbPolygonShape* poly1;
