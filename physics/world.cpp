@@ -356,9 +356,9 @@ void rbWorld::Solve(const rbTimeStep& step) {
     for (rbBody* b = m_bodyList; b; b = b->m_next) {
         b->m_flags &= ~rbBody::e_islandFlag;
     }
-    for (rbContact* c = m_contactManager.m_contactList; c; c = c->m_next) {
-        c->m_flags &= ~rbContact::e_islandFlag;
-    }
+    // Contacts need no such pass: every island clears the marks of its contacts once solved
+    // (below), and the impact pass leaves none set, so all are clear here. Walking the whole
+    // contact list only to clear them cost a cache miss per contact.
     for (rbJoint* j = m_jointList; j; j = j->m_next) {
         j->m_islandFlag = false;
     }
@@ -442,6 +442,11 @@ void rbWorld::Solve(const rbTimeStep& step) {
                 b->m_flags &= ~rbBody::e_islandFlag;
             }
         }
+        // A contact is reached only from its non-static bodies, which belong to this island
+        // alone, so no later island can meet its mark.
+        for (int i = 0; i < island.m_contactCount; ++i) {
+            island.m_contacts[i]->m_flags &= ~rbContact::e_islandFlag;
+        }
     }
     m_stackAllocator.Free(stack);
 
@@ -466,17 +471,11 @@ void rbWorld::SolveTOI(const rbTimeStep& step) {
         b->m_flags &= ~rbBody::e_islandFlag;
         b->m_sweep.alpha0 = 0.0f;
     }
-    for (rbContact* c = m_contactManager.m_contactList; c; c = c->m_next) {
-        c->m_flags &= ~(rbContact::e_toiFlag | rbContact::e_islandFlag);
-        c->m_toiCount = 0;
-        c->m_toi = 1.0f;
-    }
-
     // Only a pair with a static or kinematic body or a bullet can have an impact event. The
     // search below runs again after every event, so it walks just those pairs, kept in the
     // order of the contact list (the first of equal impact times wins). New contacts or a
     // changed bullet flag make the list be gathered again.
-    int candidateCount = CollectTOICandidates();
+    int candidateCount = CollectTOICandidates(true);
     int candidateSource = m_contactManager.m_contactCount;
 
     for (;;) {
@@ -679,13 +678,13 @@ void rbWorld::SolveTOI(const rbTimeStep& step) {
 
         m_contactManager.FindNewContacts();
         if (m_contactManager.m_contactCount != candidateSource || (m_flags & e_bulletChanged)) {
-            candidateCount = CollectTOICandidates();
+            candidateCount = CollectTOICandidates(false);
             candidateSource = m_contactManager.m_contactCount;
         }
     }
 }
 
-int rbWorld::CollectTOICandidates() {
+int rbWorld::CollectTOICandidates(bool resetImpacts) {
     m_flags &= ~e_bulletChanged;
     if (m_toiCandidateCapacity < m_contactManager.m_contactCount) {
         rbFree(m_toiCandidates);
@@ -694,9 +693,17 @@ int rbWorld::CollectTOICandidates() {
     }
     int count = 0;
     for (rbContact* c = m_contactManager.m_contactList; c; c = c->m_next) {
+        // The pass's fresh start for every contact rides on this walk rather than on one of its
+        // own: each walk of the list costs a cache miss per contact.
+        if (resetImpacts) {
+            c->m_flags &= ~(rbContact::e_toiFlag | rbContact::e_islandFlag);
+            c->m_toiCount = 0;
+            c->m_toi = 1.0f;
+        }
         const rbBody* bA = c->m_fixtureA->m_body;
         const rbBody* bB = c->m_fixtureB->m_body;
-        if (bA->m_type != rb_dynamicBody || bB->m_type != rb_dynamicBody || bA->IsBullet() || bB->IsBullet()) {
+        if (bA->m_type != rb_dynamicBody || bB->m_type != rb_dynamicBody || bA->IsBullet() ||
+            bB->IsBullet()) {
             m_toiCandidates[count++] = c;
         }
     }

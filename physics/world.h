@@ -86,7 +86,8 @@ private:
     // Lets the pair's next broad-phase search find the two bodies again.
     void RefindPairs(rbBody* bodyA, rbBody* bodyB);
     // Gathers the contacts that may have an impact event; returns their number.
-    int CollectTOICandidates();
+    // The first gathering of a pass also gives every contact a fresh impact state.
+    int CollectTOICandidates(bool resetImpacts);
 
     rbContact** m_toiCandidates;
     int m_toiCandidateCapacity;
