@@ -90,7 +90,8 @@ bool GxParticleSystem::initWithTotalParticles(uint32_t numberOfParticles) {
 }
 
 bool GxParticleSystem::addParticle() {
-    if (particleCount_ >= totalParticles_) return false;
+    // The plain setTotalParticles only stores the limit; the array may be smaller than that.
+    if (particleCount_ >= totalParticles_ || particleCount_ >= allocatedParticles_) return false;
     initParticle(&particles_[particleCount_]);
     ++particleCount_;
     return true;
@@ -177,7 +178,7 @@ void GxParticleSystem::update(float dt) {
             const float interval = 1.0f / emissionRate_;
             emitCounter_ += dt;
             while (emitCounter_ > interval) {
-                addParticle();
+                if (!addParticle()) break;
                 emitCounter_ -= interval;
                 if (particleCount_ >= totalParticles_) break;
             }

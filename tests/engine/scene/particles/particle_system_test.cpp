@@ -119,6 +119,16 @@ TEST_F(ParticleSystemTest, FullSystemOwesNoEmissionTime) {
     EXPECT_EQ(s->getParticleCount(), 1u);
 }
 
+TEST_F(ParticleSystemTest, LimitAboveTheArrayEmitsOnlyWhatFits) {
+    // The plain system's setter stores the limit without growing its particles.
+    RecordingSystem* s = make(2);
+    s->setTotalParticles(10);
+    s->setEmissionRate(1e30f);
+    tick(s, 1.0f);
+    EXPECT_EQ(s->getParticleCount(), 2u);
+    EXPECT_FALSE(s->addParticle());
+}
+
 TEST_F(ParticleSystemTest, DurationEndsEmission) {
     RecordingSystem* s = make(100, 8);
     s->setDuration(0.5f);
