@@ -4,6 +4,15 @@
 
 #include "physics/body.h"
 
+namespace {
+
+// rbMat33::Solve22 with the block's inverse determinant already known.
+rbVec2 SolvePointBlock(const rbMat33& m, float invDet, const rbVec2& b) {
+    return rbVec2(invDet * (m.ey.y * b.x - m.ey.x * b.y), invDet * (m.ex.x * b.y - m.ex.y * b.x));
+}
+
+}  // namespace
+
 void rbRevoluteJointDef::Initialize(rbBody* bA, rbBody* bB, const rbVec2& anchor) {
     bodyA = bA;
     bodyB = bB;
@@ -55,6 +64,7 @@ void rbRevoluteJoint::InitVelocityConstraints(const rbSolverData& data) {
     m_mass.ex.z = m_mass.ez.x;
     m_mass.ey.z = m_mass.ez.y;
     m_mass.ez.z = iA + iB;
+    m_pointInvDet = rbInverseOrZero(m_mass.ex.x * m_mass.ey.y - m_mass.ey.x * m_mass.ex.y);
 
     m_motorMass = iA + iB;
     if (m_motorMass > 0.0f) m_motorMass = 1.0f / m_motorMass;
@@ -133,7 +143,7 @@ void rbRevoluteJoint::SolveVelocityConstraints(const rbSolverData& data) {
             float newImpulse = m_impulse.z + impulse.z;
             if (newImpulse < 0.0f) {
                 rbVec2 rhs = -Cdot1 + m_impulse.z * rbVec2(m_mass.ez.x, m_mass.ez.y);
-                rbVec2 reduced = m_mass.Solve22(rhs);
+                rbVec2 reduced = SolvePointBlock(m_mass, m_pointInvDet, rhs);
                 impulse.x = reduced.x;
                 impulse.y = reduced.y;
                 impulse.z = -m_impulse.z;
@@ -147,7 +157,7 @@ void rbRevoluteJoint::SolveVelocityConstraints(const rbSolverData& data) {
             float newImpulse = m_impulse.z + impulse.z;
             if (newImpulse > 0.0f) {
                 rbVec2 rhs = -Cdot1 + m_impulse.z * rbVec2(m_mass.ez.x, m_mass.ez.y);
-                rbVec2 reduced = m_mass.Solve22(rhs);
+                rbVec2 reduced = SolvePointBlock(m_mass, m_pointInvDet, rhs);
                 impulse.x = reduced.x;
                 impulse.y = reduced.y;
                 impulse.z = -m_impulse.z;
@@ -166,7 +176,7 @@ void rbRevoluteJoint::SolveVelocityConstraints(const rbSolverData& data) {
         wB += iB * (rbCross(m_rB, P) + impulse.z);
     } else {
         rbVec2 Cdot = vB + rbCross(wB, m_rB) - vA - rbCross(wA, m_rA);
-        rbVec2 impulse = m_mass.Solve22(-Cdot);
+        rbVec2 impulse = SolvePointBlock(m_mass, m_pointInvDet, -Cdot);
         m_impulse.x += impulse.x;
         m_impulse.y += impulse.y;
 

@@ -65,6 +65,9 @@ public:
     float m_invMassA = 0.0f, m_invMassB = 0.0f;
     float m_invIA = 0.0f, m_invIB = 0.0f;
     rbMat33 m_mass;
+    // The inverse determinant of m_mass's point block, which the velocity iterations solve with
+    // every time; kept from the set-up instead of dividing again in each iteration.
+    float m_pointInvDet = 0.0f;
     float m_motorMass = 0.0f;
     rbLimitState m_limitState;
 };
