@@ -700,8 +700,10 @@ int rbWorld::CollectTOICandidates(bool resetImpacts) {
             c->m_toiCount = 0;
             c->m_toi = 1.0f;
         }
-        const rbBody* bA = c->m_fixtureA->m_body;
-        const rbBody* bB = c->m_fixtureB->m_body;
+        // Each body is named in the other body's edge, which lies in the contact itself: no
+        // fixture need be loaded.
+        const rbBody* bA = c->m_nodeB.other;
+        const rbBody* bB = c->m_nodeA.other;
         if (bA->m_type != rb_dynamicBody || bB->m_type != rb_dynamicBody || bA->IsBullet() ||
             bB->IsBullet()) {
             m_toiCandidates[count++] = c;
