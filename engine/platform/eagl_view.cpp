@@ -1,11 +1,23 @@
 #include "engine/platform/eagl_view.h"
 
+#include <EGL/egl.h>
+#include <GLES2/gl2ext.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/base/director.h"
 #include "engine/platform/app_lifecycle.h"
 #include "engine/platform/edit_box_ui_text_field.h"
 #include "engine/platform/egl_view.h"
+#include "engine/platform/es2_renderer.h"
 #include "engine/platform/log.h"
 
 namespace gx {
+
+const char* const kEAGLColorFormatRGBA8 = "EAGLColorFormatRGBA8";
+const char* const kEAGLColorFormatRGB565 = "EAGLColorFormat565";
 
 namespace {
 
@@ -18,9 +30,51 @@ int reduceFingerId(SDL_TouchID touch, SDL_FingerID finger) {
     return id;
 }
 
+// The window's GL configuration for the formats. With multisampling the depth buffer
+// belongs to the multisampled framebuffer, so the window surface needs none.
+void setWindowAttributes(GLenum pixelFormat, GLenum depthFormat, bool multiSampling) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    const bool rgb565 = pixelFormat == GL_RGB565;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, rgb565 ? 5 : 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, rgb565 ? 6 : 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, rgb565 ? 5 : 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    int depth = 0, stencil = 0;
+    if (!multiSampling) {
+        switch (depthFormat) {
+            case GL_DEPTH_COMPONENT16:
+                depth = 16;
+                break;
+            case GL_DEPTH_COMPONENT24_OES:
+                depth = 24;
+                break;
+            case GL_DEPTH24_STENCIL8_OES:
+                depth = 24;
+                stencil = 8;
+                break;
+            default:
+                break;
+        }
+    }
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, stencil);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+}
+
 }  // namespace
 
 EAGLView* EAGLView::create(const char* title, int width, int height) {
+    return create(title, width, height, kEAGLColorFormatRGBA8, GL_DEPTH24_STENCIL8_OES, false, nullptr, false,
+                  0);
+}
+
+EAGLView* EAGLView::create(const char* title, int width, int height, const char* pixelFormat,
+                           GLenum depthFormat, bool preserveBackbuffer, SDL_GLContext sharegroup,
+                           bool multiSampling, unsigned numberOfSamples) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     // Touches arrive as fingers; SDL's mouse events synthesised from them would double them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -38,42 +92,60 @@ EAGLView* EAGLView::create(const char* title, int width, int height) {
         GxLog("cannot load the OpenGL ES driver: %s", SDL_GetError());
         return nullptr;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     EAGLView* view = new EAGLView();
+    view->pixelformat_ = pixelFormat && std::strcmp(pixelFormat, kEAGLColorFormatRGB565) == 0
+                             ? kEAGLColorFormatRGB565
+                             : kEAGLColorFormatRGBA8;
+    view->depthFormat_ = depthFormat;
+    view->preserveBackbuffer_ = preserveBackbuffer;
+    view->multiSampling_ = multiSampling;
+    view->requestedSamples_ = numberOfSamples;
+
+    setWindowAttributes(convertPixelFormat(view->pixelformat_), depthFormat, multiSampling);
     view->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!view->window_) {
         GxLog("cannot open a window: %s", SDL_GetError());
         delete view;
         return nullptr;
     }
-    view->context_ = SDL_GL_CreateContext(view->window_);
-    if (!view->context_ || SDL_GL_MakeCurrent(view->window_, view->context_) != 0) {
-        GxLog("cannot create an OpenGL ES 2.0 context: %s", SDL_GetError());
+    if (!view->setupSurfaceWithSharegroup(sharegroup)) {
         delete view;
         return nullptr;
     }
+    s_sharedView = view;
+
     // The display link paces frames; waiting for vsync as well would halve a 30 Hz rate.
     SDL_GL_SetSwapInterval(0);
     // Text input is on only while an edit field has focus.
     SDL_StopTextInput();
-    int pointsW = 0, pointsH = 0;
-    SDL_GetWindowSize(view->window_, &pointsW, &pointsH);
+    const GxRect frame = view->bounds();
     view->textInput_.initWithFrame(
-        GxRect(0.0f, 0.0f, static_cast<float>(pointsW), static_cast<float>(pointsH)),
-        pointsW > 0 ? static_cast<float>(view->getWidth()) / static_cast<float>(pointsW) : 1.0f);
-    s_sharedView = view;
+        frame, frame.size.width > 0.0f ? static_cast<float>(view->getWidth()) / frame.size.width : 1.0f);
+    // The first layout sizes the buffers; nothing is drawn yet, as no scene can exist.
+    view->renderer_->resizeFromLayer(view->window_);
+    view->size_ = view->renderer_->backingSize();
     return view;
+}
+
+bool EAGLView::setupSurfaceWithSharegroup(SDL_GLContext sharegroup) {
+    renderer_ = GxES2Renderer::create(window_, depthFormat_, convertPixelFormat(pixelformat_), sharegroup,
+                                      multiSampling_, requestedSamples_);
+    if (!renderer_) return false;
+    context_ = renderer_->context();
+    // The drawable keeps its contents across presents only when asked to.
+    if (preserveBackbuffer_) {
+        EGLDisplay display = eglGetCurrentDisplay();
+        EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+        if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE ||
+            !eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED))
+            GxLog("the window surface cannot keep its contents between frames");
+    }
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        std::printf("OpenGL error 0x%04X in %s %d\n", error, "-[EAGLView setupSurfaceWithSharegroup:]", 243);
+    return true;
 }
 
 EAGLView* EAGLView::sharedEGLView() {
@@ -82,8 +154,14 @@ EAGLView* EAGLView::sharedEGLView() {
 
 EAGLView::~EAGLView() {
     if (s_sharedView == this) s_sharedView = nullptr;
-    if (context_) SDL_GL_DeleteContext(context_);
+    if (renderer_ && window_) SDL_GL_MakeCurrent(window_, renderer_->context());
+    delete renderer_;
     if (window_) SDL_DestroyWindow(window_);
+}
+
+GLenum EAGLView::convertPixelFormat(const char* pixelFormat) {
+    if (pixelFormat && std::strcmp(pixelFormat, kEAGLColorFormatRGB565) == 0) return GL_RGB565;
+    return GL_RGBA8_OES;
 }
 
 int EAGLView::getWidth() const {
@@ -98,44 +176,119 @@ int EAGLView::getHeight() const {
     return h;
 }
 
+GxRect EAGLView::bounds() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return GxRect(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
+}
+
+GxPoint EAGLView::convertPointFromViewToSurface(const GxPoint& point) const {
+    const GxRect b = bounds();
+    if (b.size.width <= 0.0f || b.size.height <= 0.0f) return point;
+    return GxPoint(size_.width * (point.x - b.origin.x) / b.size.width,
+                   size_.height * (point.y - b.origin.y) / b.size.height);
+}
+
+GxRect EAGLView::convertRectFromViewToSurface(const GxRect& rect) const {
+    const GxRect b = bounds();
+    if (b.size.width <= 0.0f || b.size.height <= 0.0f) return rect;
+    return GxRect(size_.width * (rect.origin.x - b.origin.x) / b.size.width,
+                  size_.height * (rect.origin.y - b.origin.y) / b.size.height,
+                  rect.size.width * size_.width / b.size.width,
+                  rect.size.height * size_.height / b.size.height);
+}
+
 bool EAGLView::makeCurrent() {
     return SDL_GL_MakeCurrent(window_, context_) == 0;
 }
 
 void EAGLView::swapBuffers() {
+    if (multiSampling_ && renderer_->multiSampling()) renderer_->resolveMultisampling();
     SDL_GL_SwapWindow(window_);
+    // The next frame draws into the multisampled buffers again.
+    if (multiSampling_ && renderer_->multiSampling())
+        glBindFramebuffer(GL_FRAMEBUFFER, renderer_->msaaFramebuffer());
+}
+
+void EAGLView::layoutSubviews() {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    // A window with no area (minimised on some window managers) keeps the buffers it has.
+    if (width <= 0 || height <= 0) return;
+    renderer_->resizeFromLayer(window_);
+    size_ = renderer_->backingSize();
+    const GxRect frame = bounds();
+    textInput_.initWithFrame(frame, frame.size.width > 0.0f ? size_.width / frame.size.width : 1.0f);
+
+    GxEGLView::sharedOpenGLView()->reshape(size_.width, size_.height);
+    GxDirector::sharedDirector()->drawScene();
 }
 
 bool EAGLView::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
+    // A window dragged to a new size reports many sizes; only the last one is laid out.
+    if (needsLayout_) {
+        needsLayout_ = false;
+        layoutSubviews();
+    }
     return !quitRequested_;
 }
 
-void EAGLView::sendTouch(Uint32 type, int id, float x, float y) {
+void EAGLView::handleTouchesAfterKeyboardShow() {
+    CustomUITextField::handleTouchesAfterKeyboardShow();
+}
+
+void EAGLView::touchesBegan(int id, float x, float y) {
     // While a keyboard is shown a tap is meant for it, not for the game: it ends the editing
     // of a focused edit box.
-    if (type == SDL_FINGERDOWN && textInput_.isKeyboardShown()) {
-        CustomUITextField::handleTouchesAfterKeyboardShow();
+    if (textInput_.isKeyboardShown()) {
+        handleTouchesAfterKeyboardShow();
         return;
     }
-    GxEGLView* glView = GxEGLView::sharedOpenGLView();
+    if (activeTouches_.count(id)) return;
+    activeTouches_[id] = GxPoint(x, y);
     int ids[1] = {id};
     float xs[1] = {x};
     float ys[1] = {y};
-    switch (type) {
-        case SDL_FINGERDOWN:
-            glView->handleTouchesBegin(1, ids, xs, ys);
-            break;
-        case SDL_FINGERMOTION:
-            glView->handleTouchesMove(1, ids, xs, ys);
-            break;
-        case SDL_FINGERUP:
-            glView->handleTouchesEnd(1, ids, xs, ys);
-            break;
-        default:
-            break;
+    GxEGLView::sharedOpenGLView()->handleTouchesBegin(1, ids, xs, ys);
+}
+
+void EAGLView::touchesMoved(int id, float x, float y) {
+    if (textInput_.isKeyboardShown()) return;
+    auto found = activeTouches_.find(id);
+    if (found == activeTouches_.end()) return;
+    found->second = GxPoint(x, y);
+    int ids[1] = {id};
+    float xs[1] = {x};
+    float ys[1] = {y};
+    GxEGLView::sharedOpenGLView()->handleTouchesMove(1, ids, xs, ys);
+}
+
+void EAGLView::touchesEnded(int id, float x, float y) {
+    // A touch that began before the keyboard showed still ends, or its slot would stay taken.
+    auto found = activeTouches_.find(id);
+    if (found == activeTouches_.end()) return;
+    activeTouches_.erase(found);
+    int ids[1] = {id};
+    float xs[1] = {x};
+    float ys[1] = {y};
+    GxEGLView::sharedOpenGLView()->handleTouchesEnd(1, ids, xs, ys);
+}
+
+void EAGLView::touchesCancelled() {
+    mouseDown_ = false;
+    if (activeTouches_.empty()) return;
+    std::vector<int> ids;
+    std::vector<float> xs, ys;
+    for (const auto& [id, point] : activeTouches_) {
+        ids.push_back(id);
+        xs.push_back(point.x);
+        ys.push_back(point.y);
     }
+    activeTouches_.clear();
+    GxEGLView::sharedOpenGLView()->handleTouchesCancel(static_cast<int>(ids.size()), ids.data(), xs.data(),
+                                                       ys.data());
 }
 
 void EAGLView::handleEvent(const SDL_Event& event) {
@@ -146,19 +299,25 @@ void EAGLView::handleEvent(const SDL_Event& event) {
             if (lifecycle_) lifecycle_->quit();
             break;
         case SDL_WINDOWEVENT:
-            if (!lifecycle_) break;
             switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    setNeedsLayout();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    lifecycle_->focusLost();
+                    // Fingers and a held button lose their window with the focus: their ends
+                    // would never come.
+                    touchesCancelled();
+                    if (lifecycle_) lifecycle_->focusLost();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    lifecycle_->focusGained();
+                    if (lifecycle_) lifecycle_->focusGained();
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    lifecycle_->minimized();
+                    touchesCancelled();
+                    if (lifecycle_) lifecycle_->minimized();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
-                    lifecycle_->restored();
+                    if (lifecycle_) lifecycle_->restored();
                     break;
                 default:
                     break;
@@ -166,34 +325,42 @@ void EAGLView::handleEvent(const SDL_Event& event) {
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
+        case SDL_FINGERUP: {
             // Finger positions are normalised to the window; the GL view takes pixels.
-            sendTouch(event.type, reduceFingerId(event.tfinger.touchId, event.tfinger.fingerId),
-                      event.tfinger.x * static_cast<float>(getWidth()),
-                      event.tfinger.y * static_cast<float>(getHeight()));
+            const int id = reduceFingerId(event.tfinger.touchId, event.tfinger.fingerId);
+            const float x = event.tfinger.x * static_cast<float>(getWidth());
+            const float y = event.tfinger.y * static_cast<float>(getHeight());
+            if (event.type == SDL_FINGERDOWN)
+                touchesBegan(id, x, y);
+            else if (event.type == SDL_FINGERMOTION)
+                touchesMoved(id, x, y);
+            else
+                touchesEnded(id, x, y);
             break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION: {
             const Uint32 which = event.type == SDL_MOUSEMOTION ? event.motion.which : event.button.which;
             if (which == SDL_TOUCH_MOUSEID) break;
-            int windowW = 0, windowH = 0;
-            SDL_GetWindowSize(window_, &windowW, &windowH);
-            if (windowW <= 0 || windowH <= 0) break;
-            const float sx = static_cast<float>(getWidth()) / static_cast<float>(windowW);
-            const float sy = static_cast<float>(getHeight()) / static_cast<float>(windowH);
             if (event.type == SDL_MOUSEMOTION) {
-                if (mouseDown_ && (event.motion.state & SDL_BUTTON_LMASK))
-                    sendTouch(SDL_FINGERMOTION, kMouseTouchId, static_cast<float>(event.motion.x) * sx,
-                              static_cast<float>(event.motion.y) * sy);
+                if (mouseDown_ && (event.motion.state & SDL_BUTTON_LMASK)) {
+                    const GxPoint p = convertPointFromViewToSurface(
+                        GxPoint(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                    touchesMoved(kMouseTouchId, p.x, p.y);
+                }
                 break;
             }
             if (event.button.button != SDL_BUTTON_LEFT) break;
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
             if (down == mouseDown_) break;
             mouseDown_ = down;
-            sendTouch(down ? SDL_FINGERDOWN : SDL_FINGERUP, kMouseTouchId,
-                      static_cast<float>(event.button.x) * sx, static_cast<float>(event.button.y) * sy);
+            const GxPoint p = convertPointFromViewToSurface(
+                GxPoint(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            if (down)
+                touchesBegan(kMouseTouchId, p.x, p.y);
+            else
+                touchesEnded(kMouseTouchId, p.x, p.y);
             break;
         }
         default:

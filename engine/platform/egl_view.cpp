@@ -54,6 +54,7 @@ void GxEGLView::setIMEKeyboardState(bool open) {
 bool GxEGLView::setContentScaleFactor(float contentScaleFactor) {
     scaleX_ = contentScaleFactor;
     scaleY_ = contentScaleFactor;
+    if (EAGLView* surface = EAGLView::sharedEGLView()) surface->setNeedsLayout();
     return true;
 }
 

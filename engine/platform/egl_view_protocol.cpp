@@ -71,6 +71,7 @@ GxPoint GxEGLViewProtocol::getVisibleOrigin() const {
 
 void GxEGLViewProtocol::setDesignResolutionSize(float width, float height, int policy) {
     if (width == 0.0f || height == 0.0f) return;
+    requestedDesignSize_ = GxSize(width, height);
     designResolutionSize_ = GxSize(width, height);
     scaleX_ = frameSize_.width / width;
     scaleY_ = frameSize_.height / height;
@@ -99,6 +100,21 @@ void GxEGLViewProtocol::setDesignResolutionSize(float width, float height, int p
     resolutionPolicy_ = policy;
 
     GxDirector* director = GxDirector::sharedDirector();
+    director->setWinSizeInPoints(getDesignResolutionSize());
+    director->createStatsLabel();
+    director->setGLDefaultValues();
+}
+
+void GxEGLViewProtocol::reshape(float width, float height) {
+    if (width <= 0.0f || height <= 0.0f) return;
+    frameSize_ = GxSize(width, height);
+    if (requestedDesignSize_.width != 0.0f) {
+        setDesignResolutionSize(requestedDesignSize_.width, requestedDesignSize_.height, resolutionPolicy_);
+        return;
+    }
+    designResolutionSize_ = frameSize_;
+    GxDirector* director = GxDirector::sharedDirector();
+    if (director->getOpenGLView() != this) return;
     director->setWinSizeInPoints(getDesignResolutionSize());
     director->createStatsLabel();
     director->setGLDefaultValues();

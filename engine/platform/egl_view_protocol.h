@@ -44,6 +44,12 @@ public:
     // for the policy and tells the director about its new window size.
     virtual void setDesignResolutionSize(float width, float height, int policy);
     virtual const GxSize& getDesignResolutionSize() const;
+    // The surface changed size: the frame becomes (width, height) pixels and the design
+    // resolution last asked for is laid onto it again with its policy (the derived axis of
+    // the fixed-height and fixed-width policies follows the new frame); without one the
+    // design size follows the frame. The director's window size, statistics labels,
+    // viewport and projection follow. A frame without area changes nothing.
+    void reshape(float width, float height);
     virtual void setTouchDelegate(EGLTouchDelegate* delegate);
     virtual void setViewPortInPoints(float x, float y, float w, float h);
     virtual void setScissorInPoints(float x, float y, float w, float h);
@@ -72,6 +78,8 @@ protected:
     EGLTouchDelegate* touchDelegate_ = nullptr;
     GxSize frameSize_;
     GxSize designResolutionSize_;
+    // The arguments of the last design resolution set, laid out again on a new frame.
+    GxSize requestedDesignSize_;
     GxRect viewPortRect_;
     std::string viewName_;
     float scaleX_ = 1.0f;

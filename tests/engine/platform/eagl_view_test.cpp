@@ -9,11 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/director.h"
 #include "engine/base/input/egl_touch_delegate.h"
 #include "engine/base/input/touch.h"
+#include "engine/base/input/touch_delegate.h"
+#include "engine/base/input/touch_dispatcher.h"
 #include "engine/base/set.h"
 #include "engine/platform/app_lifecycle.h"
+#include "engine/platform/eagl_view_text_input.h"
 #include "engine/platform/egl_view.h"
+#include "engine/scene/render/gl_matrix.h"
+#include "engine/scene/render/mat4.h"
+#include "engine/scene/scene.h"
 
 using namespace gx;
 
@@ -162,4 +169,246 @@ TEST_F(EAGLViewTest, WindowEventsDriveTheLifecycleAndQuitEndsPumping) {
               (std::vector<std::string>{"resign", "active", "resign", "background", "foreground", "active",
                                         "resign", "background", "terminate"}));
     surface->setLifecycle(nullptr);
+}
+
+namespace {
+
+// A targeted receiver that claims every touch and notes each phase with the touch's slot
+// id and its point in design units, y downward as the view gives it.
+class TargetedReceiver : public GxObject, public GxTouchDelegate {
+public:
+    bool touchBegan(GxTouch* touch, GxEvent*) override {
+        note("began", touch);
+        return true;
+    }
+    void touchMoved(GxTouch* touch, GxEvent*) override { note("moved", touch); }
+    void touchEnded(GxTouch* touch, GxEvent*) override { note("ended", touch); }
+    void touchCancelled(GxTouch* touch, GxEvent*) override { note("cancelled", touch); }
+
+    struct Entry {
+        std::string phase;
+        int id;
+        GxPoint point;
+    };
+    std::vector<Entry> log;
+
+private:
+    void note(const char* phase, GxTouch* touch) {
+        log.push_back({phase, touch->getId(), touch->getViewPoint()});
+    }
+};
+
+// The engine running on a 320 x 200 surface with a design resolution installed.
+class EAGLViewDirectorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        surface.reset(EAGLView::create("test", 320, 200));
+        ASSERT_NE(surface, nullptr);
+        director = GxDirector::sharedDirector();
+        view = GxEGLView::sharedOpenGLView();
+        director->setOpenGLView(view);
+        director->runWithScene(GxScene::create());
+        director->mainLoop();
+    }
+    void TearDown() override {
+        director->end();
+        director->mainLoop();
+        surface.reset();
+    }
+
+    void push(const SDL_Event& event) {
+        SDL_Event copy = event;
+        ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+    }
+    void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        push(e);
+    }
+    void pushMouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        push(e);
+    }
+    void pushWindow(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        push(e);
+    }
+    TargetedReceiver* addReceiver() {
+        auto* receiver = new TargetedReceiver();
+        director->getTouchDispatcher()->addTargetedDelegate(receiver, 0, true);
+        receiver->release();
+        return receiver;
+    }
+
+    std::unique_ptr<EAGLView> surface;
+    GxDirector* director = nullptr;
+    GxEGLView* view = nullptr;
+};
+
+void expectPoint(const GxPoint& p, float x, float y) {
+    EXPECT_NEAR(p.x, x, 1e-3f);
+    EXPECT_NEAR(p.y, y, 1e-3f);
+}
+
+}  // namespace
+
+// Frame 320 x 200 under a 480 x 320 no-border design: 2/3 pixel per point, the design area
+// overhangs the frame by 20/3 pixels at the top and at the bottom.
+TEST_F(EAGLViewDirectorTest, FingersAndTheMouseReachATargetedHandlerInDesignPoints) {
+    view->setDesignResolutionSize(480, 320, kResolutionNoBorder);
+    TargetedReceiver* receiver = addReceiver();
+
+    pushFinger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);     // pixel (160, 100)
+    pushMouse(SDL_MOUSEBUTTONDOWN, 0, 0);          // a second touch at once
+    pushFinger(SDL_FINGERMOTION, 7, 0.25f, 0.0f);  // pixel (80, 0)
+    pushMouse(SDL_MOUSEMOTION, 30, 20);
+    pushMouse(SDL_MOUSEBUTTONUP, 30, 20);
+    pushFinger(SDL_FINGERUP, 7, 0.25f, 0.0f);
+    EXPECT_TRUE(surface->pumpEvents());
+
+    const float top = 20.0f / 3.0f;
+    const struct {
+        const char* phase;
+        int id;
+        float x, y;
+    } expected[] = {
+        {"began", 0, 240.0f, (100.0f + top) * 1.5f},
+        {"began", 1, 0.0f, top * 1.5f},
+        {"moved", 0, 120.0f, top * 1.5f},
+        {"moved", 1, 45.0f, (20.0f + top) * 1.5f},
+        {"ended", 1, 45.0f, (20.0f + top) * 1.5f},
+        {"ended", 0, 120.0f, top * 1.5f},
+    };
+    ASSERT_EQ(receiver->log.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(receiver->log[i].phase, expected[i].phase);
+        EXPECT_EQ(receiver->log[i].id, expected[i].id);
+        expectPoint(receiver->log[i].point, expected[i].x, expected[i].y);
+    }
+}
+
+TEST_F(EAGLViewDirectorTest, LosingTheFocusCancelsTouchesInProgress) {
+    TargetedReceiver* receiver = addReceiver();
+    pushFinger(SDL_FINGERDOWN, 1, 0.5f, 0.5f);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    // Their ends come too late: nothing is in progress any more.
+    pushFinger(SDL_FINGERUP, 1, 0.5f, 0.5f);
+    pushMouse(SDL_MOUSEBUTTONUP, 10, 10);
+    surface->pumpEvents();
+    std::vector<std::string> phases;
+    for (const auto& entry : receiver->log) phases.push_back(entry.phase + std::to_string(entry.id));
+    std::sort(phases.begin() + 2, phases.end());
+    EXPECT_EQ(phases, (std::vector<std::string>{"began0", "began1", "cancelled0", "cancelled1"}));
+
+    // The slots are free again.
+    receiver->log.clear();
+    pushMouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    surface->pumpEvents();
+    ASSERT_EQ(receiver->log.size(), 1u);
+    EXPECT_EQ(receiver->log[0].id, 0);
+}
+
+// While the keyboard is shown a tap is not the game's (it ends editing, see the edit box's
+// tests); a touch that began before the keyboard showed still ends, so its slot does not
+// stay taken.
+TEST_F(EAGLViewDirectorTest, WhileTheKeyboardIsShownTapsEndEditingInstead) {
+    TargetedReceiver* receiver = addReceiver();
+    pushMouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    surface->pumpEvents();
+
+    GxKeyboardNotification shown;
+    shown.kind = GxKeyboardEvent::DidShow;
+    shown.end = GxRect(0, 120, 320, 80);
+    surface->textInput().onKeyboardNotification(shown);
+    ASSERT_TRUE(surface->textInput().isKeyboardShown());
+
+    pushFinger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
+    pushFinger(SDL_FINGERMOTION, 3, 0.6f, 0.5f);
+    pushMouse(SDL_MOUSEMOTION, 20, 20);
+    pushFinger(SDL_FINGERUP, 3, 0.6f, 0.5f);
+    pushMouse(SDL_MOUSEBUTTONUP, 20, 20);
+    surface->pumpEvents();
+
+    ASSERT_EQ(receiver->log.size(), 2u);
+    EXPECT_EQ(receiver->log[0].phase, "began");
+    EXPECT_EQ(receiver->log[1].phase, "ended");
+    expectPoint(receiver->log[1].point, 20.0f, 20.0f);
+}
+
+// A window resize lays the buffers, the design resolution, the viewport and the projection
+// out on the new frame and draws at once; the derived axis of a fixed policy follows the
+// frame and comes back when the frame does.
+TEST_F(EAGLViewDirectorTest, ResizeLaysTheDesignResolutionAndProjectionOutAgain) {
+    const struct {
+        int policy;
+        GxSize design;      // on 640 x 300
+        GxRect viewport;    // on 640 x 300
+        GxSize designBack;  // on 320 x 200 again
+    } cases[] = {
+        {kResolutionNoBorder, {480, 320}, {0, -63.3333f, 640, 426.6667f}, {480, 320}},
+        {kResolutionFixedHeight, {683, 320}, {-0.15625f, 0, 640.3125f, 300}, {512, 320}},
+        {kResolutionShowAll, {480, 320}, {95, 0, 450, 300}, {480, 320}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.policy);
+        SDL_SetWindowSize(surface->window(), 320, 200);
+        surface->pumpEvents();
+        view->setDesignResolutionSize(480, 320, c.policy);
+        const uint32_t frames = director->getTotalFrames();
+
+        SDL_SetWindowSize(surface->window(), 640, 300);
+        surface->pumpEvents();
+        EXPECT_EQ(director->getTotalFrames(), frames + 1) << "one frame drawn at once";
+        EXPECT_EQ(surface->surfaceSize().width, 640.0f);
+        EXPECT_EQ(surface->surfaceSize().height, 300.0f);
+        EXPECT_EQ(view->getFrameSize().width, 640.0f);
+        EXPECT_EQ(view->getFrameSize().height, 300.0f);
+        EXPECT_EQ(view->getResolutionPolicy(), c.policy);
+        EXPECT_EQ(view->getDesignResolutionSize().width, c.design.width);
+        EXPECT_EQ(view->getDesignResolutionSize().height, c.design.height);
+        EXPECT_EQ(director->getWinSize().width, c.design.width);
+        EXPECT_EQ(director->getWinSize().height, c.design.height);
+        const GxRect& rect = view->getViewPortRect();
+        EXPECT_NEAR(rect.origin.x, c.viewport.origin.x, 1e-3f);
+        EXPECT_NEAR(rect.origin.y, c.viewport.origin.y, 1e-3f);
+        EXPECT_NEAR(rect.size.width, c.viewport.size.width, 1e-3f);
+        EXPECT_NEAR(rect.size.height, c.viewport.size.height, 1e-3f);
+
+        GLint box[4] = {};
+        glGetIntegerv(GL_VIEWPORT, box);
+        EXPECT_EQ(
+            std::vector<GLint>(box, box + 4),
+            (std::vector<GLint>{static_cast<GLint>(rect.origin.x), static_cast<GLint>(rect.origin.y),
+                                static_cast<GLint>(rect.size.width), static_cast<GLint>(rect.size.height)}));
+        // The director's default 3D projection, for the new design size.
+        mxMat4 projection, expected;
+        mxGLGetMatrix(MX_GL_PROJECTION, &projection);
+        const float zEye = c.design.height / 1.1566f;
+        mxMat4PerspectiveProjection(&expected, 60, c.design.width / c.design.height, 0.1f, zEye * 2);
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(projection.mat[i], expected.mat[i], 1e-5f) << i;
+
+        SDL_SetWindowSize(surface->window(), 320, 200);
+        surface->pumpEvents();
+        EXPECT_EQ(view->getDesignResolutionSize().width, c.designBack.width);
+        EXPECT_EQ(view->getDesignResolutionSize().height, c.designBack.height);
+    }
 }
