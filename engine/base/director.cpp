@@ -21,6 +21,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/egl_view_protocol.h"
 #include "engine/scene/actions/action_manager.h"
+#include "engine/scene/actions/animation_cache.h"
 #include "engine/scene/labels/fps_image.h"
 #include "engine/scene/labels/label_atlas.h"
 #include "engine/scene/labels/label_bm_font.h"
@@ -218,6 +219,7 @@ void GxDirector::purgeDirector() {
     GxLabelBMFont::purgeCachedData();
 
     gxDrawFree();
+    GxAnimationCache::purgeSharedAnimationCache();
     GxSpriteFrameCache::purgeSharedSpriteFrameCache();
     GxTextureCache::purgeSharedTextureCache();
     GxShaderCache::purgeSharedShaderCache();

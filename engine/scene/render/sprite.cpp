@@ -5,6 +5,8 @@
 
 #include "engine/base/director.h"
 #include "engine/platform/log.h"
+#include "engine/scene/actions/animation.h"
+#include "engine/scene/actions/animation_cache.h"
 #include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/image.h"
@@ -271,6 +273,20 @@ bool GxSprite::isFrameDisplayed(GxSpriteFrame* frame) {
     const GLuint otherName = other != nullptr ? other->getName() : 0;
     return rect_.equals(frame->getRect()) && ownName == otherName &&
            unflippedOffsetPositionFromCenter_.equals(frame->getOffset());
+}
+
+void GxSprite::setDisplayFrameWithAnimationName(const char* animationName, uint32_t frameIndex) {
+    GxAnimation* animation = GxAnimationCache::sharedAnimationCache()->animationByName(animationName);
+    GxArray* frames = animation ? animation->getFrames() : nullptr;
+    auto* frame = frames && frameIndex < frames->count()
+                      ? static_cast<GxAnimationFrame*>(frames->objectAtIndex(frameIndex))
+                      : nullptr;
+    if (!frame) {
+        GxLog("GxSprite: animation \"%s\" has no frame %u", animationName ? animationName : "(null)",
+              frameIndex);
+        return;
+    }
+    setDisplayFrame(frame->getSpriteFrame());
 }
 
 GxSpriteFrame* GxSprite::displayFrame() {

@@ -58,6 +58,9 @@ public:
     virtual void setDisplayFrame(GxSpriteFrame* frame);
     virtual bool isFrameDisplayed(GxSpriteFrame* frame);
     virtual GxSpriteFrame* displayFrame();
+    // Shows frame number index of the cached animation of that name; an unknown name or an
+    // index past the animation's frames leaves the sprite as it is.
+    virtual void setDisplayFrameWithAnimationName(const char* animationName, uint32_t frameIndex);
     virtual bool isDirty() { return dirty_; }
     virtual void setDirty(bool dirty) { dirty_ = dirty; }
     virtual void setTextureCoords(const GxRect& rect);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/director.h"
+#include "engine/scene/actions/animation.h"
+#include "engine/scene/actions/animation_cache.h"
 #include "engine/scene/render/sprite_frame.h"
 #include "tests/engine/scene/render/sprite_gl_fixture.h"
 
@@ -208,6 +210,34 @@ TEST_F(SpriteTest, StraightAndPremultipliedAlphaBlendAlike) {
     s2->visit();
     EXPECT_TRUE(kxtest::nearColor(gl().pixel(10, 40), Rgba{128, 0, 127, 191}, 1)) << gl().pixel(10, 40);
     EXPECT_TRUE(kxtest::nearColor(gl().pixel(30, 40), Rgba{128, 0, 127, 255}, 1)) << gl().pixel(30, 40);
+}
+
+TEST_F(SpriteTest, ShowsAFrameOfANamedAnimation) {
+    const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    GxTexture2D* tex = texture(8, 4, [&](int x, int) { return x < 4 ? red : green; });
+    auto cell = [&](float x) {
+        return GxSpriteFrame::createWithTexture(tex, GxRect(x, 0, 4, 4), false, GxPoint(), GxSize(4, 4));
+    };
+    GxAnimation* blink = GxAnimation::create();
+    blink->addSpriteFrame(cell(0));
+    blink->addSpriteFrame(cell(4));
+    GxAnimationCache::sharedAnimationCache()->addAnimation(blink, "blink");
+
+    GxSprite* sprite = GxSprite::createWithSpriteFrame(cell(0));
+    sprite->setAnchorPoint(GxPoint(0, 0));
+    sprite->setPosition(GxPoint(8, 8));
+    sprite->setDisplayFrameWithAnimationName("blink", 1);
+    // An unknown name or a frame number past the end leaves the frame shown.
+    sprite->setDisplayFrameWithAnimationName("wink", 0);
+    sprite->setDisplayFrameWithAnimationName(nullptr, 0);
+    sprite->setDisplayFrameWithAnimationName("blink", 2);
+    gxGLBlendFunc(GL_ONE, GL_ZERO);
+    sprite->visit();
+
+    EXPECT_EQ(gl().pixel(8, 8), green);
+    EXPECT_EQ(gl().pixel(11, 11), green);
+    EXPECT_EQ(gl().pixel(12, 8), (Rgba{0, 0, 0, 0}));
+    GxAnimationCache::purgeSharedAnimationCache();
 }
 
 }  // namespace
