@@ -412,3 +412,40 @@ TEST_F(EAGLViewDirectorTest, ResizeLaysTheDesignResolutionAndProjectionOutAgain)
         EXPECT_EQ(view->getDesignResolutionSize().height, c.designBack.height);
     }
 }
+
+// The director's statistics in the window: on a 320-point-high design the three labels are
+// stacked 17 pixels apart, each readable on its own, with an unlit row between them.
+TEST(EAGLViewStatistics, LabelsStackWithoutRunningIntoEachOther) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::unique_ptr<EAGLView> surface(EAGLView::create("stats", 320, 320));
+    ASSERT_NE(surface, nullptr);
+    GxDirector* director = GxDirector::sharedDirector();
+    GxEGLView* view = GxEGLView::sharedOpenGLView();
+    director->setOpenGLView(view);
+    view->setDesignResolutionSize(320, 320, kResolutionShowAll);
+    director->setDisplayStats(true);
+    director->runWithScene(GxScene::create());
+    director->mainLoop();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::vector<unsigned char> rgba(320 * 64 * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 320, 64, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    auto rowLit = [&](int y) {
+        for (int x = 0; x < 64; ++x)
+            if (rgba[(y * 320 + x) * 4] > 128) return true;
+        return false;
+    };
+    // fps "00.0" from y 0, spf "0.000" from 17, draws "000" from 34; glyphs start 10 rows up.
+    for (int base : {0, 17, 34}) {
+        SCOPED_TRACE(base);
+        EXPECT_FALSE(rowLit(base + 9));
+        EXPECT_TRUE(rowLit(base + 10));
+        EXPECT_TRUE(rowLit(base + 25));
+        EXPECT_FALSE(rowLit(base + 26));
+    }
+
+    director->end();
+    director->mainLoop();
+    surface.reset();
+}
