@@ -413,6 +413,21 @@ TEST_F(EAGLViewDirectorTest, ResizeLaysTheDesignResolutionAndProjectionOutAgain)
     }
 }
 
+// Before any design resolution is set the design size is the frame, in pixels, and keeps
+// following it.
+TEST_F(EAGLViewDirectorTest, WithoutADesignResolutionTheDesignFollowsTheFrame) {
+    SDL_SetWindowSize(surface->window(), 500, 260);
+    surface->pumpEvents();
+    EXPECT_EQ(view->getResolutionPolicy(), kResolutionUnKnown);
+    EXPECT_EQ(view->getDesignResolutionSize().width, 500.0f);
+    EXPECT_EQ(view->getDesignResolutionSize().height, 260.0f);
+    EXPECT_EQ(director->getWinSize().width, 500.0f);
+    EXPECT_EQ(director->getWinSize().height, 260.0f);
+    GLint box[4] = {};
+    glGetIntegerv(GL_VIEWPORT, box);
+    EXPECT_EQ(std::vector<GLint>(box, box + 4), (std::vector<GLint>{0, 0, 500, 260}));
+}
+
 // The director's statistics in the window: on a 320-point-high design the three labels are
 // stacked 17 pixels apart, each readable on its own, with an unlit row between them.
 TEST(EAGLViewStatistics, LabelsStackWithoutRunningIntoEachOther) {
