@@ -2,6 +2,7 @@
 // and the node's transforms and coordinate conversions.
 #include "engine/scene/node.h"
 
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -709,12 +710,21 @@ GxAffineTransform GxNode::nodeToParentTransform() {
         const float radiansY = rotationY * -kDegreesToRadians;
         cx = std::cos(radiansX);
         sx = std::sin(radiansX);
-        cy = std::cos(radiansY);
-        sy = std::sin(radiansY);
+        // A plain rotation (both angles alike, down to the sign of a zero) reuses the pair:
+        // every moving sprite comes through here each frame.
+        if (radiansY == radiansX && std::signbit(radiansY) == std::signbit(radiansX)) {
+            cy = cx;
+            sy = sx;
+        } else {
+            cy = std::cos(radiansY);
+            sy = std::sin(radiansY);
+        }
     }
 
     const bool needsSkew = skewX != 0.0f || skewY != 0.0f;
-    const bool hasAnchor = !anchorPointInPoints.equals(GxPointZero);
+    // GxPoint::equals against the origin, spelled out so the hot path makes no call.
+    const bool hasAnchor =
+        !(std::fabs(anchorPointInPoints.x) < FLT_EPSILON && std::fabs(anchorPointInPoints.y) < FLT_EPSILON);
     if (!needsSkew && hasAnchor) {
         // The anchor shift folded into the translation, sparing the matrix products.
         const float ax = anchorPointInPoints.x;
@@ -723,7 +733,7 @@ GxAffineTransform GxNode::nodeToParentTransform() {
         y += sy * -ax * scaleX + cx * -ay * scaleY;
     }
 
-    cachedTransform = GxAffineTransformMake(cy * scaleX, sy * scaleX, -sx * scaleY, cx * scaleY, x, y);
+    cachedTransform = GxAffineTransform{cy * scaleX, sy * scaleX, -sx * scaleY, cx * scaleY, x, y};
 
     if (needsSkew) {
         const GxAffineTransform skew = GxAffineTransformMake(

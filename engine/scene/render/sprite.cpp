@@ -446,15 +446,17 @@ void GxSprite::sortAllChildren() {
 
 void GxSprite::updateTransform() {
     if (isDirty()) {
-        GxSprite* parentSprite = dynamic_cast<GxSprite*>(parent);
+        // Only a parent between the sprite and its batch node needs the type check; the common
+        // direct child of the batch node skips it.
         const bool parentIsBatch = parent == nullptr || parent == static_cast<GxNode*>(batchNode_);
-        if (!visible || (!parentIsBatch && parentSprite != nullptr && parentSprite->shouldBeHidden_)) {
+        GxSprite* parentSprite = parentIsBatch ? nullptr : dynamic_cast<GxSprite*>(parent);
+        if (!visible || (parentSprite != nullptr && parentSprite->shouldBeHidden_)) {
             quad_.bl.vertices = quad_.br.vertices = quad_.tl.vertices =
                 quad_.tr.vertices = {0.0f, 0.0f, 0.0f};
             shouldBeHidden_ = true;
         } else {
             shouldBeHidden_ = false;
-            if (parentIsBatch || parentSprite == nullptr) {
+            if (parentSprite == nullptr) {
                 transformToBatch_ = nodeToParentTransform();
             } else {
                 transformToBatch_ =
