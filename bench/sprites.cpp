@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +32,14 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kSheet = 256;  // the texture: an 8 x 8 grid of 32 x 32 cells
 constexpr int kCell = 32;
-constexpr int kFrames = 60;
-constexpr int kRounds = 3;
+// Frames per round and rounds per side; KX_SPRITES_FRAMES and KX_SPRITES_ROUNDS shorten a
+// run under a profiler.
+int envCount(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && std::atoi(value) > 0 ? std::atoi(value) : fallback;
+}
+const int kFrames = envCount("KX_SPRITES_FRAMES", 60);
+const int kRounds = envCount("KX_SPRITES_ROUNDS", 3);
 
 std::vector<unsigned char> sheetPixels() {
     std::vector<unsigned char> px(kSheet * kSheet * 4);
@@ -61,6 +68,14 @@ std::vector<Motion> motions(int n) {
     std::vector<Motion> m(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) m[i] = {ux(rng), uy(rng), uv(rng), uv(rng), ua(rng), uv(rng), i % 64};
     return m;
+}
+
+// The whole process's CPU time: with a software rasteriser (llvmpipe) it counts the
+// rasteriser's threads as well, which the benchmark's own CPU figure (this thread) leaves out.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 void step(Motion& m) {
@@ -149,6 +164,34 @@ EngineScene buildEngineScene(int n) {
     return scene;
 }
 
+// One frame of each side; kept out of line so a profiler can single out the frames.
+__attribute__((noinline)) void engineFrame(EngineScene& scene, unsigned char* pixel) {
+    for (size_t i = 0; i < scene.sprites.size(); ++i) {
+        Motion& m = scene.motion[i];
+        step(m);
+        scene.sprites[i]->setPosition(gx::GxPoint(m.x, m.y));
+        scene.sprites[i]->setRotation(m.angle);
+    }
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    scene.root->visit();
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
+__attribute__((noinline)) void sdlFrame(std::vector<Motion>& motion, unsigned char* pixel) {
+    SDL_SetRenderDrawColor(shared.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(shared.renderer);
+    for (Motion& s : motion) {
+        step(s);
+        const SDL_Rect src{(s.cell % 8) * kCell, (s.cell / 8) * kCell, kCell, kCell};
+        // SDL's y axis points down, the engine's up: mirror so both draw the same picture.
+        const SDL_FRect dst{s.x - kCell / 2.0f, kHeight - s.y - kCell / 2.0f, kCell, kCell};
+        SDL_RenderCopyExF(shared.renderer, shared.sdlTexture, &src, &dst, s.angle, nullptr, SDL_FLIP_NONE);
+    }
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(shared.renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4);
+}
+
 void BM_BatchNode(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     shared.view->makeCurrent();
@@ -163,18 +206,9 @@ void BM_BatchNode(benchmark::State& state) {
     gx::mxGLLoadIdentity();
 
     unsigned char pixel[4];
-    for (auto _ : state) {
-        for (size_t i = 0; i < scene.sprites.size(); ++i) {
-            Motion& m = scene.motion[i];
-            step(m);
-            scene.sprites[i]->setPosition(gx::GxPoint(m.x, m.y));
-            scene.sprites[i]->setRotation(m.angle);
-        }
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        scene.root->visit();
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    }
+    const double cpu0 = processCpuMs();
+    for (auto _ : state) engineFrame(scene, pixel);
+    state.counters["all_cpu_ms"] = (processCpuMs() - cpu0) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * n);
     scene.root->release();
     scene.texture->release();
@@ -184,20 +218,9 @@ void BM_SdlRenderer(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::vector<Motion> motion = motions(n);
     unsigned char pixel[4];
-    const SDL_Rect one{0, 0, 1, 1};
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(shared.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(shared.renderer);
-        for (Motion& s : motion) {
-            step(s);
-            const SDL_Rect src{(s.cell % 8) * kCell, (s.cell / 8) * kCell, kCell, kCell};
-            // SDL's y axis points down, the engine's up: mirror so both draw the same picture.
-            const SDL_FRect dst{s.x - kCell / 2.0f, kHeight - s.y - kCell / 2.0f, kCell, kCell};
-            SDL_RenderCopyExF(shared.renderer, shared.sdlTexture, &src, &dst, s.angle, nullptr,
-                              SDL_FLIP_NONE);
-        }
-        SDL_RenderReadPixels(shared.renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4);
-    }
+    const double cpu0 = processCpuMs();
+    for (auto _ : state) sdlFrame(motion, pixel);
+    state.counters["all_cpu_ms"] = (processCpuMs() - cpu0) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -217,10 +240,17 @@ public:
             const double cpu = run.GetAdjustedCPUTime();
             auto found = cpuMs.find(run.run_name.str());
             if (found == cpuMs.end() || cpu < found->second) cpuMs[run.run_name.str()] = cpu;
+            const auto all = run.counters.find("all_cpu_ms");
+            if (all != run.counters.end()) {
+                auto kept = allCpuMs.find(run.run_name.str());
+                if (kept == allCpuMs.end() || all->second < kept->second)
+                    allCpuMs[run.run_name.str()] = all->second;
+            }
         }
     }
     std::map<std::string, double> rates;
     std::map<std::string, double> cpuMs;
+    std::map<std::string, double> allCpuMs;
 };
 
 }  // namespace
@@ -250,8 +280,9 @@ int main(int argc, char** argv) {
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%8s %16s %16s %8s %14s %14s %8s\n", "sprites", "engine sprite/s", "SDL sprite/s", "ratio",
-                "engine cpu ms", "SDL cpu ms", "ratio");
+    // cpu: the drawing thread's CPU per frame; all: every thread's, the rasteriser's included.
+    std::printf("\n%8s %16s %16s %7s %11s %11s %7s %11s %11s %7s\n", "sprites", "engine sprite/s",
+                "SDL sprite/s", "ratio", "engine cpu", "SDL cpu", "ratio", "engine all", "SDL all", "ratio");
     for (int n : counts) {
         const std::string suffix = "/" + std::to_string(n) + "/iterations:" + std::to_string(kFrames) +
                                    "/repeats:" + std::to_string(kRounds) + "/real_time";
@@ -259,9 +290,11 @@ int main(int argc, char** argv) {
         const double sdl = reporter.rates["SdlRenderer" + suffix];
         const double engineCpu = reporter.cpuMs["BatchNode" + suffix];
         const double sdlCpu = reporter.cpuMs["SdlRenderer" + suffix];
-        std::printf("%8d %16.0f %16.0f %8.2f %14.2f %14.2f %8.2f\n", n, engine, sdl,
-                    sdl > 0 ? engine / sdl : 0.0, engineCpu, sdlCpu,
-                    engineCpu > 0 ? sdlCpu / engineCpu : 0.0);
+        const double engineAll = reporter.allCpuMs["BatchNode" + suffix];
+        const double sdlAll = reporter.allCpuMs["SdlRenderer" + suffix];
+        std::printf("%8d %16.0f %16.0f %7.2f %9.2fms %9.2fms %7.2f %9.1fms %9.1fms %7.2f\n", n, engine, sdl,
+                    sdl > 0 ? engine / sdl : 0.0, engineCpu, sdlCpu, engineCpu > 0 ? sdlCpu / engineCpu : 0.0,
+                    engineAll, sdlAll, engineAll > 0 ? sdlAll / engineAll : 0.0);
     }
 
     SDL_DestroyTexture(shared.sdlTexture);
