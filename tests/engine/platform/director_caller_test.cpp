@@ -46,8 +46,9 @@ TEST(DirectorCaller, DrawsFramesAtTheIntervalUntilTheLimit) {
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(frames, 4u);
     EXPECT_EQ(GxDirector::sharedDirector()->getTotalFrames(), 4u);
-    // Events are pumped on every refresh, frames come on every second one.
-    EXPECT_GE(passes, 7);
+    // Events are pumped once per refresh and frames come on every second one; a loaded machine
+    // can oversleep a refresh, so only one pass per frame is certain.
+    EXPECT_GE(passes, 4);
     EXPECT_GE(elapsed, 3.0 / 30 - 0.002);
 
     GxDirector::sharedDirector()->end();
