@@ -12,6 +12,7 @@
 #include "engine/base/input/text_input_dispatcher.h"
 #include "engine/platform/eagl_view.h"
 #include "engine/platform/egl_view.h"
+#include "tests/engine/platform/scaled_view.h"
 
 namespace gx {
 namespace {
@@ -37,25 +38,12 @@ private:
     }
 };
 
-// A GL view object with chosen scales and viewport, as a design resolution would leave them.
-class ScaledView : public GxEGLViewProtocol {
-public:
-    ScaledView(float scale, float viewportY) {
-        scaleX_ = scale;
-        scaleY_ = scale;
-        viewPortRect_ = GxRect(0.0f, viewportY, 2048.0f, 1536.0f - 2.0f * viewportY);
-    }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setIMEKeyboardState(bool) override {}
-};
+using kxtest::expectRect;
+using kxtest::ScaledView;
 
-void expectRect(const GxRect& r, float x, float y, float w, float h) {
-    EXPECT_FLOAT_EQ(r.origin.x, x);
-    EXPECT_FLOAT_EQ(r.origin.y, y);
-    EXPECT_FLOAT_EQ(r.size.width, w);
-    EXPECT_FLOAT_EQ(r.size.height, h);
+// A 2048 x 1536 pixel screen whose viewport starts `y` pixels up and is as much shorter at the top.
+GxRect screenViewport(float y) {
+    return GxRect(0.0f, y, 2048.0f, 1536.0f - 2.0f * y);
 }
 
 class TextInputTest : public ::testing::Test {
@@ -74,7 +62,7 @@ protected:
 
     TextInputDispatcher* dispatcher = TextInputDispatcher::sharedDispatcher();
     Field field;
-    ScaledView glView{2.0f, 0.0f};
+    ScaledView glView{2.0f, screenViewport(0.0f)};
     EAGLViewTextInput input;
 };
 
@@ -106,7 +94,7 @@ TEST_F(TextInputTest, KeyboardStepsReachReceiversInDesignPointsAndTrackTheCaret)
 }
 
 TEST_F(TextInputTest, AnOverhangingDesignAreaGrowsTheKeyboardByTheOverhang) {
-    ScaledView overhanging(2.0f, -32.0f);  // 32 pixels = 16 design points below the screen
+    ScaledView overhanging(2.0f, screenViewport(-32.0f));  // 32 pixels = 16 design points below the screen
     input.setGLView(&overhanging);
     notify(GxKeyboardEvent::WillShow, GxRect(0, 768, 1024, 368), GxRect(0, 400, 1024, 368));
     ASSERT_EQ(field.infos.size(), 1u);
@@ -115,7 +103,7 @@ TEST_F(TextInputTest, AnOverhangingDesignAreaGrowsTheKeyboardByTheOverhang) {
 }
 
 TEST_F(TextInputTest, FramesAreTurnedToTheInterfaceOrientation) {
-    ScaledView unscaled(1.0f, 0.0f);
+    ScaledView unscaled(1.0f, screenViewport(0.0f));
     input.setGLView(&unscaled);
     input.setContentScaleFactor(1.0f);
     struct Case {

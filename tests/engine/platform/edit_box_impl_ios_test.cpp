@@ -16,6 +16,7 @@
 #include "engine/platform/edit_box_ui_text_field.h"
 #include "engine/platform/egl_view_protocol.h"
 #include "engine/scene/node.h"
+#include "tests/engine/platform/scaled_view.h"
 #include "tests/engine/scene/labels/label_gl_fixture.h"
 
 namespace gx {
@@ -313,27 +314,8 @@ TEST_F(EditBoxTest, TheFieldIsWhiteTwoThirdsOfTheFrameHighAndFollowsTheBox) {
     EXPECT_EQ(f->getFrame().size.height, 24.0f);
 }
 
-// A GL view object with chosen scales and viewport, as a design resolution would leave them.
-class ScaledView : public GxEGLViewProtocol {
-public:
-    ScaledView(float scale, const GxRect& viewport, const GxSize& design) {
-        scaleX_ = scale;
-        scaleY_ = scale;
-        viewPortRect_ = viewport;
-        designResolutionSize_ = design;
-    }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setIMEKeyboardState(bool) override {}
-};
-
-void expectRect(const GxRect& r, float x, float y, float w, float h) {
-    EXPECT_FLOAT_EQ(r.origin.x, x);
-    EXPECT_FLOAT_EQ(r.origin.y, y);
-    EXPECT_FLOAT_EQ(r.size.width, w);
-    EXPECT_FLOAT_EQ(r.size.height, h);
-}
+using kxtest::expectRect;
+using kxtest::ScaledView;
 
 TEST_F(EditBoxTest, TheFieldIsPlacedByTheDesignResolution) {
     CustomUITextField* f = CustomUITextField::create(GxRect(0, 0, 100, 40));

@@ -17,6 +17,7 @@
 #include "tools/compression.h"
 #include "tools/image_writer.h"
 #include "tools/plist_writer.h"
+#include "tests/engine/scene/particles/held_systems.h"
 
 namespace gx {
 namespace {
@@ -30,15 +31,11 @@ protected:
     void SetUp() override {
         SpriteGlTest::SetUp();
         ::setenv("KRULLEX4_RESOURCES", bundle().c_str(), 1);
-        GxParticleSystem::setRandomSource([] { return 0.0f; });
+        held.begin();
     }
 
     void TearDown() override {
-        for (GxParticleSystem* s : systems) {
-            s->unscheduleUpdate();
-            s->release();
-        }
-        GxParticleSystem::setRandomSource({});
+        held.releaseAll();
         SpriteGlTest::TearDown();
     }
 
@@ -58,7 +55,7 @@ protected:
         GxParticleSystemQuad* s = GxParticleSystemQuad::create(relative);
         if (s != nullptr) {
             s->retain();
-            systems.push_back(s);
+            held.hold(s);
         }
         return s;
     }
@@ -69,7 +66,7 @@ protected:
         return kxtools::pngFile(w, h, px);
     }
 
-    std::vector<GxParticleSystem*> systems;
+    kxtest::HeldParticleSystems held;
 };
 
 const std::vector<std::pair<std::string, std::string>> kGravityEffect = {

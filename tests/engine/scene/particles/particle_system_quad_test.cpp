@@ -10,6 +10,7 @@
 #include "engine/base/director.h"
 #include "tests/engine/scene/render/sprite_gl_fixture.h"
 #include "tests/support/gl_call_counter.h"
+#include "tests/engine/scene/particles/held_systems.h"
 
 namespace gx {
 namespace {
@@ -20,15 +21,11 @@ class ParticleSystemQuadTest : public kxtest::SpriteGlTest {
 protected:
     void SetUp() override {
         SpriteGlTest::SetUp();
-        GxParticleSystem::setRandomSource([] { return 0.0f; });
+        held.begin();
     }
 
     void TearDown() override {
-        for (GxParticleSystem* s : systems) {
-            s->unscheduleUpdate();
-            s->release();
-        }
-        GxParticleSystem::setRandomSource({});
+        held.releaseAll();
         SpriteGlTest::TearDown();
     }
 
@@ -40,7 +37,7 @@ protected:
         s->setLife(100);
         s->setDuration(kGxParticleDurationInfinity);
         s->setEndSize(kGxParticleStartSizeEqualToEndSize);
-        systems.push_back(s);
+        held.hold(s);
         return s;
     }
 
@@ -48,7 +45,7 @@ protected:
         return texture(8, 8, [](int, int) { return Rgba{255, 255, 255, 255}; });
     }
 
-    std::vector<GxParticleSystem*> systems;
+    kxtest::HeldParticleSystems held;
 };
 
 TEST_F(ParticleSystemQuadTest, IndicesAndTextureCoordinatesCoverEverySlot) {

@@ -15,6 +15,7 @@
 #include "engine/base/autorelease_pool.h"
 #include "engine/base/director.h"
 #include "engine/base/scheduler.h"
+#include "tests/engine/scene/particles/held_systems.h"
 
 namespace gx {
 namespace {
@@ -47,16 +48,11 @@ public:
 class ParticleSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Every variance draws 0 unless a test installs another source.
-        GxParticleSystem::setRandomSource([] { return 0.0f; });
+        held.begin();
     }
 
     void TearDown() override {
-        for (GxParticleSystem* s : systems) {
-            s->unscheduleUpdate();
-            s->release();
-        }
-        GxParticleSystem::setRandomSource({});
+        held.releaseAll();
         GxPoolManager::purgePoolManager();
     }
 
@@ -67,7 +63,7 @@ protected:
         s->setEmissionRate(rate);
         s->setLife(life);
         s->setDuration(kGxParticleDurationInfinity);
-        systems.push_back(s);
+        held.hold(s);
         return s;
     }
 
@@ -75,7 +71,7 @@ protected:
         for (int i = 0; i < times; ++i) s->update(dt);
     }
 
-    std::vector<GxParticleSystem*> systems;
+    kxtest::HeldParticleSystems held;
 };
 
 TEST_F(ParticleSystemTest, EmitsOneParticlePerIntervalOwed) {
