@@ -14,12 +14,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/pixel_projection.h"
 #include "engine/base/autorelease_pool.h"
 #include "engine/base/director.h"
 #include "engine/platform/eagl_view.h"
 #include "engine/scene/node.h"
 #include "engine/scene/particles/particle_system_quad.h"
-#include "engine/scene/render/gl_matrix.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/texture2d.h"
 
@@ -139,13 +139,7 @@ void tearDown(Scene& scene) {
 void setUpFrame() {
     view->makeCurrent();
     gx::gxGLInvalidateStateCache();
-    glViewport(0, 0, kWidth, kHeight);
-    gx::mxGLMatrixMode(gx::MX_GL_PROJECTION);
-    gx::mxGLLoadIdentity();
-    gx::mxMat4 ortho;
-    gx::mxGLMultMatrix(gx::mxMat4OrthographicProjection(&ortho, 0, kWidth, 0, kHeight, -1024, 1024));
-    gx::mxGLMatrixMode(gx::MX_GL_MODELVIEW);
-    gx::mxGLLoadIdentity();
+    kxbench::setPixelProjection(kWidth, kHeight);
 }
 
 long liveParticles(const Scene& scene) {

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/pixel_projection.h"
 #include "engine/base/autorelease_pool.h"
 #include "engine/base/director.h"
 #include "engine/platform/eagl_view.h"
-#include "engine/scene/render/gl_matrix.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_batch_node.h"
@@ -197,13 +197,7 @@ void BM_BatchNode(benchmark::State& state) {
     shared.view->makeCurrent();
     gx::gxGLInvalidateStateCache();
     EngineScene scene = buildEngineScene(n);
-    glViewport(0, 0, kWidth, kHeight);
-    gx::mxGLMatrixMode(gx::MX_GL_PROJECTION);
-    gx::mxGLLoadIdentity();
-    gx::mxMat4 ortho;
-    gx::mxGLMultMatrix(gx::mxMat4OrthographicProjection(&ortho, 0, kWidth, 0, kHeight, -1024, 1024));
-    gx::mxGLMatrixMode(gx::MX_GL_MODELVIEW);
-    gx::mxGLLoadIdentity();
+    kxbench::setPixelProjection(kWidth, kHeight);
 
     unsigned char pixel[4];
     const double cpu0 = processCpuMs();

@@ -12,6 +12,7 @@
 #include "engine/scene/render/gl_loader.h"
 #include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/gl_state_cache.h"
+#include "engine/scene/render/quad_buffers.h"
 #include "engine/scene/render/shader_cache.h"
 #include "engine/scene/render/texture2d.h"
 
@@ -59,7 +60,7 @@ bool GxParticleSystemQuad::initWithTotalParticles(uint32_t numberOfParticles) {
     }
     if (!GxParticleSystem::initWithTotalParticles(numberOfParticles)) return false;
     if (!allocMemory()) return false;
-    initIndices();
+    gxFillQuadIndices(indices_, totalParticles_);
     setupVBOandVAO();
     setShaderProgram(GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTextureColor));
     return true;
@@ -82,19 +83,6 @@ bool GxParticleSystemQuad::allocMemory() {
     return true;
 }
 
-void GxParticleSystemQuad::initIndices() {
-    for (uint32_t i = 0; i < totalParticles_; ++i) {
-        const auto v = static_cast<GLushort>(i * 4);
-        GLushort* idx = indices_ + i * 6;
-        idx[0] = v;
-        idx[1] = static_cast<GLushort>(v + 1);
-        idx[2] = static_cast<GLushort>(v + 2);
-        idx[3] = static_cast<GLushort>(v + 3);
-        idx[4] = static_cast<GLushort>(v + 2);
-        idx[5] = static_cast<GLushort>(v + 1);
-    }
-}
-
 void GxParticleSystemQuad::deleteGLObjects() {
     if (buffers_[0] != 0 || buffers_[1] != 0) glDeleteBuffers(2, buffers_);
     buffers_[0] = buffers_[1] = 0;
@@ -105,46 +93,12 @@ void GxParticleSystemQuad::deleteGLObjects() {
     }
 }
 
-void GxParticleSystemQuad::bindVertexAttributes() {
-    // The corners lie in the node's plane: x and y are all the position attribute reads.
-    constexpr GLsizei stride = sizeof(gxV3F_C4B_T2F);
-    glVertexAttribPointer(kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const GLvoid*>(offsetof(gxV3F_C4B_T2F, vertices)));
-    glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const GLvoid*>(offsetof(gxV3F_C4B_T2F, colors)));
-    glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const GLvoid*>(offsetof(gxV3F_C4B_T2F, texCoords)));
-}
-
 void GxParticleSystemQuad::setupVBOandVAO() {
     deleteGLObjects();
     gxGLBindVAO(0);
-
-    const bool useVao = gl::hasVertexArrayObjects();
-    if (useVao) {
-        gl::GenVertexArraysOES(1, &vao_);
-        gxGLBindVAO(vao_);
-    }
-    glGenBuffers(2, buffers_);
-
-    glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(totalParticles_ * kQuadBytes), quads_,
-                 GL_DYNAMIC_DRAW);
-    if (useVao) {
-        // Recorded in the vertex array object, not in the state cache's view of array 0.
-        glEnableVertexAttribArray(kGxVertexAttrib_Position);
-        glEnableVertexAttribArray(kGxVertexAttrib_Color);
-        glEnableVertexAttribArray(kGxVertexAttrib_TexCoords);
-        bindVertexAttributes();
-    }
-
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(totalParticles_ * kIndexBytes), indices_,
-                 GL_STATIC_DRAW);
-
-    if (useVao) gxGLBindVAO(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // The corners lie in the node's plane: x and y are all the position attribute reads.
+    gxCreateQuadBuffers(buffers_, &vao_, quads_, totalParticles_ * kQuadBytes, indices_,
+                        totalParticles_ * kIndexBytes, 2);
 }
 
 void GxParticleSystemQuad::setTexture(GxTexture2D* texture) {
@@ -254,7 +208,7 @@ void GxParticleSystemQuad::draw() {
         // No vertex array objects on this driver: point the attributes at the buffers each time.
         gxGLEnableVertexAttribs(kGxVertexAttribFlag_PosColorTex);
         glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-        bindVertexAttributes();
+        gxPointQuadAttributes(2);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(particleIdx_ * 6), GL_UNSIGNED_SHORT, nullptr);
@@ -288,7 +242,7 @@ void GxParticleSystemQuad::setTotalParticles(uint32_t n) {
         std::memset(indices_, 0, n * kIndexBytes);
         allocatedParticles_ = n;
         totalParticles_ = n;
-        initIndices();
+        gxFillQuadIndices(indices_, totalParticles_);
         setupVBOandVAO();
     } else {
         totalParticles_ = n;

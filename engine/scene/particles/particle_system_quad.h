@@ -42,11 +42,9 @@ public:
 
 private:
     bool allocMemory();
-    void initIndices();
     void initTexCoordsWithRect(const GxRect& pointRect);
     void setupVBOandVAO();
     void deleteGLObjects();
-    void bindVertexAttributes();
 
     gxV3F_C4B_T2F_Quad* quads_ = nullptr;
     GLushort* indices_ = nullptr;

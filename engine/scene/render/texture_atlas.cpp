@@ -11,6 +11,7 @@
 #include "engine/platform/log.h"
 #include "engine/scene/render/gl_loader.h"
 #include "engine/scene/render/gl_state_cache.h"
+#include "engine/scene/render/quad_buffers.h"
 #include "engine/scene/render/texture2d.h"
 
 namespace gx {
@@ -67,7 +68,7 @@ bool GxTextureAtlas::initWithTexture(GxTexture2D* texture, uint32_t capacity) {
         capacity_ = 0;
         return false;
     }
-    setupIndices();
+    gxFillQuadIndices(indices_, capacity_);
     setupVBOandVAO();
     dirty_ = true;
     return true;
@@ -84,53 +85,9 @@ gxV3F_C4B_T2F_Quad* GxTextureAtlas::getQuads() {
     return quads_;
 }
 
-void GxTextureAtlas::setupIndices() {
-    for (uint32_t i = 0; i < capacity_; ++i) {
-        const auto base = static_cast<GLushort>(i * 4);
-        GLushort* idx = indices_ + i * 6;
-        idx[0] = base;
-        idx[1] = static_cast<GLushort>(base + 1);
-        idx[2] = static_cast<GLushort>(base + 2);
-        idx[3] = static_cast<GLushort>(base + 3);
-        idx[4] = static_cast<GLushort>(base + 2);
-        idx[5] = static_cast<GLushort>(base + 1);
-    }
-}
-
-void GxTextureAtlas::bindVertexAttributes() {
-    glVertexAttribPointer(kGxVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, sizeof(gxV3F_C4B_T2F),
-                          reinterpret_cast<const GLvoid*>(offsetof(gxV3F_C4B_T2F, vertices)));
-    glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(gxV3F_C4B_T2F),
-                          reinterpret_cast<const GLvoid*>(offsetof(gxV3F_C4B_T2F, colors)));
-    glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, sizeof(gxV3F_C4B_T2F),
-                          reinterpret_cast<const GLvoid*>(offsetof(gxV3F_C4B_T2F, texCoords)));
-}
-
 void GxTextureAtlas::setupVBOandVAO() {
-    const bool useVao = gx::gl::hasVertexArrayObjects();
-    if (useVao) {
-        gx::gl::GenVertexArraysOES(1, &vao_);
-        gxGLBindVAO(vao_);
-    }
-    glGenBuffers(2, buffers_);
-
-    glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * kQuadBytes), quads_, GL_DYNAMIC_DRAW);
-    if (useVao) {
-        // Recorded in the vertex array object, not in the state cache's view of array 0.
-        glEnableVertexAttribArray(kGxVertexAttrib_Position);
-        glEnableVertexAttribArray(kGxVertexAttrib_Color);
-        glEnableVertexAttribArray(kGxVertexAttrib_TexCoords);
-        bindVertexAttributes();
-    }
-
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * kIndexBytes), indices_,
-                 GL_STATIC_DRAW);
-
-    if (useVao) gxGLBindVAO(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    gxCreateQuadBuffers(buffers_, &vao_, quads_, capacity_ * kQuadBytes, indices_, capacity_ * kIndexBytes,
+                        3);
 }
 
 void GxTextureAtlas::mapBuffers() {
@@ -198,7 +155,7 @@ bool GxTextureAtlas::resizeCapacity(uint32_t newCapacity) {
         std::fill(quads_ + oldCapacity, quads_ + newCapacity, gxV3F_C4B_T2F_Quad{});
         std::memset(indices_ + oldCapacity * 6, 0, (newCapacity - oldCapacity) * kIndexBytes);
     }
-    setupIndices();
+    gxFillQuadIndices(indices_, capacity_);
     mapBuffers();
     dirty_ = true;
     return true;
@@ -238,7 +195,7 @@ void GxTextureAtlas::drawNumberOfQuads(uint32_t n, uint32_t start) {
         // No vertex array objects on this driver: point the attributes at the buffers each time.
         gxGLEnableVertexAttribs(kGxVertexAttribFlag_PosColorTex);
         glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-        bindVertexAttributes();
+        gxPointQuadAttributes(3);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,

@@ -55,10 +55,8 @@ public:
     void drawNumberOfQuads(uint32_t n, uint32_t start);
 
 private:
-    void setupIndices();
     void setupVBOandVAO();
     void mapBuffers();
-    void bindVertexAttributes();
 
     GLushort* indices_ = nullptr;
     GLuint vao_ = 0;

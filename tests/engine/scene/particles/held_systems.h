@@ -11,7 +11,9 @@ namespace kxtest {
 
 class HeldParticleSystems {
 public:
-    void begin() { gx::GxParticleSystem::setRandomSource([] { return 0.0f; }); }
+    void begin() {
+        gx::GxParticleSystem::setRandomSource([] { return 0.0f; });
+    }
 
     void releaseAll() {
         for (gx::GxParticleSystem* s : systems_) {

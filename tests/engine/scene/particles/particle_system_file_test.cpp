@@ -13,11 +13,11 @@
 #include "engine/base/scheduler.h"
 #include "engine/scene/particles/particle_system_quad.h"
 #include "engine/scene/render/texture_cache.h"
+#include "tests/engine/scene/particles/held_systems.h"
 #include "tests/engine/scene/render/sprite_gl_fixture.h"
 #include "tools/compression.h"
 #include "tools/image_writer.h"
 #include "tools/plist_writer.h"
-#include "tests/engine/scene/particles/held_systems.h"
 
 namespace gx {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/base/director.h"
+#include "tests/engine/scene/particles/held_systems.h"
 #include "tests/engine/scene/render/sprite_gl_fixture.h"
 #include "tests/support/gl_call_counter.h"
-#include "tests/engine/scene/particles/held_systems.h"
 
 namespace gx {
 namespace {

@@ -47,9 +47,7 @@ public:
 
 class ParticleSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        held.begin();
-    }
+    void SetUp() override { held.begin(); }
 
     void TearDown() override {
         held.releaseAll();
