@@ -2,7 +2,6 @@
 
 #include <GLES2/gl2.h>
 
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -114,12 +113,7 @@ GxDirector::~GxDirector() {
 }
 
 uint32_t GxDirector::getClassTypeInfo() {
-    static const uint32_t id = [this] {
-        uint32_t hash = 0;
-        for (const char* c = typeid(*this).name(); *c; ++c)
-            hash = (hash * 16777619u) ^ static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(*c)));
-        return hash;
-    }();
+    static const uint32_t id = gxTypeNameHash(typeid(*this).name());
     return id;
 }
 

@@ -3,10 +3,19 @@
 #include "engine/base/autorelease_pool.h"
 #include "engine/base/data_visitor.h"
 
+#include <cctype>
+
 namespace gx {
 
 namespace {
 uint32_t s_objectCount = 0;
+}
+
+uint32_t gxTypeNameHash(const char* name) {
+    uint32_t hash = 0;
+    for (const char* c = name; c != nullptr && *c != '\0'; ++c)
+        hash = (hash * 16777619u) ^ static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(*c)));
+    return hash;
 }
 
 GxObject* GxCopying::copyWithZone(GxZone*) {

@@ -10,6 +10,10 @@ namespace gx {
 class GxObject;
 class GxDataVisitor;
 
+// The hash that type-info operations report for a class: FNV-style multiply by 16777619, then
+// XOR of each upper-cased byte of its type name. Null or "" give 0.
+uint32_t gxTypeNameHash(const char* name);
+
 // Carries the object that a chain of copyWithZone overrides fills in, level by level.
 class GxZone {
 public:

@@ -3,7 +3,6 @@
 #include <minizip/unzip.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -47,9 +46,7 @@ uint32_t GxFileUtils::getClassTypeInfo() {
     const char* name = typeid(*this).name();
     auto it = hashes.find(name);
     if (it != hashes.end()) return it->second;
-    uint32_t hash = 0;
-    for (const char* c = name; *c; ++c)
-        hash = (hash * 16777619u) ^ static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(*c)));
+    const uint32_t hash = gxTypeNameHash(name);
     hashes.emplace(name, hash);
     return hash;
 }

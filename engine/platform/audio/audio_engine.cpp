@@ -1,11 +1,11 @@
 #include "engine/platform/audio/audio_engine.h"
 
-#include <cctype>
 #include <cmath>
 #include <string>
 #include <typeinfo>
 
 #include "engine/base/files/file_utils.h"
+#include "engine/base/object.h"
 #include "engine/platform/audio/platform_audio_engine.h"
 
 namespace gxaudio {
@@ -32,13 +32,6 @@ platform::AudioEngine* platformEngine() {
 }
 
 }  // namespace
-
-uint32_t typeNameHash(const char* name) {
-    uint32_t hash = 0;
-    for (const char* c = name; c != nullptr && *c != '\0'; ++c)
-        hash = (hash * 16777619u) ^ static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(*c)));
-    return hash;
-}
 
 AudioEngine* AudioEngine::sharedEngine() {
     if (gFacade == nullptr) gFacade = new AudioEngine();
@@ -114,7 +107,7 @@ void AudioEngine::stopAllEffects() {
 }
 
 uint32_t AudioEngine::getClassTypeInfo() {
-    return typeNameHash(typeid(AudioEngine).name());
+    return gx::gxTypeNameHash(typeid(AudioEngine).name());
 }
 
 }  // namespace gxaudio

@@ -14,9 +14,6 @@ public:
     virtual uint32_t getClassTypeInfo() = 0;
 };
 
-// The type-name hash: FNV-style multiply by 16777619, then XOR of each upper-cased byte.
-uint32_t typeNameHash(const char* name);
-
 class AudioEngine : public TypeInfo {
 public:
     // Created on first call and kept for the life of the process.

@@ -1,7 +1,6 @@
 // Instant actions: show, hide, remove-self and the callback family.
 #include "engine/scene/actions/action_instant.h"
 
-#include <cctype>
 #include <typeinfo>
 
 #include "engine/scene/actions/copy_target.h"
@@ -20,12 +19,7 @@ T* autoreleased(T* action) {
 
 // Shared by the node-taking callbacks: a hash of the callback base's type name, one per run.
 uint32_t callFuncTypeInfo() {
-    static const uint32_t id = [] {
-        uint32_t hash = 0;
-        for (const char* c = typeid(GxCallFunc).name(); *c; ++c)
-            hash = (hash * 16777619u) ^ static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(*c)));
-        return hash;
-    }();
+    static const uint32_t id = gxTypeNameHash(typeid(GxCallFunc).name());
     return id;
 }
 

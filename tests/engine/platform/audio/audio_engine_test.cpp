@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/base/files/file_utils.h"
+#include "engine/base/object.h"
 #include "engine/platform/audio/audio_manager.h"
 #include "engine/platform/audio/audio_session.h"
 #include "engine/platform/audio/platform_audio_engine.h"
@@ -52,9 +53,9 @@ protected:
 TEST_F(AudioEngineTest, TypeInfoIsTheHashOfTheTypeName) {
     EXPECT_EQ(audio()->getClassTypeInfo(), 4260715581u);
     EXPECT_EQ(audio()->getClassTypeInfo(), 4260715581u);
-    EXPECT_EQ(typeNameHash("N7gxaudio11AudioEngineE"), 0xFDF55C3Du);
-    EXPECT_EQ(typeNameHash(""), 0u);
-    EXPECT_EQ(typeNameHash("ab"), typeNameHash("AB"));
+    EXPECT_EQ(gx::gxTypeNameHash("N7gxaudio11AudioEngineE"), 0xFDF55C3Du);
+    EXPECT_EQ(gx::gxTypeNameHash(""), 0u);
+    EXPECT_EQ(gx::gxTypeNameHash("ab"), gx::gxTypeNameHash("AB"));
 }
 
 TEST_F(AudioEngineTest, VolumesAreClampedOnTheWayIn) {
