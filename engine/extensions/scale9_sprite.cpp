@@ -30,19 +30,6 @@ enum PieceTag {
     kTagBottomLeft = 8,
 };
 
-template <typename Fn>
-void forEachRGBAChild(GxNode* node, Fn fn) {
-    if (!node) return;
-    GxArray* children = node->getChildren();
-    if (!children) return;
-    gxArray* data = children->data;
-    for (uint32_t i = 0; i < data->num; ++i) {
-        GxObject* child = data->arr[i];
-        if (!child) break;
-        if (auto* rgba = dynamic_cast<GxRGBAProtocol*>(child)) fn(rgba);
-    }
-}
-
 }  // namespace
 
 GxScale9Sprite::GxScale9Sprite() = default;
@@ -336,7 +323,7 @@ GLubyte GxScale9Sprite::getOpacity() {
 
 void GxScale9Sprite::setOpacity(GLubyte value) {
     opacity = value;
-    forEachRGBAChild(scale9Image, [value](GxRGBAProtocol* piece) { piece->setOpacity(value); });
+    gxForEachRGBAChild(scale9Image, [value](GxRGBAProtocol* piece) { piece->setOpacity(value); });
 }
 
 const gxColor3B& GxScale9Sprite::getColor() {
@@ -345,12 +332,12 @@ const gxColor3B& GxScale9Sprite::getColor() {
 
 void GxScale9Sprite::setColor(const gxColor3B& value) {
     color = value;
-    forEachRGBAChild(scale9Image, [&value](GxRGBAProtocol* piece) { piece->setColor(value); });
+    gxForEachRGBAChild(scale9Image, [&value](GxRGBAProtocol* piece) { piece->setColor(value); });
 }
 
 void GxScale9Sprite::setOpacityModifyRGB(bool value) {
     opacityModifyRGB = value;
-    forEachRGBAChild(scale9Image, [value](GxRGBAProtocol* piece) { piece->setOpacityModifyRGB(value); });
+    gxForEachRGBAChild(scale9Image, [value](GxRGBAProtocol* piece) { piece->setOpacityModifyRGB(value); });
 }
 
 bool GxScale9Sprite::isOpacityModifyRGB() {

@@ -9,20 +9,6 @@ namespace {
 
 const gxColor3B kWhite{255, 255, 255};
 
-template <typename Fn>
-void forEachRGBAChild(GxNode* node, Fn fn) {
-    GxArray* children = node->getChildren();
-    if (!children) return;
-    gxArray* data = children->data;
-    const uint32_t count = data->num;
-    // The bound is re-checked so that a child's override cannot send the walk past the end.
-    for (uint32_t i = 0; i < count && i < data->num; ++i) {
-        GxObject* child = data->arr[i];
-        if (!child) break;
-        if (GxRGBAProtocol* rgba = dynamic_cast<GxRGBAProtocol*>(child)) fn(rgba);
-    }
-}
-
 }  // namespace
 
 GxNodeRGBA::GxNodeRGBA() = default;
@@ -64,12 +50,12 @@ gxColor3B GxNodeRGBA::parentColorOf(GxNode* node) {
 }
 
 void GxNodeRGBA::cascadeOpacityToChildren(GxNode* node, GLubyte opacity) {
-    forEachRGBAChild(node, [opacity](GxRGBAProtocol* child) { child->updateDisplayedOpacity(opacity); });
+    gxForEachRGBAChild(node, [opacity](GxRGBAProtocol* child) { child->updateDisplayedOpacity(opacity); });
 }
 
 void GxNodeRGBA::cascadeColorToChildren(GxNode* node, const gxColor3B& color) {
     const gxColor3B value = color;
-    forEachRGBAChild(node, [&value](GxRGBAProtocol* child) { child->updateDisplayedColor(value); });
+    gxForEachRGBAChild(node, [&value](GxRGBAProtocol* child) { child->updateDisplayedColor(value); });
 }
 
 GLubyte GxNodeRGBA::getOpacity() {

@@ -7,6 +7,21 @@
 
 namespace gx {
 
+// Calls fn on every child of node that takes colour and opacity, in array order. The bound is
+// re-checked so that a child's override cannot send the walk past the end.
+template <typename Fn>
+void gxForEachRGBAChild(GxNode* node, Fn fn) {
+    GxArray* children = node ? node->getChildren() : nullptr;
+    if (!children) return;
+    gxArray* data = children->data;
+    const uint32_t count = data->num;
+    for (uint32_t i = 0; i < count && i < data->num; ++i) {
+        GxObject* child = data->arr[i];
+        if (!child) break;
+        if (auto* rgba = dynamic_cast<GxRGBAProtocol*>(child)) fn(rgba);
+    }
+}
+
 class GxNodeRGBA : public GxNode, public GxRGBAProtocol {
 public:
     GxNodeRGBA();
