@@ -4,18 +4,14 @@
 #include "engine/scene/actions/action_instant.h"
 #include "engine/scene/actions/action_interval.h"
 #include "engine/scene/actions/action_motion.h"
+#include "engine/scene/actions/create_action.h"
 #include "engine/scene/layer_color.h"
 
 namespace gx {
 
 GxTransitionFade* GxTransitionFade::create(float duration, GxScene* scene, const gxColor3B& color) {
-    GxTransitionFade* transition = new GxTransitionFade();
-    if (!transition->GxTransitionFade::initWithDuration(duration, scene, color)) {
-        delete transition;
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return gxCreateAction<GxTransitionFade>(
+        [&](GxTransitionFade* t) { return t->GxTransitionFade::initWithDuration(duration, scene, color); });
 }
 
 GxTransitionFade* GxTransitionFade::create(float duration, GxScene* scene) {
@@ -45,10 +41,9 @@ void GxTransitionFade::onEnter() {
     }
     // Above both scenes, which the transition draws in its own draw before its children.
     addChild(layer, 2, kGxSceneFadeTag);
-    GxNode* fader = getChildByTag(kGxSceneFadeTag);
     const float half = duration * 0.5f;
     runAnimation(
-        fader, GxSequence::create(
+        layer, GxSequence::create(
                    GxFadeIn::create(half),
                    GxCallFunc::create(this, static_cast<SEL_CallFunc>(&GxTransitionScene::hideOutShowIn)),
                    GxFadeOut::create(half),

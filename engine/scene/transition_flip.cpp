@@ -3,6 +3,7 @@
 
 #include "engine/scene/actions/action_instant.h"
 #include "engine/scene/actions/action_interval.h"
+#include "engine/scene/actions/create_action.h"
 #include "engine/scene/actions/orbit_camera.h"
 
 namespace gx {
@@ -11,13 +12,8 @@ namespace {
 
 template <typename T>
 T* createFlip(float duration, GxScene* scene, int orientation) {
-    T* transition = new T();
-    if (!transition->GxTransitionSceneOriented::initWithDuration(duration, scene, orientation)) {
-        delete transition;
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return gxCreateAction<T>(
+        [&](T* t) { return t->GxTransitionSceneOriented::initWithDuration(duration, scene, orientation); });
 }
 
 // The outgoing scene turns by deltaZ during the first half and is hidden; the incoming one

@@ -6,6 +6,7 @@
 #include "engine/scene/actions/action_instant.h"
 #include "engine/scene/actions/action_interval.h"
 #include "engine/scene/actions/action_motion.h"
+#include "engine/scene/actions/create_action.h"
 
 namespace gx {
 
@@ -18,13 +19,7 @@ float slideDistance() {
 
 template <typename T>
 T* createSlide(float duration, GxScene* scene) {
-    T* transition = new T();
-    if (!transition->GxTransitionScene::initWithDuration(duration, scene)) {
-        delete transition;
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return gxCreateAction<T>([&](T* t) { return t->GxTransitionScene::initWithDuration(duration, scene); });
 }
 
 }  // namespace

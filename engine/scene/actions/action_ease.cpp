@@ -27,15 +27,11 @@ GxActionInterval* reversedInterval(GxActionInterval* action) {
     return action ? dynamic_cast<GxActionInterval*>(action->reverse()) : nullptr;
 }
 
-GxActionInterval* autoreleasedCopy(GxActionInterval* action) {
-    return action ? static_cast<GxActionInterval*>(action->copy()->autorelease()) : nullptr;
-}
-
 // The concrete eases copy into a fresh instance and keep no tag.
 template <typename T>
 T* freshCopy(GxActionInterval* inner) {
     auto* copy = new T();
-    copy->initWithAction(autoreleasedCopy(inner));
+    copy->initWithAction(gxAutoreleasedCopy(inner));
     return copy;
 }
 
@@ -60,7 +56,7 @@ bool GxActionEase::initWithAction(GxActionInterval* action) {
 
 GxObject* GxActionEase::copyWithZone(GxZone* zone) {
     return gxCopyLevel<GxActionInterval>(
-        this, zone, [&](GxActionEase* copy) { copy->initWithAction(autoreleasedCopy(innerAction)); });
+        this, zone, [&](GxActionEase* copy) { copy->initWithAction(gxAutoreleasedCopy(innerAction)); });
 }
 
 void GxActionEase::startWithTarget(GxNode* node) {

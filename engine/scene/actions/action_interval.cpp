@@ -14,13 +14,6 @@ namespace gx {
 
 namespace {
 
-// Copies an inner action for a composite's copy; the copy retains it when it initialises.
-template <typename T>
-T* autoreleasedCopy(T* action) {
-    if (!action) return nullptr;
-    return static_cast<T*>(action->copy()->autorelease());
-}
-
 // Folds first and the null-terminated rest from the left into nested pairs; a lone action is
 // paired with one that does nothing, so the result is always a T.
 template <typename T>
@@ -140,7 +133,7 @@ bool GxSequence::initWithTwoActions(GxFiniteTimeAction* first, GxFiniteTimeActio
 
 GxObject* GxSequence::copyWithZone(GxZone* zone) {
     return gxCopyLevel<GxActionInterval>(this, zone, [&](GxSequence* copy) {
-        copy->initWithTwoActions(autoreleasedCopy(actions[0]), autoreleasedCopy(actions[1]));
+        copy->initWithTwoActions(gxAutoreleasedCopy(actions[0]), gxAutoreleasedCopy(actions[1]));
     });
 }
 
@@ -232,7 +225,7 @@ bool GxSpawn::initWithTwoActions(GxFiniteTimeAction* a, GxFiniteTimeAction* b) {
 
 GxObject* GxSpawn::copyWithZone(GxZone* zone) {
     return gxCopyLevel<GxActionInterval>(this, zone, [&](GxSpawn* copy) {
-        copy->initWithTwoActions(autoreleasedCopy(one), autoreleasedCopy(two));
+        copy->initWithTwoActions(gxAutoreleasedCopy(one), gxAutoreleasedCopy(two));
     });
 }
 
@@ -282,7 +275,7 @@ bool GxRepeat::initWithAction(GxFiniteTimeAction* action, unsigned int count) {
 
 GxObject* GxRepeat::copyWithZone(GxZone* zone) {
     return gxCopyLevel<GxActionInterval>(
-        this, zone, [&](GxRepeat* copy) { copy->initWithAction(autoreleasedCopy(innerAction), times); });
+        this, zone, [&](GxRepeat* copy) { copy->initWithAction(gxAutoreleasedCopy(innerAction), times); });
 }
 
 void GxRepeat::startWithTarget(GxNode* node) {
@@ -349,7 +342,7 @@ bool GxRepeatForever::initWithAction(GxActionInterval* action) {
 
 GxObject* GxRepeatForever::copyWithZone(GxZone* zone) {
     return gxCopyLevel<GxActionInterval>(
-        this, zone, [&](GxRepeatForever* copy) { copy->initWithAction(autoreleasedCopy(innerAction)); });
+        this, zone, [&](GxRepeatForever* copy) { copy->initWithAction(gxAutoreleasedCopy(innerAction)); });
 }
 
 void GxRepeatForever::startWithTarget(GxNode* node) {
@@ -417,7 +410,7 @@ bool GxReverseTime::initWithAction(GxFiniteTimeAction* action) {
 
 GxObject* GxReverseTime::copyWithZone(GxZone* zone) {
     return gxCopyLevel<GxActionInterval>(
-        this, zone, [&](GxReverseTime* copy) { copy->initWithAction(autoreleasedCopy(other)); });
+        this, zone, [&](GxReverseTime* copy) { copy->initWithAction(gxAutoreleasedCopy(other)); });
 }
 
 void GxReverseTime::startWithTarget(GxNode* node) {
@@ -435,7 +428,7 @@ void GxReverseTime::update(float t) {
 }
 
 GxFiniteTimeAction* GxReverseTime::reverse() {
-    return autoreleasedCopy(other);
+    return gxAutoreleasedCopy(other);
 }
 
 }  // namespace gx

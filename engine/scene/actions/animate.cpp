@@ -93,7 +93,7 @@ void GxAnimate::setAnimation(GxAnimation* value) {
 
 GxObject* GxAnimate::copyWithZone(GxZone* zone) {
     return gxCopyLevel<GxActionInterval>(this, zone, [&](GxAnimate* copy) {
-        if (animation) copy->initWithAnimation(static_cast<GxAnimation*>(animation->copy()->autorelease()));
+        if (animation) copy->initWithAnimation(gxAutoreleasedCopy(animation));
     });
 }
 

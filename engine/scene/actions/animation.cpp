@@ -3,6 +3,7 @@
 
 #include "engine/base/array.h"
 #include "engine/base/dictionary.h"
+#include "engine/scene/actions/copy_target.h"
 #include "engine/scene/render/sprite_frame.h"
 
 namespace gx {
@@ -16,11 +17,6 @@ void exchange(T*& field, T* value) {
     if (value) value->retain();
     if (field) field->release();
     field = value;
-}
-
-template <typename T>
-T* autoreleasedCopy(T* object) {
-    return object ? static_cast<T*>(object->copy()->autorelease()) : nullptr;
 }
 
 }  // namespace
@@ -52,7 +48,7 @@ void GxAnimationFrame::setUserInfo(GxDictionary* userInfo) {
 
 GxObject* GxAnimationFrame::copyWithZone(GxZone* /*zone*/) {
     auto* copy = new GxAnimationFrame();
-    copy->initWithSpriteFrame(autoreleasedCopy(spriteFrame_), delayUnits_, autoreleasedCopy(userInfo_));
+    copy->initWithSpriteFrame(gxAutoreleasedCopy(spriteFrame_), delayUnits_, gxAutoreleasedCopy(userInfo_));
     return copy;
 }
 

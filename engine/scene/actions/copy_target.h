@@ -33,4 +33,11 @@ GxObject* gxCopyLevel(T* self, GxZone* zone) {
     return gxCopyLevel<Base>(self, zone, [](T*) {});
 }
 
+// A copy of an inner object for a copy to take (it retains what it keeps): autoreleased, of
+// the same static type; null stays null.
+template <typename T>
+T* gxAutoreleasedCopy(T* object) {
+    return object ? static_cast<T*>(object->copy()->autorelease()) : nullptr;
+}
+
 }  // namespace gx
