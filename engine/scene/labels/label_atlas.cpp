@@ -85,7 +85,7 @@ void GxLabelAtlas::updateAtlasValues() {
 void GxLabelAtlas::setString(const char* text) {
     if (!text) text = "";
     const size_t n = std::strlen(text);
-    if (textureAtlas && n > textureAtlas->getTotalQuads() && n > textureAtlas->getCapacity())
+    if (textureAtlas && n > textureAtlas->getCapacity())
         textureAtlas->resizeCapacity(static_cast<uint32_t>(n));
     string = text;
     updateAtlasValues();

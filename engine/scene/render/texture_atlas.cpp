@@ -151,10 +151,8 @@ bool GxTextureAtlas::resizeCapacity(uint32_t newCapacity) {
         totalQuads_ = 0;
         return false;
     }
-    if (newCapacity > oldCapacity) {
+    if (newCapacity > oldCapacity)
         std::fill(quads_ + oldCapacity, quads_ + newCapacity, gxV3F_C4B_T2F_Quad{});
-        std::memset(indices_ + oldCapacity * 6, 0, (newCapacity - oldCapacity) * kIndexBytes);
-    }
     gxFillQuadIndices(indices_, capacity_);
     mapBuffers();
     dirty_ = true;

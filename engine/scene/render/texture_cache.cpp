@@ -80,23 +80,18 @@ GxTexture2D* GxTextureCache::addImage(const char* path) {
 }
 
 GxTexture2D* GxTextureCache::addPVRImage(const char* path) {
-    if (!path) return nullptr;
-    if (auto* cached = static_cast<GxTexture2D*>(textures_->objectForKey(path))) return cached;
-    auto* texture = new GxTexture2D();
-    if (!texture->initWithPVRFile(fullPath(path).c_str())) {
-        texture->release();
-        return nullptr;
-    }
-    textures_->setObject(texture, path);
-    texture->autorelease();
-    return texture;
+    return addFileImage(path, &GxTexture2D::initWithPVRFile);
 }
 
 GxTexture2D* GxTextureCache::addETCImage(const char* path) {
+    return addFileImage(path, &GxTexture2D::initWithETCFile);
+}
+
+GxTexture2D* GxTextureCache::addFileImage(const char* path, bool (GxTexture2D::*init)(const char*)) {
     if (!path) return nullptr;
     if (auto* cached = static_cast<GxTexture2D*>(textures_->objectForKey(path))) return cached;
     auto* texture = new GxTexture2D();
-    if (!texture->initWithETCFile(fullPath(path).c_str())) {
+    if (!(texture->*init)(fullPath(path).c_str())) {
         texture->release();
         return nullptr;
     }

@@ -34,6 +34,10 @@ public:
     void dumpCachedTextureInfo();
 
 private:
+    // A texture loaded whole from a file by one of the texture's file initialisers, cached
+    // under the name it was asked by.
+    GxTexture2D* addFileImage(const char* path, bool (GxTexture2D::*init)(const char*));
+
     GxDictionary* textures_ = nullptr;
 };
 
