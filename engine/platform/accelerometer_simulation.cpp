@@ -126,6 +126,8 @@ void AccelerometerSimulation::drain() {
     std::deque<GxAccelerationSample> pending;
     {
         std::lock_guard<std::mutex> lock(notificationLock_);
+        // Called on every pass of the main loop: nothing queued costs no allocation.
+        if (notifications_.empty()) return;
         pending.swap(notifications_);
     }
     for (const GxAccelerationSample& s : pending) {

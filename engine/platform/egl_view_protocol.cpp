@@ -98,8 +98,10 @@ void GxEGLViewProtocol::setDesignResolutionSize(float width, float height, int p
     viewPortRect_ = GxRect((frameSize_.width - viewPortW) * 0.5f, (frameSize_.height - viewPortH) * 0.5f,
                            viewPortW, viewPortH);
     resolutionPolicy_ = policy;
+    updateDirector(GxDirector::sharedDirector());
+}
 
-    GxDirector* director = GxDirector::sharedDirector();
+void GxEGLViewProtocol::updateDirector(GxDirector* director) {
     director->setWinSizeInPoints(getDesignResolutionSize());
     director->createStatsLabel();
     director->setGLDefaultValues();
@@ -115,9 +117,7 @@ void GxEGLViewProtocol::reshape(float width, float height) {
     designResolutionSize_ = frameSize_;
     GxDirector* director = GxDirector::sharedDirector();
     if (director->getOpenGLView() != this) return;
-    director->setWinSizeInPoints(getDesignResolutionSize());
-    director->createStatsLabel();
-    director->setGLDefaultValues();
+    updateDirector(director);
 }
 
 const GxSize& GxEGLViewProtocol::getDesignResolutionSize() const {

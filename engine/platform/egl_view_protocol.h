@@ -11,6 +11,7 @@
 namespace gx {
 
 class EGLTouchDelegate;
+class GxDirector;
 class GxSet;
 class GxTouch;
 
@@ -89,6 +90,8 @@ protected:
 private:
     GxSet* getSetOfTouchesEndOrCancel(int num, int ids[], float xs[], float ys[]);
     GxPoint toDesignPoints(float x, float y) const;
+    // The director's window size, statistics labels and GL defaults follow the design size.
+    void updateDirector(GxDirector* director);
 };
 
 }  // namespace gx

@@ -94,10 +94,6 @@ _bufferInfo* AuSoundEngine::entry(int soundId) const {
     return &bufferChunks_[soundId / kBufferChunk][soundId % kBufferChunk];
 }
 
-void AuSoundEngine::recordError() {
-    lastErrorCode_ = alGetError();
-}
-
 bool AuSoundEngine::_initOpenAL() {
     context_ = nullptr;
     const float rate = mixerSampleRate();

@@ -156,7 +156,6 @@ private:
     void _freeSourceGroups();
     void _testGetGain();
     _bufferInfo* entry(int soundId) const;
-    void recordError();
 
     static constexpr int kBufferChunk = 16;
     // The table stops growing at kMaxBufferChunks * kBufferChunk sound ids.
