@@ -204,17 +204,18 @@ void rbWorld::DestroyJoint(rbJoint* j) {
     }
 
     // A gear reads the bodies of the joints it couples every step, one of them linked to it
-    // through nothing else; it goes with either joint.
-    for (rbJoint* g = m_jointList; g;) {
-        if (g->GetType() == e_gearJoint) {
-            auto* gear = static_cast<rbGearJoint*>(g);
+    // through nothing else; it goes with either joint. A gear takes the second body of each
+    // joint it couples as its own, so it is linked on that body's joint list.
+    for (rbJointEdge* edge = j->m_bodyB->m_jointList; edge;) {
+        if (edge->joint->GetType() == e_gearJoint) {
+            auto* gear = static_cast<rbGearJoint*>(edge->joint);
             if (gear->GetJoint1() == j || gear->GetJoint2() == j) {
                 DestroyJoint(gear);
-                g = m_jointList;
+                edge = j->m_bodyB->m_jointList;
                 continue;
             }
         }
-        g = g->GetNext();
+        edge = edge->next;
     }
 
     bool collideConnected = j->m_collideConnected;
