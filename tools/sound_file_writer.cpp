@@ -11,8 +11,11 @@ namespace {
 int subtypeFor(const SoundFileSpec& format) {
     switch (format.bitsPerSample) {
         case 8:
-            // WAV stores 8-bit samples unsigned; the other containers signed.
-            return format.container == SoundFileSpec::Container::Wav ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_S8;
+            // WAV, of either byte order, stores 8-bit samples unsigned; the other containers signed.
+            return format.container == SoundFileSpec::Container::Wav ||
+                           format.container == SoundFileSpec::Container::WavBigEndian
+                       ? SF_FORMAT_PCM_U8
+                       : SF_FORMAT_PCM_S8;
         case 24:
             return SF_FORMAT_PCM_24;
         default:
@@ -44,8 +47,6 @@ bool writeSoundFile(const std::string& path, const SoundFileSpec& format, const 
     info.samplerate = format.sampleRate;
     info.channels = format.channels;
     info.format = majorFor(format.container) | subtypeFor(format);
-    if (format.container == SoundFileSpec::Container::WavBigEndian && format.bitsPerSample == 8)
-        info.format = SF_FORMAT_WAV | SF_ENDIAN_BIG | SF_FORMAT_PCM_U8;
     if (!sf_format_check(&info)) return false;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr) return false;
