@@ -1,6 +1,8 @@
 // Finite-time action: the duration every timed action carries.
 #include "engine/scene/actions/finite_time_action.h"
 
+#include "engine/scene/actions/copy_target.h"
+
 namespace gx {
 
 GxFiniteTimeAction::GxFiniteTimeAction() = default;
@@ -8,18 +10,7 @@ GxFiniteTimeAction::GxFiniteTimeAction() = default;
 GxFiniteTimeAction::~GxFiniteTimeAction() = default;
 
 GxObject* GxFiniteTimeAction::copyWithZone(GxZone* zone) {
-    GxZone* ownZone = nullptr;
-    GxFiniteTimeAction* copy = nullptr;
-    if (zone && zone->copyObject) {
-        copy = static_cast<GxFiniteTimeAction*>(zone->copyObject);
-    } else {
-        copy = new GxFiniteTimeAction();
-        zone = ownZone = new GxZone(copy);
-    }
-    GxAction::copyWithZone(zone);
-    copy->duration = duration;
-    delete ownZone;
-    return copy;
+    return gxCopyLevel<GxAction>(this, zone, [&](GxFiniteTimeAction* copy) { copy->duration = duration; });
 }
 
 GxFiniteTimeAction* GxFiniteTimeAction::reverse() {
