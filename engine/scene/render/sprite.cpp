@@ -321,9 +321,7 @@ void GxSprite::setReorderChildDirtyRecursively() {
 
 void GxSprite::markBatchDirty() {
     if (batchNode_ == nullptr || recursiveDirty_) return;
-    recursiveDirty_ = true;
-    setDirty(true);
-    if (hasChildren_) setDirtyRecursively(true);
+    setDirtyRecursively(true);
 }
 
 void GxSprite::setVertexZ(float z) {
