@@ -277,10 +277,11 @@ bool CustomUITextField::prepareLabel() {
     const GxEGLViewProtocol* view = glView();
     const float scaleY = view->getScaleY() != 0.0f ? view->getScaleY() : 1.0f;
     const float size = fontSize_ * contentScaleFactor() / scaleY;
-    const std::string text = getText();
+    // Drawn every frame: the text is converted only when the label has to change.
     if (label_ && size == labelFontSize_) {
         if (labelStale_) {
             if (label_->getFontFillColor() != textColor_) label_->setFontFillColor(textColor_, true);
+            const std::string text = getText();
             if (text != label_->getString()) label_->setString(text.c_str());
         }
         labelStale_ = false;
@@ -289,7 +290,7 @@ bool CustomUITextField::prepareLabel() {
     // The label's font size is fixed at creation: a new size needs a new label.
     GxLabelTTF* label = new GxLabelTTF();
     label->setFontFillColor(textColor_, false);
-    if (!label->initWithString(text.c_str(), kSystemFont, size, GxSize(0, 0), kGxTextAlignmentLeft)) {
+    if (!label->initWithString(getText().c_str(), kSystemFont, size, GxSize(0, 0), kGxTextAlignmentLeft)) {
         GxLog("text field: cannot make the label of size %g", static_cast<double>(size));
         label->release();
         return false;
