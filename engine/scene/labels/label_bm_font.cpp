@@ -7,6 +7,7 @@
 #include "engine/base/array.h"
 #include "engine/base/director.h"
 #include "engine/platform/log.h"
+#include "engine/scene/node_rgba.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/texture_atlas.h"
 #include "engine/scene/render/texture_cache.h"
@@ -21,10 +22,6 @@ GxUtf16* copyUtf16(const GxUtf16* text) {
     if (n > 0) std::memcpy(copy, text, sizeof(GxUtf16) * static_cast<size_t>(n));
     copy[n] = 0;
     return copy;
-}
-
-GxRGBAProtocol* rgbaOf(GxNode* node) {
-    return node ? dynamic_cast<GxRGBAProtocol*>(node) : nullptr;
 }
 
 }  // namespace
@@ -405,51 +402,31 @@ void GxLabelBMFont::setAnchorPoint(const GxPoint& point) {
 
 void GxLabelBMFont::setOpacityModifyRGB(bool value) {
     opacityModifyRGB = value;
-    if (GxArray* kids = getChildren()) {
-        for (uint32_t i = 0; i < kids->count(); ++i)
-            if (GxRGBAProtocol* rgba = rgbaOf(static_cast<GxNode*>(kids->objectAtIndex(i))))
-                rgba->setOpacityModifyRGB(value);
-    }
+    gxForEachRGBAChild(this, [value](GxRGBAProtocol* glyph) { glyph->setOpacityModifyRGB(value); });
 }
 
+// The glyphs always take the label's colour and opacity, whether or not it cascades them.
 void GxLabelBMFont::setColor(const gxColor3B& color) {
     displayedColor = realColor = color;
-    if (cascadeColorEnabled) {
-        gxColor3B parentColor{255, 255, 255};
-        GxRGBAProtocol* parent = rgbaOf(getParent());
-        if (parent && parent->isCascadeColorEnabled()) parentColor = parent->getDisplayedColor();
-        updateDisplayedColor(parentColor);
-    }
+    if (cascadeColorEnabled) updateDisplayedColor(GxNodeRGBA::parentColorOf(this));
 }
 
 void GxLabelBMFont::updateDisplayedColor(const gxColor3B& parentColor) {
-    displayedColor.r = static_cast<GLubyte>(parentColor.r * realColor.r / 255.0);
-    displayedColor.g = static_cast<GLubyte>(parentColor.g * realColor.g / 255.0);
-    displayedColor.b = static_cast<GLubyte>(parentColor.b * realColor.b / 255.0);
-    if (GxArray* kids = getChildren()) {
-        for (uint32_t i = 0; i < kids->count(); ++i)
-            if (GxRGBAProtocol* rgba = rgbaOf(static_cast<GxNode*>(kids->objectAtIndex(i))))
-                rgba->updateDisplayedColor(displayedColor);
-    }
+    const gxColor3B parentValue = parentColor;
+    displayedColor.r = GxNodeRGBA::cascadeChannel(realColor.r, parentValue.r);
+    displayedColor.g = GxNodeRGBA::cascadeChannel(realColor.g, parentValue.g);
+    displayedColor.b = GxNodeRGBA::cascadeChannel(realColor.b, parentValue.b);
+    GxNodeRGBA::cascadeColorToChildren(this, displayedColor);
 }
 
 void GxLabelBMFont::setOpacity(GLubyte opacity) {
     displayedOpacity = realOpacity = opacity;
-    if (cascadeOpacityEnabled) {
-        GLubyte parentOpacity = 255;
-        GxRGBAProtocol* parent = rgbaOf(getParent());
-        if (parent && parent->isCascadeOpacityEnabled()) parentOpacity = parent->getDisplayedOpacity();
-        updateDisplayedOpacity(parentOpacity);
-    }
+    if (cascadeOpacityEnabled) updateDisplayedOpacity(GxNodeRGBA::parentOpacityOf(this));
 }
 
 void GxLabelBMFont::updateDisplayedOpacity(GLubyte parentOpacity) {
-    displayedOpacity = static_cast<GLubyte>(parentOpacity * realOpacity / 255.0);
-    if (GxArray* kids = getChildren()) {
-        for (uint32_t i = 0; i < kids->count(); ++i)
-            if (GxRGBAProtocol* rgba = rgbaOf(static_cast<GxNode*>(kids->objectAtIndex(i))))
-                rgba->updateDisplayedOpacity(displayedOpacity);
-    }
+    displayedOpacity = GxNodeRGBA::cascadeChannel(realOpacity, parentOpacity);
+    GxNodeRGBA::cascadeOpacityToChildren(this, displayedOpacity);
 }
 
 }  // namespace gx
