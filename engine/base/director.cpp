@@ -145,31 +145,19 @@ void GxDirector::setDefaultValues() {
 }
 
 void GxDirector::setScheduler(GxScheduler* scheduler) {
-    if (scheduler_ == scheduler) return;
-    if (scheduler) scheduler->retain();
-    if (scheduler_) scheduler_->release();
-    scheduler_ = scheduler;
+    gxRetainAssign(scheduler_, scheduler);
 }
 
 void GxDirector::setActionManager(GxActionManager* actionManager) {
-    if (actionManager_ == actionManager) return;
-    if (actionManager) actionManager->retain();
-    if (actionManager_) actionManager_->release();
-    actionManager_ = actionManager;
+    gxRetainAssign(actionManager_, actionManager);
 }
 
 void GxDirector::setTouchDispatcher(GxTouchDispatcher* touchDispatcher) {
-    if (touchDispatcher_ == touchDispatcher) return;
-    if (touchDispatcher) touchDispatcher->retain();
-    if (touchDispatcher_) touchDispatcher_->release();
-    touchDispatcher_ = touchDispatcher;
+    gxRetainAssign(touchDispatcher_, touchDispatcher);
 }
 
 void GxDirector::setKeypadDispatcher(GxKeypadDispatcher* keypadDispatcher) {
-    // Retain first, so that handing in the current dispatcher keeps it alive.
-    if (keypadDispatcher) keypadDispatcher->retain();
-    if (keypadDispatcher_) keypadDispatcher_->release();
-    keypadDispatcher_ = keypadDispatcher;
+    gxRetainAssign(keypadDispatcher_, keypadDispatcher);
 }
 
 void GxDirector::setAccelerometer(GxAccelerometer* accelerometer) {

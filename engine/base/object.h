@@ -14,6 +14,17 @@ class GxDataVisitor;
 // XOR of each upper-cased byte of its type name. Null or "" give 0.
 uint32_t gxTypeNameHash(const char* name);
 
+// Stores value in a field that owns a reference: the new object is retained before the old one
+// is released, so storing the object already held is safe. Null empties the field.
+template <typename T, typename U>
+void gxRetainAssign(T*& field, U* value) {
+    T* object = value;
+    if (field == object) return;
+    if (object) object->retain();
+    if (field) field->release();
+    field = object;
+}
+
 // Carries the object that a chain of copyWithZone overrides fills in, level by level.
 class GxZone {
 public:

@@ -44,10 +44,7 @@ bool EditBoxImplIOS::initWithFrame(const GxRect& frame, EditBoxHost* host) {
 }
 
 void EditBoxImplIOS::setTextField(EditBoxTextField* field) {
-    if (field == textField_) return;
-    if (field) field->retain();
-    if (textField_) textField_->release();
-    textField_ = field;
+    gxRetainAssign(textField_, field);
 }
 
 void EditBoxImplIOS::setPosition(const GxPoint& position) {

@@ -53,10 +53,7 @@ bool GxClippingNode::init() {
 }
 
 bool GxClippingNode::init(GxNode* newStencil) {
-    // Retained before the old one is released, in case they are the same node.
-    if (newStencil) newStencil->retain();
-    if (stencil) stencil->release();
-    stencil = newStencil;
+    gxRetainAssign(stencil, newStencil);
     alphaThreshold = 1.0f;
     inverted = false;
     if (s_stencilBits < 0) {

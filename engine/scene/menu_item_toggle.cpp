@@ -82,9 +82,7 @@ GxArray* GxMenuItemToggle::getSubItems() {
 }
 
 void GxMenuItemToggle::setSubItems(GxArray* items) {
-    if (items) items->retain();
-    if (subItems) subItems->release();
-    subItems = items;
+    gxRetainAssign(subItems, items);
 }
 
 GxMenuItem* GxMenuItemToggle::currentItem() {

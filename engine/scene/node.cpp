@@ -268,9 +268,7 @@ GxGridBase* GxNode::getGrid() {
 }
 
 void GxNode::setGrid(GxGridBase* value) {
-    if (value) value->retain();
-    if (grid) grid->release();
-    grid = value;
+    gxRetainAssign(grid, value);
 }
 
 int GxNode::getTag() const {
@@ -290,9 +288,7 @@ GxObject* GxNode::getUserObject() {
 }
 
 void GxNode::setUserObject(GxObject* object) {
-    if (object) object->retain();
-    if (userObject) userObject->release();
-    userObject = object;
+    gxRetainAssign(userObject, object);
 }
 
 GxGLProgram* GxNode::getShaderProgram() {
@@ -300,9 +296,7 @@ GxGLProgram* GxNode::getShaderProgram() {
 }
 
 void GxNode::setShaderProgram(GxGLProgram* program) {
-    if (program) program->retain();
-    if (shaderProgram) shaderProgram->release();
-    shaderProgram = program;
+    gxRetainAssign(shaderProgram, program);
 }
 
 GxCamera* GxNode::getCamera() {
@@ -327,9 +321,7 @@ void GxNode::unregisterScriptHandler() {
 void GxNode::setActionManager(GxActionManager* manager) {
     if (manager == actionManager) return;
     stopAllActions();
-    if (manager) manager->retain();
-    if (actionManager) actionManager->release();
-    actionManager = manager;
+    gxRetainAssign(actionManager, manager);
 }
 
 GxActionManager* GxNode::getActionManager() {
@@ -339,9 +331,7 @@ GxActionManager* GxNode::getActionManager() {
 void GxNode::setScheduler(GxScheduler* value) {
     if (value == scheduler) return;
     unscheduleAllSelectors();
-    if (value) value->retain();
-    if (scheduler) scheduler->release();
-    scheduler = value;
+    gxRetainAssign(scheduler, value);
 }
 
 GxScheduler* GxNode::getScheduler() {

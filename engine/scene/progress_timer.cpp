@@ -54,9 +54,7 @@ bool GxProgressTimer::initWithSprite(GxSprite* value) {
 void GxProgressTimer::setSprite(GxSprite* value) {
     if (value == sprite) return;
     if (!value) GxLog("GxProgressTimer: no sprite, nothing will be drawn");
-    if (value) value->retain();
-    if (sprite) sprite->release();
-    sprite = value;
+    gxRetainAssign(sprite, value);
     setContentSize(sprite ? sprite->getContentSize() : GxSizeZero);
     freeVertexData();
 }

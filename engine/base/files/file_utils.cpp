@@ -177,9 +177,7 @@ void GxFileUtils::loadFilenameLookupDictionaryFromFile(const char* filename) {
 
 void GxFileUtils::setFilenameLookupDictionary(GxDictionary* dictionary) {
     fullPathCache.clear();
-    if (dictionary) dictionary->retain();
-    if (filenameLookupDict) filenameLookupDict->release();
-    filenameLookupDict = dictionary;
+    gxRetainAssign(filenameLookupDict, dictionary);
 }
 
 const char* GxFileUtils::fullPathFromRelativeFile(const char* name, const char* relativeFile) {

@@ -111,9 +111,7 @@ GxCallFunc* GxCallFunc::create(GxObject* selectorTarget, SEL_CallFunc selector) 
 }
 
 bool GxCallFunc::initWithTarget(GxObject* newTarget) {
-    if (newTarget) newTarget->retain();
-    if (selectorTarget) selectorTarget->release();
-    selectorTarget = newTarget;
+    gxRetainAssign(selectorTarget, newTarget);
     return true;
 }
 

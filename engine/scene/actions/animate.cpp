@@ -85,10 +85,7 @@ bool GxAnimate::initWithAnimation(GxAnimation* value) {
 }
 
 void GxAnimate::setAnimation(GxAnimation* value) {
-    if (animation == value) return;
-    if (value) value->retain();
-    if (animation) animation->release();
-    animation = value;
+    gxRetainAssign(animation, value);
 }
 
 GxObject* GxAnimate::copyWithZone(GxZone* zone) {

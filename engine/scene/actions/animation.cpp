@@ -8,19 +8,6 @@
 
 namespace gx {
 
-namespace {
-
-// Retains the new object before releasing the old one, so handing back the held object is safe.
-template <typename T>
-void exchange(T*& field, T* value) {
-    if (field == value) return;
-    if (value) value->retain();
-    if (field) field->release();
-    field = value;
-}
-
-}  // namespace
-
 // --- GxAnimationFrame
 
 GxAnimationFrame::GxAnimationFrame() = default;
@@ -39,11 +26,11 @@ bool GxAnimationFrame::initWithSpriteFrame(GxSpriteFrame* spriteFrame, float del
 }
 
 void GxAnimationFrame::setSpriteFrame(GxSpriteFrame* spriteFrame) {
-    exchange(spriteFrame_, spriteFrame);
+    gxRetainAssign(spriteFrame_, spriteFrame);
 }
 
 void GxAnimationFrame::setUserInfo(GxDictionary* userInfo) {
-    exchange(userInfo_, userInfo);
+    gxRetainAssign(userInfo_, userInfo);
 }
 
 GxObject* GxAnimationFrame::copyWithZone(GxZone* /*zone*/) {
@@ -102,7 +89,7 @@ void GxAnimation::addSpriteFrame(GxSpriteFrame* spriteFrame) {
 }
 
 void GxAnimation::setFrames(GxArray* frames) {
-    exchange(frames_, frames);
+    gxRetainAssign(frames_, frames);
 }
 
 GxObject* GxAnimation::copyWithZone(GxZone* /*zone*/) {

@@ -58,9 +58,7 @@ void GxAtlasNode::updateBlendFunc() {
 }
 
 void GxAtlasNode::setTextureAtlas(GxTextureAtlas* atlas) {
-    if (atlas) atlas->retain();
-    if (textureAtlas) textureAtlas->release();
-    textureAtlas = atlas;
+    gxRetainAssign(textureAtlas, atlas);
 }
 
 GxTexture2D* GxAtlasNode::getTexture() {

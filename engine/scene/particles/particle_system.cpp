@@ -274,9 +274,7 @@ void GxParticleSystem::setRotation(float degrees) {
 
 void GxParticleSystem::setTexture(GxTexture2D* texture) {
     if (texture_ == texture) return;
-    if (texture != nullptr) texture->retain();
-    if (texture_ != nullptr) texture_->release();
-    texture_ = texture;
+    gxRetainAssign(texture_, texture);
     updateBlendFunc();
 }
 

@@ -163,9 +163,7 @@ void GxSprite::setTexture(GxTexture2D* texture) {
         }
     }
     if (texture != texture_) {
-        if (texture != nullptr) texture->retain();
-        if (texture_ != nullptr) texture_->release();
-        texture_ = texture;
+        gxRetainAssign(texture_, texture);
         updateBlendFunc();
     }
 }

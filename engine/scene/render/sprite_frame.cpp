@@ -66,9 +66,7 @@ GxTexture2D* GxSpriteFrame::getTexture() {
 
 void GxSpriteFrame::setTexture(GxTexture2D* texture) {
     if (texture == texture_) return;
-    if (texture != nullptr) texture->retain();
-    if (texture_ != nullptr) texture_->release();
-    texture_ = texture;
+    gxRetainAssign(texture_, texture);
 }
 
 GxObject* GxSpriteFrame::copyWithZone(GxZone* /*zone*/) {

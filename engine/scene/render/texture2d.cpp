@@ -45,9 +45,7 @@ GxSize GxTexture2D::getContentSize() const {
 }
 
 void GxTexture2D::setShaderProgram(GxGLProgram* program) {
-    if (program) program->retain();
-    if (shaderProgram_) shaderProgram_->release();
-    shaderProgram_ = program;
+    gxRetainAssign(shaderProgram_, program);
 }
 
 unsigned int GxTexture2D::bitsPerPixelForFormat(GxTexturePixelFormat format) {

@@ -51,9 +51,7 @@ bool GxTextureAtlas::initWithTexture(GxTexture2D* texture, uint32_t capacity) {
     }
     totalQuads_ = 0;
     capacity_ = capacity;
-    if (texture != nullptr) texture->retain();
-    if (texture_ != nullptr) texture_->release();
-    texture_ = texture;
+    gxRetainAssign(texture_, texture);
 
     // calloc: zeroed quads and indices, and a usable (non-null) block even for capacity 0.
     quads_ = static_cast<gxV3F_C4B_T2F_Quad*>(std::calloc(std::max<uint32_t>(capacity, 1), kQuadBytes));
@@ -75,9 +73,7 @@ bool GxTextureAtlas::initWithTexture(GxTexture2D* texture, uint32_t capacity) {
 }
 
 void GxTextureAtlas::setTexture(GxTexture2D* texture) {
-    if (texture != nullptr) texture->retain();
-    if (texture_ != nullptr) texture_->release();
-    texture_ = texture;
+    gxRetainAssign(texture_, texture);
 }
 
 gxV3F_C4B_T2F_Quad* GxTextureAtlas::getQuads() {
