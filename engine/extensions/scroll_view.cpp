@@ -430,33 +430,24 @@ void GxScrollView::afterDraw() {
 void GxScrollView::visit() {
     if (!visible) return;
     mxGLPushMatrix();
-    const bool gridActive = grid && grid->isActive();
-    if (gridActive) {
-        grid->beforeDraw();
+    // As for any node, the grid that began the drawing is the one that ends it.
+    GxGridBase* activeGrid = grid && grid->isActive() ? grid : nullptr;
+    if (activeGrid) {
+        activeGrid->retain();
+        activeGrid->beforeDraw();
         transformAncestors();
     }
     transform();
     beforeDraw();
 
     // Children keep the order they have: a scroll view holds just its container.
-    if (children && children->count() > 0) {
-        gxArray* data = children->data;
-        uint32_t i = 0;
-        for (; i < data->num; ++i) {
-            auto* child = static_cast<GxNode*>(data->arr[i]);
-            if (!child || child->getZOrder() >= 0) break;
-            child->visit();
-        }
-        draw();
-        for (; i < data->num; ++i) {
-            if (auto* child = static_cast<GxNode*>(data->arr[i])) child->visit();
-        }
-    } else {
-        draw();
-    }
+    drawWithChildren();
 
     afterDraw();
-    if (gridActive && grid) grid->afterDraw(this);
+    if (activeGrid) {
+        activeGrid->afterDraw(this);
+        activeGrid->release();
+    }
     mxGLPopMatrix();
 }
 

@@ -48,12 +48,7 @@ void GxGridBase::afterDraw(GxNode* target) {
 
     // The node's own transform skipped its camera while the grid was active; it applies
     // here, every frame, as it would without a grid.
-    if (target) {
-        const GxPoint offset = target->getAnchorPointInPoints();
-        mxGLTranslatef(offset.x, offset.y, 0.0f);
-        target->getCamera()->locate();
-        mxGLTranslatef(-offset.x, -offset.y, 0.0f);
-    }
+    if (target) target->locateCamera();
     gxGLBindTexture2D(texture->getName());
     blit();
 }

@@ -563,23 +563,8 @@ void GxNode::visit() {
         activeGrid->beforeDraw();
     }
     transform();
-    if (children && children->count() > 0) {
-        sortAllChildren();
-        gxArray* data = children->data;
-        uint32_t i = 0;
-        // The count is re-read each time, so children added during the walk are visited too.
-        for (; i < data->num; ++i) {
-            GxNode* child = static_cast<GxNode*>(data->arr[i]);
-            if (!child || child->zOrder >= 0) break;
-            child->visit();
-        }
-        draw();
-        for (; i < data->num; ++i) {
-            if (GxNode* child = static_cast<GxNode*>(data->arr[i])) child->visit();
-        }
-    } else {
-        draw();
-    }
+    if (children && children->count() > 0) sortAllChildren();
+    drawWithChildren();
     // A drawn child ties with its drawn siblings, so later arrivals draw above it.
     orderOfArrival = 0;
     if (activeGrid) {
@@ -587,6 +572,25 @@ void GxNode::visit() {
         activeGrid->release();
     }
     mxGLPopMatrix();
+}
+
+void GxNode::drawWithChildren() {
+    if (!children || children->count() == 0) {
+        draw();
+        return;
+    }
+    gxArray* data = children->data;
+    uint32_t i = 0;
+    // The count is re-read each time, so children added during the walk are visited too.
+    for (; i < data->num; ++i) {
+        GxNode* child = static_cast<GxNode*>(data->arr[i]);
+        if (!child || child->zOrder >= 0) break;
+        child->visit();
+    }
+    draw();
+    for (; i < data->num; ++i) {
+        if (GxNode* child = static_cast<GxNode*>(data->arr[i])) child->visit();
+    }
 }
 
 void GxNode::update(float dt) {
@@ -784,12 +788,15 @@ void GxNode::transform() {
     mxGLMultMatrix(&matrix);
 
     // With an active grid the grid applies the camera after drawing instead.
-    if (camera && !(grid && grid->isActive())) {
-        const bool centred = !anchorPointInPoints.equals(GxPointZero);
-        if (centred) mxGLTranslatef(anchorPointInPoints.x, anchorPointInPoints.y, 0.0f);
-        camera->locate();
-        if (centred) mxGLTranslatef(-anchorPointInPoints.x, -anchorPointInPoints.y, 0.0f);
-    }
+    if (camera && !(grid && grid->isActive())) locateCamera();
+}
+
+void GxNode::locateCamera() {
+    GxCamera* nodeCamera = getCamera();
+    const bool centred = !anchorPointInPoints.equals(GxPointZero);
+    if (centred) mxGLTranslatef(anchorPointInPoints.x, anchorPointInPoints.y, 0.0f);
+    nodeCamera->locate();
+    if (centred) mxGLTranslatef(-anchorPointInPoints.x, -anchorPointInPoints.y, 0.0f);
 }
 
 void GxNode::transformAncestors() {

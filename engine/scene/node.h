@@ -178,6 +178,8 @@ public:
     void transform();
     // Applies every ancestor's transform, root first.
     void transformAncestors();
+    // Applies the node's camera (made when it has none) about the anchor point.
+    void locateCamera();
 
     GxComponentContainer* getComponentContainer() { return componentContainer; }
 
@@ -186,6 +188,8 @@ public:
 
 protected:
     void detachChild(GxNode* child, bool cleanup);
+    // Children below zero in their current order, then the node's own draw, then the rest.
+    void drawWithChildren();
     void markTransformDirty() { transformDirty = inverseDirty = true; }
 
     float rotationX = 0.0f;
