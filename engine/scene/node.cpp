@@ -438,14 +438,7 @@ void GxNode::removeAllChildren() {
 
 void GxNode::removeAllChildrenWithCleanup(bool cleanup) {
     if (!children || children->count() == 0) return;
-    forEachChildSafely([this, cleanup](GxNode* child) {
-        if (running) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup) child->cleanup();
-        child->setParent(nullptr);
-    });
+    forEachChildSafely([this, cleanup](GxNode* child) { exitChild(child, cleanup); });
     // A child a hook added during the walk leaves with the rest; it must not keep pointing here.
     gxArray* data = children->data;
     for (uint32_t i = 0; i < data->num; ++i) {
@@ -458,14 +451,18 @@ void GxNode::removeAllChildrenWithCleanup(bool cleanup) {
 void GxNode::detachChild(GxNode* child, bool cleanup) {
     // Held until the end: the hooks below may remove the child themselves.
     child->retain();
+    exitChild(child, cleanup);
+    children->removeObject(child, true);
+    child->release();
+}
+
+void GxNode::exitChild(GxNode* child, bool cleanup) {
     if (running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
     child->setParent(nullptr);
-    children->removeObject(child, true);
-    child->release();
 }
 
 void GxNode::reorderChild(GxNode* child, int z) {

@@ -188,6 +188,8 @@ public:
 
 protected:
     void detachChild(GxNode* child, bool cleanup);
+    // A leaving child: its exit hooks while this node runs, its cleanup when asked, no parent.
+    void exitChild(GxNode* child, bool cleanup);
     // Children below zero in their current order, then the node's own draw, then the rest.
     void drawWithChildren();
     void markTransformDirty() { transformDirty = inverseDirty = true; }
