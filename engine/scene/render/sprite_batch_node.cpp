@@ -96,12 +96,10 @@ void GxSpriteBatchNode::addChild(GxNode* child, int zOrder, int tag) {
         GxLog("sprite batch node: only sprites can be added");
         return;
     }
-    if (child->getParent() != nullptr) {
-        GxNode::addChild(child, zOrder, tag);  // refused and logged there
-        return;
-    }
+    // A child that has a parent is refused and logged by the node; it joins no atlas.
+    const bool hadParent = child->getParent() != nullptr;
     GxNode::addChild(child, zOrder, tag);
-    appendChild(sprite);
+    if (!hadParent) appendChild(sprite);
 }
 
 void GxSpriteBatchNode::appendChild(GxSprite* sprite) {
@@ -195,25 +193,18 @@ void GxSpriteBatchNode::placeSprite(GxSprite* sprite, uint32_t* currentIndex) {
 }
 
 void GxSpriteBatchNode::updateAtlasIndex(GxSprite* sprite, uint32_t* currentIndex) {
-    GxArray* kids = sprite->getChildren();
-    const uint32_t count = kids != nullptr ? kids->count() : 0;
-    if (count == 0) {
-        placeSprite(sprite, currentIndex);
-        return;
-    }
-    gxArray* data = kids->data;
+    // The sprite takes its place among its children: after those below zero.
     bool placed = false;
-    if (static_cast<GxNode*>(data->arr[0])->getZOrder() >= 0) {
-        placeSprite(sprite, currentIndex);
-        placed = true;
-    }
-    for (uint32_t i = 0; i < data->num; ++i) {
-        auto* child = static_cast<GxSprite*>(data->arr[i]);
-        if (!placed && child->getZOrder() >= 0) {
-            placeSprite(sprite, currentIndex);
-            placed = true;
+    if (GxArray* kids = sprite->getChildren()) {
+        gxArray* data = kids->data;
+        for (uint32_t i = 0; i < data->num; ++i) {
+            auto* child = static_cast<GxSprite*>(data->arr[i]);
+            if (!placed && child->getZOrder() >= 0) {
+                placeSprite(sprite, currentIndex);
+                placed = true;
+            }
+            updateAtlasIndex(child, currentIndex);
         }
-        updateAtlasIndex(child, currentIndex);
     }
     if (!placed) placeSprite(sprite, currentIndex);
 }
