@@ -39,10 +39,9 @@ gxV2F_C4B_T2F vertex(const GxPoint& p, const gxColor4B& color, const GxPoint& te
     return {{p.x, p.y}, color, {tex.x, tex.y}};
 }
 
+// Points the three attributes at the bound buffer; enabling them is the caller's: recorded
+// once in a vertex array object, or through the state cache without one.
 void bindAttributes() {
-    glEnableVertexAttribArray(kGxVertexAttrib_Position);
-    glEnableVertexAttribArray(kGxVertexAttrib_Color);
-    glEnableVertexAttribArray(kGxVertexAttrib_TexCoords);
     constexpr GLsizei stride = sizeof(gxV2F_C4B_T2F);
     glVertexAttribPointer(kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const GLvoid*>(offsetof(gxV2F_C4B_T2F, vertices)));
@@ -90,6 +89,9 @@ bool GxDrawNode::init() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(gxV2F_C4B_T2F) * bufferCapacity_), buffer_,
                  GL_STREAM_DRAW);
     if (vao_ != 0) {
+        glEnableVertexAttribArray(kGxVertexAttrib_Position);
+        glEnableVertexAttribArray(kGxVertexAttrib_Color);
+        glEnableVertexAttribArray(kGxVertexAttrib_TexCoords);
         bindAttributes();
         gxGLBindVAO(0);
     }
