@@ -79,12 +79,7 @@ bool GxLayer::isTouchEnabled() {
 void GxLayer::setTouchEnabled(bool enabled) {
     if (touchEnabled == enabled) return;
     touchEnabled = enabled;
-    if (!running) return;
-    if (enabled) {
-        registerWithTouchDispatcher();
-    } else if (GxTouchDispatcher* dispatcher = GxDirector::sharedDirector()->getTouchDispatcher()) {
-        dispatcher->removeDelegate(this);
-    }
+    if (running) listenForTouches(enabled);
 }
 
 void GxLayer::setTouchMode(int mode) {
@@ -121,10 +116,7 @@ bool GxLayer::isAccelerometerEnabled() {
 void GxLayer::setAccelerometerEnabled(bool enabled) {
     if (accelerometerEnabled == enabled) return;
     accelerometerEnabled = enabled;
-    if (!running) return;
-    if (GxAccelerometer* accelerometer = GxDirector::sharedDirector()->getAccelerometer()) {
-        accelerometer->setDelegate(enabled ? this : nullptr);
-    }
+    if (running) listenForAcceleration(enabled);
 }
 
 void GxLayer::setAccelerometerInterval(double seconds) {
@@ -141,9 +133,26 @@ bool GxLayer::isKeypadEnabled() {
 void GxLayer::setKeypadEnabled(bool enabled) {
     if (keypadEnabled == enabled) return;
     keypadEnabled = enabled;
-    if (!running) return;
+    if (running) listenForKeys(enabled);
+}
+
+void GxLayer::listenForTouches(bool on) {
+    if (on) {
+        registerWithTouchDispatcher();
+    } else if (GxTouchDispatcher* dispatcher = GxDirector::sharedDirector()->getTouchDispatcher()) {
+        dispatcher->removeDelegate(this);
+    }
+}
+
+void GxLayer::listenForAcceleration(bool on) {
+    if (GxAccelerometer* accelerometer = GxDirector::sharedDirector()->getAccelerometer()) {
+        accelerometer->setDelegate(on ? this : nullptr);
+    }
+}
+
+void GxLayer::listenForKeys(bool on) {
     if (GxKeypadDispatcher* dispatcher = GxDirector::sharedDirector()->getKeypadDispatcher()) {
-        if (enabled) {
+        if (on) {
             dispatcher->addDelegate(this);
         } else {
             dispatcher->removeDelegate(this);
@@ -152,42 +161,24 @@ void GxLayer::setKeypadEnabled(bool enabled) {
 }
 
 void GxLayer::onEnter() {
-    GxDirector* director = GxDirector::sharedDirector();
     // Before the children enter, so a parent layer is registered ahead of the layers inside it.
-    if (touchEnabled) registerWithTouchDispatcher();
+    if (touchEnabled) listenForTouches(true);
     GxNode::onEnter();
-    if (accelerometerEnabled) {
-        if (GxAccelerometer* accelerometer = director->getAccelerometer()) accelerometer->setDelegate(this);
-    }
-    if (keypadEnabled) {
-        if (GxKeypadDispatcher* dispatcher = director->getKeypadDispatcher()) dispatcher->addDelegate(this);
-    }
+    if (accelerometerEnabled) listenForAcceleration(true);
+    if (keypadEnabled) listenForKeys(true);
 }
 
 void GxLayer::onEnterTransitionDidFinish() {
     // Again: a layer of the outgoing scene may have taken the one accelerometer receiver
     // while a transition ran.
-    if (accelerometerEnabled) {
-        if (GxAccelerometer* accelerometer = GxDirector::sharedDirector()->getAccelerometer()) {
-            accelerometer->setDelegate(this);
-        }
-    }
+    if (accelerometerEnabled) listenForAcceleration(true);
     GxNode::onEnterTransitionDidFinish();
 }
 
 void GxLayer::onExit() {
-    GxDirector* director = GxDirector::sharedDirector();
-    if (touchEnabled) {
-        if (GxTouchDispatcher* dispatcher = director->getTouchDispatcher()) dispatcher->removeDelegate(this);
-    }
-    if (accelerometerEnabled) {
-        if (GxAccelerometer* accelerometer = director->getAccelerometer())
-            accelerometer->setDelegate(nullptr);
-    }
-    if (keypadEnabled) {
-        if (GxKeypadDispatcher* dispatcher = director->getKeypadDispatcher())
-            dispatcher->removeDelegate(this);
-    }
+    if (touchEnabled) listenForTouches(false);
+    if (accelerometerEnabled) listenForAcceleration(false);
+    if (keypadEnabled) listenForKeys(false);
     GxNode::onExit();
 }
 

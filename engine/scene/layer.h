@@ -80,6 +80,12 @@ protected:
     GxScriptHandlerEntry* scriptAccelerateHandlerEntry = nullptr;
     int touchPriority = 0;
     int touchMode = kGxTouchesAllAtOnce;
+
+private:
+    // The layer joins or leaves one input source; a source the director lacks is skipped.
+    void listenForTouches(bool on);
+    void listenForAcceleration(bool on);
+    void listenForKeys(bool on);
 };
 
 }  // namespace gx
