@@ -430,13 +430,8 @@ void GxScrollView::afterDraw() {
 void GxScrollView::visit() {
     if (!visible) return;
     mxGLPushMatrix();
-    // As for any node, the grid that began the drawing is the one that ends it.
-    GxGridBase* activeGrid = grid && grid->isActive() ? grid : nullptr;
-    if (activeGrid) {
-        activeGrid->retain();
-        activeGrid->beforeDraw();
-        transformAncestors();
-    }
+    GxGridBase* activeGrid = beginGrid();
+    if (activeGrid) transformAncestors();
     transform();
     beforeDraw();
 
@@ -444,10 +439,7 @@ void GxScrollView::visit() {
     drawWithChildren();
 
     afterDraw();
-    if (activeGrid) {
-        activeGrid->afterDraw(this);
-        activeGrid->release();
-    }
+    endGrid(activeGrid);
     mxGLPopMatrix();
 }
 

@@ -552,23 +552,29 @@ void GxNode::draw() {}
 void GxNode::visit() {
     if (!visible) return;
     mxGLPushMatrix();
-    // The grid that began the drawing ends it, even if the drawing replaces or drops it:
-    // a begun grid that is never ended leaves its framebuffer bound for the rest of the frame.
-    GxGridBase* activeGrid = grid && grid->isActive() ? grid : nullptr;
-    if (activeGrid) {
-        activeGrid->retain();
-        activeGrid->beforeDraw();
-    }
+    GxGridBase* activeGrid = beginGrid();
     transform();
     if (children && children->count() > 0) sortAllChildren();
     drawWithChildren();
     // A drawn child ties with its drawn siblings, so later arrivals draw above it.
     orderOfArrival = 0;
-    if (activeGrid) {
-        activeGrid->afterDraw(this);
-        activeGrid->release();
-    }
+    endGrid(activeGrid);
     mxGLPopMatrix();
+}
+
+GxGridBase* GxNode::beginGrid() {
+    GxGridBase* activeGrid = grid && grid->isActive() ? grid : nullptr;
+    if (activeGrid) {
+        activeGrid->retain();
+        activeGrid->beforeDraw();
+    }
+    return activeGrid;
+}
+
+void GxNode::endGrid(GxGridBase* activeGrid) {
+    if (!activeGrid) return;
+    activeGrid->afterDraw(this);
+    activeGrid->release();
 }
 
 void GxNode::drawWithChildren() {

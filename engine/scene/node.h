@@ -192,6 +192,11 @@ protected:
     void exitChild(GxNode* child, bool cleanup);
     // Children below zero in their current order, then the node's own draw, then the rest.
     void drawWithChildren();
+    // The grid that begins a drawing ends it, even if the drawing replaces or drops it: a
+    // begun grid that is never ended leaves its framebuffer bound for the rest of the frame.
+    // beginGrid starts the active grid, if any, and holds it; endGrid ends and lets it go.
+    GxGridBase* beginGrid();
+    void endGrid(GxGridBase* activeGrid);
     void markTransformDirty() { transformDirty = inverseDirty = true; }
 
     float rotationX = 0.0f;

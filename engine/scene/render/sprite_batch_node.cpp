@@ -228,20 +228,12 @@ void GxSpriteBatchNode::swap(uint32_t oldIndex, uint32_t newIndex) {
 void GxSpriteBatchNode::visit() {
     if (!visible) return;
     mxGLPushMatrix();
-    // Held to the end, so the grid that began the drawing also ends it.
-    GxGridBase* activeGrid = grid != nullptr && grid->isActive() ? grid : nullptr;
-    if (activeGrid) {
-        activeGrid->retain();
-        activeGrid->beforeDraw();
-        transformAncestors();
-    }
+    GxGridBase* activeGrid = beginGrid();
+    if (activeGrid) transformAncestors();
     sortAllChildren();
     transform();
     draw();
-    if (activeGrid) {
-        activeGrid->afterDraw(this);
-        activeGrid->release();
-    }
+    endGrid(activeGrid);
     mxGLPopMatrix();
     orderOfArrival = 0;
 }
