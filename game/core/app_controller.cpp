@@ -1,10 +1,10 @@
 #include "game/core/app_controller.h"
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/platform/application.h"
 #include "engine/platform/audio/audio_engine.h"
 #include "engine/platform/audio/audio_manager.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "game/core/analytics.h"
 #include "game/core/game.h"
 

@@ -2,11 +2,11 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/base/files/user_default.h"
 #include "engine/platform/egl_view.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/render/texture2d.h"
 #include "engine/scene/scene.h"
 #include "game/core/cloud_bridge.h"

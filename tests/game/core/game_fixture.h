@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/base/autorelease_pool.h"
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/base/files/user_default.h"
 #include "engine/base/notification_center.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/menu_item.h"
 #include "engine/scene/scene.h"
 #include "game/core/alert_interface.h"
