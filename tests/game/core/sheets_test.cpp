@@ -3,7 +3,10 @@
 #include "engine/scene/render/sprite_frame_cache.h"
 #include "engine/scene/render/texture2d.h"
 #include "engine/scene/render/texture_cache.h"
+#include "engine/scene/labels/label_ttf.h"
+#include "engine/scene/menu_item_label.h"
 #include "engine/scene/menu_item_sprite.h"
+#include "engine/scene/menu_item_toggle.h"
 #include "tests/game/core/game_fixture.h"
 #include "tests/support/gl_context.h"
 #include "tools/compression.h"
@@ -138,6 +141,27 @@ TEST_F(SheetsTest, MenuButtonsTakeADisabledImageOnlyWhenTheSheetHasOne) {
     EXPECT_NE(play->getSelectedImage(), nullptr);
     EXPECT_NE(play->getDisabledImage(), nullptr);
     EXPECT_EQ(back->getDisabledImage(), nullptr);
+}
+
+TEST_F(SheetsTest, LabelTogglesInTheSystemFontForScriptsTheBitmapFontsLack) {
+    game()->currentLanguage = 9;  // Japanese
+    gx::GxMenuItemToggle* toggle = game()->createLabelToggle({"ON", "OFF"});
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_EQ(toggle->getSubItems()->count(), 2u);
+    EXPECT_EQ(toggle->getSelectedIndex(), 0u);
+    EXPECT_FLOAT_EQ(toggle->getAnchorPoint().x, 0.0f);
+    EXPECT_FLOAT_EQ(toggle->getAnchorPoint().y, 0.5f);
+    auto* item = static_cast<gx::GxMenuItemLabel*>(toggle->getSubItems()->objectAtIndex(1));
+    auto* label = dynamic_cast<gx::GxLabelTTF*>(item->getLabel());
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->getString(), "OFF");
+    EXPECT_EQ(label->getFontFillColor(), (gx::gxColor3B{204, 51, 51}));
+}
+
+TEST_F(SheetsTest, AMissingSheetLoadsNothingAndLeavesTheDefaults) {
+    game()->loadAtlas("Level_40");
+    expectDefaultsRestored();
+    EXPECT_EQ(texture("Level_40"), nullptr);
 }
 
 }  // namespace
