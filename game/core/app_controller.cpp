@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "game/core/analytics.h"
 #include "game/core/game.h"
+#include "game/core/video_player.h"
 
 using gx::GxLog;
 
@@ -44,10 +45,13 @@ void AppController::applicationDidBecomeActive() {
 
 void AppController::applicationDidEnterBackground() {
     GxLog("AppController background!!!");
+    // A video running full screen waits where it is until the game comes back.
+    Game::sharedGame()->videoPlayer()->pauseVideo();
     if (gx::GxApplication* app = gx::GxApplication::sharedApplication()) app->applicationDidEnterBackground();
 }
 
 void AppController::applicationWillEnterForeground() {
     GxLog("AppController foreground!!!");
     if (gx::GxApplication* app = gx::GxApplication::sharedApplication()) app->applicationWillEnterForeground();
+    Game::sharedGame()->videoPlayer()->resumeVideo();
 }

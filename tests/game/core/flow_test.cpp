@@ -34,6 +34,8 @@ public:
     void playVideo(const std::string& name, const std::string& type, int next) override {
         log_->push_back("video " + name + "." + type + " then " + std::to_string(next));
     }
+    void pauseVideo() override { log_->push_back("video paused"); }
+    void resumeVideo() override { log_->push_back("video resumed"); }
 
 private:
     Log* log_;
@@ -199,11 +201,11 @@ TEST_F(ShellTest, GoingToTheBackgroundSavesProgressToDisk) {
     game()->currentLevel = 33;
     game()->levelMedals[31] = 2;
     controller.applicationDidEnterBackground();
-    EXPECT_EQ(log, (Log{"cloud save"}));
+    EXPECT_EQ(log, (Log{"video paused", "cloud save"}));
     const std::string saved = readFile(storePath());
     EXPECT_NE(saved.find("<key>currentLevel</key>\n\t\t<integer>33</integer>"), std::string::npos) << saved;
     controller.applicationWillEnterForeground();
-    EXPECT_EQ(log.back(), "cloud sync");
+    EXPECT_EQ(log, (Log{"video paused", "cloud save", "cloud sync", "video resumed"}));
 }
 
 }  // namespace
