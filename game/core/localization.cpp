@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/base/files/file_utils.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace {
 
