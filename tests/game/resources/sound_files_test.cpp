@@ -1,12 +1,16 @@
-// Every effect and music file the game asks for decodes with libsndfile and holds a sound.
+// Every effect and music file the game asks for decodes with libsndfile and holds a sound, and
+// the engine's own reader hands it to OpenAL as 16-bit PCM.
+#include <AL/al.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/platform/audio/audio_file_reader.h"
 #include "tests/game/resources/bundle_dir.h"
 
 namespace {
@@ -152,6 +156,28 @@ TEST(SoundFiles, EveryMusicLoopIsLongStereoAifcWithoutASeam) {
         for (size_t c = 0; c < 2; ++c)
             EXPECT_LE(std::fabs(d.samples[c] - d.samples[d.samples.size() - 2 + c]), usualStep)
                 << "channel " << c;
+    }
+}
+
+TEST(SoundFiles, TheEngineReadsEveryFileAsSixteenBitPcm) {
+    struct Case {
+        std::string file;
+        int format;
+    };
+    std::vector<Case> cases;
+    for (const char* name : kEffects) cases.push_back({std::string(name) + ".caf", AL_FORMAT_MONO16});
+    for (const char* name : kMusic) cases.push_back({std::string(name) + ".aifc", AL_FORMAT_STEREO16});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        uint32_t size = 0;
+        int format = 0;
+        int frequency = 0;
+        void* data = gxaudio::AuReadAudioFileData(kxtest::bundleDir() + c.file, &size, &format, &frequency);
+        ASSERT_NE(data, nullptr);
+        std::free(data);
+        EXPECT_EQ(format, c.format);
+        EXPECT_EQ(frequency, 22050);
+        EXPECT_GT(size, 1000u);
     }
 }
 
