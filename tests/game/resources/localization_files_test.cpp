@@ -203,4 +203,54 @@ TEST_F(LocalizationFiles, EveryLanguageTranslatesAllKeysWithTheirPlaceholders) {
     EXPECT_EQ(languageNames.size(), 16u);
 }
 
+// Code points of a UTF-8 text (the text is known to be valid).
+std::vector<unsigned> codePoints(const std::string& s) {
+    std::vector<unsigned> out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        unsigned cp = extra == 0 ? c : c & (0x3F >> extra);
+        for (size_t k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+        out.push_back(cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+TEST_F(LocalizationFiles, TextsDrawnWithTheBitmapFontsStayInItsCharacterSet) {
+    // The languages that draw these keys with the bitmap title fonts, whose pages hold Latin-1,
+    // Latin Extended-A and Cyrillic.
+    const int bitmapLanguages[] = {0, 3, 4, 5, 6, 7, 10, 11, 12, 13};
+    const char* const keys[] = {"MUSIC",
+                                "SOUND",
+                                "CONTROLS",
+                                "LANGUAGE",
+                                "CLOUD_IOS",
+                                "VOLUME_1_TITLE",
+                                "VOLUME_2_TITLE",
+                                "VOLUME_3_TITLE",
+                                "VOLUME_4_TITLE",
+                                "VOLUME_5_TITLE",
+                                "CHARACTER_TITLE",
+                                "OFF",
+                                "ON",
+                                "STANDART",
+                                "INVERTED",
+                                "LANG_NAME",
+                                "PROGRESS",
+                                "ABOUT",
+                                "RESET",
+                                "OPTIONS_AGE_BUTTON"};
+    int language = 0;
+    setLocalizationLanguageSource([&language] { return language; });
+    for (int index : bitmapLanguages) {
+        language = index;
+        resetLocalization();
+        for (const char* key : keys)
+            for (unsigned cp : codePoints(localize(key, "")))
+                EXPECT_TRUE(cp >= 0x20 && (cp < 0x180 || (cp >= 0x400 && cp < 0x500)))
+                    << localizationFileName(index) << " " << key << ": U+" << std::hex << cp;
+    }
+}
+
 }  // namespace
