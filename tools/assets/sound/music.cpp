@@ -309,10 +309,10 @@ Samples renderStyle(const Style& s) {
         Samples echoed = leadTrack;
         for (size_t i = delay; i < echoed.size(); ++i)
             echoed[i] += static_cast<float>(s.echo * echoed[i - delay]);
-        place(left, right, echoed, 0, 0.5, -0.35);
-        place(left, right, leadTrack, 0, 0.6, 0.2);
+        place(left, right, echoed, 0, 0.6, -0.35);
+        place(left, right, leadTrack, 0, 0.8, 0.2);
     } else {
-        place(left, right, leadTrack, 0, 1.0, 0.1);
+        place(left, right, leadTrack, 0, 1.3, 0.1);
     }
 
     const Samples kickSound = kick(1.0);
@@ -343,7 +343,7 @@ Samples renderStyle(const Style& s) {
                 const int degree = chord + (b == 'f' ? 4 : 0) + (b == 'o' ? 7 : 0);
                 const Samples note =
                     bass(s.bassWave, midiToHz(noteOf(s, degree) - 24), length * stepSeconds * 0.95, 500);
-                place(left, right, note, sampleAt(step), 0.35, 0.0);
+                place(left, right, note, sampleAt(step), 0.25, 0.0);
             }
             if (s.arpeggio && i % 2 == 0) {
                 const int pattern[] = {0, 2, 4, 7, 4, 2, 0, 4};
@@ -356,7 +356,7 @@ Samples renderStyle(const Style& s) {
                 if (pattern[i] == 'x') place(left, right, sound, sampleAt(step), gain, pan);
                 if (pattern[i] == 'o') place(left, right, sound, sampleAt(step), gain * 0.5, pan);
             };
-            hit(s.kick, kickSound, 0.75, 0.0);
+            hit(s.kick, kickSound, 0.6, 0.0);
             hit(s.snare, snares[static_cast<size_t>(step) % 4], 0.4, -0.1);
             hit(s.hat, hats[static_cast<size_t>(step) % 4], 0.14, 0.35);
             hit(s.metal, metalSound, 0.12, 0.3);
