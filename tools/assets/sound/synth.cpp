@@ -31,7 +31,8 @@ double oscillator(Wave wave, double phase, double duty) {
         case Wave::Sine:
             return std::sin(kTwoPi * phase);
         case Wave::Square:
-            return phase < duty ? 1.0 : -1.0;
+            // Centred on zero whatever the duty, so narrow pulses carry no offset into the mix.
+            return (phase < duty ? 1.0 : -1.0) - (2.0 * duty - 1.0);
         case Wave::Saw:
             return 2.0 * phase - 1.0;
         case Wave::Triangle:
