@@ -88,12 +88,18 @@ int occurrences(const std::string& text, const std::string& what) {
 bool validUtf8(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        const size_t extra = c < 0x80                ? 0
-                             : c >= 0xC2 && c < 0xE0 ? 1
-                             : c >= 0xE0 && c < 0xF0 ? 2
-                             : c >= 0xF0 && c < 0xF5 ? 3
-                                                     : 9;
-        if (extra == 9 || i + extra >= s.size() + (extra == 0)) return false;
+        size_t extra;
+        if (c < 0x80)
+            extra = 0;
+        else if (c >= 0xC2 && c < 0xE0)
+            extra = 1;
+        else if (c >= 0xE0 && c < 0xF0)
+            extra = 2;
+        else if (c >= 0xF0 && c < 0xF5)
+            extra = 3;
+        else
+            return false;
+        if (s.size() - i <= extra) return false;
         for (size_t k = 1; k <= extra; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
         i += extra + 1;

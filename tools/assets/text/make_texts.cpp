@@ -45,15 +45,25 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// UTF-8 without overlong forms or stray continuation bytes.
+// UTF-8 with no stray continuation byte, no overlong two-byte form and no sequence cut short.
 bool validUtf8(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
-        if (n == 9 || (n == 1 && c < 0xC2) || i + n >= s.size() + (n ? 0 : 1)) return false;
-        for (size_t k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-        i += n + 1;
+        size_t extra;
+        if (c < 0x80)
+            extra = 0;
+        else if (c >= 0xC2 && c < 0xE0)
+            extra = 1;
+        else if (c >= 0xE0 && c < 0xF0)
+            extra = 2;
+        else if (c >= 0xF0 && c < 0xF5)
+            extra = 3;
+        else
+            return false;
+        if (s.size() - i <= extra) return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
     }
     return true;
 }
