@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ public:
 
     // `dataDirectory` ends with '/'.
     GameKitHelper(const ServiceSettings& settings, std::string dataDirectory);
+    GameKitHelper(const GameKitHelper&) = delete;
+    GameKitHelper& operator=(const GameKitHelper&) = delete;
 
     void setGameHooks(GameHooks hooks) { hooks_ = std::move(hooks); }
 
@@ -86,6 +89,8 @@ public:
                             std::string* error);
 
 private:
+    // Runs the work at the next scheduler tick, unless this helper is gone by then.
+    void postCompletion(std::function<void()> work);
     void setLastError(const std::string& error);
     void initCachedAchievements();
     void saveCachedAchievements();
@@ -104,4 +109,5 @@ private:
     std::map<std::string, GameKitAchievement> achievements_;
     std::map<std::string, GameKitAchievement> cached_;
     GameHooks hooks_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
