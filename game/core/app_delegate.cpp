@@ -1,4 +1,4 @@
-#include "game/app_delegate.h"
+#include "game/core/app_delegate.h"
 
 #include <GLES2/gl2.h>
 
