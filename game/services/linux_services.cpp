@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
+#include "engine/base/director.h"
+#include "engine/base/scheduler.h"
 #include "engine/base/files/file_utils_linux.h"
 #include "game/core/game.h"
+#include "game/services/game_center_overlay.h"
 
 LinuxGameKitBridge::LinuxGameKitBridge(const ServiceSettings& settings, const std::string& dataDirectory)
     : helper_(settings, dataDirectory) {
@@ -129,10 +132,54 @@ void LinuxAnalytics::sendScreenView(const std::string&, const std::string& scree
     log_.logScreenView(settings_.webAnalyticsId, screenName);
 }
 
+LinuxControllerBridge::LinuxControllerBridge() : helper_(new GCControllerHelper()) {
+    GCControllerHelper::GameHooks hooks;
+    hooks.onButton = [](int code) {
+        if (GameCenterOverlay::isShown()) {
+            GameCenterOverlay::closeShown();
+            return;
+        }
+        Game::sharedGame()->onControllerButton(code, true);
+    };
+    hooks.onControllersChanged = [] { Game::sharedGame()->onControllersChanged(); };
+    hooks.onPauseButton = [] {
+        if (GameCenterOverlay::isShown()) {
+            GameCenterOverlay::closeShown();
+            return;
+        }
+        togglePauseResumeState();
+    };
+    helper_->setGameHooks(std::move(hooks));
+}
+
+LinuxControllerBridge::~LinuxControllerBridge() {
+    helper_->setGameHooks({});
+    gx::GxDirector::sharedDirector()->getScheduler()->unscheduleAllForTarget(helper_);
+    helper_->release();
+}
+
+void LinuxControllerBridge::togglePauseResumeState() {
+    Game* game = Game::sharedGame();
+    if (game->currentScreen != kScreenLevel) return;
+    if (gx::GxDirector::sharedDirector()->isPaused()) {
+        game->resumeGame();
+    } else {
+        game->pauseGame();
+    }
+}
+
+void LinuxControllerBridge::lookForControllers() { helper_->lookForControllers(); }
+bool LinuxControllerBridge::isController() { return helper_->isController(); }
+bool LinuxControllerBridge::isLeftPressed() { return helper_->isLeftPressed(); }
+bool LinuxControllerBridge::isRightPressed() { return helper_->isRightPressed(); }
+bool LinuxControllerBridge::isJumpPressed() { return helper_->isJumpPressed(); }
+void LinuxControllerBridge::disableIdleTimer() { helper_->disableIdleTimer(); }
+
 void installLinuxServices(Game* game, const ServiceSettings& settings, const std::string& dataDirectory) {
     game->setGameKitBridge(std::make_unique<LinuxGameKitBridge>(settings, dataDirectory));
     game->setCloudBridge(std::make_unique<LinuxCloudBridge>(settings, dataDirectory));
     game->setAnalytics(std::make_unique<LinuxAnalytics>(settings, dataDirectory));
+    game->setControllerBridge(std::make_unique<LinuxControllerBridge>());
 }
 
 void installLinuxServices(Game* game) {

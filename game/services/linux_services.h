@@ -8,8 +8,10 @@
 
 #include "game/core/analytics.h"
 #include "game/core/cloud_bridge.h"
+#include "game/core/controller_bridge.h"
 #include "game/core/game_kit_bridge.h"
 #include "game/services/cloud_helper.h"
+#include "game/services/controller_helper.h"
 #include "game/services/game_kit_helper.h"
 #include "game/services/service_settings.h"
 
@@ -81,6 +83,30 @@ public:
 private:
     ServiceSettings settings_;
     AnalyticsLog log_;
+};
+
+// The first SDL game controller and the keyboard, with their presses sent to Game's focus
+// navigation and the pause button pausing or resuming a running level. While the game
+// service's overlay is shown, a press closes it and does nothing else.
+class LinuxControllerBridge : public ControllerBridge {
+public:
+    LinuxControllerBridge();
+    ~LinuxControllerBridge() override;
+
+    void lookForControllers() override;
+    bool isController() override;
+    bool isLeftPressed() override;
+    bool isRightPressed() override;
+    bool isJumpPressed() override;
+    void disableIdleTimer() override;
+
+    GCControllerHelper& helper() { return *helper_; }
+
+    // The pause button: in a level, resume when paused, else pause; elsewhere nothing.
+    static void togglePauseResumeState();
+
+private:
+    GCControllerHelper* helper_;
 };
 
 // Installs every Linux service into the game, with the settings of the data directory.
