@@ -11,6 +11,7 @@ kx_packages=(
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libopenal-dev libsndfile1-dev
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
 )
 
