@@ -7,6 +7,7 @@
 #include "engine/base/files/file_utils_linux.h"
 #include "game/core/game.h"
 #include "game/services/game_center_overlay.h"
+#include "game/services/linux_video_player.h"
 
 LinuxGameKitBridge::LinuxGameKitBridge(const ServiceSettings& settings, const std::string& dataDirectory)
     : helper_(settings, dataDirectory) {
@@ -180,6 +181,7 @@ void installLinuxServices(Game* game, const ServiceSettings& settings, const std
     game->setCloudBridge(std::make_unique<LinuxCloudBridge>(settings, dataDirectory));
     game->setAnalytics(std::make_unique<LinuxAnalytics>(settings, dataDirectory));
     game->setControllerBridge(std::make_unique<LinuxControllerBridge>());
+    game->setVideoPlayer(std::make_unique<LinuxVideoPlayer>());
 }
 
 void installLinuxServices(Game* game) {
