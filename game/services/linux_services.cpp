@@ -140,7 +140,14 @@ LinuxControllerBridge::LinuxControllerBridge() : helper_(new GCControllerHelper(
             GameCenterOverlay::closeShown();
             return;
         }
-        Game::sharedGame()->onControllerButton(code, true);
+        Game* game = Game::sharedGame();
+        // With nothing focused the game ignores presses on the video screen; there a press
+        // counts as a tap on the video, so a keyboard alone can skip an introduction.
+        if (game->currentScreen == kScreenVideo && game->focusTag == 0) {
+            if (auto* player = dynamic_cast<LinuxVideoPlayer*>(game->videoPlayer())) player->movieWindowTouched();
+            return;
+        }
+        game->onControllerButton(code, true);
     };
     hooks.onControllersChanged = [] { Game::sharedGame()->onControllersChanged(); };
     hooks.onPauseButton = [] {

@@ -13,6 +13,7 @@
 #include "engine/scene/layer_color.h"
 #include "engine/scene/scene.h"
 #include "game/core/game.h"
+#include "game/services/linux_services.h"
 #include "game/services/video_layer.h"
 #include "tests/engine/scene/render/pixel_gl_fixture.h"
 #include "tests/game/services/artefact.h"
@@ -223,6 +224,61 @@ TEST_F(LinuxVideoPlayerTest, TheVideoStaysOnTopWhenTheSceneUnderItIsReplaced) {
         ++frames;
     }
     EXPECT_NEAR(frames, 60, 3);
+    EXPECT_EQ(levelSelectBuilds_, 1);
+}
+
+}  // namespace
+
+namespace {
+
+void pressKey(SDL_Keycode sym) {
+    for (bool down : {true, false}) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        SDL_PushEvent(&e);
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+class VideoKeysTest : public LinuxVideoPlayerTest {
+protected:
+    void SetUp() override {
+        LinuxVideoPlayerTest::SetUp();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        game_->setControllerBridge(std::make_unique<LinuxControllerBridge>());
+        game_->controllers()->lookForControllers();
+    }
+    void TearDown() override {
+        LinuxVideoPlayerTest::TearDown();
+        SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    }
+};
+
+TEST_F(VideoKeysTest, WithNothingFocusedKeysCountAsTapsOnAnIntroduction) {
+    writeClip("intro1", 24);
+    game_->videoPlayer()->playVideo("intro1", "3gp", 4);
+    frame();
+    pressKey(SDLK_RETURN);
+    pressKey(SDLK_RIGHT);
+    EXPECT_TRUE(player().isPlaying());
+    pressKey(SDLK_RETURN);
+    EXPECT_FALSE(player().isPlaying());
+    EXPECT_EQ(levelSelectBuilds_, 1);
+}
+
+TEST_F(VideoKeysTest, WithAFocusTheSecondActivatePressStopsAnyVideo) {
+    writeClip("boss2", 24);
+    pressKey(SDLK_LEFT);  // the keyboard was in use on the menu before
+    game_->focusTag = 1202;  // left over from that menu
+    game_->videoPlayer()->playVideo("boss2", "3gp", 4);
+    frame();
+    pressKey(SDLK_RETURN);
+    EXPECT_TRUE(player().isPlaying());
+    pressKey(SDLK_RETURN);
+    EXPECT_FALSE(player().isPlaying());
     EXPECT_EQ(levelSelectBuilds_, 1);
 }
 
