@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/platform/app_lifecycle.h"
 #include "engine/platform/director_caller.h"
 #include "engine/platform/eagl_view.h"

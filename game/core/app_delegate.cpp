@@ -2,7 +2,7 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/platform/audio/audio_engine.h"
 #include "engine/platform/egl_view.h"

@@ -4,8 +4,8 @@
 // buttons of the level-selection page on display.
 #include <initializer_list>
 
-#include "engine/base/director.h"
-#include "engine/platform/log.h"
+#include "engine/scene/director.h"
+#include "engine/base/log.h"
 #include "engine/scene/menu_item.h"
 #include "engine/scene/scene.h"
 #include "game/core/alert_interface.h"

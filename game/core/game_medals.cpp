@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/base/files/user_default.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "game/core/game.h"
 #include "game/core/game_kit_bridge.h"
 

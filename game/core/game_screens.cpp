@@ -1,7 +1,7 @@
 // Screen bookkeeping, alerts and the small builders every menu screen uses.
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/scheduler.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/labels/label_bm_font.h"
 #include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/menu_item_label.h"

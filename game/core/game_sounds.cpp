@@ -5,7 +5,7 @@
 
 #include "engine/platform/audio/audio_engine.h"
 #include "engine/platform/audio/audio_manager.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/actions/animation_cache.h"
 #include "engine/scene/particles/particle_system_quad.h"
 #include "engine/scene/render/sprite_frame_cache.h"
