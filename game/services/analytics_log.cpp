@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ std::string utcNow() {
 AnalyticsLog::AnalyticsLog(std::string path) : path_(std::move(path)) {}
 
 void AnalyticsLog::startSession(const std::string& version, const std::string& apiKey) {
-    append("session", "start",
-           {{"version", version}, {"apiKey", apiKey.empty() ? "none" : "configured"}});
+    append("session", "start", {{"version", version}, {"apiKey", apiKey.empty() ? "none" : "configured"}});
 }
 
 void AnalyticsLog::logEvent(const std::string& name, const Parameters& parameters) {

@@ -40,12 +40,14 @@ bool decode(const std::string& text, const std::string& header, size_t maxBytes,
     size_t count = 0;
     unsigned crc = 0;
     char check[64];
-    if (std::sscanf(trailer.c_str(), "end %zu %8x", &count, &crc) != 2) return fail("truncated (no end line)");
+    if (std::sscanf(trailer.c_str(), "end %zu %8x", &count, &crc) != 2)
+        return fail("truncated (no end line)");
     std::snprintf(check, sizeof check, "end %zu %08x\n", count, crc);
     if (trailer != check) return fail("malformed end line");
     if (crcOf(body) != crc) return fail("checksum mismatch (damaged or edited)");
     size_t start = body.find('\n');
-    if (body.compare(0, start, header) != 0 || start != header.size()) return fail("not a " + header + " file");
+    if (body.compare(0, start, header) != 0 || start != header.size())
+        return fail("not a " + header + " file");
     for (size_t pos = start + 1; pos < body.size();) {
         size_t end = body.find('\n', pos);
         records->push_back(body.substr(pos, end - pos));

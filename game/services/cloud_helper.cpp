@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "engine/base/director.h"
 #include "engine/base/files/file_io.h"
+#include "engine/base/log.h"
 #include "engine/base/scheduler.h"
-#include "engine/platform/log.h"
+#include "engine/scene/director.h"
 
 namespace {
 
@@ -36,9 +36,13 @@ CloudHelper::CloudHelper(const ServiceSettings& settings, std::string dataDirect
       links_(settings.linkOpener),
       analytics_(dataDirectory + "analytics.log") {}
 
-CloudHelper::~CloudHelper() { stopWatching(); }
+CloudHelper::~CloudHelper() {
+    stopWatching();
+}
 
-bool CloudHelper::isCloudEnabled() const { return isDirectory(directory_); }
+bool CloudHelper::isCloudEnabled() const {
+    return isDirectory(directory_);
+}
 
 void CloudHelper::setupCloud() {
     gx::GxLog("Cloud setupped!");
@@ -48,10 +52,9 @@ void CloudHelper::setupCloud() {
     }
     if (watching_ || !isCloudEnabled()) return;
     inotifyFd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (inotifyFd_ < 0 ||
-        inotify_add_watch(inotifyFd_, directory_.c_str(),
-                          IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE |
-                              IN_DELETE_SELF | IN_MOVE_SELF) < 0) {
+    if (inotifyFd_ < 0 || inotify_add_watch(inotifyFd_, directory_.c_str(),
+                                            IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE |
+                                                IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF) < 0) {
         gx::GxLog("%s: cannot watch the cloud directory for changes", directory_.c_str());
         stopWatching();
         return;
@@ -80,7 +83,9 @@ void CloudHelper::syncCloud() {
     lookAtFile();
 }
 
-void CloudHelper::update(float /*dt*/) { checkForChanges(); }
+void CloudHelper::update(float /*dt*/) {
+    checkForChanges();
+}
 
 void CloudHelper::checkForChanges() {
     if (!watching_) return;
@@ -179,16 +184,32 @@ void CloudHelper::loadFromCloud(CloudStore::Values* local) {
     }
 }
 
-bool CloudHelper::openURLSafe(const std::string& url) { return links_.open(url); }
+bool CloudHelper::openURLSafe(const std::string& url) {
+    return links_.open(url);
+}
 
 // The social networks' own applications have no Linux counterpart to try first.
-void CloudHelper::openZTQTwetter() { openURLSafe(kSocialPage1Url); }
-void CloudHelper::openZTQFacebook() { openURLSafe(kSocialPage2Url); }
-void CloudHelper::openMerchStore() { openURLSafe(kMerchStoreUrl); }
-void CloudHelper::openSupport() { openURLSafe(kSupportUrl); }
-void CloudHelper::openRateApp() { openURLSafe(kRateAppUrl); }
-void CloudHelper::openPolicy() { openURLSafe(kPolicyUrl); }
-void CloudHelper::openMoreGames() { openURLSafe(kMoreGamesUrl); }
+void CloudHelper::openZTQTwetter() {
+    openURLSafe(kSocialPage1Url);
+}
+void CloudHelper::openZTQFacebook() {
+    openURLSafe(kSocialPage2Url);
+}
+void CloudHelper::openMerchStore() {
+    openURLSafe(kMerchStoreUrl);
+}
+void CloudHelper::openSupport() {
+    openURLSafe(kSupportUrl);
+}
+void CloudHelper::openRateApp() {
+    openURLSafe(kRateAppUrl);
+}
+void CloudHelper::openPolicy() {
+    openURLSafe(kPolicyUrl);
+}
+void CloudHelper::openMoreGames() {
+    openURLSafe(kMoreGamesUrl);
+}
 
 void CloudHelper::sendPlayerDieEvent(int mode, int level, int checkPoint) {
     analytics_.logEvent("PlayerDeath", {{"Mode", std::to_string(mode)},
@@ -197,7 +218,8 @@ void CloudHelper::sendPlayerDieEvent(int mode, int level, int checkPoint) {
 }
 
 void CloudHelper::sendLevelStartEvent(int mode, int level) {
-    analytics_.startTimedEvent("LevelTry", {{"Mode", std::to_string(mode)}, {"Level", std::to_string(level)}});
+    analytics_.startTimedEvent("LevelTry",
+                               {{"Mode", std::to_string(mode)}, {"Level", std::to_string(level)}});
 }
 
 void CloudHelper::sendLevelFinishEvent(int result) {

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "engine/base/files/file_io.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "game/services/checked_text_file.h"
 
 namespace {

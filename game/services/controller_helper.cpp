@@ -1,8 +1,8 @@
 #include "game/services/controller_helper.h"
 
-#include "engine/base/director.h"
+#include "engine/base/log.h"
 #include "engine/base/scheduler.h"
-#include "engine/platform/log.h"
+#include "engine/scene/director.h"
 
 GCControllerHelper::GCControllerHelper() {
     gx::GxDirector::sharedDirector()->getScheduler()->scheduleSelector(
@@ -52,7 +52,8 @@ void GCControllerHelper::setupControllers() {
         controller_ = SDL_GameControllerOpen(first);
         if (controller_ != nullptr) {
             controllerId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_));
-            if (SDL_GameControllerGetPlayerIndex(controller_) < 0) SDL_GameControllerSetPlayerIndex(controller_, 0);
+            if (SDL_GameControllerGetPlayerIndex(controller_) < 0)
+                SDL_GameControllerSetPlayerIndex(controller_, 0);
         }
     }
     if (hooks_.onControllersChanged) hooks_.onControllersChanged();
@@ -86,12 +87,24 @@ void GCControllerHelper::handleEvent(const SDL_Event& event) {
             if (event.cbutton.which != controllerId_) break;
             const bool down = event.cbutton.state == SDL_PRESSED;
             switch (event.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_DPAD_UP: changed(down, &wasUp_, kUp); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: changed(down, &wasDown_, kDown); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: changed(down, &wasLeft_, kLeft); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: changed(down, &wasRight_, kRight); break;
-                case SDL_CONTROLLER_BUTTON_A: changed(down, &aWasPressed_, kButtonA); break;
-                case SDL_CONTROLLER_BUTTON_B: changed(down, &bWasPressed_, kButtonB); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                    changed(down, &wasUp_, kUp);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                    changed(down, &wasDown_, kDown);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    changed(down, &wasLeft_, kLeft);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    changed(down, &wasRight_, kRight);
+                    break;
+                case SDL_CONTROLLER_BUTTON_A:
+                    changed(down, &aWasPressed_, kButtonA);
+                    break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    changed(down, &bWasPressed_, kButtonB);
+                    break;
                 case SDL_CONTROLLER_BUTTON_START:
                     if (down) {
                         gx::GxLog("helloooo!");
@@ -99,7 +112,8 @@ void GCControllerHelper::handleEvent(const SDL_Event& event) {
                         disableIdleTimer();
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
             break;
         }
@@ -138,17 +152,38 @@ void GCControllerHelper::handleKey(const SDL_KeyboardEvent& key) {
     bool* held = nullptr;
     int code = 0;
     switch (sym) {
-        case SDLK_LEFT: held = &keyLeft_; code = kLeft; break;
-        case SDLK_a: held = &keyLeft_; break;
-        case SDLK_RIGHT: held = &keyRight_; code = kRight; break;
-        case SDLK_d: held = &keyRight_; break;
-        case SDLK_UP: held = &keyJump_; code = kUp; break;
-        case SDLK_SPACE: held = &keyJump_; break;
-        case SDLK_DOWN: code = kDown; break;
+        case SDLK_LEFT:
+            held = &keyLeft_;
+            code = kLeft;
+            break;
+        case SDLK_a:
+            held = &keyLeft_;
+            break;
+        case SDLK_RIGHT:
+            held = &keyRight_;
+            code = kRight;
+            break;
+        case SDLK_d:
+            held = &keyRight_;
+            break;
+        case SDLK_UP:
+            held = &keyJump_;
+            code = kUp;
+            break;
+        case SDLK_SPACE:
+            held = &keyJump_;
+            break;
+        case SDLK_DOWN:
+            code = kDown;
+            break;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: code = kActivate; break;
-        case SDLK_ESCAPE: break;
-        default: return;
+        case SDLK_KP_ENTER:
+            code = kActivate;
+            break;
+        case SDLK_ESCAPE:
+            break;
+        default:
+            return;
     }
     if (held != nullptr) *held = down;
     if (!down) return;
@@ -168,24 +203,26 @@ void GCControllerHelper::handleKey(const SDL_KeyboardEvent& key) {
 }
 
 bool GCControllerHelper::isLeftPressed() {
-    bool pressed = keyLeft_ || (controller_ != nullptr &&
-                                (SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_DPAD_LEFT) ||
-                                 SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTX) <= -kStickThreshold));
+    bool pressed =
+        keyLeft_ || (controller_ != nullptr &&
+                     (SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_DPAD_LEFT) ||
+                      SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTX) <= -kStickThreshold));
     if (pressed) disableIdleTimer();
     return pressed;
 }
 
 bool GCControllerHelper::isRightPressed() {
-    bool pressed = keyRight_ || (controller_ != nullptr &&
-                                 (SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ||
-                                  SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTX) >= kStickThreshold));
+    bool pressed =
+        keyRight_ || (controller_ != nullptr &&
+                      (SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ||
+                       SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTX) >= kStickThreshold));
     if (pressed) disableIdleTimer();
     return pressed;
 }
 
 bool GCControllerHelper::isJumpPressed() {
-    bool pressed =
-        keyJump_ || (controller_ != nullptr && SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_A));
+    bool pressed = keyJump_ || (controller_ != nullptr &&
+                                SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_A));
     if (pressed) disableIdleTimer();
     return pressed;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/scene.h"
 #include "game/services/game_kit_helper.h"
@@ -98,17 +98,25 @@ void GameCenterOverlay::present(Kind kind, const GameKitHelper& helper, std::fun
     shown = overlay;
 }
 
-bool GameCenterOverlay::isShown() { return shown != nullptr; }
+bool GameCenterOverlay::isShown() {
+    return shown != nullptr;
+}
 
 void GameCenterOverlay::closeShown() {
     if (shown != nullptr) shown->close();
 }
 
-bool GameCenterOverlay::touchBegan(gx::GxTouch*, gx::GxEvent*) { return isVisible(); }
+bool GameCenterOverlay::touchBegan(gx::GxTouch*, gx::GxEvent*) {
+    return isVisible();
+}
 
-void GameCenterOverlay::touchEnded(gx::GxTouch*, gx::GxEvent*) { close(); }
+void GameCenterOverlay::touchEnded(gx::GxTouch*, gx::GxEvent*) {
+    close();
+}
 
-void GameCenterOverlay::keyBackClicked() { close(); }
+void GameCenterOverlay::keyBackClicked() {
+    close();
+}
 
 void GameCenterOverlay::close() {
     if (shown == this) shown = nullptr;

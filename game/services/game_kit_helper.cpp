@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "engine/base/files/file_io.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "game/services/checked_text_file.h"
 #include "game/services/game_center_overlay.h"
 #include "game/services/main_thread_queue.h"
@@ -85,7 +85,8 @@ std::string encodeAchievements(const char* header, const std::map<std::string, G
 std::string pathComponent(const std::string& name) {
     std::string out;
     for (unsigned char c : name) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+            c == '-') {
             out += static_cast<char>(c);
         } else {
             char hex[4];
@@ -226,13 +227,15 @@ std::string GameKitHelper::send(const GameKitAchievement& achievement) {
     }
     GameKitAchievement& kept = table[achievement.identifier];
     if (kept.identifier.empty() || kept.percentComplete < achievement.percentComplete) kept = achievement;
-    if (!makeDirectories(dir) || !gx::gxWriteFileAtomically(path, encodeAchievements(kAchievementsHeader, table))) {
+    if (!makeDirectories(dir) ||
+        !gx::gxWriteFileAtomically(path, encodeAchievements(kAchievementsHeader, table))) {
         return path + ": cannot be written";
     }
     return {};
 }
 
-void GameKitHelper::reportAchievement(const std::string& identifier, float percent, bool showCompletionBanner) {
+void GameKitHelper::reportAchievement(const std::string& identifier, float percent,
+                                      bool showCompletionBanner) {
     GameKitAchievement achievement = getAchievementByID(identifier);
     // NaN counts as nothing achieved.
     double p = std::isnan(percent) ? 0.0 : std::clamp(static_cast<double>(percent), 0.0, 100.0);
@@ -270,7 +273,8 @@ std::string GameKitHelper::sendScore(int64_t score, const std::string& category)
     best[category] = score;
     std::vector<std::string> records;
     for (const auto& [name, value] : best) records.push_back(name + " " + std::to_string(value));
-    if (!makeDirectories(dir) || !gx::gxWriteFileAtomically(path, checked_text_file::encode(kScoresHeader, records))) {
+    if (!makeDirectories(dir) ||
+        !gx::gxWriteFileAtomically(path, checked_text_file::encode(kScoresHeader, records))) {
         return path + ": cannot be written";
     }
     return {};

@@ -5,13 +5,15 @@
 
 #include <cerrno>
 
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 extern char** environ;
 
 LinkOpener::LinkOpener(std::string opener) : opener_(std::move(opener)) {}
 
-LinkOpener::~LinkOpener() { reap(); }
+LinkOpener::~LinkOpener() {
+    reap();
+}
 
 bool LinkOpener::open(const std::string& url) {
     reap();

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/base/director.h"
-#include "engine/base/scheduler.h"
 #include "engine/base/files/file_utils_linux.h"
+#include "engine/base/scheduler.h"
+#include "engine/scene/director.h"
 #include "game/core/game.h"
 #include "game/services/game_center_overlay.h"
 #include "game/services/linux_video_player.h"
@@ -20,9 +20,13 @@ LinuxGameKitBridge::LinuxGameKitBridge(const ServiceSettings& settings, const st
     helper_.setGameHooks(std::move(hooks));
 }
 
-void LinuxGameKitBridge::authenticateLocalPlayer() { helper_.authenticateLocalPlayer(); }
+void LinuxGameKitBridge::authenticateLocalPlayer() {
+    helper_.authenticateLocalPlayer();
+}
 
-bool LinuxGameKitBridge::isLocalPlayerAuthenticated() { return helper_.isLocalPlayerAuthenticated(); }
+bool LinuxGameKitBridge::isLocalPlayerAuthenticated() {
+    return helper_.isLocalPlayerAuthenticated();
+}
 
 void LinuxGameKitBridge::submitScore(int64_t score, const std::string& category) {
     helper_.submitScore(score, category);
@@ -45,9 +49,13 @@ void LinuxGameKitBridge::reportAchievement(const std::string& identifier, float 
     helper_.reportAchievement("grp." + identifier, percent, showBanner);
 }
 
-void LinuxGameKitBridge::showLeaderboard() { helper_.showLeaderboard(); }
+void LinuxGameKitBridge::showLeaderboard() {
+    helper_.showLeaderboard();
+}
 
-void LinuxGameKitBridge::showAchievements() { helper_.showAchievements(); }
+void LinuxGameKitBridge::showAchievements() {
+    helper_.showAchievements();
+}
 
 LinuxCloudBridge::LinuxCloudBridge(const ServiceSettings& settings, const std::string& dataDirectory)
     : helper_(new CloudHelper(settings, dataDirectory)) {
@@ -63,10 +71,18 @@ LinuxCloudBridge::~LinuxCloudBridge() {
     helper_->release();
 }
 
-void LinuxCloudBridge::setupCloud() { helper_->setupCloud(); }
-void LinuxCloudBridge::syncCloud() { helper_->syncCloud(); }
-void LinuxCloudBridge::removeCloud() { helper_->removeCloud(); }
-bool LinuxCloudBridge::isCloudEnabled() { return helper_->isCloudEnabled(); }
+void LinuxCloudBridge::setupCloud() {
+    helper_->setupCloud();
+}
+void LinuxCloudBridge::syncCloud() {
+    helper_->syncCloud();
+}
+void LinuxCloudBridge::removeCloud() {
+    helper_->removeCloud();
+}
+bool LinuxCloudBridge::isCloudEnabled() {
+    return helper_->isCloudEnabled();
+}
 
 CloudStore::Values LinuxCloudBridge::progressOf(const Game& game) {
     CloudStore::Values values;
@@ -97,7 +113,9 @@ void LinuxCloudBridge::applyProgress(const CloudStore::Values& values, Game* gam
     take("totalEnemies", &game->totalEnemies);
 }
 
-void LinuxCloudBridge::saveToCloud() { helper_->saveToCloud(progressOf(*Game::sharedGame())); }
+void LinuxCloudBridge::saveToCloud() {
+    helper_->saveToCloud(progressOf(*Game::sharedGame()));
+}
 
 void LinuxCloudBridge::loadFromCloud() {
     Game* game = Game::sharedGame();
@@ -106,19 +124,37 @@ void LinuxCloudBridge::loadFromCloud() {
     applyProgress(local, game);
 }
 
-void LinuxCloudBridge::openZTQTwetter() { helper_->openZTQTwetter(); }
-void LinuxCloudBridge::openZTQFacebook() { helper_->openZTQFacebook(); }
-void LinuxCloudBridge::openMerchStore() { helper_->openMerchStore(); }
-void LinuxCloudBridge::openSupport() { helper_->openSupport(); }
-void LinuxCloudBridge::openRateApp() { helper_->openRateApp(); }
-void LinuxCloudBridge::openPolicy() { helper_->openPolicy(); }
-void LinuxCloudBridge::openMoreGames() { helper_->openMoreGames(); }
+void LinuxCloudBridge::openZTQTwetter() {
+    helper_->openZTQTwetter();
+}
+void LinuxCloudBridge::openZTQFacebook() {
+    helper_->openZTQFacebook();
+}
+void LinuxCloudBridge::openMerchStore() {
+    helper_->openMerchStore();
+}
+void LinuxCloudBridge::openSupport() {
+    helper_->openSupport();
+}
+void LinuxCloudBridge::openRateApp() {
+    helper_->openRateApp();
+}
+void LinuxCloudBridge::openPolicy() {
+    helper_->openPolicy();
+}
+void LinuxCloudBridge::openMoreGames() {
+    helper_->openMoreGames();
+}
 
 void LinuxCloudBridge::sendPlayerDieEvent(int mode, int level, int checkPoint) {
     helper_->sendPlayerDieEvent(mode, level, checkPoint);
 }
-void LinuxCloudBridge::sendLevelStartEvent(int mode, int level) { helper_->sendLevelStartEvent(mode, level); }
-void LinuxCloudBridge::sendLevelFinishEvent(int result) { helper_->sendLevelFinishEvent(result); }
+void LinuxCloudBridge::sendLevelStartEvent(int mode, int level) {
+    helper_->sendLevelStartEvent(mode, level);
+}
+void LinuxCloudBridge::sendLevelFinishEvent(int result) {
+    helper_->sendLevelFinishEvent(result);
+}
 
 LinuxAnalytics::LinuxAnalytics(const ServiceSettings& settings, const std::string& dataDirectory)
     : settings_(settings), log_(dataDirectory + "analytics.log") {}
@@ -144,7 +180,8 @@ LinuxControllerBridge::LinuxControllerBridge() : helper_(new GCControllerHelper(
         // With nothing focused the game ignores presses on the video screen; there a press
         // counts as a tap on the video, so a keyboard alone can skip an introduction.
         if (game->currentScreen == kScreenVideo && game->focusTag == 0) {
-            if (auto* player = dynamic_cast<LinuxVideoPlayer*>(game->videoPlayer())) player->movieWindowTouched();
+            if (auto* player = dynamic_cast<LinuxVideoPlayer*>(game->videoPlayer()))
+                player->movieWindowTouched();
             return;
         }
         game->onControllerButton(code, true);
@@ -176,12 +213,24 @@ void LinuxControllerBridge::togglePauseResumeState() {
     }
 }
 
-void LinuxControllerBridge::lookForControllers() { helper_->lookForControllers(); }
-bool LinuxControllerBridge::isController() { return helper_->isController(); }
-bool LinuxControllerBridge::isLeftPressed() { return helper_->isLeftPressed(); }
-bool LinuxControllerBridge::isRightPressed() { return helper_->isRightPressed(); }
-bool LinuxControllerBridge::isJumpPressed() { return helper_->isJumpPressed(); }
-void LinuxControllerBridge::disableIdleTimer() { helper_->disableIdleTimer(); }
+void LinuxControllerBridge::lookForControllers() {
+    helper_->lookForControllers();
+}
+bool LinuxControllerBridge::isController() {
+    return helper_->isController();
+}
+bool LinuxControllerBridge::isLeftPressed() {
+    return helper_->isLeftPressed();
+}
+bool LinuxControllerBridge::isRightPressed() {
+    return helper_->isRightPressed();
+}
+bool LinuxControllerBridge::isJumpPressed() {
+    return helper_->isJumpPressed();
+}
+void LinuxControllerBridge::disableIdleTimer() {
+    helper_->disableIdleTimer();
+}
 
 void installLinuxServices(Game* game, const ServiceSettings& settings, const std::string& dataDirectory) {
     game->setGameKitBridge(std::make_unique<LinuxGameKitBridge>(settings, dataDirectory));

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "engine/base/director.h"
 #include "engine/base/files/file_utils.h"
+#include "engine/base/log.h"
 #include "engine/platform/audio/audio_engine.h"
-#include "engine/platform/log.h"
+#include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "game/core/game.h"
 #include "game/services/main_thread_queue.h"
@@ -20,9 +20,13 @@ int s_taps = 0;
 
 }  // namespace
 
-LinuxVideoPlayer::~LinuxVideoPlayer() { closeLayer(); }
+LinuxVideoPlayer::~LinuxVideoPlayer() {
+    closeLayer();
+}
 
-int LinuxVideoPlayer::tapCount() { return s_taps; }
+int LinuxVideoPlayer::tapCount() {
+    return s_taps;
+}
 
 void LinuxVideoPlayer::playVideo(const std::string& name, const std::string& type, int nextScreen) {
     // A video started over another replaces it; the first one goes nowhere.

@@ -1,7 +1,7 @@
 #include "game/services/main_thread_queue.h"
 
-#include "engine/base/director.h"
 #include "engine/base/scheduler.h"
+#include "engine/scene/director.h"
 
 MainThreadQueue* MainThreadQueue::shared() {
     static MainThreadQueue* queue = nullptr;
@@ -13,7 +13,9 @@ MainThreadQueue* MainThreadQueue::shared() {
     return queue;
 }
 
-void MainThreadQueue::post(std::function<void()> work) { pending_.push_back(std::move(work)); }
+void MainThreadQueue::post(std::function<void()> work) {
+    pending_.push_back(std::move(work));
+}
 
 void MainThreadQueue::update(float /*dt*/) {
     std::vector<std::function<void()>> batch;

@@ -7,7 +7,7 @@
 
 #include "engine/base/files/file_io.h"
 #include "engine/base/files/file_utils_linux.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace {
 

@@ -11,7 +11,7 @@ extern "C" {
 
 #include <algorithm>
 
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace {
 
@@ -44,7 +44,9 @@ AVCodecContext* openDecoder(AVFormatContext* format, int stream, std::string* er
 
 }  // namespace
 
-VideoDecoder::~VideoDecoder() { close(); }
+VideoDecoder::~VideoDecoder() {
+    close();
+}
 
 void VideoDecoder::close() {
     sws_freeContext(sws_);

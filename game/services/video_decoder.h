@@ -20,7 +20,7 @@ public:
     static constexpr int kChannels = 2;
 
     struct Frame {
-        double time = 0;  // seconds from the start
+        double time = 0;            // seconds from the start
         std::vector<uint8_t> rgba;  // width * height * 4, top row first
     };
 

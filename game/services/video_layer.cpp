@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "engine/scene/render/gl_state_cache.h"
-#include "engine/scene/render/texture2d.h"
-#include "engine/scene/render/sprite.h"
 #include "engine/platform/audio/audio_manager.h"
 #include "engine/platform/audio/sound_engine.h"
+#include "engine/scene/render/gl_state_cache.h"
+#include "engine/scene/render/sprite.h"
+#include "engine/scene/render/texture2d.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ bool VideoLayer::initWithDecoder(std::unique_ptr<VideoDecoder> decoder, bool mut
 
     texture_ = new gx::GxTexture2D();
     const int w = decoder_->width(), h = decoder_->height();
-    if (!texture_->initWithData(next_.rgba.data(), gx::kGxTexturePixelFormat_RGBA8888, static_cast<unsigned>(w),
-                                static_cast<unsigned>(h),
+    if (!texture_->initWithData(next_.rgba.data(), gx::kGxTexturePixelFormat_RGBA8888,
+                                static_cast<unsigned>(w), static_cast<unsigned>(h),
                                 gx::GxSize(static_cast<float>(w), static_cast<float>(h)))) {
         return false;
     }

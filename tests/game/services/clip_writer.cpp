@@ -54,7 +54,8 @@ bool fail(const char* why) {
 bool writeClip(const std::string& path, int width, int height, int frames, int fps, const FrameColour& colour,
                bool withSound) {
     Output out;
-    if (avformat_alloc_output_context2(&out.format, nullptr, "3gp", path.c_str()) < 0) return fail("no 3gp muxer");
+    if (avformat_alloc_output_context2(&out.format, nullptr, "3gp", path.c_str()) < 0)
+        return fail("no 3gp muxer");
 
     const AVCodec* videoCodec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (videoCodec == nullptr) return fail("no MPEG-4 encoder");

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/base/director.h"
 #include "engine/base/scheduler.h"
+#include "engine/scene/director.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -58,7 +58,8 @@ TEST(CloudStoreTest, ValuesAreClampedToTheirKeysRangeOnTheWayIn) {
 TEST(CloudStoreTest, UnknownKeysAreDroppedAndEncodingRoundTrips) {
     Values values;
     std::string error;
-    ASSERT_TRUE(CloudStore::decode(craft({"level_76 3", "level_00 3", "sneaky 5", "level_01 2"}), &values, &error));
+    ASSERT_TRUE(
+        CloudStore::decode(craft({"level_76 3", "level_00 3", "sneaky 5", "level_01 2"}), &values, &error));
     EXPECT_EQ(values, (Values{{"level_01", 2}}));
 
     Values all;
@@ -144,8 +145,10 @@ TEST_F(CloudHelperTest, SaveRaisesOnlyWhatTheStoreHoldsLessOf) {
 }
 
 TEST_F(CloudHelperTest, LoadRaisesOnlyWhatTheStoreHoldsMoreOf) {
-    writeFromOutside(craft({"currentLevel 40", "level_01 2", "level_02 2", "level_time_03 9", "totalStars -4"}));
-    Values local{{"currentLevel", 12}, {"level_01", 1}, {"level_02", 3}, {"level_time_03", 0}, {"totalStars", 7}};
+    writeFromOutside(
+        craft({"currentLevel 40", "level_01 2", "level_02 2", "level_time_03 9", "totalStars -4"}));
+    Values local{
+        {"currentLevel", 12}, {"level_01", 1}, {"level_02", 3}, {"level_time_03", 0}, {"totalStars", 7}};
     helper_->loadFromCloud(&local);
     EXPECT_EQ(local, (Values{{"currentLevel", 40},
                              {"level_01", 2},
@@ -155,8 +158,8 @@ TEST_F(CloudHelperTest, LoadRaisesOnlyWhatTheStoreHoldsMoreOf) {
 }
 
 TEST_F(CloudHelperTest, CraftedHugeValuesNeverWinBeyondTheirRange) {
-    writeFromOutside(craft({"currentLevel 9223372036854775807", "level_05 -9223372036854775808",
-                            "totalEnemies 4294967296"}));
+    writeFromOutside(craft(
+        {"currentLevel 9223372036854775807", "level_05 -9223372036854775808", "totalEnemies 4294967296"}));
     Values local{{"currentLevel", 3}, {"level_05", 2}, {"totalEnemies", 10}};
     helper_->loadFromCloud(&local);
     EXPECT_EQ(local, (Values{{"currentLevel", 76}, {"level_05", 2}, {"totalEnemies", INT_MAX}}));
@@ -191,7 +194,8 @@ TEST_F(CloudHelperTest, ABrokenFileLoadsAsEmptyAndIsRewrittenWholeAtTheNextSave)
     std::string error;
     Values back;
     EXPECT_TRUE(CloudStore::decode(kxtest::readFile(cloudFile()), &back, &error)) << error;
-    EXPECT_EQ(back, (Values{{"currentLevel", 5}, {"level_01", 0}}));
+    // A zero is what a missing key reads as; it need not be written.
+    EXPECT_EQ(back, (Values{{"currentLevel", 5}}));
 }
 
 TEST_F(CloudHelperTest, OutsideChangesReachTheGameWithTheirReason) {

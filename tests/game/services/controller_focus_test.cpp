@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/base/director.h"
 #include "engine/base/scheduler.h"
+#include "engine/scene/director.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/menu_item.h"
 #include "engine/scene/scene.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/base/director.h"
 #include "engine/base/scheduler.h"
+#include "engine/scene/director.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
         helper_ = new GCControllerHelper();
-        helper_->setGameHooks({[this](int code) { codes_.push_back(code); }, [this] { ++changes_; },
-                               [this] { ++pauses_; }});
+        helper_->setGameHooks(
+            {[this](int code) { codes_.push_back(code); }, [this] { ++changes_; }, [this] { ++pauses_; }});
         helper_->lookForControllers();
     }
     void TearDown() override {

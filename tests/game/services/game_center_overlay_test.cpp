@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/director.h"
 #include "engine/base/scheduler.h"
+#include "engine/scene/director.h"
 #include "engine/scene/labels/label_ttf.h"
 #include "game/services/game_kit_helper.h"
 #include "tests/engine/scene/render/pixel_gl_fixture.h"
@@ -32,11 +32,13 @@ TEST_F(GameCenterOverlayTest, ListsTheAchievementsOverADimmedScreen) {
     helper.reportAchievement("Krullex4Free_A02", 25, false);
     helper.submitScore(150, "Krullex4Free_TimeAttack");
 
-    auto* achievements = GameCenterOverlay::create(GameCenterOverlay::kAchievements, helper,
-                                                   gx::GxSize(static_cast<float>(width()), static_cast<float>(height())));
+    auto* achievements =
+        GameCenterOverlay::create(GameCenterOverlay::kAchievements, helper,
+                                  gx::GxSize(static_cast<float>(width()), static_cast<float>(height())));
     ASSERT_NE(achievements, nullptr);
-    EXPECT_EQ(achievements->rows(), (std::vector<std::string>{"Krullex4Free_A01  100%", "Krullex4Free_A02  25%",
-                                                              "Tap or press any key to close"}));
+    EXPECT_EQ(achievements->rows(),
+              (std::vector<std::string>{"Krullex4Free_A01  100%", "Krullex4Free_A02  25%",
+                                        "Tap or press any key to close"}));
     auto* board = GameCenterOverlay::create(GameCenterOverlay::kLeaderboard, helper, gx::GxSize(100, 100));
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->rows().front(), "Krullex4Free_TimeAttack:  Ada  150");

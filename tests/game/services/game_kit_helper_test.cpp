@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "engine/base/director.h"
 #include "engine/base/scheduler.h"
+#include "engine/scene/director.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -130,7 +130,8 @@ TEST_F(GameKitHelperTest, FailedReportsAreCachedAtOnceAndResentAfterTheNextSignI
         std::string log = testing::internal::GetCapturedStdout();
         EXPECT_FALSE(offline.isLocalPlayerAuthenticated());
         EXPECT_NE(log.find("GameKitHelper ERROR: no local player is signed in"), std::string::npos) << log;
-        EXPECT_NE(log.find("GameKitHelper ERROR: the local player is not authenticated"), std::string::npos) << log;
+        EXPECT_NE(log.find("GameKitHelper ERROR: the local player is not authenticated"), std::string::npos)
+            << log;
         offline.submitScore(100, "Krullex4Free_TimeAttack");  // scores are lost
     }
     auto cached = cacheOnDisk();
@@ -186,7 +187,8 @@ TEST_F(GameKitHelperTest, ABrokenCacheStartsEmptyWithOneLogLineAndIsRewrittenWho
         helper.reportAchievement("fresh", 5, false);
         std::map<std::string, GameKitAchievement> back;
         std::string error;
-        EXPECT_TRUE(GameKitHelper::decodeCache(kxtest::readFile(data() + "CachedAchievements.txt"), &back, &error))
+        EXPECT_TRUE(
+            GameKitHelper::decodeCache(kxtest::readFile(data() + "CachedAchievements.txt"), &back, &error))
             << what << ": " << error;
         EXPECT_EQ(back.size(), 1u) << what;
     }

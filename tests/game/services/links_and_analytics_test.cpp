@@ -24,8 +24,9 @@ std::vector<std::string> splitLines(const std::string& text) {
 // An opener that records each argument on its own line, NUL-safe enough for the test.
 std::string writeRecordingOpener(const kxtest::TempDir& temp) {
     std::string record = temp.file("argv.txt");
-    std::string script = temp.write("opener.sh", "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\" >> '" +
-                                                     record + "'; done\n");
+    std::string script =
+        temp.write("opener.sh",
+                   "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\" >> '" + record + "'; done\n");
     chmod(script.c_str(), 0755);
     return script;
 }
@@ -50,9 +51,9 @@ TEST(LinkOpenerTest, EveryLinkSpawnsTheOpenerWithExactlyItsAddress) {
     helper->openMoreGames();
     EXPECT_EQ(helper->links().waitForOpeners(), 1);
     std::vector<std::string> expected;
-    for (const char* url : {CloudHelper::kSocialPage1Url, CloudHelper::kSocialPage2Url, CloudHelper::kMerchStoreUrl,
-                            CloudHelper::kSupportUrl, CloudHelper::kRateAppUrl, CloudHelper::kPolicyUrl,
-                            CloudHelper::kMoreGamesUrl}) {
+    for (const char* url : {CloudHelper::kSocialPage1Url, CloudHelper::kSocialPage2Url,
+                            CloudHelper::kMerchStoreUrl, CloudHelper::kSupportUrl, CloudHelper::kRateAppUrl,
+                            CloudHelper::kPolicyUrl, CloudHelper::kMoreGamesUrl}) {
         expected.push_back(settings.linkOpener);
         expected.push_back(url);
     }
@@ -111,7 +112,8 @@ TEST(AnalyticsLogTest, EventsAreAppendedOneLineEachWithTheirNamesAndParameters) 
         return f;
     };
     EXPECT_EQ(fields(0), (std::vector<std::string>{"timed-start", "LevelTry", "Mode=1", "Level=23"}));
-    EXPECT_EQ(fields(1), (std::vector<std::string>{"event", "PlayerDeath", "Mode=1", "Level=23", "CheckPoint=2"}));
+    EXPECT_EQ(fields(1),
+              (std::vector<std::string>{"event", "PlayerDeath", "Mode=1", "Level=23", "CheckPoint=2"}));
     auto end = fields(2);
     ASSERT_EQ(end.size(), 4u);
     EXPECT_EQ(end[0], "timed-end");

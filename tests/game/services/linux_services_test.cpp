@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/base/director.h"
 #include "engine/base/scheduler.h"
+#include "engine/scene/director.h"
 #include "game/core/game.h"
 #include "tests/support/temp_dir.h"
 
@@ -52,7 +52,8 @@ TEST_F(LinuxServicesTest, CloudMergeMovesGameProgressBothWays) {
     game_->levelMedals[1] = 1;  // local 1, stored 2: loaded
     game_->currentLevel = 12;
     game_->totalStars = 100;
-    writeCloudFromOutside({{"level_01", 2}, {"level_02", 2}, {"currentLevel", 40}, {"totalStars", 5000000000}});
+    writeCloudFromOutside(
+        {{"level_01", 2}, {"level_02", 2}, {"currentLevel", 40}, {"totalStars", 5000000000}});
 
     game_->saveProgressAndCloud();
     CloudStore::Values stored = cloudOnDisk();

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "engine/base/director.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/base/text_utils.h"
 #include "engine/platform/audio/audio_engine.h"
 #include "engine/platform/egl_view_protocol.h"
+#include "engine/scene/director.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/scene.h"
 #include "game/core/game.h"
@@ -34,7 +34,8 @@ public:
 int64_t g_clockMicros = 0;
 
 std::array<uint8_t, 3> rainbow(int frame) {
-    static const std::array<uint8_t, 3> colours[] = {{250, 10, 10}, {10, 250, 10}, {10, 10, 250}, {250, 250, 10}};
+    static const std::array<uint8_t, 3> colours[] = {
+        {250, 10, 10}, {10, 250, 10}, {10, 10, 250}, {250, 250, 10}};
     return colours[frame % 4];
 }
 
@@ -80,7 +81,8 @@ protected:
     LinuxVideoPlayer& player() { return *static_cast<LinuxVideoPlayer*>(game_->videoPlayer()); }
     void writeClip(const std::string& name, int frames) {
         std::filesystem::create_directories(temp_.path() + "/bundle");
-        ASSERT_TRUE(kxtest::writeClip(temp_.path() + "/bundle/" + name + ".3gp", 64, 48, frames, 12, rainbow, true));
+        ASSERT_TRUE(
+            kxtest::writeClip(temp_.path() + "/bundle/" + name + ".3gp", 64, 48, frames, 12, rainbow, true));
     }
     void frame(double seconds = 1.0 / 60) {
         g_clockMicros += static_cast<int64_t>(seconds * 1e6 + 0.5);
@@ -271,7 +273,7 @@ TEST_F(VideoKeysTest, WithNothingFocusedKeysCountAsTapsOnAnIntroduction) {
 
 TEST_F(VideoKeysTest, WithAFocusTheSecondActivatePressStopsAnyVideo) {
     writeClip("boss2", 24);
-    pressKey(SDLK_LEFT);  // the keyboard was in use on the menu before
+    pressKey(SDLK_LEFT);     // the keyboard was in use on the menu before
     game_->focusTag = 1202;  // left over from that menu
     game_->videoPlayer()->playVideo("boss2", "3gp", 4);
     frame();

@@ -8,7 +8,8 @@
 namespace {
 
 std::array<uint8_t, 3> rainbow(int frame) {
-    static const std::array<uint8_t, 3> colours[] = {{250, 10, 10}, {10, 250, 10}, {10, 10, 250}, {250, 250, 10}};
+    static const std::array<uint8_t, 3> colours[] = {
+        {250, 10, 10}, {10, 250, 10}, {10, 10, 250}, {250, 250, 10}};
     return colours[frame % 4];
 }
 
@@ -33,7 +34,8 @@ TEST(VideoDecoderTest, DecodesEveryFrameInOrderWithItsSound) {
         last = frame.time;
         std::array<uint8_t, 3> want = rainbow(count);
         const uint8_t* centre = &frame.rgba[(24 * 64 + 32) * 4];
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(centre[c], want[c], 12) << "frame " << count << " channel " << c;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(centre[c], want[c], 12) << "frame " << count << " channel " << c;
         ++count;
     }
     EXPECT_EQ(count, 12);
