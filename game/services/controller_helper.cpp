@@ -36,12 +36,13 @@ void GCControllerHelper::closeController() {
     stickLeft_ = stickRight_ = stickUp_ = stickDown_ = false;
 }
 
-void GCControllerHelper::setupControllers() {
+void GCControllerHelper::setupControllers(SDL_JoystickID leaving) {
     unsigned long count = 0;
     int first = -1;
     if (subsystemOpen_) {
         for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-            if (!SDL_IsGameController(i)) continue;
+            // A controller being removed may still be listed while its removal is reported.
+            if (!SDL_IsGameController(i) || SDL_JoystickGetDeviceInstanceID(i) == leaving) continue;
             if (first < 0) first = i;
             ++count;
         }
@@ -76,11 +77,9 @@ void GCControllerHelper::changed(bool pressed, bool* was, int code) {
 void GCControllerHelper::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED:
-            // Only the first controller is used; another one joining changes nothing.
-            if (controller_ == nullptr) setupControllers();
-            break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (event.cdevice.which == controllerId_) setupControllers();
+            // Every change takes the first connected controller again.
+            setupControllers(event.type == SDL_CONTROLLERDEVICEREMOVED ? event.cdevice.which : -1);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {

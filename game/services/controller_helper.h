@@ -40,8 +40,8 @@ public:
 
     // Opens SDL's controller support, starts watching events and takes the first controller.
     void lookForControllers();
-    // Takes the first connected game controller (or none) and tells the game.
-    void setupControllers();
+    // Takes the first connected game controller (or none; never `leaving`) and tells the game.
+    void setupControllers(SDL_JoystickID leaving = -1);
 
     bool isController() const { return controller_ != nullptr || keyboardInUse_; }
     bool isLeftPressed();

@@ -90,6 +90,26 @@ TEST_F(ControllerHelperTest, ConnectingAndDisconnectingTellsTheGame) {
     EXPECT_EQ(changes_, 3);
 }
 
+TEST_F(ControllerHelperTest, LosingTheControllerInUseSwitchesToTheNextOne) {
+    attach();
+    const int first = device_;
+    SDL_Joystick* firstStick = joystick_;
+    attach();  // a second controller joins; the first stays in use
+    EXPECT_EQ(changes_, 3);
+    SDL_JoystickID firstId = SDL_JoystickInstanceID(firstStick);
+    EXPECT_EQ(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(helper_->controller())), firstId);
+
+    SDL_JoystickClose(firstStick);
+    // The helper's own handle goes with the device.
+    SDL_JoystickDetachVirtual(first);
+    pump();
+    ASSERT_TRUE(helper_->isController());
+    EXPECT_EQ(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(helper_->controller())),
+              SDL_JoystickInstanceID(joystick_));
+    button(SDL_CONTROLLER_BUTTON_B, true);
+    EXPECT_EQ(codes_, std::vector<int>{97});
+}
+
 TEST_F(ControllerHelperTest, PressesBecomeTheGamesCodesOncePerPress) {
     attach();
     const std::vector<std::pair<SDL_GameControllerButton, int>> table = {
