@@ -115,7 +115,7 @@ void CloudHelper::checkForChanges() {
 void CloudHelper::lookAtFile() {
     if (!isCloudEnabled()) return;
     std::string contents;
-    gx::gxReadRegularFile(store_.filePath(), &contents);
+    store_.readBytes(&contents);
     bool changed = seenOnce_ ? contents != seenContents_ : !contents.empty();
     seenOnce_ = true;
     seenContents_ = contents;
@@ -148,7 +148,7 @@ void CloudHelper::saveToCloud(const CloudStore::Values& local) {
     if (!syncOn()) return;
     gx::GxLog("we save to cloud!");
     std::string before;
-    bool present = gx::gxReadRegularFile(store_.filePath(), &before);
+    bool present = store_.readBytes(&before);
     CloudStore::Values stored = store_.read();
     std::string ignored;
     CloudStore::Values check;

@@ -1,5 +1,7 @@
 #include "game/services/cloud_store.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -115,11 +117,22 @@ bool CloudStore::decode(const std::string& text, Values* values, std::string* er
     return true;
 }
 
+bool CloudStore::readBytes(std::string* bytes) const {
+    bytes->clear();
+    struct stat info {};
+    if (::stat(filePath().c_str(), &info) != 0) return false;
+    if (!S_ISREG(info.st_mode) || info.st_size > static_cast<off_t>(kMaxFileSize)) {
+        *bytes = "(not a regular file of at most " + std::to_string(kMaxFileSize) + " bytes)";
+        return true;
+    }
+    return gx::gxReadRegularFile(filePath(), bytes);
+}
+
 CloudStore::Values CloudStore::read() {
     Values values;
     std::string text;
     std::string path = filePath();
-    if (!gx::gxReadRegularFile(path, &text)) {
+    if (!readBytes(&text)) {
         lastContents_.clear();
         return values;
     }

@@ -36,6 +36,10 @@ public:
     // reason goes to `error`.
     static bool decode(const std::string& text, Values* values, std::string* error);
 
+    // The file's bytes; false when it is missing. Anything in the shared folder that is not a
+    // regular file of sensible size (a pipe, a device, a huge file) reads as one that says
+    // nothing, without blocking or filling memory.
+    bool readBytes(std::string* bytes) const;
     // Reads the file: the values it holds (none when missing or broken).
     Values read();
     // Writes the values whole, atomically; false on failure (logged).

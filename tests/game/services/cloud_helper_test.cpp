@@ -1,6 +1,7 @@
 #include "game/services/cloud_helper.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <climits>
@@ -196,6 +197,20 @@ TEST_F(CloudHelperTest, ABrokenFileLoadsAsEmptyAndIsRewrittenWholeAtTheNextSave)
     EXPECT_TRUE(CloudStore::decode(kxtest::readFile(cloudFile()), &back, &error)) << error;
     // A zero is what a missing key reads as; it need not be written.
     EXPECT_EQ(back, (Values{{"currentLevel", 5}}));
+}
+
+TEST_F(CloudHelperTest, APipeOrAHugeFileInTheFolderNeitherBlocksNorCounts) {
+    ASSERT_EQ(mkfifo(cloudFile().c_str(), 0644), 0);
+    Values local{{"currentLevel", 4}};
+    helper_->loadFromCloud(&local);  // would block for ever if the pipe were opened
+    EXPECT_EQ(local, (Values{{"currentLevel", 4}}));
+    std::filesystem::remove(cloudFile());
+    std::filesystem::resize_file(temp_.write("synced/krullex4-cloud.txt", ""), 1 << 30);
+    helper_->loadFromCloud(&local);
+    EXPECT_EQ(local, (Values{{"currentLevel", 4}}));
+    // The next save replaces it with a proper file.
+    helper_->saveToCloud(local);
+    EXPECT_EQ(stored(), (Values{{"currentLevel", 4}}));
 }
 
 TEST_F(CloudHelperTest, OutsideChangesReachTheGameWithTheirReason) {
