@@ -5,10 +5,13 @@
 
 MainThreadQueue* MainThreadQueue::shared() {
     static MainThreadQueue* queue = nullptr;
-    if (queue == nullptr) {
-        queue = new MainThreadQueue();
-        // The scheduler keeps its own reference; ours lives for the process.
-        gx::GxDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(queue, 0, false);
+    static gx::GxScheduler* registeredWith = nullptr;
+    if (queue == nullptr) queue = new MainThreadQueue();  // ours lives for the process
+    // A director made anew (after a purge) has a scheduler of its own.
+    gx::GxScheduler* scheduler = gx::GxDirector::sharedDirector()->getScheduler();
+    if (scheduler != registeredWith) {
+        scheduler->scheduleUpdateForTarget(queue, 0, false);
+        registeredWith = scheduler;
     }
     return queue;
 }

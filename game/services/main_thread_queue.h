@@ -10,7 +10,7 @@
 
 class MainThreadQueue : public gx::GxObject {
 public:
-    // The process-wide queue, registered with the director's scheduler on first use.
+    // The process-wide queue; posting registers it with the director's scheduler.
     static MainThreadQueue* shared();
 
     void post(std::function<void()> work);
