@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/scheduler.h"
+#include "engine/platform/egl_view_protocol.h"
 #include "engine/scene/director.h"
 #include "engine/scene/labels/label_ttf.h"
+#include "engine/scene/scene.h"
 #include "game/services/game_kit_helper.h"
 #include "tests/engine/scene/render/pixel_gl_fixture.h"
 #include "tests/game/services/artefact.h"
@@ -55,6 +57,64 @@ TEST_F(GameCenterOverlayTest, ListsTheAchievementsOverADimmedScreen) {
     int bright = 0;
     for (size_t i = 0; i < pixels.size(); i += 4) bright += pixels[i] > 200 && pixels[i + 2] > 200 ? 1 : 0;
     EXPECT_GT(bright, 50);
+}
+
+}  // namespace
+
+namespace {
+
+class OverlaySurfaceView : public gx::GxEGLViewProtocol {
+public:
+    OverlaySurfaceView() { setFrameSize(512, 384); }
+    void end() override {}
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override {}
+    void setIMEKeyboardState(bool) override {}
+};
+
+class OverlayOnScreenTest : public GameCenterOverlayTest {
+protected:
+    void SetUp() override {
+        GameCenterOverlayTest::SetUp();
+        gx::GxDirector::sharedDirector()->setOpenGLView(&view_);
+    }
+    void TearDown() override {
+        gx::GxDirector::sharedDirector()->end();
+        gx::GxDirector::sharedDirector()->mainLoop();
+        GameCenterOverlayTest::TearDown();
+    }
+    OverlaySurfaceView view_;
+};
+
+TEST_F(OverlayOnScreenTest, ATapClosesTheViewAndTellsTheGameOnce) {
+    kxtest::TempDir temp;
+    ServiceSettings settings;
+    GameKitHelper helper(settings, temp.path() + "/");
+    int dismissed = 0;
+    helper.setGameHooks({nullptr, nullptr, [&] { ++dismissed; }});
+
+    // Without a scene there is nothing to show it over: it closes at once.
+    helper.showLeaderboard();
+    EXPECT_FALSE(GameCenterOverlay::isShown());
+    EXPECT_EQ(dismissed, 1);
+
+    gx::GxDirector* director = gx::GxDirector::sharedDirector();
+    director->runWithScene(gx::GxScene::create());
+    director->drawScene();
+    helper.showAchievements();
+    helper.showLeaderboard();  // one view at a time
+    ASSERT_TRUE(GameCenterOverlay::isShown());
+    director->drawScene();
+    int id[1] = {1};
+    float x[1] = {100}, y[1] = {100};
+    view_.handleTouchesBegin(1, id, x, y);
+    EXPECT_TRUE(GameCenterOverlay::isShown());
+    view_.handleTouchesEnd(1, id, x, y);
+    EXPECT_FALSE(GameCenterOverlay::isShown());
+    EXPECT_EQ(dismissed, 2);
+    director->drawScene();
+    GameCenterOverlay::closeShown();
+    EXPECT_EQ(dismissed, 2);
 }
 
 }  // namespace
