@@ -1,6 +1,7 @@
 #include "game/services/analytics_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,6 +70,12 @@ void AnalyticsLog::append(const std::string& kind, const std::string& name, cons
     for (const auto& [key, value] : parameters) line += "\t" + clean(key) + "=" + clean(value);
     line += extra;
     line += '\n';
+    // The log never grows without bound: past its cap it moves aside (replacing the older
+    // one) and a new file starts.
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) == 0 && info.st_size >= static_cast<off_t>(kMaxBytes)) {
+        ::rename(path_.c_str(), (path_ + ".1").c_str());
+    }
     // One write of a whole line to a file opened for appending keeps lines whole even when
     // two game processes share the file.
     int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);

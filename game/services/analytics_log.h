@@ -2,7 +2,7 @@
 // ("analytics.log" in the data directory) and nothing leaves the machine. A line is the UTC
 // time, the kind ("session", "event", "timed-start", "timed-end", "screen-view"), the event
 // name and its parameters as name=value, separated by tabs. Timed events also carry the
-// seconds since their start when they end.
+// seconds since their start when they end. The file is kept below about 2 MiB in all.
 #pragma once
 
 #include <chrono>
@@ -13,6 +13,9 @@
 
 class AnalyticsLog {
 public:
+    // Past this size the log moves to "<path>.1" and starts again.
+    static constexpr size_t kMaxBytes = 1024 * 1024;
+
     using Parameters = std::vector<std::pair<std::string, std::string>>;
 
     explicit AnalyticsLog(std::string path);

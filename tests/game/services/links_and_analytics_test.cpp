@@ -124,6 +124,17 @@ TEST(AnalyticsLogTest, EventsAreAppendedOneLineEachWithTheirNamesAndParameters) 
     EXPECT_EQ(fields(5), (std::vector<std::string>{"timed-end", "NeverStarted"}));
 }
 
+TEST(AnalyticsLogTest, AFullLogMovesAsideInsteadOfGrowing) {
+    kxtest::TempDir temp;
+    std::string big(AnalyticsLog::kMaxBytes, 'x');
+    temp.write("analytics.log", big);
+    temp.write("analytics.log.1", "older\n");
+    AnalyticsLog log(temp.file("analytics.log"));
+    log.logEvent("PlayerDeath", {{"Mode", "0"}});
+    EXPECT_EQ(kxtest::readFile(temp.file("analytics.log.1")), big);
+    EXPECT_EQ(splitLines(kxtest::readFile(temp.file("analytics.log"))).size(), 1u);
+}
+
 TEST(ServiceSettingsTest, FileValuesOverrideDefaultsAndBadLinesAreNamed) {
     kxtest::TempDir temp;
     ServiceSettings defaults = ServiceSettings::load(temp.file("missing.conf"));
