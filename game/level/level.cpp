@@ -6,16 +6,18 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/base/director.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/actions/action_instant.h"
 #include "engine/scene/actions/action_interval.h"
 #include "engine/scene/actions/action_motion.h"
+#include "engine/scene/director.h"
 #include "engine/scene/particles/particle_system_quad.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_frame_cache.h"
 #include "engine/scene/render/texture2d.h"
+#include "game/core/level_interface.h"
 #include "game/level/contact_listener.h"
+#include "game/level/level_scene.h"
 #include "game/level/level_validator.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
@@ -48,6 +50,7 @@ Level::Level(int n, const LevelRequirements& needs) : host_(&LevelHost::current(
         height_ = size.height;
     }
     units_.height = height_;
+    link_ = std::make_unique<LevelLink>(*this);
     levelNumber = n;
     volume = (n - 1) / 15 + 1;
     isBossLevel = n % 15 == 0;
@@ -98,6 +101,19 @@ Level::~Level() {
     }
     for (gx::GxNode* n : keptNodes_) n->release();
     if (player) player->release();
+}
+
+void Level::carryBallMotion(const CarriedBall& ball) {
+    rbBody* body = playerBody();
+    if (!body) return;
+    const float x = (frame.origin.x + 48) / 48.0f;
+    const float y = std::max((ball.screenHeight - getPosition().y) / 48.0f, body->GetPosition().y);
+    body->SetTransform(rbVec2(x, y), ball.angle);
+    if (body->GetType() != rb_staticBody) {
+        body->SetLinearVelocity(rbVec2(ball.velocityX, ball.velocityY));
+        body->SetAngularVelocity(ball.angularVelocity);
+    }
+    syncNodeWithBody(player->node, body);
 }
 
 // ---------------------------------------------------------------- file and entries

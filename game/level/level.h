@@ -34,6 +34,8 @@ class rbJoint;
 class Player;
 class GameObject;
 class ContactListener;
+class LevelLink;
+struct CarriedBall;
 
 struct ViewPoint {
     float x = 0.0f;
@@ -170,8 +172,13 @@ public:
     bool fileLoaded() const { return fileLoaded_; }
     // Why the file was refused ("" when it loaded): one "file: entry: rule" line per problem.
     const std::string& loadProblems() const { return loadProblems_; }
-    // Called by the level flow before the delayed win or retry runs; null when the scene has no HUD.
     void setOverlay(LevelOverlay* overlay) { inGameMenu = overlay; }
+    // What Game sees of this level.
+    LevelLink& link() { return *link_; }
+    // The ball's health when the level was won.
+    float healthAtWin() const { return healthAtWin_; }
+    // The carried motion of a ball from the level before (volumes 1 to 3).
+    void carryBallMotion(const CarriedBall& ball);
 
     // Fields.
     rbBody* frameLeftBody = nullptr;
@@ -251,4 +258,6 @@ private:
     int walkDepth_ = 0;
     std::set<const rbBody*> deadBodies_;
     std::vector<rbBody*> deadOrder_;
+    std::unique_ptr<LevelLink> link_;
+    float healthAtWin_ = 0.0f;
 };

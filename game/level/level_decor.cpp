@@ -5,13 +5,13 @@
 
 #include <cstdio>
 
-#include "engine/base/director.h"
 #include "engine/scene/actions/action_instant.h"
 #include "engine/scene/actions/action_interval.h"
 #include "engine/scene/actions/action_motion.h"
 #include "engine/scene/actions/animate.h"
 #include "engine/scene/actions/animation_cache.h"
 #include "engine/scene/clipping_node.h"
+#include "engine/scene/director.h"
 #include "engine/scene/particles/particle_system_quad.h"
 #include "engine/scene/render/draw_node.h"
 #include "engine/scene/render/draw_primitives.h"

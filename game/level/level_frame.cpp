@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "engine/base/array.h"
-#include "engine/base/director.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/actions/action_instant.h"
 #include "engine/scene/actions/action_interval.h"
 #include "engine/scene/actions/action_motion.h"
 #include "engine/scene/actions/animate.h"
 #include "engine/scene/actions/animation.h"
 #include "engine/scene/actions/animation_cache.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_frame_cache.h"
 #include "game/level/frame_list.h"
@@ -344,6 +344,7 @@ void Level::winLevel(float delay) {
     host().awardMedals(*this);
     gx::GxLog("------>>>>>> level %02d time = %.2f", levelNumber, static_cast<double>(s.levelTime));
     state = 1;
+    healthAtWin_ = player ? player->health : 0.0f;
     if (player) {
         player->controlEnabled = false;
         if (!isBossLevel && player->node) player->node->setVisible(false);

@@ -4,18 +4,6 @@
 
 #include "engine/base/files/file_utils.h"
 
-void LevelSession::resetLevelCounters() {
-    checkPoint = 0;
-    levelTime = 0.0f;
-    levelScore = 0;
-    bankedStars = 0;
-    bankedKills = 0;
-    bankedJumps = 0;
-    bankedBombDamage = 0.0f;
-    deathCount = 0;
-    rememberedObjects.clear();
-}
-
 void MissingNames::add(const std::string& kind, const std::string& name) {
     std::string line = kind + " \"" + name + "\"";
     if (seen_.insert(line).second) entries_.push_back(line);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -15,7 +16,9 @@
 
 class Level;
 
-struct LevelSession {
+// The game-wide state a level reads and writes, kept where the game keeps it: the fields are
+// references into any store with these names (the game itself, or LevelSessionData).
+struct LevelSessionData {
     int mode = 0;  // 0 normal, 1 time attack
     int playingLevel = 1;
     int checkPoint = 0;
@@ -38,9 +41,56 @@ struct LevelSession {
     bool hasNotch = false;
     bool invertedControl = false;
     std::set<std::string> rememberedObjects;
+};
 
-    // The per-attempt counters a level restart clears.
-    void resetLevelCounters();
+struct LevelSession {
+    template <class Store>
+    explicit LevelSession(Store& store)
+        : mode(store.mode),
+          playingLevel(store.playingLevel),
+          checkPoint(store.checkPoint),
+          levelTime(store.levelTime),
+          levelScore(store.levelScore),
+          bankedStars(store.bankedStars),
+          bankedKills(store.bankedKills),
+          bankedJumps(store.bankedJumps),
+          bankedBombDamage(store.bankedBombDamage),
+          deathCount(store.deathCount),
+          spikeDeathCount(store.spikeDeathCount),
+          drownCount(store.drownCount),
+          pitFallCount(store.pitFallCount),
+          invertedPitFallCount(store.invertedPitFallCount),
+          laserDeathCount(store.laserDeathCount),
+          bladeDeathCount(store.bladeDeathCount),
+          crushDeathCount(store.crushDeathCount),
+          chrtNum(store.chrtNum),
+          emitterSoundTimer(store.emitterSoundTimer),
+          hasNotch(store.hasNotch),
+          invertedControl(store.invertedControl),
+          rememberedObjects(store.rememberedObjects) {}
+
+    int& mode;
+    int& playingLevel;
+    int& checkPoint;
+    float& levelTime;
+    int& levelScore;
+    int& bankedStars;
+    int& bankedKills;
+    int& bankedJumps;
+    float& bankedBombDamage;
+    int& deathCount;
+    int& spikeDeathCount;
+    int& drownCount;
+    int& pitFallCount;
+    int& invertedPitFallCount;
+    int& laserDeathCount;
+    int& bladeDeathCount;
+    int& crushDeathCount;
+    int& chrtNum;
+    float& emitterSoundTimer;
+    bool& hasNotch;
+    bool& invertedControl;
+    std::set<std::string>& rememberedObjects;
 };
 
 // One generator for everything random in a level, so a seed makes a run exact.
@@ -71,9 +121,15 @@ private:
 
 class LevelHost {
 public:
+    LevelHost() : session_(std::make_unique<LevelSession>(data_)) {}
     virtual ~LevelHost() = default;
 
-    LevelSession& session() { return session_; }
+    LevelSession& session() { return *session_; }
+    // Reads and writes the session in another store from now on (the game's own fields).
+    template <class Store>
+    void bindSession(Store& store) {
+        session_ = std::make_unique<LevelSession>(store);
+    }
     LevelRandom& random() { return random_; }
     MissingNames& missing() { return missing_; }
 
@@ -99,7 +155,8 @@ public:
     static void setCurrent(LevelHost* host);
 
 private:
-    LevelSession session_;
+    LevelSessionData data_;
+    std::unique_ptr<LevelSession> session_;
     LevelRandom random_;
     MissingNames missing_;
 };

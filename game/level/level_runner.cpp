@@ -4,8 +4,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "engine/base/director.h"
 #include "engine/base/scheduler.h"
+#include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "game/level/level.h"
 #include "game/objects/player.h"

@@ -1,6 +1,6 @@
 #include "game/objects/game_object.h"
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/sprite.h"
 #include "game/level/level.h"
 #include "physics/body.h"
