@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "engine/scene/director.h"
 #include "engine/scene/actions/animation_cache.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/sprite_frame.h"
 #include "engine/scene/render/sprite_frame_cache.h"
 #include "engine/scene/render/texture2d.h"

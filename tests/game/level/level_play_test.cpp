@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/level/level.h"
+#include "game/level/level_scene.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
 #include "tests/game/level/level_fixture.h"
@@ -116,6 +117,70 @@ TEST_F(LevelPlayTest, ARefusedFileIsReportedAndNotPlayed) {
     writeLevel(2, "<level><frame");
     const RunOutcome broken = play(replay(2, "10 R\n"));
     EXPECT_NE(broken.refused.find("level_02.xml: not a level file"), std::string::npos) << broken.refused;
+}
+
+}  // namespace
+
+namespace {
+
+class LevelFlowTest : public kxtest::LevelFixture {};
+
+TEST_F(LevelFlowTest, TheVolume4TeleportWinsAndTheBallLeavesItsBody) {
+    std::string xml = kxtest::flatLevelXml(kxtest::boxEntry("winTeleport", 600, 380, 30, 80));
+    writeLevel(46, xml);
+    bool teleported = false;
+    int teleportFrame = -1;
+    const RunOutcome out = play(replay(46, "900 R\n"), "", 0, nullptr, [&](int frame, Level& level) {
+        if (level.player->teleported && !teleported) {
+            teleported = true;
+            teleportFrame = frame;
+            EXPECT_EQ(level.player->body, nullptr);
+        }
+    });
+    EXPECT_TRUE(out.won) << out.summary();
+    EXPECT_TRUE(teleported);
+    // Teleport 1.1 s, then the win waits its own 1.1 s delay.
+    EXPECT_NEAR(out.frames - 1 - teleportFrame, 132, 3);
+    EXPECT_NE(std::find(host_.effects.begin(), host_.effects.end(), "teleport_in"), host_.effects.end());
+}
+
+TEST_F(LevelFlowTest, ABallThatDiesAfterTheFinishCarriesTheHealthItWonWith) {
+    writeLevel(1, kxtest::flatLevelXml());
+    CarriedBall carried;
+    int state = -1;
+    play(replay(1, "600 R\n"), "", 0, nullptr, [&](int, Level& level) {
+        if (level.state == 1 && level.player->alive) {
+            level.player->takeDamage(10);
+            level.player->die();  // a hazard after the line
+            carried = level.link().carriedBall();
+            state = level.state;
+        }
+    });
+    EXPECT_EQ(state, 1);  // the death changed nothing: the level is still won
+    EXPECT_EQ(carried.health, 30.0f);
+}
+
+TEST_F(LevelFlowTest, AWonLevelCarriesTheBallsMotionIntoTheNextOne) {
+    writeLevel(1, kxtest::flatLevelXml());
+    writeLevel(2, kxtest::flatLevelXml());
+    CarriedBall carried;
+    play(replay(1, "600 R\n"), "", 0, nullptr, [&](int, Level& level) {
+        if (level.state == 1 && carried.velocityX == 0) carried = level.link().carriedBall();
+    });
+    ASSERT_GT(carried.velocityX, 1.0f);
+    carried.health = 20;
+    Level* next = nullptr;
+    play(replay(2, "1 -\n"), "", 0, nullptr, nullptr, [&](Level& level) {
+        next = &level;
+        level.link().carryBallMotion(carried);
+        level.link().carryBallHealth(carried.health);
+        rbBody* ball = level.player->body;
+        EXPECT_FLOAT_EQ(ball->GetPosition().x, (level.frame.origin.x + 48) / 48);
+        EXPECT_FLOAT_EQ(ball->GetLinearVelocity().x, carried.velocityX);
+        EXPECT_EQ(level.player->health, 20.0f);
+        EXPECT_EQ(level.startHealth, 20.0f);
+    });
+    EXPECT_NE(next, nullptr);
 }
 
 }  // namespace
