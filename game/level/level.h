@@ -37,6 +37,16 @@ class ContactListener;
 class LevelLink;
 struct CarriedBall;
 
+// Where a level's frames go, for the benchmark: the world step, the objects' walk, and the
+// whole update. Collected only while `measuring` is set.
+struct LevelFrameTimes {
+    bool measuring = false;
+    double physicsSeconds = 0.0;
+    double objectsSeconds = 0.0;
+    double updateSeconds = 0.0;
+    long frames = 0;
+};
+
 struct ViewPoint {
     float x = 0.0f;
     float screenFraction = 0.0f;
@@ -227,6 +237,7 @@ public:
     std::vector<GameObject*> stairs;
     bool cameraLowered = false;
     bool cameraRaised = false;
+    LevelFrameTimes frameTimes;
 
 private:
     void applyControls();

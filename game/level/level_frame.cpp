@@ -1,6 +1,7 @@
 // The frame of a level: controls, world step and object updates, camera, finish, check-points,
 // level clock; winning, losing and scoring; the animation helpers.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/base/array.h"
@@ -26,10 +27,30 @@ namespace {
 
 constexpr float kWideScreen = 1.7777777777777777f;
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Adds the time of its scope to a field when the level is measuring.
+class ScopeTimer {
+public:
+    ScopeTimer(const LevelFrameTimes& times, double* field)
+        : field_(times.measuring ? field : nullptr), start_(std::chrono::steady_clock::now()) {}
+    ~ScopeTimer() {
+        if (field_) *field_ += secondsSince(start_);
+    }
+
+private:
+    double* field_;
+    std::chrono::steady_clock::time_point start_;
+};
+
 }  // namespace
 
 void Level::update(float dt) {
     if (gx::GxDirector::sharedDirector()->isPaused()) return;
+    ScopeTimer timer(frameTimes, &frameTimes.updateSeconds);
+    if (frameTimes.measuring) ++frameTimes.frames;
     applyControls();
     stepWorld(dt);
     if (state != 1 && !isBossLevel) updateCamera(dt);
@@ -124,7 +145,11 @@ void Level::stepWorld(float dt) {
     flushDeadBodies();
     const float f = volume == 4 ? 0.9375f : 1.0f;
     const float step = f * dt < 1.0f / 30.0f ? f * dt : 1.0f / 30.0f;
-    world->Step(step, 8, 3);
+    {
+        ScopeTimer timer(frameTimes, &frameTimes.physicsSeconds);
+        world->Step(step, 8, 3);
+    }
+    ScopeTimer timer(frameTimes, &frameTimes.objectsSeconds);
     ++walkDepth_;
     for (rbBody* b = world->GetBodyList(); b; b = b->GetNext()) {
         if (isBodyDead(b)) continue;
