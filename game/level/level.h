@@ -63,6 +63,10 @@ public:
     virtual ControlState touchControls() const = 0;
     virtual bool touchControlsEnabled() const = 0;
     virtual void setTouchControlsHidden(bool hidden) = 0;
+    virtual void showPauseMenu(bool /*paused*/) {}
+    virtual bool isPauseMenuVisible() const { return false; }
+    virtual void showBanner(const char* /*key*/) {}
+    virtual void showAchievementPopup(int /*achievement*/) {}
 };
 
 class Level : public gx::GxLayer {

@@ -320,6 +320,7 @@ void Level::shakeScreen(float a) {
 
 void Level::onEnterTransitionDidFinish() {
     gx::GxLayer::onEnterTransitionDidFinish();
+    host().enteredLevel();
     if (musicPreloaded) host().playLevelMusic();
     scheduleUpdate();
     if (session().mode == 1) session().levelTime = 0.0f;

@@ -145,6 +145,8 @@ public:
     virtual void logLevelFinish(int /*result*/) {}
     virtual void logPlayerDie() {}
     virtual void playLevelMusic() {}
+    // The level's scene has finished its transition: the level is the screen now.
+    virtual void enteredLevel() {}
     // Level files: "level_%02d.xml" resolved by the host (bundle or a directory).
     virtual std::string levelFilePath(int level);
     virtual void loadAtlas(const std::string& /*name*/) {}

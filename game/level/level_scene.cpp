@@ -9,6 +9,7 @@
 #include "game/core/game.h"
 #include "game/level/level.h"
 #include "game/objects/player.h"
+#include "game/screens/in_game_menu.h"
 #include "physics/body.h"
 
 namespace {
@@ -76,12 +77,18 @@ void LevelLink::carryBallHealth(float health) {
 void LevelLink::stepWorld(float dt) {
     level_.stepWorld(dt);
 }
-void LevelLink::showPauseMenu(bool) {}
-bool LevelLink::isPauseMenuVisible() const {
-    return false;
+void LevelLink::showPauseMenu(bool show) {
+    if (level_.inGameMenu) level_.inGameMenu->showPauseMenu(show);
 }
-void LevelLink::showBanner(const char*) {}
-void LevelLink::showAchievementPopup(int) {}
+bool LevelLink::isPauseMenuVisible() const {
+    return level_.inGameMenu && level_.inGameMenu->isPauseMenuVisible();
+}
+void LevelLink::showBanner(const char* key) {
+    if (level_.inGameMenu) level_.inGameMenu->showBanner(key);
+}
+void LevelLink::showAchievementPopup(int achievement) {
+    if (level_.inGameMenu) level_.inGameMenu->showAchievementPopup(achievement);
+}
 void LevelLink::setTouchControlsHidden(bool hidden) {
     if (level_.inGameMenu) level_.inGameMenu->setTouchControlsHidden(hidden);
 }
@@ -126,6 +133,9 @@ void GameLevelHost::logLevelFinish(int result) {
 void GameLevelHost::logPlayerDie() {
     game_.logPlayerDie(game_.mode, game_.playingLevel, game_.checkPoint);
 }
+void GameLevelHost::enteredLevel() {
+    game_.currentScreen = kScreenLevel;
+}
 void GameLevelHost::playLevelMusic() {
     game_.playLevelMusic();
 }
@@ -144,6 +154,7 @@ void installLevelRuntime(Game& game) {
         game.level = &level->link();
         gx::GxScene* scene = gx::GxScene::create();
         scene->addChild(level);
+        scene->addChild(new InGameMenu(level));
         return scene;
     });
 }

@@ -57,6 +57,7 @@ public:
     void logLevelFinish(int result) override;
     void logPlayerDie() override;
     void playLevelMusic() override;
+    void enteredLevel() override;
     void loadAtlas(const std::string& name) override;
 
 private:
