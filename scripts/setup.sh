@@ -10,7 +10,7 @@ kx_packages=(
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libopenal-dev libsndfile1-dev
-  libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev libcairo2-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
 )
 

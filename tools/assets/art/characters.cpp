@@ -122,11 +122,14 @@ void drawDying(cairo_t* cr, double w, double h, int n) {
             cairo_rotate(cr, a + t * 3);
             star(cr, 0, 0, pr, pr * 0.5, 3);
             cairo_restore(cr);
-            setColour(cr, mix(colour("grey"), colour("white"), t), 1 - t * 0.8);
-            cairo_fill(cr);
+            setColour(cr, mix(colour("heart"), colour("gold"), t), 1 - t * 0.7);
+            cairo_fill_preserve(cr);
+            setColour(cr, colour("outline"), 1 - t * 0.7);
+            cairo_set_line_width(cr, r * 0.05);
+            cairo_stroke(cr);
         }
         circlePath(cr, w / 2, h / 2, r * (0.3 + 0.9 * t));
-        setColour(cr, colour("white"), 0.6 * (1 - t));
+        setColour(cr, colour("gold"), 0.7 * (1 - t));
         cairo_fill(cr);
     } else {
         double t = (n - 201) / 21.0;

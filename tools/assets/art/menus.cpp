@@ -492,14 +492,13 @@ void addMenuSheets(std::vector<SheetRecipe>& out) {
         }
     });
     for (int i = 0; i < 3; ++i) {
-        select.add("treeL" + std::to_string(i), 200 + 40 * i, 420 - 40 * i, [i](cairo_t* cr, double w, double h) {
-            tree(cr, w * 0.4, h, h * 1.0, mix(colour("greenDark"), colour("grass"), i * 0.3));
+        const double lh = 420 - 40 * i, rh = 400 - 30 * i;
+        select.add("treeL" + std::to_string(i), lh * 0.8, lh, [i](cairo_t* cr, double w, double h) {
+            tree(cr, w / 2, h, h, mix(colour("greenDark"), colour("grass"), i * 0.3));
         });
-        if (i < 3) {
-            select.add("treeR" + std::to_string(i), 220 + 30 * i, 400 - 30 * i, [i](cairo_t* cr, double w, double h) {
-                tree(cr, w * 0.6, h, h * 1.0, mix(colour("grassDark"), colour("grass"), i * 0.25));
-            });
-        }
+        select.add("treeR" + std::to_string(i), rh * 0.8, rh, [i](cairo_t* cr, double w, double h) {
+            tree(cr, w / 2, h, h, mix(colour("grassDark"), colour("grass"), i * 0.25));
+        });
     }
     select.add("grass", 512, 90, [](cairo_t* cr, double w, double h) {
         cairo_new_path(cr);
@@ -610,7 +609,8 @@ void addMenuSheets(std::vector<SheetRecipe>& out) {
     }
     select.add("timeCup", 90, 90, [](cairo_t* cr, double w, double h) {
         cup(cr, w, h, colour("silver"), colour("silverDark"));
-        drawWatch(cr, w * 0.5, h * 0.5, 3);
+        cairo_translate(cr, w * 0.3, h * 0.12);
+        drawWatch(cr, w * 0.4, h * 0.4, 3);
     });
     out.push_back(std::move(select));
 }
