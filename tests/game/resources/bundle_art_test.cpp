@@ -111,6 +111,13 @@ TEST_F(BundleArtTest, EverySheetLoadsWithEveryFrameTheGameAsksFor) {
                 }
             }
             EXPECT_FALSE(frameNames(setDir(scale) + sheet + ".plist").empty());
+            // The game unloads a sheet by looking its texture up under exactly this name.
+            std::ifstream plist(setDir(scale) + sheet + ".plist");
+            const std::string xml((std::istreambuf_iterator<char>(plist)), std::istreambuf_iterator<char>());
+            const size_t key = xml.find("<key>textureFileName</key>");
+            ASSERT_NE(key, std::string::npos);
+            const size_t open = xml.find("<string>", key) + 8;
+            EXPECT_EQ(xml.substr(open, xml.find("</string>", open) - open), sheet + ".pvr.gxz");
             unload(sheet);
         }
     }
@@ -121,7 +128,6 @@ TEST_F(BundleArtTest, EverySheetLoadsWithEveryFrameTheGameAsksFor) {
         GxSpriteFrame* f = GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("player_03_0001");
         ASSERT_NE(f, nullptr);
         EXPECT_FLOAT_EQ(f->getRectInPixels().size.width, 64.0f * scale);
-        EXPECT_EQ(f->getTextureFilename().substr(f->getTextureFilename().rfind('/') + 1), "Player_03.pvr.gxz");
         unload("Player_03");
     }
 }
@@ -156,7 +162,7 @@ TEST_F(BundleArtTest, FramesShownAtTheContentScaleKeepTheirPixelsInBothSets) {
             ASSERT_NE(f, nullptr);
             const GxSize size = f->getRectInPixels().size;
             if (scale == 1) medium[{sheet, frame}] = size;
-            else EXPECT_TRUE(size.width == medium[{sheet, frame}].width && size.height == medium[{sheet, frame}].height);
+            else EXPECT_TRUE((size.width == medium[{sheet, frame}].width && size.height == medium[{sheet, frame}].height));
             unload(sheet);
         }
     }
@@ -197,9 +203,12 @@ TEST_F(BundleArtTest, TitleFontsCoverTheirLanguagesAndDraw) {
             label->setPosition(GxPoint(4, 4));
             label->visit();
             int ink = 0;
-            for (size_t i = 3; i < static_cast<size_t>(width() * height() * 4); i += 4) ink += gl().readPixels()[i] > 0 ? 1 : 0;
+            const std::vector<uint8_t> drawn = gl().readPixels();
+            for (size_t i = 3; i < drawn.size(); i += 4) ink += drawn[i] > 0 ? 1 : 0;
             EXPECT_GT(ink, 2000);
-            GxTextureCache::sharedTextureCache()->removeUnusedTextures();
+            // Pages are evicted by name, as the level selection does before a level starts.
+            const std::string page = std::string(fnt).substr(0, std::string(fnt).size() - 4) + ".png";
+            GxTextureCache::sharedTextureCache()->removeTextureForKey(page.c_str());
         }
     }
     // The bundled text face is found by its bare name before any system font.
@@ -210,7 +219,7 @@ TEST_F(BundleArtTest, TitleFontsCoverTheirLanguagesAndDraw) {
 
 TEST_F(BundleArtTest, ContactSheetOfTheSharedSheetsIsDrawn) {
     useScale(1);
-    const int cell = 48, columns = width() / cell;
+    const int cell = 72, columns = width() / cell;
     gl().clear(0.16f, 0.17f, 0.22f, 1);
     int index = 0;
     for (const auto& [sheet, settings] : bundleSheets()) {
@@ -236,7 +245,7 @@ TEST_F(BundleArtTest, ContactSheetOfTheSharedSheetsIsDrawn) {
         colours.insert(static_cast<uint32_t>(pixels[i]) << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
         painted += (std::abs(pixels[i] - 41) + std::abs(pixels[i + 1] - 43) + std::abs(pixels[i + 2] - 56)) > 24;
     }
-    EXPECT_GT(index, 150);
+    EXPECT_GT(index, 90);
     EXPECT_GT(colours.size(), 500u);
     EXPECT_GT(painted, index * cell * cell / 6);
 

@@ -631,7 +631,7 @@ void addBossSheets(std::vector<SheetRecipe>& out) {
         for (const Mood& m : moods) {
             std::string mood = m.name;
             for (int n = m.from; n <= m.to; ++n) {
-                sheet.add(numbered(prefix + mood, n), 150, 150,
+                sheet.add(numbered(prefix + mood, n), 128, 128,
                           [boss, mood, n](cairo_t* cr, double w, double h) { drawBoss(cr, w, h, boss, mood, n); });
             }
         }

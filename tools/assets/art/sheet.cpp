@@ -14,8 +14,9 @@
 namespace kxart {
 namespace {
 
-// Room around each frame: one pixel repeats the frame's edge so linear filtering at the
-// border samples the frame itself, the rest stays clear.
+// Room between frames (none at the texture's edges, where sampling clamps): one pixel repeats
+// the frame's edge so linear filtering at the border samples the frame itself, the rest stays
+// clear. So a 1024-pixel strip fits a 1024-pixel texture.
 constexpr int kPad = 2;
 constexpr int kMaxTexture = 4096;
 
@@ -40,17 +41,16 @@ int nextPow2(int v) {
 int shelfPack(std::vector<Placed>& frames, int width) {
     int x = 0, y = 0, shelf = 0;
     for (Placed& f : frames) {
-        int w = f.w + 2 * kPad, h = f.h + 2 * kPad;
-        if (w > width) return -1;
-        if (x + w > width) {
-            y += shelf;
+        if (f.w > width) return -1;
+        if (x + f.w > width) {
+            y += shelf + 2 * kPad;
             x = 0;
             shelf = 0;
         }
-        f.x = x + kPad;
-        f.y = y + kPad;
-        x += w;
-        shelf = std::max(shelf, h);
+        f.x = x;
+        f.y = y;
+        x += f.w + 2 * kPad;
+        shelf = std::max(shelf, f.h);
     }
     return y + shelf;
 }
@@ -186,8 +186,10 @@ std::string writeSheet(const SheetRecipe& sheet, int scale, const std::string& d
         std::vector<uint8_t> pixels = renderPremultiplied(*f.recipe, scale, f.w, f.h);
         for (int y = -1; y <= f.h; ++y) {
             int sy = std::clamp(y, 0, f.h - 1);
+            if (f.y + y < 0 || f.y + y >= texH) continue;
             for (int x = -1; x <= f.w; ++x) {
                 int sx = std::clamp(x, 0, f.w - 1);
+                if (f.x + x < 0 || f.x + x >= texW) continue;
                 std::copy_n(&pixels[(static_cast<size_t>(sy) * f.w + sx) * 4], 4, at(f.x + x, f.y + y));
             }
         }
