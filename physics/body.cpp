@@ -73,7 +73,7 @@ rbBody::rbBody(const rbBodyDef* def, rbWorld* world) {
 }
 
 void rbBody::SetType(rbBodyType type) {
-    if (m_world->IsLocked() || m_type == type) {
+    if (m_world->RefuseWhileLocked(rb_callSetType) || m_type == type) {
         return;
     }
 
@@ -92,6 +92,8 @@ void rbBody::SetType(rbBodyType type) {
     m_force.SetZero();
     m_torque = 0.0f;
 
+    // Touching contacts report EndContact; a listener must not destroy bodies under this walk.
+    m_world->m_flags |= rbWorld::e_locked;
     rbContactEdge* edge = m_contactList;
     while (edge) {
         rbContactEdge* next = edge->next;
@@ -99,6 +101,7 @@ void rbBody::SetType(rbBodyType type) {
         edge = next;
     }
     m_contactList = nullptr;
+    m_world->m_flags &= ~rbWorld::e_locked;
 
     rbBroadPhase* broadPhase = &m_world->m_contactManager.m_broadPhase;
     for (rbFixture* f = m_fixtureList; f; f = f->m_next) {
@@ -159,7 +162,7 @@ void rbBody::ResetMassData() {
 }
 
 rbFixture* rbBody::CreateFixture(const rbFixtureDef* def) {
-    if (m_world->IsLocked()) {
+    if (m_world->RefuseWhileLocked(rb_callCreateFixture)) {
         return nullptr;
     }
 
@@ -186,7 +189,11 @@ rbFixture* rbBody::CreateFixture(const rbFixtureDef* def) {
 }
 
 void rbBody::SetTransform(const rbVec2& position, float angle) {
-    if (m_world->IsLocked()) {
+    if (m_world->RefuseWhileLocked(rb_callSetTransform)) {
+        return;
+    }
+    if (!position.IsValid() || !rbIsValid(angle)) {
+        m_world->RefuseNonFinite(rb_callSetTransform);
         return;
     }
 
@@ -202,6 +209,11 @@ void rbBody::SetTransform(const rbVec2& position, float angle) {
     for (rbFixture* f = m_fixtureList; f; f = f->m_next) {
         f->Synchronize(broadPhase, m_xf, m_xf);
     }
+}
+
+bool rbBody::RefuseNonFinite(rbWorldCall call) {
+    m_world->RefuseNonFinite(call);
+    return true;
 }
 
 void rbBody::SetBullet(bool flag) {

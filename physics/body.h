@@ -88,8 +88,14 @@ public:
     rbContactEdge* GetContactList() { return m_contactList; }
     rbControllerEdge* GetControllerList() { return m_controllerList; }
 
+    // The setters and the force and impulse calls ignore values that are not finite (and
+    // report the first such call), so that one bad value stays in the caller's hands.
     void SetLinearVelocity(const rbVec2& v) {
         if (m_type == rb_staticBody) {
+            return;
+        }
+        if (!v.IsValid()) {
+            RefuseNonFinite(rb_callSetLinearVelocity);
             return;
         }
         if (rbDot(v, v) > 0.0f) {
@@ -102,6 +108,10 @@ public:
         if (m_type == rb_staticBody) {
             return;
         }
+        if (!rbIsValid(w)) {
+            RefuseNonFinite(rb_callSetAngularVelocity);
+            return;
+        }
         if (w * w > 0.0f) {
             SetAwake(true);
         }
@@ -110,6 +120,10 @@ public:
 
     void ApplyForce(const rbVec2& force, const rbVec2& point) {
         if (m_type != rb_dynamicBody) {
+            return;
+        }
+        if (!force.IsValid() || !point.IsValid()) {
+            RefuseNonFinite(rb_callApplyForce);
             return;
         }
         SetAwake(true);
@@ -121,6 +135,10 @@ public:
         if (m_type != rb_dynamicBody) {
             return;
         }
+        if (!force.IsValid()) {
+            RefuseNonFinite(rb_callApplyForceToCenter);
+            return;
+        }
         SetAwake(true);
         m_force += force;
     }
@@ -129,12 +147,20 @@ public:
         if (m_type != rb_dynamicBody) {
             return;
         }
+        if (!rbIsValid(torque)) {
+            RefuseNonFinite(rb_callApplyTorque);
+            return;
+        }
         SetAwake(true);
         m_torque += torque;
     }
 
     void ApplyLinearImpulse(const rbVec2& impulse, const rbVec2& point) {
         if (m_type != rb_dynamicBody) {
+            return;
+        }
+        if (!impulse.IsValid() || !point.IsValid()) {
+            RefuseNonFinite(rb_callApplyLinearImpulse);
             return;
         }
         SetAwake(true);
@@ -184,6 +210,11 @@ public:
         SynchronizeTransform();
     }
 
+private:
+    // Reports the refused call through the world; always true.
+    bool RefuseNonFinite(rbWorldCall call);
+
+public:
     // Game fields.
     bool m_oneSided = false;
     bool m_silentInWater = false;
