@@ -3,8 +3,12 @@
 
 #include <new>
 
+#include "physics/chain_shape.h"
+#include "physics/circle_shape.h"
 #include "physics/contact.h"
+#include "physics/edge_shape.h"
 #include "physics/fixture.h"
+#include "physics/polygon_shape.h"
 #include "physics/joints/joint.h"
 #include "physics/world.h"
 
@@ -122,6 +126,7 @@ void rbBody::ResetMassData() {
         m_sweep.c0 = m_xf.p;
         m_sweep.c = m_xf.p;
         m_sweep.a0 = m_sweep.a;
+        ComputeExtents();
         return;
     }
 
@@ -159,6 +164,54 @@ void rbBody::ResetMassData() {
     m_sweep.c0 = m_sweep.c = rbMul(m_xf, m_sweep.localCenter);
 
     m_linearVelocity += rbCross(m_angularVelocity, m_sweep.c - oldCenter);
+    ComputeExtents();
+}
+
+void rbBody::ComputeExtents() {
+    const rbVec2 center = m_sweep.localCenter;
+    float minExtent = rb_maxFloat;
+    float maxExtent = 0.0f;
+    for (rbFixture* f = m_fixtureList; f; f = f->m_next) {
+        const rbShape* shape = f->m_shape;
+        float radius = shape->m_radius;
+        float shapeMin = radius;
+        float farthest = 0.0f;
+        switch (shape->GetType()) {
+            case rbShape::e_circle: {
+                farthest = (static_cast<const rbCircleShape*>(shape)->m_p - center).Length();
+                break;
+            }
+            case rbShape::e_polygon: {
+                const auto* polygon = static_cast<const rbPolygonShape*>(shape);
+                float inner = rb_maxFloat;
+                for (int i = 0; i < polygon->m_count; ++i) {
+                    inner = rbMin(inner, rbDot(polygon->m_normals[i], polygon->m_vertices[i] - polygon->m_centroid));
+                    farthest = rbMax(farthest, (polygon->m_vertices[i] - center).Length());
+                }
+                shapeMin = radius + rbMax(inner, 0.0f);
+                break;
+            }
+            case rbShape::e_edge: {
+                const auto* edge = static_cast<const rbEdgeShape*>(shape);
+                farthest = rbMax((edge->m_vertex1 - center).Length(), (edge->m_vertex2 - center).Length());
+                break;
+            }
+            case rbShape::e_chain: {
+                const auto* chain = static_cast<const rbChainShape*>(shape);
+                for (int i = 0; i < chain->m_count; ++i) {
+                    farthest = rbMax(farthest, (chain->m_vertices[i] - center).Length());
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        minExtent = rbMin(minExtent, shapeMin);
+        maxExtent = rbMax(maxExtent, farthest + radius);
+    }
+    // Without fixtures nothing can collide; 0 keeps such a body out of the shortcut anyway.
+    m_minExtent = m_fixtureList ? minExtent : 0.0f;
+    m_maxExtent = maxExtent;
 }
 
 rbFixture* rbBody::CreateFixture(const rbFixtureDef* def) {
@@ -182,6 +235,8 @@ rbFixture* rbBody::CreateFixture(const rbFixtureDef* def) {
 
     if (fixture->m_density > 0.0f) {
         ResetMassData();
+    } else {
+        ComputeExtents();
     }
 
     m_world->m_flags |= rbWorld::e_newFixture;

@@ -62,6 +62,19 @@ public:
     void SetFixedRotation(bool flag);
     bool ShouldCollide(const rbBody* other) const;
     void SynchronizeFixtures();
+    // The smallest half-width of the body's fixtures and the farthest fixture point from the
+    // centre of mass, for deciding whether a step moved the body far enough to need the impact
+    // search of continuous collision.
+    void ComputeExtents();
+    // True when the body moved so little in the rest of this step (against its own size) that
+    // it cannot have passed through anything; never for bullets.
+    bool MovedLessThanItsSize() const {
+        if (m_flags & e_bulletFlag) {
+            return false;
+        }
+        float motion = (m_sweep.c - m_sweep.c0).Length() + rbAbs(m_sweep.a - m_sweep.a0) * m_maxExtent;
+        return motion < 0.5f * m_minExtent;
+    }
 
     const rbTransform& GetTransform() const { return m_xf; }
     const rbVec2& GetPosition() const { return m_xf.p; }
@@ -254,4 +267,6 @@ public:
     float m_gravityScale;
     float m_sleepTime;
     void* m_userData;
+    float m_minExtent = 0.0f;
+    float m_maxExtent = 0.0f;
 };

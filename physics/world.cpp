@@ -592,6 +592,15 @@ void rbWorld::SolveTOI(const rbTimeStep& step) {
                     continue;
                 }
 
+                // Bodies that each moved less than half their own thinnest width cannot have
+                // passed through anything: the discrete step sees any overlap they made. Resting
+                // and slow bodies, most of any scene, skip the costly search.
+                if (bA->MovedLessThanItsSize() && bB->MovedLessThanItsSize()) {
+                    c->m_toi = 1.0f;
+                    c->m_flags |= rbContact::e_toiFlag;
+                    continue;
+                }
+
                 // Bring both sweeps to a common start.
                 float alpha0 = bA->m_sweep.alpha0;
                 if (bA->m_sweep.alpha0 < bB->m_sweep.alpha0) {
