@@ -12,6 +12,7 @@ kx_packages=(
   libopenal-dev libsndfile1-dev
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
+  clang libclang-rt-14-dev
 )
 
 kx_install_missing() {
