@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/platform/app_lifecycle.h"
 #include "engine/platform/director_caller.h"
 #include "engine/platform/eagl_view.h"
-#include "game/app_delegate.h"
+#include "game/core/app_delegate.h"
 
 namespace {
 

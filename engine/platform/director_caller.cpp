@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/platform/accelerometer_simulation.h"
 #include "engine/platform/audio/audio_manager.h"
 #include "engine/platform/eagl_view.h"

@@ -17,7 +17,7 @@
 #include "engine/base/files/file_io.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/base/files/file_utils_linux.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace gx {
 
@@ -48,6 +48,13 @@ struct Number {
         if (kind != other.kind) return false;
         return kind == Kind::Real ? std::memcmp(&real, &other.real, sizeof real) == 0
                                   : integer == other.integer;
+    }
+    int64_t int64Value() const {
+        if (kind != Kind::Real) return integer;
+        if (std::isnan(real)) return 0;
+        if (real >= 9.2e18) return std::numeric_limits<int64_t>::max();
+        if (real <= -9.2e18) return std::numeric_limits<int64_t>::min();
+        return static_cast<int64_t>(real);
     }
     float floatValue() const {
         return kind == Kind::Real ? static_cast<float>(real) : static_cast<float>(integer);
@@ -157,6 +164,13 @@ Number boolNumber(bool value) {
 }
 
 Number integerNumber(int value) {
+    Number n;
+    n.kind = Number::Kind::Integer;
+    n.integer = value;
+    return n;
+}
+
+Number integer64Number(int64_t value) {
     Number n;
     n.kind = Number::Kind::Integer;
     n.integer = value;
@@ -291,6 +305,30 @@ float GxUserDefault::getFloatForKey(const char* key, float defaultValue) {
 
     const Number* stored = key ? NumberStore::instance().find(key) : nullptr;
     return stored ? stored->floatValue() : defaultValue;
+}
+
+int64_t GxUserDefault::getInteger64ForKey(const char* key, int64_t defaultValue) {
+    tinyxml2::XMLDocument* doc = nullptr;
+    tinyxml2::XMLElement* node = getXMLNodeForKey(key, &doc);
+    if (node && node->FirstChild()) {
+        const char* text = node->FirstChild()->Value();
+        const int64_t value = text ? std::strtoll(text, nullptr, 10) : 0;
+        setInteger64ForKey(key, value);
+        deleteNode(doc, node);
+        return value;
+    }
+    deleteNode(doc, node);
+
+    const Number* stored = key ? NumberStore::instance().find(key) : nullptr;
+    return stored ? stored->int64Value() : defaultValue;
+}
+
+void GxUserDefault::setInteger64ForKey(const char* key, int64_t value) {
+    if (!key) return;
+    tinyxml2::XMLDocument* doc = nullptr;
+    tinyxml2::XMLElement* node = getXMLNodeForKey(key, &doc);
+    deleteNode(doc, node);
+    NumberStore::instance().set(key, integer64Number(value));
 }
 
 void GxUserDefault::setBoolForKey(const char* key, bool value) {

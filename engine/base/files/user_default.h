@@ -5,6 +5,8 @@
 // the first time they are read, and are dropped from it the first time they are written.
 #pragma once
 
+#include <cstdint>
+
 namespace tinyxml2 {
 class XMLDocument;
 class XMLElement;
@@ -23,10 +25,13 @@ public:
     int getIntegerForKey(const char* key);
     int getIntegerForKey(const char* key, int defaultValue);
     float getFloatForKey(const char* key, float defaultValue);
+    // Integers too wide for 32 bits, such as times in seconds since the epoch.
+    int64_t getInteger64ForKey(const char* key, int64_t defaultValue);
 
     void setBoolForKey(const char* key, bool value);
     void setIntegerForKey(const char* key, int value);
     void setFloatForKey(const char* key, float value);
+    void setInteger64ForKey(const char* key, int64_t value);
 
 private:
     GxUserDefault() = default;

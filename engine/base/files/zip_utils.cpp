@@ -9,7 +9,7 @@
 #include <new>
 
 #include "engine/base/files/file_utils.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace gx {
 

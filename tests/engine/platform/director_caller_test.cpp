@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/platform/application.h"
 #include "engine/platform/egl_view.h"
 #include "engine/scene/scene.h"

@@ -1,5 +1,5 @@
 // Look-at camera.
-#include "engine/base/camera.h"
+#include "engine/scene/camera.h"
 
 #include <cfloat>
 

@@ -1,8 +1,8 @@
-#include "game/app_delegate.h"
+#include "game/core/app_delegate.h"
 
 #include <GLES2/gl2.h>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/platform/audio/audio_engine.h"
 #include "engine/platform/egl_view.h"

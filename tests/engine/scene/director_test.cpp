@@ -1,4 +1,4 @@
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 
 #include <GLES2/gl2.h>
 

@@ -1,4 +1,4 @@
-#include "engine/base/camera.h"
+#include "engine/scene/camera.h"
 
 #include <gtest/gtest.h>
 
