@@ -13,7 +13,7 @@
 #include "engine/base/files/file_utils_linux.h"
 #include "engine/base/files/zip_utils.h"
 #include "engine/base/string.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace gx {
 

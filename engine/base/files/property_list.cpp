@@ -12,7 +12,7 @@
 #include "engine/base/dictionary.h"
 #include "engine/base/files/file_io.h"
 #include "engine/base/string.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace gx {
 

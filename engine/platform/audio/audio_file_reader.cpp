@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace gxaudio {
 

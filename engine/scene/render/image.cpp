@@ -19,7 +19,7 @@
 
 #include "engine/base/configuration.h"
 #include "engine/base/files/file_utils.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace gx {
 
