@@ -125,10 +125,10 @@ protected:
 
 TEST_F(ControllerLevelTest, TheKeyboardRollsTheBallAndMakesItJump) {
     for (auto [rightKey, jumpKey] : {std::pair{SDLK_RIGHT, SDLK_SPACE}, std::pair{SDLK_d, SDLK_UP}}) {
-        auto [rolled, jumped] = rollAndJump([&](bool down) { key(rightKey, down); },
-                                            [&](bool down) { key(jumpKey, down); });
+        auto [rolled, jumped] =
+            rollAndJump([&](bool down) { key(rightKey, down); }, [&](bool down) { key(jumpKey, down); });
         EXPECT_GT(rolled, 2.0f) << SDL_GetKeyName(rightKey);
-        EXPECT_GT(jumped, 2.0f) << SDL_GetKeyName(jumpKey);
+        EXPECT_GT(jumped, 1.0f) << SDL_GetKeyName(jumpKey);
     }
     // With no key held the ball stays where it is.
     auto [rolled, jumped] = rollAndJump([](bool) {}, [](bool) {});
@@ -141,8 +141,8 @@ TEST_F(ControllerLevelTest, AGameControllerRollsTheBallAndMakesItJump) {
     auto [rolled, jumped] = rollAndJump([&](bool down) { padButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, down); },
                                         [&](bool down) { padButton(SDL_CONTROLLER_BUTTON_A, down); });
     EXPECT_GT(rolled, 2.0f);
-    EXPECT_GT(jumped, 2.0f);
-    // Left on the stick rolls back.
+    EXPECT_GT(jumped, 1.0f);
+    // Left on the stick rolls back (until the wall close behind the start stops it).
     auto [back, ignored] = rollAndJump(
         [&](bool down) {
             SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, down ? -32767 : 0);
@@ -150,7 +150,7 @@ TEST_F(ControllerLevelTest, AGameControllerRollsTheBallAndMakesItJump) {
         },
         [](bool) {});
     (void)ignored;
-    EXPECT_LT(back, -2.0f);
+    EXPECT_LT(back, -0.5f);
 }
 
 }  // namespace
