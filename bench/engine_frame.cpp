@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/scheduler.h"
 #include "engine/base/timer.h"
 #include "engine/platform/eagl_view.h"

@@ -19,7 +19,7 @@
 
 #include "bench/pixel_projection.h"
 #include "engine/base/autorelease_pool.h"
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/platform/eagl_view.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/sprite.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/base/data_visitor.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace gx {
 

@@ -5,7 +5,7 @@
 #include "engine/base/files/file_utils.h"
 #include "engine/base/integer.h"
 #include "engine/base/string.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace gx {
 

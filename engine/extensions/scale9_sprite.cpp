@@ -3,7 +3,7 @@
 
 #include "engine/base/affine_transform.h"
 #include "engine/base/array.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_batch_node.h"
 #include "engine/scene/render/sprite_frame.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/base/array.h"
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/input/touch.h"
 #include "engine/base/input/touch_dispatcher.h"
 #include "engine/platform/device.h"

@@ -16,7 +16,7 @@
 
 #include "engine/platform/accelerometer_dispatcher.h"
 #include "engine/platform/device.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace gx {
 

@@ -1,6 +1,6 @@
 #include "engine/platform/app_lifecycle.h"
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/platform/application.h"
 
 namespace gx {

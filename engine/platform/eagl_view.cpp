@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/platform/app_lifecycle.h"
 #include "engine/platform/edit_box_ui_text_field.h"
 #include "engine/platform/egl_view.h"
 #include "engine/platform/es2_renderer.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace gx {
 

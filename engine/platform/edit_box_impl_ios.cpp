@@ -1,7 +1,7 @@
 // The edit box's platform half.
 #include "engine/platform/edit_box_impl_ios.h"
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/scheduler.h"
 #include "engine/platform/eagl_view.h"
 #include "engine/platform/edit_box_host.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <map>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/input/egl_touch_delegate.h"
 #include "engine/base/input/touch.h"
 #include "engine/base/set.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace gx {
 

@@ -1,7 +1,7 @@
 // Framebuffer switch for rendering a node into a texture.
 #include "engine/scene/grabber.h"
 
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/render/texture2d.h"
 
 namespace gx {

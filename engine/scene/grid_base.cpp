@@ -3,8 +3,8 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/base/camera.h"
-#include "engine/base/director.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/director.h"
 #include "engine/scene/grabber.h"
 #include "engine/scene/node.h"
 #include "engine/scene/render/gl_matrix.h"

@@ -2,7 +2,7 @@
 // colour shader.
 #include "engine/scene/layer_color.h"
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/shader_cache.h"

@@ -1,7 +1,7 @@
 // The label item's zoom while pressed and its dimmed look while disabled.
 #include "engine/scene/menu_item_label.h"
 
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/actions/action_motion.h"
 #include "engine/scene/rgba_protocol.h"
 

@@ -1,7 +1,7 @@
 // Which of the sprite item's images shows in each state.
 #include "engine/scene/menu_item_sprite.h"
 
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace gx {
 

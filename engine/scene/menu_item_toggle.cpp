@@ -1,7 +1,7 @@
 // Cycling of the toggle through its sub-items.
 #include "engine/scene/menu_item_toggle.h"
 
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace gx {
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/base/camera.h"
-#include "engine/base/director.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/director.h"
 #include "engine/base/input/touch.h"
 #include "engine/base/scheduler.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/actions/action.h"
 #include "engine/scene/actions/action_manager.h"
 #include "engine/scene/component_container.h"

@@ -1,7 +1,7 @@
 // Scene: a window-sized node that ignores its centred anchor for placement.
 #include "engine/scene/scene.h"
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 
 namespace gx {
 

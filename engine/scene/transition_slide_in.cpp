@@ -1,7 +1,7 @@
 // Slide-in transitions from the top and from the bottom.
 #include "engine/scene/transition_slide_in.h"
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/action_instant.h"
 #include "engine/scene/actions/action_interval.h"

@@ -1,7 +1,7 @@
 // Touch positions and their conversion to GL coordinates through the director.
 #include "engine/base/input/touch.h"
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 
 namespace gx {
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/actions/action.h"
 #include "engine/scene/node.h"
 

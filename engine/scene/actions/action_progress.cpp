@@ -1,7 +1,7 @@
 // Progress action.
 #include "engine/scene/actions/action_progress.h"
 
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/actions/copy_target.h"
 #include "engine/scene/progress_timer.h"
 

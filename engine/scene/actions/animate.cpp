@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/base/array.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/actions/animation.h"
 #include "engine/scene/actions/copy_target.h"
 #include "engine/scene/actions/create_action.h"

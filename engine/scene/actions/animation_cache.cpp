@@ -2,7 +2,7 @@
 #include "engine/scene/actions/animation_cache.h"
 
 #include "engine/base/dictionary.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/actions/animation.h"
 
 namespace gx {

@@ -1,6 +1,6 @@
 #include "engine/scene/labels/atlas_node.h"
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/shader_cache.h"

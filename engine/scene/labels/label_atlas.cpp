@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/texture2d.h"
 #include "engine/scene/render/texture_atlas.h"
 

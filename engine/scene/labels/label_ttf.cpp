@@ -1,6 +1,6 @@
 #include "engine/scene/labels/label_ttf.h"
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/shader_cache.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <utility>
 
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/render/texture2d.h"
 
 namespace gx {

@@ -11,7 +11,7 @@
 #include "engine/base/files/zip_utils.h"
 #include "engine/base/string.h"
 #include "engine/base/text_utils.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/particles/particle_system.h"
 #include "engine/scene/render/image.h"
 #include "engine/scene/render/texture2d.h"

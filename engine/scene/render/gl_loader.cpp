@@ -4,7 +4,7 @@
 #include <EGL/egl.h>
 #include <GLES2/gl2ext.h>
 
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace gx::gl {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/base/director.h"
-#include "engine/platform/log.h"
+#include "engine/scene/director.h"
+#include "engine/base/log.h"
 #include "engine/scene/actions/animation.h"
 #include "engine/scene/actions/animation_cache.h"
 #include "engine/scene/render/gl_program.h"

@@ -1,7 +1,7 @@
 #include "engine/scene/render/sprite_batch_node.h"
 
 #include "engine/base/array.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/grid_base.h"
 #include "engine/scene/render/gl_matrix.h"
 #include "engine/scene/render/gl_program.h"

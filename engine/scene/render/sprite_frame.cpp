@@ -1,6 +1,6 @@
 #include "engine/scene/render/sprite_frame.h"
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/texture2d.h"
 #include "engine/scene/render/texture_cache.h"
 

@@ -7,7 +7,7 @@
 #include "engine/base/files/file_utils.h"
 #include "engine/base/string.h"
 #include "engine/base/text_utils.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/render/sprite_frame.h"
 #include "engine/scene/render/texture2d.h"
 #include "engine/scene/render/texture_cache.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "engine/base/configuration.h"
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/image.h"

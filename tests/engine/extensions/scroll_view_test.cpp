@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/input/targeted_touch_handler.h"
 #include "engine/base/input/touch_dispatcher.h"
 #include "engine/base/text_utils.h"

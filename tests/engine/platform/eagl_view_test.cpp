@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/input/egl_touch_delegate.h"
 #include "engine/base/input/touch.h"
 #include "engine/base/input/touch_delegate.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/input/text_input_dispatcher.h"
 #include "engine/base/scheduler.h"
 #include "engine/platform/eagl_view.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/scheduler.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/render/draw_node.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/scheduler.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/base/camera.h"
-#include "engine/base/director.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/director.h"
 #include "engine/scene/grabber.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/render/gl_program.h"

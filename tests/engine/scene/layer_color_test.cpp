@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "tests/engine/scene/render/pixel_gl_fixture.h"
 

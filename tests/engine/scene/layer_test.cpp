@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/base/autorelease_pool.h"
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/input/keypad_dispatcher.h"
 #include "engine/base/input/standard_touch_handler.h"
 #include "engine/base/input/targeted_touch_handler.h"

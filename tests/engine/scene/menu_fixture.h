@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/input/touch_dispatcher.h"
 #include "engine/platform/egl_view_protocol.h"
 #include "engine/scene/menu_item.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/autorelease_pool.h"
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/actions/action_manager.h"
 #include "tests/engine/scene/menu_fixture.h"
 

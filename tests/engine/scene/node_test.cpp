@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/scheduler.h"
 #include "engine/scene/actions/action_manager.h"
 #include "engine/scene/actions/finite_time_action.h"

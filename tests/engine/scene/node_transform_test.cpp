@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/base/camera.h"
+#include "engine/scene/camera.h"
 #include "engine/base/input/touch.h"
 #include "engine/scene/grid_base.h"
 #include "engine/scene/node.h"

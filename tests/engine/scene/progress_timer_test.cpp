@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/sprite.h"
 #include "tests/engine/scene/render/sprite_gl_fixture.h"
 

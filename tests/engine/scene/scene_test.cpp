@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 
 namespace gx {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/input/touch_dispatcher.h"
 #include "engine/base/set.h"
 #include "engine/base/text_utils.h"

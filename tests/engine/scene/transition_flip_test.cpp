@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "engine/base/camera.h"
+#include "engine/scene/camera.h"
 #include "tests/engine/scene/transition_fixture.h"
 
 namespace gx {

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "engine/base/camera.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/transition_fade.h"
 #include "engine/scene/transition_flip.h"
 #include "engine/scene/transition_slide_in.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/platform/egl_view_protocol.h"
 
 namespace gx {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/actions/action_manager.h"
 #include "engine/scene/progress_timer.h"
 #include "engine/scene/render/sprite.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/actions/action_interval.h"
 #include "engine/scene/actions/action_manager.h"
 #include "engine/scene/node.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/array.h"
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/text_utils.h"
 #include "engine/scene/actions/action_manager.h"
 #include "engine/scene/actions/animation.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/autorelease_pool.h"
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/actions/animation.h"
 
 namespace gx {

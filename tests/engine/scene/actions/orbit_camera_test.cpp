@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/base/camera.h"
+#include "engine/scene/camera.h"
 #include "tests/engine/scene/actions/action_test_support.h"
 
 namespace gx {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/scene/labels/bm_font_configuration.h"
 #include "engine/scene/render/texture2d.h"

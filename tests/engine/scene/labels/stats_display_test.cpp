@@ -1,7 +1,7 @@
 // The director's statistics labels, drawn for real from the built-in glyph image.
 #include <gtest/gtest.h>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/text_utils.h"
 #include "engine/platform/egl_view_protocol.h"
 #include "engine/scene/render/gl_matrix.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/scheduler.h"
 #include "engine/scene/particles/particle_system_quad.h"
 #include "engine/scene/render/texture_cache.h"

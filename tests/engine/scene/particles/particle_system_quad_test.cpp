@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "tests/engine/scene/particles/held_systems.h"
 #include "tests/engine/scene/render/sprite_gl_fixture.h"
 #include "tests/support/gl_call_counter.h"

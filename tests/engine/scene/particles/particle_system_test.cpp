@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/base/autorelease_pool.h"
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/scheduler.h"
 #include "tests/engine/scene/particles/held_systems.h"
 

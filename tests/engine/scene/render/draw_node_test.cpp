@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "tests/engine/scene/render/pixel_gl_fixture.h"
 

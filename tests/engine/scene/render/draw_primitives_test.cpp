@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "tests/engine/scene/render/pixel_gl_fixture.h"
 #include "tests/support/gl_call_counter.h"

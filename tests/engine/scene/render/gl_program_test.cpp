@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/gl_matrix.h"
 #include "engine/scene/render/shader_cache.h"
 #include "tests/support/gl_call_counter.h"

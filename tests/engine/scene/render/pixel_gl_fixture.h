@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/base/autorelease_pool.h"
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/draw_primitives.h"
 #include "engine/scene/render/gl_matrix.h"
 #include "engine/scene/render/gl_state_cache.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_frame.h"
 #include "tests/engine/scene/render/sprite_gl_fixture.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/scene/render/image.h"
 #include "engine/scene/render/sprite_frame_cache.h"

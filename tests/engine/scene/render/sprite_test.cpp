@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/actions/animation.h"
 #include "engine/scene/actions/animation_cache.h"
 #include "engine/scene/render/sprite_frame.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/image.h"
 #include "tests/engine/scene/render/texture_fixture.h"
 #include "tools/image_writer.h"

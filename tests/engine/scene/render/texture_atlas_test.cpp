@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/gl_program.h"
 #include "tests/engine/scene/render/sprite_gl_fixture.h"
 #include "tests/support/gl_call_counter.h"
