@@ -588,7 +588,8 @@ cpVect Cp(Vec v) {
 double Reach(const ShapeSpec& shape) {
     if (shape.circle) return shape.radius;
     double reach = 0.0;
-    for (const Vec& v : shape.vertices) reach = std::max(reach, std::sqrt(double(v.x) * v.x + double(v.y) * v.y));
+    for (const Vec& v : shape.vertices)
+        reach = std::max(reach, std::sqrt(double(v.x) * v.x + double(v.y) * v.y));
     return reach;
 }
 
@@ -870,20 +871,23 @@ int main(int argc, char** argv) {
 #endif
 
     std::printf("Rigid-body engine vs Chipmunk2D 7, single-threaded, step 1/60 s, gravity (0, %.0f)\n", kGravityY);
-    std::printf("ours: %d velocity / %d position iterations, continuous collision on unless the scene says no CCD; "
-                "peer: %d iterations, slop 0.005, bias 0.8^60 per second, no continuous collision; sleeping off "
-                "in both; friction mixed alike, no restitution\n",
-                kVelocityIterations, kPositionIterations, kPeerIterations);
-    std::printf("water: our buoyancy controller; for the peer the same buoyancy and drag are applied as impulses "
-                "to bodies below the surface before each step (no allocation, only bodies that reach the water)\n");
-    std::printf("time: thread CPU time of one step; per run the median, mean and 99th percentile over its steps, "
-                "then the median of each over %d runs per engine, the engines' runs interleaved; memory: peak "
-                "heap bytes held, counted by interposed malloc in a fresh child process per run\n\n",
-                repeat);
+    std::printf(
+        "ours: %d velocity / %d position iterations, continuous collision on unless the scene says no CCD; "
+        "peer: %d iterations, slop 0.005, bias 0.8^60 per second, no continuous collision; sleeping off "
+        "in both; friction mixed alike, no restitution\n",
+        kVelocityIterations, kPositionIterations, kPeerIterations);
+    std::printf(
+        "water: our buoyancy controller; for the peer the same buoyancy and drag are applied as impulses "
+        "to bodies below the surface before each step (no allocation, only bodies that reach the water)\n");
+    std::printf(
+        "time: thread CPU time of one step; per run the median, mean and 99th percentile over its steps, "
+        "then the median of each over %d runs per engine, the engines' runs interleaved; memory: peak "
+        "heap bytes held, counted by interposed malloc in a fresh child process per run\n\n",
+        repeat);
 
-    std::printf("%-16s %6s %6s %5s | %-22s | %-22s | %-22s | %9s %9s | %6s %6s | %s\n", "scene", "bodies", "joints",
-                "steps", "median ms ours/peer", "mean ms ours/peer", "p99 ms ours/peer", "ours heap", "peer heap",
-                "ours y", "peer y", "our state hash");
+    std::printf("%-16s %6s %6s %5s | %-22s | %-22s | %-22s | %9s %9s | %6s %6s | %s\n", "scene", "bodies",
+                "joints", "steps", "median ms ours/peer", "mean ms ours/peer", "p99 ms ours/peer",
+                "ours heap", "peer heap", "ours y", "peer y", "our state hash");
 
     // "0.123 0.456 0.27": our figure, the peer's and their ratio.
     auto column = [](bool haveOurs, double oursMs, bool havePeer, double peerMs) {
@@ -942,8 +946,9 @@ int main(int argc, char** argv) {
         }
         if (peer.ok) std::snprintf(peerY, sizeof peerY, "%.2f", peer.meanHeight);
         const RunResult& shown = ours.ok ? ours : peer;
-        std::printf("%-16s %6d %6d %5d | %s | %s | %s | %9s %9s | %6s %6s | %s\n", scene.name.c_str(), shown.bodies,
-                    shown.joints, steps, column(ours.ok, Median(oursMedians), peer.ok, Median(peerMedians)).c_str(),
+        std::printf("%-16s %6d %6d %5d | %s | %s | %s | %9s %9s | %6s %6s | %s\n", scene.name.c_str(),
+                    shown.bodies, shown.joints, steps,
+                    column(ours.ok, Median(oursMedians), peer.ok, Median(peerMedians)).c_str(),
                     column(ours.ok, Median(oursMeans), peer.ok, Median(peerMeans)).c_str(),
                     column(ours.ok, Median(oursP99), peer.ok, Median(peerP99)).c_str(),
                     ours.ok ? Bytes(ours.peakHeapBytes).c_str() : "-",

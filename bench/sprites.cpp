@@ -262,7 +262,8 @@ int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     bool interleavingGiven = false;
     for (int i = 1; i < argc; ++i)
-        interleavingGiven = interleavingGiven || std::strstr(argv[i], "--benchmark_enable_random_interleaving") == argv[i];
+        interleavingGiven =
+            interleavingGiven || std::strstr(argv[i], "--benchmark_enable_random_interleaving") == argv[i];
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     if (!interleavingGiven) args.insert(args.begin() + 1, interleave);
     argc = static_cast<int>(args.size());

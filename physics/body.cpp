@@ -8,8 +8,8 @@
 #include "physics/contact.h"
 #include "physics/edge_shape.h"
 #include "physics/fixture.h"
-#include "physics/polygon_shape.h"
 #include "physics/joints/joint.h"
+#include "physics/polygon_shape.h"
 #include "physics/world.h"
 
 rbBody::rbBody(const rbBodyDef* def, rbWorld* world) {
@@ -185,7 +185,8 @@ void rbBody::ComputeExtents() {
                 const auto* polygon = static_cast<const rbPolygonShape*>(shape);
                 float inner = rb_maxFloat;
                 for (int i = 0; i < polygon->m_count; ++i) {
-                    inner = rbMin(inner, rbDot(polygon->m_normals[i], polygon->m_vertices[i] - polygon->m_centroid));
+                    inner = rbMin(inner,
+                                  rbDot(polygon->m_normals[i], polygon->m_vertices[i] - polygon->m_centroid));
                     farthest = rbMax(farthest, (polygon->m_vertices[i] - center).Length());
                 }
                 shapeMin = radius + rbMax(inner, 0.0f);

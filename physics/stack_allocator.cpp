@@ -26,8 +26,9 @@ void* rbStackAllocator::Allocate(int size) {
     }
 
     rbStackEntry* entry = m_entries + m_entryCount;
-    entry->size = size <= INT_MAX - (rb_stackAlignment - 1) ? (size + rb_stackAlignment - 1) & ~(rb_stackAlignment - 1)
-                                                            : size;
+    entry->size = size <= INT_MAX - (rb_stackAlignment - 1)
+                      ? (size + rb_stackAlignment - 1) & ~(rb_stackAlignment - 1)
+                      : size;
     if (entry->size > rb_stackSize - m_index) {
         // The smallest kept block that holds the request; without one, a new block with some
         // room to grow replaces the largest kept one, which is too small for this step's sizes.

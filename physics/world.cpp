@@ -95,12 +95,13 @@ void rbWorld::RefuseNonFinite(rbWorldCall call) {
     }
     m_reportedNonFinite |= bit;
     char message[384];
-    std::snprintf(message, sizeof message,
-                  "%s was given a position, angle, velocity, force or impulse that is not a finite "
-                  "number: %s, so that one bad value cannot spread to the bodies it touches. Check "
-                  "the computation that produced it. Reported once per world.",
-                  s_calls[call].name,
-                  call == rb_callCreateBody ? "refused, it returns null" : "ignored, the body keeps its state");
+    std::snprintf(
+        message, sizeof message,
+        "%s was given a position, angle, velocity, force or impulse that is not a finite "
+        "number: %s, so that one bad value cannot spread to the bodies it touches. Check "
+        "the computation that produced it. Reported once per world.",
+        s_calls[call].name,
+        call == rb_callCreateBody ? "refused, it returns null" : "ignored, the body keeps its state");
     rbReportMisuse(rb_nonFiniteMisuse, message);
 }
 

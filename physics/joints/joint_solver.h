@@ -33,7 +33,9 @@ struct rbJointVelocities {
     }
 
     // Velocity of anchor B (at rB from B's centre) relative to anchor A.
-    rbVec2 Relative(const rbVec2& rA, const rbVec2& rB) const { return vB + rbCross(wB, rB) - vA - rbCross(wA, rA); }
+    rbVec2 Relative(const rbVec2& rA, const rbVec2& rB) const {
+        return vB + rbCross(wB, rB) - vA - rbCross(wA, rA);
+    }
 
     // Speed at which the anchors move apart along the unit direction u.
     float Separating(const rbVec2& u, const rbVec2& rA, const rbVec2& rB) const {
@@ -43,7 +45,9 @@ struct rbJointVelocities {
     }
 
     // Speed along an axis whose moment arms about the centres are sA and sB.
-    float Axial(const rbVec2& axis, float sA, float sB) const { return rbDot(axis, vB - vA) + sB * wB - sA * wA; }
+    float Axial(const rbVec2& axis, float sA, float sB) const {
+        return rbDot(axis, vB - vA) + sB * wB - sA * wA;
+    }
 
     // The linear impulse P at the anchors: -P on body A, +P on body B.
     void ApplyLinear(const rbJointMass& m, const rbVec2& P, const rbVec2& rA, const rbVec2& rB) {
@@ -62,7 +66,8 @@ struct rbJointVelocities {
     }
 
     // The linear impulse P at the anchors together with the angular impulse L.
-    void ApplyLinearAndAngular(const rbJointMass& m, const rbVec2& P, float L, const rbVec2& rA, const rbVec2& rB) {
+    void ApplyLinearAndAngular(const rbJointMass& m, const rbVec2& P, float L, const rbVec2& rA,
+                               const rbVec2& rB) {
         vA -= m.mA * P;
         wA -= m.iA * (rbCross(rA, P) + L);
         vB += m.mB * P;
@@ -108,7 +113,8 @@ struct rbJointPositions {
         aB += m.iB * rbCross(rB, P);
     }
 
-    void ApplyLinearAndAngular(const rbJointMass& m, const rbVec2& P, float L, const rbVec2& rA, const rbVec2& rB) {
+    void ApplyLinearAndAngular(const rbJointMass& m, const rbVec2& P, float L, const rbVec2& rA,
+                               const rbVec2& rB) {
         cA -= m.mA * P;
         aA -= m.iA * (rbCross(rA, P) + L);
         cB += m.mB * P;

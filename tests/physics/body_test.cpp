@@ -190,7 +190,8 @@ TEST(BodyTest, ValuesThatAreNotFiniteAreRefusedAndReportedOnce) {
         {"rbBody::ApplyForce", [&](rbBody* b) { b->ApplyForce(rbVec2(1.0f, 0.0f), rbVec2(0.0f, inf)); }},
         {"rbBody::ApplyForceToCenter", [&](rbBody* b) { b->ApplyForceToCenter(rbVec2(0.0f, nan)); }},
         {"rbBody::ApplyTorque", [&](rbBody* b) { b->ApplyTorque(-inf); }},
-        {"rbBody::ApplyLinearImpulse", [&](rbBody* b) { b->ApplyLinearImpulse(rbVec2(inf, 0.0f), rbVec2(0.0f, 0.0f)); }},
+        {"rbBody::ApplyLinearImpulse",
+         [&](rbBody* b) { b->ApplyLinearImpulse(rbVec2(inf, 0.0f), rbVec2(0.0f, 0.0f)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);

@@ -48,7 +48,8 @@ TEST(WorldTest, CreationAndDestructionAreRefusedInsideCallbacks) {
     EXPECT_EQ(scene.world->GetJointCount(), 1);
     EXPECT_FALSE(scene.world->IsLocked());
     ASSERT_EQ(misuse.Count(rb_lockedWorldMisuse), 4);
-    const char* calls[] = {"rbWorld::CreateBody", "rbWorld::CreateJoint", "rbWorld::DestroyJoint", "rbWorld::DestroyBody"};
+    const char* calls[] = {"rbWorld::CreateBody", "rbWorld::CreateJoint", "rbWorld::DestroyJoint",
+                           "rbWorld::DestroyBody"};
     for (int i = 0; i < 4; ++i) {
         const std::string& message = misuse.reports[i].message;
         EXPECT_NE(message.find(calls[i]), std::string::npos) << message;
