@@ -22,6 +22,7 @@
 #include "game/core/controller_bridge.h"
 #include "game/core/game_kit_bridge.h"
 #include "game/core/level_select_interface.h"
+#include "game/core/localization.h"
 #include "game/core/video_player.h"
 
 using gx::GxLog;
@@ -59,6 +60,8 @@ Game* Game::sharedGame() {
     if (!s_sharedGame) {
         s_sharedGame = new Game();
         s_sharedGame->init();
+        // The texts follow the player's language; with no game they fall back to English.
+        setLocalizationLanguageSource([] { return s_sharedGame ? s_sharedGame->currentLanguage : 0; });
     }
     return s_sharedGame;
 }

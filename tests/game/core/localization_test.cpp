@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "game/core/game.h"
 #include "tests/engine/base/files/files_fixture.h"
+#include "tests/game/core/game_fixture.h"
 
 namespace {
 
@@ -144,6 +146,29 @@ TEST_F(LocalizationTest, FileNamesFollowTheLanguageTable) {
     for (int i = 0; i < 16; ++i) EXPECT_STREQ(localizationFileName(i), expected[i]);
     EXPECT_STREQ(localizationFileName(-1), "Localized_en");
     EXPECT_STREQ(localizationFileName(16), "Localized_en");
+}
+
+class GameLanguageTest : public kxtest::GameTest {
+protected:
+    void TearDown() override {
+        resetLocalization();
+        GameTest::TearDown();
+    }
+};
+
+TEST_F(GameLanguageTest, TextsFollowTheGamesCurrentLanguage) {
+    temp.write("bundle/Localized_en", "\"HELLO\" = \"Hello\";\n");
+    temp.write("bundle/Localized_ru", "\"HELLO\" = \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\";\n");
+    game()->currentLanguage = 0;
+    resetLocalization();
+    EXPECT_STREQ(localize("HELLO", ""), "Hello");
+    game()->currentLanguage = 7;
+    resetLocalization();
+    EXPECT_STREQ(localize("HELLO", ""), "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
+    // Once the game is gone the texts are English again.
+    Game::purgeSharedGame();
+    resetLocalization();
+    EXPECT_STREQ(localize("HELLO", ""), "Hello");
 }
 
 }  // namespace

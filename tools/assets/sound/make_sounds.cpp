@@ -60,8 +60,6 @@ int main(int argc, char** argv) {
         ok = write(dir + name + ".caf", caf, 1, samples) && ok;
         effectSheet.push_back({name, std::move(samples), 1});
     }
-    // The first scene still chimes "start.caf" as it opens.
-    ok = write(dir + "start.caf", caf, 1, kxsynth::renderEffect("new_level")) && ok;
 
     for (std::thread& worker : workers) worker.join();
     std::vector<kxsynth::SheetEntry> musicSheet;
