@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/scene/director.h"
 #include "engine/platform/app_lifecycle.h"
 #include "engine/platform/audio/platform_audio_engine.h"
 #include "engine/platform/director_caller.h"
 #include "engine/platform/eagl_view.h"
+#include "engine/scene/director.h"
 #include "game/core/app_controller.h"
 #include "game/core/app_delegate.h"
 
@@ -43,7 +43,8 @@ Parse parseArguments(int argc, char** argv, unsigned* frames) {
             char* end = nullptr;
             const long value = std::strtol(text, &end, 10);
             if (end == text || *end != '\0' || value <= 0 || value > 1000000000L) {
-                std::fprintf(stderr, "%s: --frames needs a positive whole number, not \"%s\"\n", argv[0], text);
+                std::fprintf(stderr, "%s: --frames needs a positive whole number, not \"%s\"\n", argv[0],
+                             text);
                 return Parse::Error;
             }
             *frames = static_cast<unsigned>(value);

@@ -108,7 +108,7 @@ TEST_F(FlowTest, WinningCarriesTheBallIntoTheNextLevelAndSavesProgress) {
     EXPECT_EQ(defaults()->getIntegerForKey("currentLevel"), 15);
     EXPECT_NE(dynamic_cast<gx::GxTransitionFlipX*>(director->getNextScene()), nullptr);
     FakeLevel* boss = built.back();
-    EXPECT_TRUE(boss->musicPreloaded);  // the boss level brings its own music
+    EXPECT_TRUE(boss->musicPreloaded);         // the boss level brings its own music
     EXPECT_TRUE(boss->carriedMotion.empty());  // nothing carries into a boss level
     EXPECT_TRUE(boss->carriedHealth.empty());
     EXPECT_EQ(boss->steps, 1);

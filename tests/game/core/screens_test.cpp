@@ -102,7 +102,8 @@ TEST_F(MenuHelpersTest, SystemFontLanguagesVolumesAndSizes) {
         EXPECT_EQ(game()->isArabic(), language == 14) << language;
     }
 
-    const int volumes[][2] = {{1, 1}, {15, 1}, {16, 2}, {30, 2}, {31, 3}, {60, 4}, {61, 5}, {75, 5}, {76, 5}, {80, 5}};
+    const int volumes[][2] = {{1, 1},  {15, 1}, {16, 2}, {30, 2}, {31, 3},
+                              {60, 4}, {61, 5}, {75, 5}, {76, 5}, {80, 5}};
     for (const auto& v : volumes) EXPECT_EQ(Game::volumeOfLevel(v[0]), v[1]) << v[0];
 
     gx::GxNode* item = gx::GxNode::create();
