@@ -91,7 +91,10 @@ void Game::goToNextLevel() {
     }
 
     gx::GxScene* scene = createLevelScene(playingLevel);
-    if (!scene) return;
+    if (!scene) {
+        abandonLevel();
+        return;
+    }
     if (finishedVolume == 5)
         director->replaceScene(gx::GxTransitionFlipY::create(0.5f, scene, 0));
     else
@@ -115,7 +118,10 @@ void Game::retryLevel() {
 
 void Game::restartLevel() {
     gx::GxScene* scene = createLevelScene(playingLevel);
-    if (!scene) return;
+    if (!scene) {
+        abandonLevel();
+        return;
+    }
     gx::GxDirector::sharedDirector()->replaceScene(gx::GxTransitionFade::create(0.5f, scene));
 }
 
@@ -139,6 +145,14 @@ void Game::leaveLevel() {
     gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();
     audio->stopBackgroundMusic();
     audio->stopAllEffects();
+}
+
+// A level that cannot be built (its file is broken or missing) must not leave the player on a
+// dead level: the game goes back to the level selection.
+void Game::abandonLevel() {
+    GxLog("level %d cannot be played; back to the level selection", playingLevel);
+    leaveLevel();
+    goToLevelSelect();
 }
 
 void Game::goToLevelSelect() {
