@@ -11,6 +11,9 @@
 #include "engine/scene/director.h"
 #include "game/core/app_controller.h"
 #include "game/core/app_delegate.h"
+#include "game/core/game.h"
+#include "game/level/level_scene.h"
+#include "game/services/linux_services.h"
 
 namespace {
 
@@ -80,6 +83,10 @@ int main(int argc, char** argv) {
 
     {
         AppDelegate app;
+        // The services and the level runtime plug into the game before it loads its progress.
+        Game* game = Game::sharedGame();
+        installLinuxServices(game);
+        installLevelRuntime(*game);
         app.run();
         controller.applicationDidFinishLaunching();
         gx::GxDirectorCaller::runMainLoop([surface] { return surface->pumpEvents(); }, frameLimit);

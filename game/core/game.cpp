@@ -22,6 +22,7 @@
 #include "game/core/controller_bridge.h"
 #include "game/core/game_kit_bridge.h"
 #include "game/core/level_select_interface.h"
+#include "game/core/localization.h"
 #include "game/core/video_player.h"
 
 using gx::GxLog;
@@ -80,6 +81,8 @@ Game::Game()
     std::copy(kAchievementIds.begin(), kAchievementIds.end(), achievementIds.begin());
     cloudEnabled = store()->getBoolForKey("iCloud", true) && cloud_->isCloudEnabled();
     currentLanguage = currentApplicationLanguage();
+    // Texts are looked up in the language the player chose, whichever Game is current.
+    setLocalizationLanguageSource([] { return s_sharedGame ? s_sharedGame->currentLanguage : 0; });
     for (const AtlasEntry& entry : kAtlasEntries)
         atlasTable[entry.name] = {entry.pixelFormat, entry.premultipliedAlpha};
 }
