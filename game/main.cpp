@@ -4,13 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/scene/director.h"
 #include "engine/platform/app_lifecycle.h"
 #include "engine/platform/audio/platform_audio_engine.h"
 #include "engine/platform/director_caller.h"
 #include "engine/platform/eagl_view.h"
+#include "engine/scene/director.h"
 #include "game/core/app_controller.h"
 #include "game/core/app_delegate.h"
+#include "game/core/game.h"
+#include "game/level/level_scene.h"
+#include "game/services/linux_services.h"
 
 namespace {
 
@@ -43,7 +46,8 @@ Parse parseArguments(int argc, char** argv, unsigned* frames) {
             char* end = nullptr;
             const long value = std::strtol(text, &end, 10);
             if (end == text || *end != '\0' || value <= 0 || value > 1000000000L) {
-                std::fprintf(stderr, "%s: --frames needs a positive whole number, not \"%s\"\n", argv[0], text);
+                std::fprintf(stderr, "%s: --frames needs a positive whole number, not \"%s\"\n", argv[0],
+                             text);
                 return Parse::Error;
             }
             *frames = static_cast<unsigned>(value);
@@ -79,6 +83,10 @@ int main(int argc, char** argv) {
 
     {
         AppDelegate app;
+        // The services and the level runtime plug into the game before it loads its progress.
+        Game* game = Game::sharedGame();
+        installLinuxServices(game);
+        installLevelRuntime(*game);
         app.run();
         controller.applicationDidFinishLaunching();
         gx::GxDirectorCaller::runMainLoop([surface] { return surface->pumpEvents(); }, frameLimit);

@@ -11,8 +11,8 @@ public:
     virtual ~Analytics() = default;
 
     // Log level, crash reporting, session continuation in seconds, application version, key.
-    virtual void startSession(int logLevel, bool crashReporting, int continueSeconds, const std::string& version,
-                              const std::string& apiKey) {
+    virtual void startSession(int logLevel, bool crashReporting, int continueSeconds,
+                              const std::string& version, const std::string& apiKey) {
         (void)logLevel;
         (void)crashReporting;
         (void)continueSeconds;

@@ -1,10 +1,10 @@
 #include "game/core/app_controller.h"
 
-#include "engine/scene/director.h"
+#include "engine/base/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/audio/audio_engine.h"
 #include "engine/platform/audio/audio_manager.h"
-#include "engine/base/log.h"
+#include "engine/scene/director.h"
 #include "game/core/analytics.h"
 #include "game/core/game.h"
 #include "game/core/video_player.h"
@@ -52,6 +52,7 @@ void AppController::applicationDidEnterBackground() {
 
 void AppController::applicationWillEnterForeground() {
     GxLog("AppController foreground!!!");
-    if (gx::GxApplication* app = gx::GxApplication::sharedApplication()) app->applicationWillEnterForeground();
+    if (gx::GxApplication* app = gx::GxApplication::sharedApplication())
+        app->applicationWillEnterForeground();
     Game::sharedGame()->videoPlayer()->resumeVideo();
 }

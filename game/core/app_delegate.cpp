@@ -2,11 +2,11 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/scene/director.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/base/files/user_default.h"
-#include "engine/platform/egl_view.h"
 #include "engine/base/log.h"
+#include "engine/platform/egl_view.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/texture2d.h"
 #include "engine/scene/scene.h"
 #include "game/core/cloud_bridge.h"
@@ -39,9 +39,10 @@ public:
         const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
         glEnable(GL_SCISSOR_TEST);
         fill(view, 0, 0, size.width, size.height, 0.08f, 0.12f, 0.25f);
-        fill(view, size.width * 0.25f, size.height * 0.3f, size.width * 0.5f, size.height * 0.4f, 0.95f, 0.75f,
+        fill(view, size.width * 0.25f, size.height * 0.3f, size.width * 0.5f, size.height * 0.4f, 0.95f,
+             0.75f, 0.2f);
+        fill(view, size.width * 0.3f, size.height * 0.45f, size.width * 0.4f, size.height * 0.1f, 0.8f, 0.25f,
              0.2f);
-        fill(view, size.width * 0.3f, size.height * 0.45f, size.width * 0.4f, size.height * 0.1f, 0.8f, 0.25f, 0.2f);
         if (!scissorWasOn) glDisable(GL_SCISSOR_TEST);
     }
 
@@ -101,7 +102,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     GxLog("Device resolution = %.2f x %.02f", frame.width, frame.height);
     GxLog("You're running in 64 bit");
     gx::GxFileUtils::sharedFileUtils()->setSearchPaths(settings.searchPaths);
-    view->setDesignResolutionSize(settings.designSize.width, settings.designSize.height, gx::kResolutionNoBorder);
+    view->setDesignResolutionSize(settings.designSize.width, settings.designSize.height,
+                                  gx::kResolutionNoBorder);
 
     Game* game = Game::sharedGame();
     game->gameScale = settings.gameScale;

@@ -8,7 +8,15 @@
 class ControllerBridge {
 public:
     // Navigation codes delivered to Game::onControllerButton.
-    enum Button { kUp = 19, kDown = 20, kLeft = 21, kRight = 22, kActivate = 23, kButtonA = 96, kButtonB = 97 };
+    enum Button {
+        kUp = 19,
+        kDown = 20,
+        kLeft = 21,
+        kRight = 22,
+        kActivate = 23,
+        kButtonA = 96,
+        kButtonB = 97
+    };
 
     virtual ~ControllerBridge() = default;
 

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/scene/director.h"
 #include "engine/base/files/user_default.h"
+#include "engine/base/log.h"
 #include "engine/base/scheduler.h"
 #include "engine/platform/application.h"
 #include "engine/platform/audio/audio_engine.h"
 #include "engine/platform/audio/audio_manager.h"
-#include "engine/base/log.h"
+#include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_fade.h"
 #include "engine/scene/transition_flip.h"
@@ -83,7 +83,10 @@ Game::Game()
     std::copy(kAchievementIds.begin(), kAchievementIds.end(), achievementIds.begin());
     cloudEnabled = store()->getBoolForKey("iCloud", true) && cloud_->isCloudEnabled();
     currentLanguage = currentApplicationLanguage();
-    for (const AtlasEntry& entry : kAtlasEntries) atlasTable[entry.name] = {entry.pixelFormat, entry.premultipliedAlpha};
+    // Texts are looked up in the language the player chose, whichever Game is current.
+    setLocalizationLanguageSource([] { return s_sharedGame ? s_sharedGame->currentLanguage : 0; });
+    for (const AtlasEntry& entry : kAtlasEntries)
+        atlasTable[entry.name] = {entry.pixelFormat, entry.premultipliedAlpha};
 }
 
 Game::~Game() {

@@ -250,6 +250,7 @@ private:
     Game();
 
     void reloadCurrentScreenScheduled(float dt);
+    void abandonLevel();
     bool moveFocus(int button);
     int entryFocusTag() const;
     int currentLevelButtonTag() const;

@@ -2,10 +2,10 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "engine/scene/director.h"
 #include "engine/base/files/user_default.h"
-#include "engine/platform/audio/audio_engine.h"
 #include "engine/base/log.h"
+#include "engine/platform/audio/audio_engine.h"
+#include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_fade.h"
 #include "engine/scene/transition_flip.h"
@@ -91,7 +91,10 @@ void Game::goToNextLevel() {
     }
 
     gx::GxScene* scene = createLevelScene(playingLevel);
-    if (!scene) return;
+    if (!scene) {
+        abandonLevel();
+        return;
+    }
     if (finishedVolume == 5)
         director->replaceScene(gx::GxTransitionFlipY::create(0.5f, scene, 0));
     else
@@ -115,7 +118,10 @@ void Game::retryLevel() {
 
 void Game::restartLevel() {
     gx::GxScene* scene = createLevelScene(playingLevel);
-    if (!scene) return;
+    if (!scene) {
+        abandonLevel();
+        return;
+    }
     gx::GxDirector::sharedDirector()->replaceScene(gx::GxTransitionFade::create(0.5f, scene));
 }
 
@@ -141,11 +147,20 @@ void Game::leaveLevel() {
     audio->stopAllEffects();
 }
 
+// A level that cannot be built (its file is broken or missing) must not leave the player on a
+// dead level: the game goes back to the level selection.
+void Game::abandonLevel() {
+    GxLog("level %d cannot be played; back to the level selection", playingLevel);
+    leaveLevel();
+    goToLevelSelect();
+}
+
 void Game::goToLevelSelect() {
     const int page = playingLevel >= 77 ? 5 : (playingLevel - 2) / 15 + 1;
     gx::GxScene* scene = buildScene(kScreenLevelSelect, page);
     if (!scene) return;
-    gx::GxDirector::sharedDirector()->replaceScene(gx::GxTransitionFade::create(0.5f, scene, gx::gxColor3B{0, 0, 0}));
+    gx::GxDirector::sharedDirector()->replaceScene(
+        gx::GxTransitionFade::create(0.5f, scene, gx::gxColor3B{0, 0, 0}));
 }
 
 void Game::logLevelStart(int gameMode, int levelNumber) {
@@ -210,8 +225,8 @@ void Game::countRateEvent() {
     int events = defaults->getIntegerForKey(eventsKey.c_str(), 0);
     const int64_t now = wallClockSeconds();
     const int64_t before = defaults->getInteger64ForKey(timeKey.c_str(), now);
-    GxLog("eventsNum = %d, prevTime = %" PRId64 ", curTime = %" PRId64 ", delta time = %" PRId64, events + 1, before,
-          now, now - before);
+    GxLog("eventsNum = %d, prevTime = %" PRId64 ", curTime = %" PRId64 ", delta time = %" PRId64, events + 1,
+          before, now, now - before);
     bool prompted = false;
     if (!isRated() && currentScreen != kScreenLevel && (events > 3 || now - before > 259199)) {
         showAlert(kAlertRating, 0);

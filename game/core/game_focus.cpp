@@ -4,8 +4,8 @@
 // buttons of the level-selection page on display.
 #include <initializer_list>
 
-#include "engine/scene/director.h"
 #include "engine/base/log.h"
+#include "engine/scene/director.h"
 #include "engine/scene/menu_item.h"
 #include "engine/scene/scene.h"
 #include "game/core/alert_interface.h"
@@ -80,14 +80,22 @@ void Game::clearFocus() {
 
 int Game::entryFocusTag() const {
     switch (currentScreen) {
-        case kScreenMainMenu: return 1202;
-        case kScreenOptions: return 2101;
-        case kScreenLevelSelect: return 3201;
-        case kScreenLevel: return 4102;
-        case kScreenProgress: return 6101;
-        case kScreenCredits: return 7101;
-        case kScreenBallSkins: return 8102;
-        default: return 0;
+        case kScreenMainMenu:
+            return 1202;
+        case kScreenOptions:
+            return 2101;
+        case kScreenLevelSelect:
+            return 3201;
+        case kScreenLevel:
+            return 4102;
+        case kScreenProgress:
+            return 6101;
+        case kScreenCredits:
+            return 7101;
+        case kScreenBallSkins:
+            return 8102;
+        default:
+            return 0;
     }
 }
 
@@ -104,7 +112,9 @@ void Game::setDefaultFocus(int screen, gx::GxNode* root) {
         const int from = currentScreen;
         switch (screen) {
             case kScreenMainMenu:
-                tag = from == kScreenBallSkins ? 1201 : from == kScreenOptions ? 1302 : (mode == 0 ? 1202 : 1203);
+                tag = from == kScreenBallSkins ? 1201
+                      : from == kScreenOptions ? 1302
+                                               : (mode == 0 ? 1202 : 1203);
                 break;
             case kScreenOptions:
                 tag = from == kScreenProgress ? 2501 : from == kScreenCredits ? 2601 : 2101;
@@ -115,15 +125,22 @@ void Game::setDefaultFocus(int screen, gx::GxNode* root) {
                 tag = findNodeByTag(3777, root) ? 3777 : 3000 + (n - 1) % 15;
                 break;
             }
-            case kScreenLevel: tag = 4102; break;
-            case kScreenProgress: tag = 6101; break;
-            case kScreenCredits: tag = 7101; break;
+            case kScreenLevel:
+                tag = 4102;
+                break;
+            case kScreenProgress:
+                tag = 6101;
+                break;
+            case kScreenCredits:
+                tag = 7101;
+                break;
             case kScreenBallSkins: {
                 static const int kSkinTags[kSkinCount] = {8102, 8103, 8203, 8202, 8104, 8105, 8204, 8205};
                 tag = kSkinTags[(chrtNum >= 1 && chrtNum <= kSkinCount ? chrtNum : 1) - 1];
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     GxLog("default focus = %d", tag);

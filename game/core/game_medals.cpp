@@ -21,12 +21,18 @@ std::string achievementFlagKey(int number, int level) {
 // The skin key an achievement unlocks, or null.
 const char* skinKeyOfAchievement(int number) {
     switch (number) {
-        case 9: return "kx4black";
-        case 13: return "kx4cover";
-        case 14: return "kx4basket";
-        case 15: return "kx4foot";
-        case 16: return "kx4berry";
-        default: return nullptr;
+        case 9:
+            return "kx4black";
+        case 13:
+            return "kx4cover";
+        case 14:
+            return "kx4basket";
+        case 15:
+            return "kx4foot";
+        case 16:
+            return "kx4berry";
+        default:
+            return nullptr;
     }
 }
 
@@ -191,7 +197,8 @@ void Game::setAchievementFlag(int k, int levelNumber) {
 }
 
 int Game::getAchievementFlag(int k, int levelNumber) {
-    return gx::GxUserDefault::sharedUserDefault()->getIntegerForKey(achievementFlagKey(k, levelNumber).c_str(), 0);
+    return gx::GxUserDefault::sharedUserDefault()->getIntegerForKey(
+        achievementFlagKey(k, levelNumber).c_str(), 0);
 }
 
 void Game::unlockBall(int k, bool quiet) {

@@ -1,7 +1,7 @@
 // Screen bookkeeping, alerts and the small builders every menu screen uses.
-#include "engine/scene/director.h"
-#include "engine/base/scheduler.h"
 #include "engine/base/log.h"
+#include "engine/base/scheduler.h"
+#include "engine/scene/director.h"
 #include "engine/scene/labels/label_bm_font.h"
 #include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/menu_item_label.h"
@@ -56,8 +56,10 @@ void Game::reloadCurrentScreen() {
             break;
         case kScreenLevelSelect: {
             gx::GxScene* running = runningScene();
-            auto* select = running ? dynamic_cast<LevelSelectInterface*>(running->getChildByTag(LevelSelectInterface::kTag))
-                                   : nullptr;
+            auto* select =
+                running
+                    ? dynamic_cast<LevelSelectInterface*>(running->getChildByTag(LevelSelectInterface::kTag))
+                    : nullptr;
             if (!select) break;
             if (gx::GxScene* scene = buildScene(kScreenLevelSelect, select->currentPage() + 1))
                 gx::GxDirector::sharedDirector()->replaceScene(scene);
@@ -76,7 +78,8 @@ void Game::showAlert(int kind, int parameter) {
         return;
     }
     if (!alertBuilder_) return;
-    if (gx::GxNode* alert = alertBuilder_(kind, parameter)) running->addChild(alert, 10000, alertTagBase + kind);
+    if (gx::GxNode* alert = alertBuilder_(kind, parameter))
+        running->addChild(alert, 10000, alertTagBase + kind);
 }
 
 AlertInterface* Game::alertOfKind(int kind) {

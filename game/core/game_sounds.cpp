@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/base/log.h"
 #include "engine/platform/audio/audio_engine.h"
 #include "engine/platform/audio/audio_manager.h"
-#include "engine/base/log.h"
 #include "engine/scene/actions/animation_cache.h"
 #include "engine/scene/particles/particle_system_quad.h"
 #include "engine/scene/render/sprite_frame_cache.h"
@@ -53,7 +53,8 @@ void Game::loadAtlas(const char* name) {
     if (it == atlasTable.end()) GxLog("sheet %s has no texture settings; using RGBA4444", name);
     gx::GxTexture2D::PVRImagesHavePremultipliedAlpha(settings.premultipliedAlpha);
     gx::GxTexture2D::setDefaultAlphaPixelFormat(static_cast<gx::GxTexturePixelFormat>(settings.pixelFormat));
-    gx::GxSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile((std::string(name) + ".plist").c_str());
+    gx::GxSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(
+        (std::string(name) + ".plist").c_str());
     gx::GxTexture2D::PVRImagesHavePremultipliedAlpha(true);
     gx::GxTexture2D::setDefaultAlphaPixelFormat(gx::kGxTexturePixelFormat_RGBA4444);
 }
@@ -63,7 +64,8 @@ void Game::unloadAtlas(const char* name) {
     const std::string texture = std::string(name) + ".pvr.gxz";
     gx::GxTextureCache* textures = gx::GxTextureCache::sharedTextureCache();
     if (!textures->textureForKey(texture.c_str())) return;
-    gx::GxSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile((std::string(name) + ".plist").c_str());
+    gx::GxSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile(
+        (std::string(name) + ".plist").c_str());
     textures->removeTextureForKey(texture.c_str());
 }
 
@@ -92,7 +94,8 @@ void Game::unloadGameResources() {
     unloadAtlas("Achievements");
     unloadAtlas("RollBox");
 
-    static const char* const kVolumeEnemies[kVolumeCount] = {"TaranBox", "NinjaBox", "BombBox", "AlienBox", "BoomBox"};
+    static const char* const kVolumeEnemies[kVolumeCount] = {"TaranBox", "NinjaBox", "BombBox", "AlienBox",
+                                                             "BoomBox"};
     unloadAtlas(kVolumeEnemies[volume - 1]);
     GxLog("we unload vol%d effects", volume);
     forEachEffect(kVolumeEffects[volume - 1], &gxaudio::AudioEngine::unloadEffect);

@@ -9,95 +9,141 @@ const std::array<float, kLevelCount> kTargetTimes = {
 };
 
 const std::array<const char*, kAchievementCount> kAchievementIds = {
-    "Krullex4Free_Runningjumpstar",      "Krullex4Free_Pitfall",
-    "Krullex4Free_Laidout",              "Krullex4Free_Hammerofjustice",
-    "Krullex4Free_Riskystar",            "Krullex4Free_Loopofdeath",
-    "Krullex4Free_Atablow",              "Krullex4Free_Clever",
-    "Krullex4Free_Bossloss",             "Krullex4Free_Goredtodeath",
-    "Krullex4Free_Scubaball",            "Krullex4Free_Holdon",
-    "Krullex4Free_Farsideofthemoon",     "Krullex4Free_Episode1Perfect",
-    "Krullex4Free_Episode2Perfect",      "Krullex4Free_Episode3Perfect",
-    "Krullex4Free_Assassinball",         "Krullex4Free_Takeoff",
-    "Krullex4Free_TheKarateKid",         "Krullex4Free_Giantslalom",
-    "Krullex4Free_Megamind",             "Krullex4Free_Swingstar",
-    "Krullex4Free_Easyrider",            "Krullex4Free_Thanksbox",
-    "Krullex4Free_Naughtyninja",         "Krullex4Free_Halfandhalf",
-    "Krullex4Free_Almostdead",           "Krullex4Free_Perfectbalance",
-    "Krullex4Free_Disassemblybelt",      "Krullex4Free_Doodlerobot",
-    "Krullex4Free_Unduerisk",            "Krullex4Free_Buttontraps",
-    "Krullex4Free_Unsafechain",          "Krullex4Free_Deadlythanks",
-    "Krullex4Free_Boombox",              "Krullex4Free_Burneddown",
-    "Krullex4Free_Mortalblow",           "Krullex4Free_Atfullspeed",
-    "Krullex4Free_Topspeed",             "Krullex4Free_Maximumspeed",
-    "Krullex4Free_Flawlessvictory",      "Krullex4Free_Boringstars",
-    "Krullex4Free_Troublesomestars",     "Krullex4Free_Inhumanstars",
-    "Krullex4Free_Crazyjumper",          "Krullex4Free_Lawofgravity",
-    "Krullex4Free_Showmercy",            "Krullex4Free_Godsmercy",
-    "Krullex4Free_Infinitemercy",        "Krullex4Free_Hundredtoone",
-    "Krullex4Free_Heartlessness",        "Krullex4Free_Refinementofcruelty",
-    "Krullex4Free_Stargazer",            "Krullex4Free_Lodestar",
-    "Krullex4Free_Luckystar",            "Krullex4Free_Episode1Champion",
-    "Krullex4Free_Episode2Champion",     "Krullex4Free_Episode3Champion",
-    "Krullex4Free_Episode4Champion",     "Krullex4Free_Episode4Perfect",
-    "Krullex4Free_Obstaclerace",         "Krullex4Free_Shoveup",
-    "Krullex4Free_Slamdunk",             "Krullex4Free_Jumpingrope",
-    "Krullex4Free_Slugmarch",            "Krullex4Free_Amazingzigzag",
-    "Krullex4Free_Invinciblebox",        "Krullex4Free_Deathray",
-    "Krullex4Free_Damngravitation",      "Krullex4Free_Safemoon",
-    "Krullex4Free_Episode5Champion",     "Krullex4Free_Episode5Perfect",
-    "Krullex4Free_Suckerpunch",          "Krullex4Free_Rainyday",
-    "Krullex4Free_Bunnyhop",             "Krullex4Free_Luckyball",
-    "Krullex4Free_Bigbang",              "Krullex4Free_Perfectsoldier",
-    "Krullex4Free_Braveknight",          "Krullex4Free_Walkingonspikes",
+    "Krullex4Free_Runningjumpstar",  "Krullex4Free_Pitfall",
+    "Krullex4Free_Laidout",          "Krullex4Free_Hammerofjustice",
+    "Krullex4Free_Riskystar",        "Krullex4Free_Loopofdeath",
+    "Krullex4Free_Atablow",          "Krullex4Free_Clever",
+    "Krullex4Free_Bossloss",         "Krullex4Free_Goredtodeath",
+    "Krullex4Free_Scubaball",        "Krullex4Free_Holdon",
+    "Krullex4Free_Farsideofthemoon", "Krullex4Free_Episode1Perfect",
+    "Krullex4Free_Episode2Perfect",  "Krullex4Free_Episode3Perfect",
+    "Krullex4Free_Assassinball",     "Krullex4Free_Takeoff",
+    "Krullex4Free_TheKarateKid",     "Krullex4Free_Giantslalom",
+    "Krullex4Free_Megamind",         "Krullex4Free_Swingstar",
+    "Krullex4Free_Easyrider",        "Krullex4Free_Thanksbox",
+    "Krullex4Free_Naughtyninja",     "Krullex4Free_Halfandhalf",
+    "Krullex4Free_Almostdead",       "Krullex4Free_Perfectbalance",
+    "Krullex4Free_Disassemblybelt",  "Krullex4Free_Doodlerobot",
+    "Krullex4Free_Unduerisk",        "Krullex4Free_Buttontraps",
+    "Krullex4Free_Unsafechain",      "Krullex4Free_Deadlythanks",
+    "Krullex4Free_Boombox",          "Krullex4Free_Burneddown",
+    "Krullex4Free_Mortalblow",       "Krullex4Free_Atfullspeed",
+    "Krullex4Free_Topspeed",         "Krullex4Free_Maximumspeed",
+    "Krullex4Free_Flawlessvictory",  "Krullex4Free_Boringstars",
+    "Krullex4Free_Troublesomestars", "Krullex4Free_Inhumanstars",
+    "Krullex4Free_Crazyjumper",      "Krullex4Free_Lawofgravity",
+    "Krullex4Free_Showmercy",        "Krullex4Free_Godsmercy",
+    "Krullex4Free_Infinitemercy",    "Krullex4Free_Hundredtoone",
+    "Krullex4Free_Heartlessness",    "Krullex4Free_Refinementofcruelty",
+    "Krullex4Free_Stargazer",        "Krullex4Free_Lodestar",
+    "Krullex4Free_Luckystar",        "Krullex4Free_Episode1Champion",
+    "Krullex4Free_Episode2Champion", "Krullex4Free_Episode3Champion",
+    "Krullex4Free_Episode4Champion", "Krullex4Free_Episode4Perfect",
+    "Krullex4Free_Obstaclerace",     "Krullex4Free_Shoveup",
+    "Krullex4Free_Slamdunk",         "Krullex4Free_Jumpingrope",
+    "Krullex4Free_Slugmarch",        "Krullex4Free_Amazingzigzag",
+    "Krullex4Free_Invinciblebox",    "Krullex4Free_Deathray",
+    "Krullex4Free_Damngravitation",  "Krullex4Free_Safemoon",
+    "Krullex4Free_Episode5Champion", "Krullex4Free_Episode5Perfect",
+    "Krullex4Free_Suckerpunch",      "Krullex4Free_Rainyday",
+    "Krullex4Free_Bunnyhop",         "Krullex4Free_Luckyball",
+    "Krullex4Free_Bigbang",          "Krullex4Free_Perfectsoldier",
+    "Krullex4Free_Braveknight",      "Krullex4Free_Walkingonspikes",
 };
 
 AchievementLevels partialAchievementLevels(int number) {
     switch (number) {
-        case 39: return {2, {10, 27, 0}};
-        case 40: return {3, {33, 34, 36}};
-        case 41: return {3, {15, 30, 45}};
-        case 43: return {2, {4, 41, 0}};
-        case 44: return {3, {6, 12, 25}};
-        case 46: return {3, {10, 24, 42}};
-        case 48: return {2, {6, 28, 0}};
-        case 49: return {3, {8, 19, 34}};
-        default: return {0, {0, 0, 0}};
+        case 39:
+            return {2, {10, 27, 0}};
+        case 40:
+            return {3, {33, 34, 36}};
+        case 41:
+            return {3, {15, 30, 45}};
+        case 43:
+            return {2, {4, 41, 0}};
+        case 44:
+            return {3, {6, 12, 25}};
+        case 46:
+            return {3, {10, 24, 42}};
+        case 48:
+            return {2, {6, 28, 0}};
+        case 49:
+            return {3, {8, 19, 34}};
+        default:
+            return {0, {0, 0, 0}};
     }
 }
 
 int achievementVolume(int number) {
     switch (number) {
-        case 14: case 56: return 1;
-        case 15: case 57: return 2;
-        case 16: case 58: return 3;
-        case 60: case 59: return 4;
-        case 72: case 71: return 5;
-        default: return 0;
+        case 14:
+        case 56:
+            return 1;
+        case 15:
+        case 57:
+            return 2;
+        case 16:
+        case 58:
+            return 3;
+        case 60:
+        case 59:
+            return 4;
+        case 72:
+        case 71:
+            return 5;
+        default:
+            return 0;
     }
 }
 
 int achievementTotal(int number) {
     switch (number) {
-        case 50: return 100;
-        case 51: return 200;
-        case 52: return 300;
-        case 53: return 250;
-        case 54: return 500;
-        case 55: return 750;
-        default: return 0;
+        case 50:
+            return 100;
+        case 51:
+            return 200;
+        case 52:
+            return 300;
+        case 53:
+            return 250;
+        case 54:
+            return 500;
+        case 55:
+            return 750;
+        default:
+            return 0;
     }
 }
 
 AchievementKind achievementKind(int number) {
     if (partialAchievementLevels(number).count > 0) return AchievementKind::PartialFlags;
     switch (number) {
-        case 14: case 15: case 16: case 60: case 72: return AchievementKind::VolumePerfect;
-        case 56: case 57: case 58: case 59: case 71: return AchievementKind::VolumeChampion;
-        case 9: return AchievementKind::Bosses;
-        case 70: return AchievementKind::BossVolume4;
-        case 50: case 51: case 52: return AchievementKind::Enemies;
-        case 53: case 54: case 55: return AchievementKind::Stars;
-        default: return AchievementKind::OneShot;
+        case 14:
+        case 15:
+        case 16:
+        case 60:
+        case 72:
+            return AchievementKind::VolumePerfect;
+        case 56:
+        case 57:
+        case 58:
+        case 59:
+        case 71:
+            return AchievementKind::VolumeChampion;
+        case 9:
+            return AchievementKind::Bosses;
+        case 70:
+            return AchievementKind::BossVolume4;
+        case 50:
+        case 51:
+        case 52:
+            return AchievementKind::Enemies;
+        case 53:
+        case 54:
+        case 55:
+            return AchievementKind::Stars;
+        default:
+            return AchievementKind::OneShot;
     }
 }
 
@@ -141,23 +187,23 @@ const std::array<AtlasEntry, 121> kAtlasEntries = {{
 }};
 // clang-format on
 
-const char* const kCommonEffects[] = {"pl_angel",   "pl_damage",  "pl_jump1",       "pl_jump2",  "pl_jump3",
-                                      "reset",      "star",       "pause",          "btn_click1", "checkpoint",
-                                      "box_boom",   "get_achievement", "get_medal", "un_pause",  "need_reset",
-                                      "new_level",  nullptr};
+const char* const kCommonEffects[] = {
+    "pl_angel",  "pl_damage", "pl_jump1",   "pl_jump2",   "pl_jump3", "reset",
+    "star",      "pause",     "btn_click1", "checkpoint", "box_boom", "get_achievement",
+    "get_medal", "un_pause",  "need_reset", "new_level",  nullptr};
 
 namespace {
-const char* const kVolume1Effects[] = {"pl_drown", "pl_fall", "water_splash", "box_grrr",
-                                       "box_helmet", "box_drown", "box_fall", nullptr};
-const char* const kVolume2Effects[] = {"pl_drown",         "water_splash",          "ninja_kill",
-                                       "ninja_punch",      "box_drown",             "circiular_wood_action",
-                                       "circular_saw_loop", "door_end",             "door_slide",
-                                       "flashlight_blink", "stick_slide",           nullptr};
-const char* const kVolume3Effects[] = {"pl_fall",  "pl_laser", "chain",            "chain_broke", "boom",
-                                       "box_fall", "conveer",  "flashlight_blink", "laser",       "lift_loop",
-                                       "press",    "red_button_light", nullptr};
-const char* const kVolume4Effects[] = {"pl_fall",   "pl_laser", "box_fall",    "flashlight_blink",
-                                       "alien_ray", "gravity",  "laser_off",   "laser_on",
+const char* const kVolume1Effects[] = {"pl_drown",   "pl_fall",   "water_splash", "box_grrr",
+                                       "box_helmet", "box_drown", "box_fall",     nullptr};
+const char* const kVolume2Effects[] = {"pl_drown",          "water_splash", "ninja_kill",
+                                       "ninja_punch",       "box_drown",    "circiular_wood_action",
+                                       "circular_saw_loop", "door_end",     "door_slide",
+                                       "flashlight_blink",  "stick_slide",  nullptr};
+const char* const kVolume3Effects[] = {
+    "pl_fall", "pl_laser",  "chain", "chain_broke",      "boom", "box_fall", "conveer", "flashlight_blink",
+    "laser",   "lift_loop", "press", "red_button_light", nullptr};
+const char* const kVolume4Effects[] = {"pl_fall",   "pl_laser",    "box_fall",     "flashlight_blink",
+                                       "alien_ray", "gravity",     "laser_off",    "laser_on",
                                        "speed_up",  "teleport_in", "teleport_out", nullptr};
 const char* const kVolume5Effects[] = {"boom_angry",    "key_taken", "bullet_fire_1", "bullet_fire_2",
                                        "bullet_fire_3", "boom_boom", "door_open",     nullptr};
@@ -165,7 +211,8 @@ const char* const kVolume5Effects[] = {"boom_angry",    "key_taken", "bullet_fir
 
 const EffectList kVolumeEffects[kVolumeCount] = {kVolume1Effects, kVolume2Effects, kVolume3Effects,
                                                  kVolume4Effects, kVolume5Effects};
-const char* const kBossEffects[] = {"boss_damage", "boss_grrr", "boss_jump", "boss_jump_boom", "boss_tired", nullptr};
+const char* const kBossEffects[] = {"boss_damage",    "boss_grrr",  "boss_jump",
+                                    "boss_jump_boom", "boss_tired", nullptr};
 const char* const kBoss5Effects[] = {"boss5_crash", "boss5_triangle", nullptr};
-const char* const kCommonParticles[] = {"stars.plist", "bubbles.plist", "beam.plist", "teleportOut.plist",
-                                        "teleportIn.plist", nullptr};
+const char* const kCommonParticles[] = {"stars.plist",       "bubbles.plist",    "beam.plist",
+                                        "teleportOut.plist", "teleportIn.plist", nullptr};

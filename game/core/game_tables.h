@@ -22,7 +22,16 @@ extern const std::array<float, kLevelCount> kTargetTimes;
 extern const std::array<const char*, kAchievementCount> kAchievementIds;
 
 // How an achievement's completion is computed.
-enum class AchievementKind { OneShot, PartialFlags, VolumePerfect, VolumeChampion, Bosses, BossVolume4, Enemies, Stars };
+enum class AchievementKind {
+    OneShot,
+    PartialFlags,
+    VolumePerfect,
+    VolumeChampion,
+    Bosses,
+    BossVolume4,
+    Enemies,
+    Stars
+};
 AchievementKind achievementKind(int number);
 // Levels whose flags make up a partial achievement (count 0 for other kinds).
 struct AchievementLevels {

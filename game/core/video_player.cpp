@@ -1,7 +1,7 @@
 #include "game/core/video_player.h"
 
-#include "engine/platform/audio/audio_engine.h"
 #include "engine/base/log.h"
+#include "engine/platform/audio/audio_engine.h"
 #include "game/core/game.h"
 
 // Without a player the video is over as soon as it starts: the game goes straight on to the

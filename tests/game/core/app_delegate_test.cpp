@@ -21,7 +21,7 @@ TEST(LaunchSettingsTest, GraphicsSetDesignResolutionScalesAndFrameRateFollowTheF
     const std::vector<std::string> medium = {"GraphicsCommon", "GraphicsMedium", "FontsMedium"};
     const std::vector<std::string> large = {"GraphicsCommon", "GraphicsLarge", "FontsLarge"};
     const FrameCase cases[] = {
-        {1024, 768, medium, 1.0f, 768.0f, 1.0f, 60, false},      // the window's own size
+        {1024, 768, medium, 1.0f, 768.0f, 1.0f, 60, false},  // the window's own size
         {1024, 769, large, 2.0f, 769.0f, 2.0f * 768 / 769, 60, false},
         {2048, 1536, large, 2.0f, 768.0f, 2.0f, 60, false},
         {1334, 750, medium, 1.0f, 575.71214f, 1.334f, 60, false},

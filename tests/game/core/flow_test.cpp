@@ -49,7 +49,8 @@ protected:
         ScreenTest::SetUp();
         game()->setCloudBridge(std::make_unique<RecordingCloud>(&log));
         game()->setVideoPlayer(std::make_unique<RecordingVideo>(&log));
-        game()->setLevelSceneBuilder([this](int n) {
+        game()->setLevelSceneBuilder([this](int n) -> gx::GxScene* {
+            if (n == brokenLevel) return nullptr;
             gx::GxScene* levelScene = gx::GxScene::create();
             FakeLevel* level = FakeLevel::create(n);
             level->ball = ball;
@@ -61,6 +62,7 @@ protected:
         recordBuilds(kScreenLevelSelect);
     }
     GlContext gl{16, 16};
+    int brokenLevel = 0;
     CarriedBall ball;
     std::vector<FakeLevel*> built;
 };
@@ -108,7 +110,7 @@ TEST_F(FlowTest, WinningCarriesTheBallIntoTheNextLevelAndSavesProgress) {
     EXPECT_EQ(defaults()->getIntegerForKey("currentLevel"), 15);
     EXPECT_NE(dynamic_cast<gx::GxTransitionFlipX*>(director->getNextScene()), nullptr);
     FakeLevel* boss = built.back();
-    EXPECT_TRUE(boss->musicPreloaded);  // the boss level brings its own music
+    EXPECT_TRUE(boss->musicPreloaded);         // the boss level brings its own music
     EXPECT_TRUE(boss->carriedMotion.empty());  // nothing carries into a boss level
     EXPECT_TRUE(boss->carriedHealth.empty());
     EXPECT_EQ(boss->steps, 1);
@@ -157,6 +159,20 @@ TEST_F(FlowTest, WithoutAVideoPlayerTheGameGoesStraightOn) {
     game()->videoPlayer()->playVideo("intro4", "3gp", 3);
     EXPECT_EQ(game()->playingLevel, 46);
     EXPECT_EQ(log.back(), "start 0 46");
+}
+
+TEST_F(FlowTest, ALevelThatCannotBeBuiltLeadsBackToTheLevelSelection) {
+    game()->currentScreen = kScreenLevel;
+    brokenLevel = 9;
+    game()->createLevelScene(8);
+    game()->goToNextLevel();
+    EXPECT_EQ(game()->currentLevel, 9);  // the won level still counts
+    EXPECT_EQ(log.back(), "build 3 1");
+
+    game()->playingLevel = 9;
+    game()->restartLevel();
+    EXPECT_EQ(log.back(), "build 3 1");
+    EXPECT_EQ(game()->checkPoint, 0);
 }
 
 class ShellTest : public FlowTest {

@@ -99,19 +99,13 @@ TEST_F(FocusTest, TheLevelSelectionGridAndItsSideControls) {
     const Move moves[] = {
         {3004, ControllerBridge::kRight, 3102},  // row 0, column 4
         {3102, ControllerBridge::kUp, 3102},     // stays
-        {3102, ControllerBridge::kLeft, 3009},
-        {3009, ControllerBridge::kDown, 3014},
-        {3014, ControllerBridge::kDown, 3202},
-        {3010, ControllerBridge::kDown, 3201},
-        {3012, ControllerBridge::kDown, 3012},   // bottom row, middle: stays
-        {3005, ControllerBridge::kLeft, 3101},
-        {3002, ControllerBridge::kUp, 3999},
-        {3999, ControllerBridge::kDown, 3000},
-        {3201, ControllerBridge::kRight, 3010},
-        {3101, ControllerBridge::kUp, 3999},
-        {3201, ControllerBridge::kUp, 3101},
-        {3007, ControllerBridge::kRight, 3008},
-        {3008, ControllerBridge::kUp, 3003},
+        {3102, ControllerBridge::kLeft, 3009},  {3009, ControllerBridge::kDown, 3014},
+        {3014, ControllerBridge::kDown, 3202},  {3010, ControllerBridge::kDown, 3201},
+        {3012, ControllerBridge::kDown, 3012},  // bottom row, middle: stays
+        {3005, ControllerBridge::kLeft, 3101},  {3002, ControllerBridge::kUp, 3999},
+        {3999, ControllerBridge::kDown, 3000},  {3201, ControllerBridge::kRight, 3010},
+        {3101, ControllerBridge::kUp, 3999},    {3201, ControllerBridge::kUp, 3101},
+        {3007, ControllerBridge::kRight, 3008}, {3008, ControllerBridge::kUp, 3003},
     };
     for (const Move& m : moves) {
         ASSERT_TRUE(game()->setFocus(m.from)) << m.from;

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "engine/base/autorelease_pool.h"
-#include "engine/scene/director.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/base/files/user_default.h"
 #include "engine/base/notification_center.h"
 #include "engine/platform/audio/audio_session.h"
 #include "engine/platform/audio/device_opener.h"
 #include "engine/platform/audio/platform_audio_engine.h"
+#include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "game/core/game.h"
 #include "game/core/game_kit_bridge.h"
@@ -126,7 +126,9 @@ public:
     bool isPauseMenuVisible() const override { return pauseMenuShown; }
     void showBanner(const char* key) override { events.push_back(std::string("banner ") + key); }
     void showAchievementPopup(int k) override { events.push_back("popup " + std::to_string(k)); }
-    void setTouchControlsHidden(bool hidden) override { events.push_back(hidden ? "controls hidden" : "controls shown"); }
+    void setTouchControlsHidden(bool hidden) override {
+        events.push_back(hidden ? "controls hidden" : "controls shown");
+    }
     void updateHealthBar(bool) override { events.push_back("health bar"); }
 
     int number = 1;

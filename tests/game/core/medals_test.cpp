@@ -43,11 +43,12 @@ protected:
 TEST(MedalRulesTest, MedalsFromScoreAndTimeMedalsFromTime) {
     const struct {
         int score, max, medal;
-    } scores[] = {{1000, 1000, 3}, {660, 1000, 2}, {330, 1000, 1}, {329, 1000, 0}, {999, 1000, 2},
-                  {1200, 1000, 3},  // more than the maximum is still the full score
-                  {0, 0, 3},        // nothing to score: no 0/0
+    } scores[] = {{1000, 1000, 3}, {660, 1000, 2},  {330, 1000, 1}, {329, 1000, 0},
+                  {999, 1000, 2},  {1200, 1000, 3},  // more than the maximum is still the full score
+                  {0, 0, 3},                         // nothing to score: no 0/0
                   {100, 0, 3}};
-    for (const auto& c : scores) EXPECT_EQ(Game::medalForScore(c.score, c.max), c.medal) << c.score << "/" << c.max;
+    for (const auto& c : scores)
+        EXPECT_EQ(Game::medalForScore(c.score, c.max), c.medal) << c.score << "/" << c.max;
 
     // Level 1: target 14.7 s, so 16.7 s is the three-medal limit.
     const struct {

@@ -98,8 +98,8 @@ TEST_F(ProgressTest, OutOfRangeValuesAreClampedOnLoadAndRepairedInTheStore) {
         int loaded;
     };
     const Case cases[] = {
-        {"currentLevel", 0, 1},     {"currentLevel", 77, 76}, {"level_03", 7, 3},  {"level_04", -2, 0},
-        {"level_time_75", 4, 3},    {"currentLanguage2", 16, 15}, {"chrtNum", 0, 1}, {"totalStars", -5, 0},
+        {"currentLevel", 0, 1},  {"currentLevel", 77, 76},     {"level_03", 7, 3}, {"level_04", -2, 0},
+        {"level_time_75", 4, 3}, {"currentLanguage2", 16, 15}, {"chrtNum", 0, 1},  {"totalStars", -5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
@@ -107,13 +107,20 @@ TEST_F(ProgressTest, OutOfRangeValuesAreClampedOnLoadAndRepairedInTheStore) {
         restart();
         const std::string key = c.key;
         int loaded = 0;
-        if (key == "currentLevel") loaded = game()->currentLevel;
-        else if (key == "level_03") loaded = game()->levelMedals[2];
-        else if (key == "level_04") loaded = game()->levelMedals[3];
-        else if (key == "level_time_75") loaded = game()->levelTimeMedals[74];
-        else if (key == "currentLanguage2") loaded = game()->currentLanguage;
-        else if (key == "chrtNum") loaded = game()->chrtNum;
-        else loaded = game()->totalStars;
+        if (key == "currentLevel")
+            loaded = game()->currentLevel;
+        else if (key == "level_03")
+            loaded = game()->levelMedals[2];
+        else if (key == "level_04")
+            loaded = game()->levelMedals[3];
+        else if (key == "level_time_75")
+            loaded = game()->levelTimeMedals[74];
+        else if (key == "currentLanguage2")
+            loaded = game()->currentLanguage;
+        else if (key == "chrtNum")
+            loaded = game()->chrtNum;
+        else
+            loaded = game()->totalStars;
         EXPECT_EQ(loaded, c.loaded);
         if (key != "totalStars") {
             EXPECT_EQ(defaults()->getIntegerForKey(c.key), c.loaded);

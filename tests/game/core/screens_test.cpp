@@ -2,6 +2,7 @@
 
 #include "engine/base/scheduler.h"
 #include "engine/scene/transition_scene.h"
+#include "game/core/localization.h"
 #include "tests/game/core/screen_fixture.h"
 
 namespace kxtest {
@@ -102,7 +103,8 @@ TEST_F(MenuHelpersTest, SystemFontLanguagesVolumesAndSizes) {
         EXPECT_EQ(game()->isArabic(), language == 14) << language;
     }
 
-    const int volumes[][2] = {{1, 1}, {15, 1}, {16, 2}, {30, 2}, {31, 3}, {60, 4}, {61, 5}, {75, 5}, {76, 5}, {80, 5}};
+    const int volumes[][2] = {{1, 1},  {15, 1}, {16, 2}, {30, 2}, {31, 3},
+                              {60, 4}, {61, 5}, {75, 5}, {76, 5}, {80, 5}};
     for (const auto& v : volumes) EXPECT_EQ(Game::volumeOfLevel(v[0]), v[1]) << v[0];
 
     gx::GxNode* item = gx::GxNode::create();
@@ -121,6 +123,18 @@ TEST_F(MenuHelpersTest, SystemFontLanguagesVolumesAndSizes) {
     EXPECT_FLOAT_EQ(item->getContentSize().width, 155);
     EXPECT_FLOAT_EQ(item->getPositionX(), 12.5f);
     EXPECT_FLOAT_EQ(item->getPositionY(), 20);
+}
+
+TEST_F(MenuHelpersTest, TextsFollowTheLanguageThePlayerChose) {
+    temp.write(std::string("bundle/") + localizationFileName(0), "\"HELLO\" = \"Hello\";\n");
+    temp.write(std::string("bundle/") + localizationFileName(3), "\"HELLO\" = \"Bonjour\";\n");
+    game()->currentLanguage = 3;
+    resetLocalization();
+    EXPECT_STREQ(localize("HELLO", ""), "Bonjour");
+    game()->currentLanguage = 0;
+    resetLocalization();
+    EXPECT_STREQ(localize("HELLO", ""), "Hello");
+    resetLocalization();
 }
 
 }  // namespace

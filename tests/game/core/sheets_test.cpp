@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/scene/render/sprite_frame_cache.h"
-#include "engine/scene/render/texture2d.h"
-#include "engine/scene/render/texture_cache.h"
 #include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/menu_item_label.h"
 #include "engine/scene/menu_item_sprite.h"
 #include "engine/scene/menu_item_toggle.h"
+#include "engine/scene/render/sprite_frame_cache.h"
+#include "engine/scene/render/texture2d.h"
+#include "engine/scene/render/texture_cache.h"
 #include "tests/game/core/game_fixture.h"
 #include "tests/support/gl_context.h"
 #include "tools/compression.h"
@@ -85,7 +85,8 @@ TEST_F(SheetsTest, EachSheetIsMadeWithItsOwnSettingsAndTheDefaultsComeBack) {
     for (const auto& c : pngSheets) {
         writeSheet(c.sheet, {}, true);
         game()->loadAtlas(c.sheet);
-        gx::GxTexture2D* t = gx::GxTextureCache::sharedTextureCache()->textureForKey((std::string(c.sheet) + ".png").c_str());
+        gx::GxTexture2D* t =
+            gx::GxTextureCache::sharedTextureCache()->textureForKey((std::string(c.sheet) + ".png").c_str());
         ASSERT_NE(t, nullptr) << c.sheet;
         EXPECT_EQ(t->getPixelFormat(), c.format) << c.sheet;
         expectDefaultsRestored();
@@ -108,8 +109,9 @@ TEST_F(SheetsTest, UnloadingASheetThatIsNotLoadedDoesNothing) {
 
 TEST_F(SheetsTest, LeavingALevelUnloadsItsOwnSheetsAndLeavingTheVolumeTheSharedOnes) {
     const std::vector<std::string> levelSheets = {"Level_30"};
-    const std::vector<std::string> volumeSheets = {"Level",     "LevelGrad", "Player_02", "Achievements", "RollBox",
-                                                   "NinjaBox",  "Boss_2",    "Back_02",   "Volume_02",    "Volume_02a"};
+    const std::vector<std::string> volumeSheets = {"Level",     "LevelGrad", "Player_02", "Achievements",
+                                                   "RollBox",   "NinjaBox",  "Boss_2",    "Back_02",
+                                                   "Volume_02", "Volume_02a"};
     const std::vector<std::string> kept = {"TaranBox", "Player_01", "Level_29", "Menu"};
     for (const auto* list : {&levelSheets, &volumeSheets, &kept})
         for (const std::string& sheet : *list) {

@@ -21,23 +21,28 @@ protected:
         for (EffectList list : {kCommonEffects, kBossEffects, kBoss5Effects}) writeEffects(list);
         for (EffectList list : kVolumeEffects) writeEffects(list);
         for (const char* music : {"menu", "game1", "game2", "game3", "game4", "game5", "boss", "boss3"})
-            writeSound(std::string(music) + ".aifc", {kxtools::SoundFileSpec::Container::Aifc, 16, 2, 44100}, 44100);
+            writeSound(std::string(music) + ".aifc", {kxtools::SoundFileSpec::Container::Aifc, 16, 2, 44100},
+                       44100);
     }
 
     void writeSound(const std::string& name, kxtools::SoundFileSpec spec, int frames) {
-        ASSERT_TRUE(kxtools::writeSoundFile(temp.file("bundle/" + name), spec,
-                                            kxtools::sineWave(frames, spec.channels, spec.sampleRate, 440, 0.5f)))
+        ASSERT_TRUE(
+            kxtools::writeSoundFile(temp.file("bundle/" + name), spec,
+                                    kxtools::sineWave(frames, spec.channels, spec.sampleRate, 440, 0.5f)))
             << name;
     }
     void writeEffects(EffectList list) {
         for (EffectList name = list; *name; ++name)
-            writeSound(std::string(*name) + ".caf", {kxtools::SoundFileSpec::Container::Caf, 16, 1, 22050}, 2205);
+            writeSound(std::string(*name) + ".caf", {kxtools::SoundFileSpec::Container::Caf, 16, 1, 22050},
+                       2205);
     }
     static std::string full(const char* effect) {
-        return gx::GxFileUtils::sharedFileUtils()->fullPathForFilename((std::string(effect) + ".caf").c_str());
+        return gx::GxFileUtils::sharedFileUtils()->fullPathForFilename(
+            (std::string(effect) + ".caf").c_str());
     }
     static bool loaded(const char* effect) {
-        return gxaudio::platform::AudioEngine::bufferManager->bufferForFile(full(effect), false) != gxaudio::kAuNoBuffer;
+        return gxaudio::platform::AudioEngine::bufferManager->bufferForFile(full(effect), false) !=
+               gxaudio::kAuNoBuffer;
     }
     static bool allLoaded(EffectList list) {
         for (EffectList name = list; *name; ++name)
@@ -113,8 +118,8 @@ TEST_F(SoundsTest, LevelMusicPerVolumeAndBoss) {
     const struct {
         int level;
         const char* music;
-    } cases[] = {{1, "game1.aifc"}, {16, "game2.aifc"}, {59, "game4.aifc"}, {15, "boss.aifc"},
-                 {45, "boss3.aifc"}, {60, "boss.aifc"}, {75, "boss3.aifc"}};
+    } cases[] = {{1, "game1.aifc"},  {16, "game2.aifc"}, {59, "game4.aifc"}, {15, "boss.aifc"},
+                 {45, "boss3.aifc"}, {60, "boss.aifc"},  {75, "boss3.aifc"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         FakeLevel* level = enterLevel(c.level);
