@@ -60,8 +60,6 @@ Game* Game::sharedGame() {
     if (!s_sharedGame) {
         s_sharedGame = new Game();
         s_sharedGame->init();
-        // The texts follow the player's language; with no game they fall back to English.
-        setLocalizationLanguageSource([] { return s_sharedGame ? s_sharedGame->currentLanguage : 0; });
     }
     return s_sharedGame;
 }
