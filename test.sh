@@ -20,3 +20,11 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # keep the leak check reliable with Mesa loaded are built into the executables.)
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+
+# The loader fuzz targets (clang, a configuration of their own): each replays its seed corpus and
+# the saved inputs of faults it once found. A regression check of seconds, not a campaign.
+fuzz=build/fuzz
+cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_FUZZ=ON -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++
+cmake --build "$fuzz"
+ctest --test-dir "$fuzz" --output-on-failure -j "$jobs" --timeout 600

@@ -163,10 +163,12 @@ bool Game::reportAchievement(int k, bool quiet) {
                 popup = p < 1;
                 break;
         }
-        if (f >= 1 && skinKeyOfAchievement(k)) unlockBall(k, true);
     }
     if (popup && popupAllowed) level->showAchievementPopup(k);
     gameKit_->reportAchievement(id, static_cast<float>(f * 100.0), false);
+    // After the report, so that the service already counts the achievement as complete: the
+    // quiet unlock checks that, and would otherwise wait for the next load of achievements.
+    if (kind != AchievementKind::PartialFlags && f >= 1 && skinKeyOfAchievement(k)) unlockBall(k, true);
     return true;
 }
 

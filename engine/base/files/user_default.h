@@ -1,6 +1,9 @@
 // GxUserDefault is the process-wide key-value settings store: typed getters with defaults and
 // typed setters over a number store kept in a property list in the writable data directory.
-// Every change is written through atomically, so a value once set survives a crash. Keys
+// Setters change the store in memory; flushing writes the whole file atomically (temporary
+// file, fsync, rename), so a crash leaves the previous or the new file, never a mix. The main
+// loop flushes after each pass that changed something, the application when it goes to the
+// background or quits. Keys
 // still held in the legacy "UserDefault.xml" (in the caches directory) move over one by one
 // the first time they are read, and are dropped from it the first time they are written.
 #pragma once
@@ -17,8 +20,13 @@ namespace gx {
 class GxUserDefault {
 public:
     static GxUserDefault* sharedUserDefault();
-    // Forgets the instance; the values stay in the store.
+    // Saves pending changes and forgets the instance and the values read; the next use reads
+    // the file again.
     static void purgeSharedUserDefault();
+    // Writes pending changes now; false when the file cannot be written (they stay pending).
+    bool flush();
+    // The same, without creating the store when nothing has used it yet.
+    static bool flushPendingChanges();
 
     bool getBoolForKey(const char* key);
     bool getBoolForKey(const char* key, bool defaultValue);
