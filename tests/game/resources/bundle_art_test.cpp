@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/scene/director.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/scene/labels/bm_font_configuration.h"
 #include "engine/scene/labels/label_bm_font.h"
