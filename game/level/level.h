@@ -17,6 +17,7 @@
 
 #include "engine/base/geometry.h"
 #include "engine/scene/layer.h"
+#include "game/level/gles_debug_draw.h"
 #include "game/level/level_host.h"
 #include "game/level/level_validator.h"
 #include "game/level/level_values.h"
@@ -242,6 +243,8 @@ public:
     bool cameraLowered = false;
     bool cameraRaised = false;
     LevelFrameTimes frameTimes;
+    // Not attached to the world: for development only.
+    GLESDebugDraw debugDraw;
 
 private:
     void applyControls();

@@ -6,6 +6,8 @@
 
 #include "engine/base/scheduler.h"
 #include "engine/scene/director.h"
+#include "game/core/game.h"
+#include "game/core/game_tables.h"
 #include "engine/scene/scene.h"
 #include "game/level/level.h"
 #include "game/objects/player.h"
@@ -164,6 +166,9 @@ RunOutcome LevelRunner::run(const Replay& replay) {
     out.stars = s.bankedStars + level->starsTaken;
     out.kills = s.bankedKills + level->kills;
     out.medal = medalOf(*level, s);
+    if (out.won && s.mode == 1) {
+        out.timeMedal = Game::timeMedalForTime(s.levelTime, kTargetTimes[static_cast<size_t>(replay.level - 1)]);
+    }
     out.checkPoint = s.checkPoint;
     out.health = level->player ? level->player->health : 0.0f;
     out.missing = host_.missing().entries();

@@ -40,7 +40,7 @@ struct RunOutcome {
     int stars = 0;
     int kills = 0;
     int medal = 0;
-    int timeMedal = -1;  // -1 when the level's target time is unknown
+    int timeMedal = -1;  // -1 unless a time-attack run was won
     int retries = 0;
     int checkPoint = 0;
     float health = 0.0f;

@@ -9,6 +9,7 @@
 #include "game/core/game.h"
 #include "game/level/level.h"
 #include "game/objects/player.h"
+#include "game/screens/background.h"
 #include "game/screens/in_game_menu.h"
 #include "physics/body.h"
 
@@ -153,6 +154,7 @@ void installLevelRuntime(Game& game) {
         level->loaded = true;
         game.level = &level->link();
         gx::GxScene* scene = gx::GxScene::create();
+        if (level->volume != 5) scene->addChild(new Background(level));
         scene->addChild(level);
         scene->addChild(new InGameMenu(level));
         return scene;

@@ -21,14 +21,10 @@
 #include "engine/scene/transition_flip.h"
 #include "game/core/controller_bridge.h"
 #include "game/core/game.h"
+#include "game/core/localization.h"
 #include "game/objects/player.h"
 
 namespace {
-
-std::function<std::string(const char*)>& textSource() {
-    static std::function<std::string(const char*)> source = [](const char* key) { return std::string(key); };
-    return source;
-}
 
 float bossHealth(Level* level) {
     auto* boss = dynamic_cast<LiveObject*>(level->boss);
@@ -40,10 +36,6 @@ void placeItem(gx::GxNode* item, float x, float y) {
 }
 
 }  // namespace
-
-void InGameMenu::setTextSource(std::function<std::string(const char*)> source) {
-    textSource() = std::move(source);
-}
 
 InGameMenu::InGameMenu(Level* owner) : level(owner) {
     gx::GxLayer::init();
@@ -203,7 +195,7 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
         if (control) control->setOpacity(127);
     }
 
-    std::string title = textSource()("LEVEL");
+    std::string title = localize("LEVEL", "");
     char number[8];
     std::snprintf(number, sizeof number, "%02d", level->levelNumber);
     const size_t at = title.find("%02d");

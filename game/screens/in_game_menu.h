@@ -4,7 +4,6 @@
 // pop-up delay the level waits for before it leaves.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "engine/scene/layer.h"
@@ -22,9 +21,6 @@ class GxLabelTTF;
 class InGameMenu : public gx::GxLayer, public LevelOverlay {
 public:
     explicit InGameMenu(Level* level);
-
-    // Texts by localisation key; until the game installs its localisation the key shows.
-    static void setTextSource(std::function<std::string(const char*)> source);
 
     void update(float dt) override;
 

@@ -3,6 +3,8 @@
 // and a level without any art.
 #include <gtest/gtest.h>
 
+#include "game/core/game.h"
+#include "game/core/game_tables.h"
 #include "game/level/level.h"
 #include "game/level/level_scene.h"
 #include "game/objects/player.h"
@@ -92,6 +94,8 @@ TEST_F(LevelPlayTest, TimeAttackTimesFromTheFirstMoveAndReadsNoCheckPoints) {
     EXPECT_EQ(out.checkPoint, 0);
     EXPECT_NEAR(out.levelTime, (out.frames - 2 - 30) / 60.0f, 1.5f / 60.0f);
     EXPECT_EQ(out.score, 0);
+    EXPECT_EQ(out.timeMedal, Game::timeMedalForTime(out.levelTime, kTargetTimes[0]));
+    EXPECT_GE(out.timeMedal, 0);
 }
 
 TEST_F(LevelPlayTest, ALevelWithoutArtRunsAndReportsEveryMissingName) {
