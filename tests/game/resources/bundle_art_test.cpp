@@ -2,9 +2,11 @@
 // engine's frame cache with the game's texture settings, every frame the game asks for, no
 // frame name in two sheets that are loaded together, the frames shown at the content scale
 // the same size in both sets, the particle files, the fonts, and a contact sheet of the shared
-// sheets drawn offscreen (written as a PNG for a person to look at).
+// sheets drawn offscreen and a line in every language (both written as PNGs for a person to
+// look at).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -33,6 +35,32 @@ namespace gx {
 namespace {
 
 using kxtest::bundleSheets;
+
+// A line in each of the game's 16 languages, in its own script.
+const std::pair<const char*, const char*> kLanguages[] = {
+    {"en", "Volume 3: The Factory"},
+    {"zh_CN", "\xe7\xac\xac\xe4\xb8\x89\xe5\x8d\xb7\xef\xbc\x9a\xe5\xb7\xa5\xe5\x8e\x82"},
+    {"zh_TW", "\xe7\xac\xac\xe4\xb8\x89\xe5\x8d\xb7\xef\xbc\x9a\xe5\xb7\xa5\xe5\xbb\xa0"},
+    {"fr", "Volume 3 : l'usine \xc3\xa0 c\xc3\xb4t\xc3\xa9"},
+    {"it", "Volume 3: la fabbrica \xc3\xa8 l\xc3\xac"},
+    {"ge", "Band 3: Die Fabrik \xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f"},
+    {"sp", "Volumen 3: \xc2\xa1La f\xc3\xa1" "brica!"},
+    {"ru", "\xd0\xa2\xd0\xbe\xd0\xbc 3: \xd0\xa4\xd0\xb0\xd0\xb1\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0"},
+    {"ko", "\xec\xa0\x9c 3\xea\xb6\x8c: \xea\xb3\xb5\xec\x9e\xa5"},
+    {"jp", "\xe7\xac\xac" "3\xe5\xb7\xbb\xef\xbc\x9a\xe5\xb7\xa5\xe5\xa0\xb4\xe3\x81\xb8\xe3\x82\x88\xe3\x81\x86\xe3\x81\x93\xe3\x81\x9d"},
+    {"pt_PT", "Volume 3: a f\xc3\xa1" "brica, cora\xc3\xa7\xc3\xa3o"},
+    {"pt_BR", "Volume 3: a f\xc3\xa1" "brica, a\xc3\xa7\xc3\xb5" "es"},
+    {"nl", "Deel 3: de fabriek, \xc3\xa9\xc3\xa9n"},
+    {"tr", "Cilt 3: Fabrika \xc4\x9f\xc4\xb1\xc5\x9f\xc4\xb0\xc3\xa7"},
+    {"ar", "\xd8\xa7\xd9\x84\xd9\x85\xd8\xac\xd9\x84\xd8\xaf 3: \xd8\xa7\xd9\x84\xd9\x85\xd8\xb5\xd9\x86\xd8\xb9"},
+    {"hi", "\xe0\xa4\x96\xe0\xa4\x82\xe0\xa4\xa1 3: \xe0\xa4\x95\xe0\xa4\xbe\xe0\xa4\xb0\xe0\xa4\x96\xe0\xa4\xbe\xe0\xa4\xa8\xe0\xa4\xbe"},
+};
+
+// The languages whose texts the game draws with the system face instead of its own fonts.
+bool needsSystemFont(const std::string& language) {
+    return language == "zh_CN" || language == "zh_TW" || language == "ko" || language == "jp" || language == "ar" ||
+           language == "hi";
+}
 
 class BundleArtTest : public kxtest::SpriteGlTest {
 protected:
@@ -257,6 +285,41 @@ TEST_F(BundleArtTest, ContactSheetOfTheSharedSheetsIsDrawn) {
     const std::string dir = std::string(KX_ARTEFACTS_DIR);
     ::mkdir(dir.c_str(), 0755);
     std::ofstream(dir + "/contact_sheet.png", std::ios::binary) << kxtools::pngFile(width(), height(), topDown, false);
+}
+
+TEST_F(BundleArtTest, EveryLanguageRendersWithTheFontsTheGameUses) {
+    useScale(1);
+    const int w = 640, lineH = 48;
+    std::vector<uint8_t> sheet(static_cast<size_t>(w) * lineH * 16 * 4, 0);
+    int line = 0;
+    for (const auto& [language, text] : kLanguages) {
+        SCOPED_TRACE(language);
+        const char* font = needsSystemFont(language) ? "HelveticaNeue-CondensedBlack" : "VurivUdizEvudi";
+        EXPECT_EQ(gxMissingGlyphCount(text, font, 32), 0);
+        auto* image = new GxImage();
+        ASSERT_TRUE(image->initWithStringShadowStroke(text, 0, 0, 0x11, font, 32, 1, 0.85f, 0.3f, false, 0, 0, 0, 0,
+                                                      false, 0, 0, 0, 0));
+        int ink = 0;
+        for (int y = 0; y < image->getHeight() && y < lineH; ++y) {
+            for (int x = 0; x < image->getWidth() && x < w; ++x) {
+                const unsigned char* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
+                std::copy_n(p, 4, &sheet[(static_cast<size_t>(line * lineH + y) * w + x) * 4]);
+                ink += p[3] > 128;
+            }
+        }
+        EXPECT_GT(ink, 150);
+        image->release();
+        ++line;
+    }
+    // Premultiplied text over a dark page, for a person to read.
+    for (size_t i = 0; i < sheet.size(); i += 4) {
+        const int keep = 255 - sheet[i + 3];
+        for (int c = 0; c < 3; ++c) sheet[i + c] = static_cast<uint8_t>(sheet[i + c] + 40 * keep / 255);
+        sheet[i + 3] = 255;
+    }
+    const std::string dir = std::string(KX_ARTEFACTS_DIR);
+    ::mkdir(dir.c_str(), 0755);
+    std::ofstream(dir + "/languages.png", std::ios::binary) << kxtools::pngFile(w, lineH * 16, sheet, false);
 }
 
 }  // namespace
