@@ -2,10 +2,10 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/scene/director.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/platform/audio/audio_engine.h"
 #include "engine/platform/egl_view.h"
+#include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/scene/director.h"
 #include "engine/platform/app_lifecycle.h"
 #include "engine/platform/director_caller.h"
 #include "engine/platform/eagl_view.h"
+#include "engine/scene/director.h"
 #include "game/app_delegate.h"
 
 namespace {

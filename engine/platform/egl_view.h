@@ -2,7 +2,7 @@
 // design size are the surface's size in pixels, and it presents frames through it.
 #pragma once
 
-#include "engine/platform/egl_view_protocol.h"
+#include "engine/scene/egl_view_protocol.h"
 
 namespace gx {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/director.h"
-#include "engine/platform/egl_view_protocol.h"
+#include "engine/scene/egl_view_protocol.h"
 
 namespace gx {
 namespace {
