@@ -15,7 +15,16 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-# Software GL draws on the test's own thread: tests already run side by side, and fewer threads
-# per process keep the leak checker's stop-the-world pass reliable.
+# Software GL draws on the test's own thread: tests already run side by side, so rasteriser
+# threads in every process would only contend for the same cores. (The sanitizer defaults that
+# keep the leak check reliable with Mesa loaded are built into the executables.)
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+
+# The loader fuzz targets (clang, a configuration of their own): each replays its seed corpus and
+# the saved inputs of faults it once found. A regression check of seconds, not a campaign.
+fuzz=build/fuzz
+cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_FUZZ=ON -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++
+cmake --build "$fuzz"
+ctest --test-dir "$fuzz" --output-on-failure -j "$jobs" --timeout 600

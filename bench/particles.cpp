@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "bench/pixel_projection.h"
@@ -181,6 +182,17 @@ void BM_Frame(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Three repetitions unless --benchmark_repetitions=N says otherwise (a repetition count
+    // set on the benchmark itself would override the command line).
+    std::vector<char*> args(argv, argv + argc);
+    bool repetitionsGiven = false;
+    for (int i = 1; i < argc; ++i)
+        repetitionsGiven = repetitionsGiven || std::strstr(argv[i], "--benchmark_repetitions") == argv[i];
+    char repetitions[] = "--benchmark_repetitions=3";
+    if (!repetitionsGiven) args.insert(args.begin() + 1, repetitions);
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     view = gx::EAGLView::create("bench particles", kWidth, kHeight);
@@ -193,7 +205,7 @@ int main(int argc, char** argv) {
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), kEmitters, kParticles);
     for (auto* fn : {&BM_Update, &BM_Draw, &BM_Frame}) {
         const char* name = fn == &BM_Update ? "Update" : fn == &BM_Draw ? "Draw" : "Frame";
-        benchmark::RegisterBenchmark(name, fn)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name, fn)->UseRealTime()->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

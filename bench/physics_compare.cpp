@@ -1,7 +1,8 @@
 // Side-by-side benchmark of the rigid-body engine and the peer engine (Chipmunk2D 7, present only
 // when KX_HAVE_PEER is defined): the same scenes, built from one engine-neutral description,
-// are stepped by each engine in a forked child process, single-threaded. Per scene it prints the
-// median step time of each engine, their ratio and the peak heap bytes each engine held. A few
+// are stepped by each engine in a forked child process, single-threaded, the two engines' runs
+// interleaved. Per scene it prints the median, mean and 99th-percentile step time of each
+// engine with their ratios, and the peak heap bytes each engine held. A few
 // sanity figures (body count, total mass, mean height at the end) show that both engines ran
 // the same scene, and a hash of our final state shows whether a change to the engine altered
 // its results.
@@ -166,6 +167,9 @@ struct SceneSpec {
     std::vector<JointSpec> joints;
     WaterSpec water;
     int steps = 600;
+    // Our continuous collision (the game's setting); the peer has none, so the level also runs
+    // with it off, to compare like with like.
+    bool continuous = true;
 };
 
 // Small deterministic generator, so that both engines and every run get the same scene.
@@ -412,12 +416,18 @@ std::vector<SceneSpec> AllScenes() {
     scenes.push_back(Rain(4000));
     scenes.push_back(Chains(20, 50));
     scenes.push_back(Level());
+    SceneSpec discrete = Level();
+    discrete.name = "level, no CCD";
+    discrete.continuous = false;
+    scenes.push_back(discrete);
     return scenes;
 }
 
 // What one run of one engine on one scene measured.
 struct RunResult {
     double medianStepMs = 0.0;
+    double meanStepMs = 0.0;
+    double p99StepMs = 0.0;
     size_t peakHeapBytes = 0;
     int bodies = 0;
     int joints = 0;
@@ -432,6 +442,27 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     size_t n = values.size();
     return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+double Mean(const std::vector<double>& values) {
+    if (values.empty()) return 0.0;
+    double sum = 0.0;
+    for (double v : values) sum += v;
+    return sum / static_cast<double>(values.size());
+}
+
+// The value that 99 % of the values do not exceed (nearest rank).
+double P99(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    size_t rank = static_cast<size_t>(std::ceil(0.99 * static_cast<double>(values.size())));
+    return values[std::min(values.size(), std::max<size_t>(rank, 1)) - 1];
+}
+
+void SetTimes(RunResult& result, const std::vector<double>& times) {
+    result.medianStepMs = Median(times);
+    result.meanStepMs = Mean(times);
+    result.p99StepMs = P99(times);
 }
 
 // Step times are CPU time of this thread, so that other work on a shared machine does not count.
@@ -460,6 +491,7 @@ RunResult RunOurs(const SceneSpec& scene, int steps) {
 
     auto* world = new rbWorld(rbVec2(0.0f, kGravityY));
     world->m_allowSleep = false;
+    world->m_continuousPhysics = scene.continuous;
     rbBuoyancyController* water = nullptr;
     if (scene.water.present) {
         rbBuoyancyControllerDef def;
@@ -522,7 +554,7 @@ RunResult RunOurs(const SceneSpec& scene, int steps) {
         world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
         times.push_back(ThreadCpuMs() - t0);
     }
-    result.medianStepMs = Median(times);
+    SetTimes(result, times);
     result.peakHeapBytes = g_peakBytes - baseline;
 
     uint64_t hash = 1469598103934665603ull;
@@ -552,8 +584,18 @@ cpVect Cp(Vec v) {
     return cpv(v.x, v.y);
 }
 
-// Part of the shape below the water surface, in world coordinates: area and centroid.
-double SubmergedArea(const BodySpec& desc, cpBody* body, double surface, cpVect* centroid) {
+// Largest distance of the shape from the body origin, for a quick test against the surface.
+double Reach(const ShapeSpec& shape) {
+    if (shape.circle) return shape.radius;
+    double reach = 0.0;
+    for (const Vec& v : shape.vertices) reach = std::max(reach, std::sqrt(double(v.x) * v.x + double(v.y) * v.y));
+    return reach;
+}
+
+// Part of the shape below the water surface, in world coordinates: area and centroid. Polygons
+// are clipped into the caller's scratch buffer (room for twice the vertices), so that a step
+// allocates nothing.
+double SubmergedArea(const BodySpec& desc, cpBody* body, double surface, cpVect* centroid, cpVect* scratch) {
     if (desc.shape.circle) {
         cpVect p = cpBodyLocalToWorld(body, cpvzero);
         double r = desc.shape.radius;
@@ -571,31 +613,32 @@ double SubmergedArea(const BodySpec& desc, cpBody* body, double surface, cpVect*
         return area;
     }
     // Clip the polygon to y < surface and integrate the part that is left.
-    std::vector<cpVect> world;
-    for (const Vec& v : desc.shape.vertices) world.push_back(cpBodyLocalToWorld(body, Cp(v)));
-    std::vector<cpVect> wet;
-    size_t n = world.size();
+    const std::vector<Vec>& local = desc.shape.vertices;
+    size_t n = local.size();
+    size_t wetCount = 0;
+    cpVect first = cpBodyLocalToWorld(body, Cp(local[0]));
+    cpVect a = first;
     for (size_t i = 0; i < n; ++i) {
-        cpVect a = world[i];
-        cpVect b = world[(i + 1) % n];
+        cpVect b = i + 1 < n ? cpBodyLocalToWorld(body, Cp(local[i + 1])) : first;
         bool aIn = a.y < surface;
         bool bIn = b.y < surface;
-        if (aIn) wet.push_back(a);
+        if (aIn) scratch[wetCount++] = a;
         if (aIn != bIn) {
             double t = (surface - a.y) / (b.y - a.y);
-            wet.push_back(cpv(a.x + t * (b.x - a.x), surface));
+            scratch[wetCount++] = cpv(a.x + t * (b.x - a.x), surface);
         }
+        a = b;
     }
-    if (wet.size() < 3) return 0.0;
+    if (wetCount < 3) return 0.0;
     double area = 0.0;
     cpVect c = cpvzero;
-    for (size_t i = 0; i < wet.size(); ++i) {
-        cpVect a = wet[i];
-        cpVect b = wet[(i + 1) % wet.size()];
-        double cross = a.x * b.y - a.y * b.x;
+    for (size_t i = 0; i < wetCount; ++i) {
+        cpVect p = scratch[i];
+        cpVect q = scratch[i + 1 < wetCount ? i + 1 : 0];
+        double cross = p.x * q.y - p.y * q.x;
         area += cross;
-        c.x += (a.x + b.x) * cross;
-        c.y += (a.y + b.y) * cross;
+        c.x += (p.x + q.x) * cross;
+        c.y += (p.y + q.y) * cross;
     }
     area *= 0.5;
     if (std::fabs(area) < 1e-12) return 0.0;
@@ -659,6 +702,19 @@ RunResult RunPeer(const SceneSpec& scene, int steps) {
         constraints.push_back(c);
     }
 
+    // The water's work per step: only the dynamic bodies whose reach crosses the surface,
+    // clipped into one scratch buffer made before the clock runs.
+    std::vector<size_t> floating;
+    std::vector<double> reach(scene.bodies.size(), 0.0);
+    size_t mostVertices = 0;
+    for (size_t k = 0; k < scene.bodies.size(); ++k) {
+        if (!scene.bodies[k].dynamic) continue;
+        floating.push_back(k);
+        reach[k] = Reach(scene.bodies[k].shape);
+        mostVertices = std::max(mostVertices, scene.bodies[k].shape.vertices.size());
+    }
+    std::vector<cpVect> scratch(2 * mostVertices + 2);
+
     std::vector<double> times;
     times.reserve(steps);
     const double dt = kTimeStep;
@@ -668,11 +724,11 @@ RunResult RunPeer(const SceneSpec& scene, int steps) {
             // The peer has no fluid: the same buoyancy and drag as our controller, given as
             // the impulse of one step's force to every dynamic body below the surface.
             const WaterSpec& w = scene.water;
-            for (size_t k = 0; k < scene.bodies.size(); ++k) {
-                if (!scene.bodies[k].dynamic) continue;
+            for (size_t k : floating) {
                 cpBody* body = bodies[k];
+                if (cpBodyGetPosition(body).y - reach[k] >= w.surface) continue;
                 cpVect centroid = cpvzero;
-                double area = SubmergedArea(scene.bodies[k], body, w.surface, &centroid);
+                double area = SubmergedArea(scene.bodies[k], body, w.surface, &centroid, scratch.data());
                 if (area < 0.00007) continue;
                 cpBodyApplyImpulseAtWorldPoint(body, cpv(0.0, -w.density * area * kGravityY * dt), centroid);
                 cpVect v = cpBodyGetVelocityAtWorldPoint(body, centroid);
@@ -685,7 +741,7 @@ RunResult RunPeer(const SceneSpec& scene, int steps) {
         cpSpaceStep(space, dt);
         times.push_back(ThreadCpuMs() - t0);
     }
-    result.medianStepMs = Median(times);
+    SetTimes(result, times);
     result.peakHeapBytes = g_peakBytes - baseline;
 
     int dynamicCount = 0;
@@ -771,7 +827,9 @@ std::string Bytes(size_t bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int repeat = 3;
+    // Seven runs: with three, the ratio of the largest rain swung by a factor of 1.8 on a
+    // loaded machine.
+    int repeat = 7;
     int stepsOverride = 0;
     std::string filter;
     bool runOurs = true;
@@ -812,64 +870,82 @@ int main(int argc, char** argv) {
 #endif
 
     std::printf("Rigid-body engine vs Chipmunk2D 7, single-threaded, step 1/60 s, gravity (0, %.0f)\n", kGravityY);
-    std::printf("ours: %d velocity / %d position iterations, continuous collision on; peer: %d iterations, "
-                "slop 0.005, bias 0.8^60 per second; sleeping off in both; friction mixed alike, no restitution\n",
+    std::printf("ours: %d velocity / %d position iterations, continuous collision on unless the scene says no CCD; "
+                "peer: %d iterations, slop 0.005, bias 0.8^60 per second, no continuous collision; sleeping off "
+                "in both; friction mixed alike, no restitution\n",
                 kVelocityIterations, kPositionIterations, kPeerIterations);
     std::printf("water: our buoyancy controller; for the peer the same buoyancy and drag are applied as impulses "
-                "to bodies below the surface before each step\n");
-    std::printf("time: median thread CPU time of one step over every step of a run, median of %d runs per engine; "
-                "memory: peak heap bytes held, counted by interposed malloc in a fresh child process per run\n\n",
+                "to bodies below the surface before each step (no allocation, only bodies that reach the water)\n");
+    std::printf("time: thread CPU time of one step; per run the median, mean and 99th percentile over its steps, "
+                "then the median of each over %d runs per engine, the engines' runs interleaved; memory: peak "
+                "heap bytes held, counted by interposed malloc in a fresh child process per run\n\n",
                 repeat);
 
-    std::printf("%-18s %6s %6s %5s | %10s %10s %9s | %10s %10s | %9s %9s | %s\n", "scene", "bodies", "joints",
-                "steps", "ours ms", "peer ms", "ours/peer", "ours heap", "peer heap", "ours y", "peer y",
-                "our state hash");
+    std::printf("%-16s %6s %6s %5s | %-22s | %-22s | %-22s | %9s %9s | %6s %6s | %s\n", "scene", "bodies", "joints",
+                "steps", "median ms ours/peer", "mean ms ours/peer", "p99 ms ours/peer", "ours heap", "peer heap",
+                "ours y", "peer y", "our state hash");
+
+    // "0.123 0.456 0.27": our figure, the peer's and their ratio.
+    auto column = [](bool haveOurs, double oursMs, bool havePeer, double peerMs) {
+        char text[64];
+        char o[16] = "-", p[16] = "-", r[16] = "-";
+        if (haveOurs) std::snprintf(o, sizeof o, "%.3f", oursMs);
+        if (havePeer) std::snprintf(p, sizeof p, "%.3f", peerMs);
+        if (haveOurs && havePeer && peerMs > 0.0) std::snprintf(r, sizeof r, "%.2f", oursMs / peerMs);
+        std::snprintf(text, sizeof text, "%7s %7s %6s", o, p, r);
+        return std::string(text);
+    };
 
     bool allOk = true;
     for (const SceneSpec& scene : AllScenes()) {
         if (!filter.empty() && scene.name.find(filter) == std::string::npos) continue;
         int steps = stepsOverride ? stepsOverride : scene.steps;
-        std::vector<double> oursMedians, peerMedians;
+        std::vector<double> oursMedians, peerMedians, oursMeans, peerMeans, oursP99, peerP99;
         RunResult ours, peer;
         for (int r = 0; r < repeat; ++r) {
-            if (runOurs) {
-                RunResult result = fork ? RunForked(Engine::Ours, scene, steps) : RunDirect(Engine::Ours, scene, steps);
-                allOk = allOk && result.ok;
-                if (result.ok) {
-                    if (!oursMedians.empty() && result.stateHash != ours.stateHash) {
-                        std::printf("!! %s: our runs differ\n", scene.name.c_str());
-                        allOk = false;
+            // Alternate which engine goes first, so that neither always meets the same moment
+            // of a changing machine load.
+            for (int turn = 0; turn < 2; ++turn) {
+                bool oursTurn = (turn == 0) == (r % 2 == 0);
+                if (oursTurn && runOurs) {
+                    RunResult result =
+                        fork ? RunForked(Engine::Ours, scene, steps) : RunDirect(Engine::Ours, scene, steps);
+                    allOk = allOk && result.ok;
+                    if (result.ok) {
+                        if (!oursMedians.empty() && result.stateHash != ours.stateHash) {
+                            std::printf("!! %s: our runs differ\n", scene.name.c_str());
+                            allOk = false;
+                        }
+                        oursMedians.push_back(result.medianStepMs);
+                        oursMeans.push_back(result.meanStepMs);
+                        oursP99.push_back(result.p99StepMs);
+                        ours = result;
                     }
-                    oursMedians.push_back(result.medianStepMs);
-                    ours = result;
                 }
-            }
-            if (runPeer) {
-                RunResult result = fork ? RunForked(Engine::Peer, scene, steps) : RunDirect(Engine::Peer, scene, steps);
-                allOk = allOk && result.ok;
-                if (result.ok) {
-                    peerMedians.push_back(result.medianStepMs);
-                    peer = result;
+                if (!oursTurn && runPeer) {
+                    RunResult result =
+                        fork ? RunForked(Engine::Peer, scene, steps) : RunDirect(Engine::Peer, scene, steps);
+                    allOk = allOk && result.ok;
+                    if (result.ok) {
+                        peerMedians.push_back(result.medianStepMs);
+                        peerMeans.push_back(result.meanStepMs);
+                        peerP99.push_back(result.p99StepMs);
+                        peer = result;
+                    }
                 }
             }
         }
-        double oursMs = Median(oursMedians);
-        double peerMs = Median(peerMedians);
-        char ratio[16] = "-";
-        if (ours.ok && peer.ok && peerMs > 0.0) std::snprintf(ratio, sizeof ratio, "%.2f", oursMs / peerMs);
-        char oursText[16] = "-", peerText[16] = "-", oursY[16] = "-", peerY[16] = "-", hash[24] = "-";
+        char oursY[16] = "-", peerY[16] = "-", hash[24] = "-";
         if (ours.ok) {
-            std::snprintf(oursText, sizeof oursText, "%.3f", oursMs);
             std::snprintf(oursY, sizeof oursY, "%.2f", ours.meanHeight);
             std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(ours.stateHash));
         }
-        if (peer.ok) {
-            std::snprintf(peerText, sizeof peerText, "%.3f", peerMs);
-            std::snprintf(peerY, sizeof peerY, "%.2f", peer.meanHeight);
-        }
+        if (peer.ok) std::snprintf(peerY, sizeof peerY, "%.2f", peer.meanHeight);
         const RunResult& shown = ours.ok ? ours : peer;
-        std::printf("%-18s %6d %6d %5d | %10s %10s %9s | %10s %10s | %9s %9s | %s\n", scene.name.c_str(),
-                    shown.bodies, shown.joints, steps, oursText, peerText, ratio,
+        std::printf("%-16s %6d %6d %5d | %s | %s | %s | %9s %9s | %6s %6s | %s\n", scene.name.c_str(), shown.bodies,
+                    shown.joints, steps, column(ours.ok, Median(oursMedians), peer.ok, Median(peerMedians)).c_str(),
+                    column(ours.ok, Median(oursMeans), peer.ok, Median(peerMeans)).c_str(),
+                    column(ours.ok, Median(oursP99), peer.ok, Median(peerP99)).c_str(),
                     ours.ok ? Bytes(ours.peakHeapBytes).c_str() : "-",
                     peer.ok ? Bytes(peer.peakHeapBytes).c_str() : "-", oursY, peerY, hash);
         if (ours.ok && peer.ok && std::fabs(ours.totalMass - peer.totalMass) > 1e-3 * ours.totalMass) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -218,7 +219,15 @@ void BM_SdlRenderer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-// Keeps the best sprites-per-second figure of each benchmark for the closing table.
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// Collects every round's figures of each benchmark; the closing table shows their medians
+// (the best round would flatter whichever side met a quiet moment).
 class RateReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -227,36 +236,44 @@ public:
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             const auto it = run.counters.find("items_per_second");
             if (it == run.counters.end()) continue;
-            double& best = rates[run.run_name.str()];
-            best = std::max(best, static_cast<double>(it->second));
+            rates[run.run_name.str()].push_back(it->second);
             // Milliseconds of this thread's CPU per frame: the renderer's own work, apart from
             // the rasteriser's threads.
-            const double cpu = run.GetAdjustedCPUTime();
-            auto found = cpuMs.find(run.run_name.str());
-            if (found == cpuMs.end() || cpu < found->second) cpuMs[run.run_name.str()] = cpu;
+            cpuMs[run.run_name.str()].push_back(run.GetAdjustedCPUTime());
             const auto all = run.counters.find("all_cpu_ms");
-            if (all != run.counters.end()) {
-                auto kept = allCpuMs.find(run.run_name.str());
-                if (kept == allCpuMs.end() || all->second < kept->second)
-                    allCpuMs[run.run_name.str()] = all->second;
-            }
+            if (all != run.counters.end()) allCpuMs[run.run_name.str()].push_back(all->second);
         }
     }
-    std::map<std::string, double> rates;
-    std::map<std::string, double> cpuMs;
-    std::map<std::string, double> allCpuMs;
+    double rate(const std::string& name) { return median(rates[name]); }
+    double cpu(const std::string& name) { return median(cpuMs[name]); }
+    double all(const std::string& name) { return median(allCpuMs[name]); }
+
+private:
+    std::map<std::string, std::vector<double>> rates;
+    std::map<std::string, std::vector<double>> cpuMs;
+    std::map<std::string, std::vector<double>> allCpuMs;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The two sides' rounds run in random interleaved order unless the command line says
+    // otherwise, so that both meet the same machine load.
+    std::vector<char*> args(argv, argv + argc);
+    bool interleavingGiven = false;
+    for (int i = 1; i < argc; ++i)
+        interleavingGiven = interleavingGiven || std::strstr(argv[i], "--benchmark_enable_random_interleaving") == argv[i];
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (!interleavingGiven) args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) counts.push_back(std::max(1, std::atoi(argv[i])));
     if (counts.empty()) counts = {1000, 10000, 50000};
     if (!setUp()) return 1;
 
-    // Interleaved, so both sides see the same machine load.
     for (int n : counts) {
         benchmark::RegisterBenchmark("BatchNode", BM_BatchNode)
             ->Arg(n)
@@ -280,12 +297,12 @@ int main(int argc, char** argv) {
     for (int n : counts) {
         const std::string suffix = "/" + std::to_string(n) + "/iterations:" + std::to_string(kFrames) +
                                    "/repeats:" + std::to_string(kRounds) + "/real_time";
-        const double engine = reporter.rates["BatchNode" + suffix];
-        const double sdl = reporter.rates["SdlRenderer" + suffix];
-        const double engineCpu = reporter.cpuMs["BatchNode" + suffix];
-        const double sdlCpu = reporter.cpuMs["SdlRenderer" + suffix];
-        const double engineAll = reporter.allCpuMs["BatchNode" + suffix];
-        const double sdlAll = reporter.allCpuMs["SdlRenderer" + suffix];
+        const double engine = reporter.rate("BatchNode" + suffix);
+        const double sdl = reporter.rate("SdlRenderer" + suffix);
+        const double engineCpu = reporter.cpu("BatchNode" + suffix);
+        const double sdlCpu = reporter.cpu("SdlRenderer" + suffix);
+        const double engineAll = reporter.all("BatchNode" + suffix);
+        const double sdlAll = reporter.all("SdlRenderer" + suffix);
         std::printf("%8d %16.0f %16.0f %7.2f %9.2fms %9.2fms %7.2f %9.1fms %9.1fms %7.2f\n", n, engine, sdl,
                     sdl > 0 ? engine / sdl : 0.0, engineCpu, sdlCpu, engineCpu > 0 ? sdlCpu / engineCpu : 0.0,
                     engineAll, sdlAll, engineAll > 0 ? sdlAll / engineAll : 0.0);

@@ -5,54 +5,95 @@
 #include <cstring>
 
 #include "engine/platform/app_lifecycle.h"
+#include "engine/platform/audio/platform_audio_engine.h"
 #include "engine/platform/director_caller.h"
 #include "engine/platform/eagl_view.h"
 #include "engine/scene/director.h"
-#include "game/app_delegate.h"
+#include "game/core/app_controller.h"
+#include "game/core/app_delegate.h"
 
 namespace {
 
-bool parseFrames(int argc, char** argv, unsigned* frames) {
+enum class Parse { Run, Help, Error };
+
+void printUsage(std::FILE* out, const char* program) {
+    std::fprintf(out,
+                 "usage: %s [--frames N] [--help]\n"
+                 "\n"
+                 "Krullex4: roll the ball through 75 levels.\n"
+                 "\n"
+                 "  --frames N   draw N frames, then quit as if the window were closed\n"
+                 "  --help       show this help and exit\n"
+                 "\n"
+                 "Environment: KRULLEX4_RESOURCES (resource folder), XDG_DATA_HOME (saved progress),\n"
+                 "SDL_VIDEODRIVER=offscreen and SDL_AUDIODRIVER=dummy for headless runs.\n",
+                 program);
+}
+
+Parse parseArguments(int argc, char** argv, unsigned* frames) {
     *frames = 0;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return Parse::Help;
+        if (std::strcmp(argv[i], "--frames") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s: --frames needs a number of frames\n", argv[0]);
+                return Parse::Error;
+            }
+            const char* text = argv[++i];
             char* end = nullptr;
-            const long value = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || value <= 0) return false;
+            const long value = std::strtol(text, &end, 10);
+            if (end == text || *end != '\0' || value <= 0 || value > 1000000000L) {
+                std::fprintf(stderr, "%s: --frames needs a positive whole number, not \"%s\"\n", argv[0],
+                             text);
+                return Parse::Error;
+            }
             *frames = static_cast<unsigned>(value);
         } else {
-            return false;
+            std::fprintf(stderr, "%s: unknown option \"%s\"\n", argv[0], argv[i]);
+            return Parse::Error;
         }
     }
-    return true;
+    return Parse::Run;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     unsigned frameLimit = 0;
-    if (!parseFrames(argc, argv, &frameLimit)) {
-        std::fprintf(stderr, "usage: %s [--frames N]\n", argv[0]);
-        return 2;
+    switch (parseArguments(argc, argv, &frameLimit)) {
+        case Parse::Help:
+            printUsage(stdout, argv[0]);
+            return 0;
+        case Parse::Error:
+            std::fprintf(stderr, "Try '%s --help' for more information.\n", argv[0]);
+            return 2;
+        case Parse::Run:
+            break;
     }
 
     gx::EAGLView* surface = gx::EAGLView::create("Krullex4", 1024, 768);
     if (!surface) return 1;
 
-    gx::GxPlatformDelegate platformDelegate;
-    gx::GxAppLifecycle lifecycle(&platformDelegate);
+    AppController controller;
+    gx::GxAppLifecycle lifecycle(&controller);
     surface->setLifecycle(&lifecycle);
 
     {
         AppDelegate app;
         app.run();
+        controller.applicationDidFinishLaunching();
         gx::GxDirectorCaller::runMainLoop([surface] { return surface->pumpEvents(); }, frameLimit);
+        // A run that ends by its frame count quits the way closing the window does: through the
+        // background, so progress is saved.
+        lifecycle.quit();
 
         // Tear the engine down through the director's own purge.
         gx::GxDirector::sharedDirector()->end();
         gx::GxDirector::sharedDirector()->mainLoop();
         gx::GxDirectorCaller::destroy();
     }
+    // Closes the sound device and finishes anything being captured.
+    gxaudio::platform::AudioEngine::end();
     delete surface;
     return 0;
 }

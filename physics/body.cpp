@@ -3,8 +3,12 @@
 
 #include <new>
 
+#include "physics/chain_shape.h"
+#include "physics/circle_shape.h"
 #include "physics/contact.h"
+#include "physics/edge_shape.h"
 #include "physics/fixture.h"
+#include "physics/polygon_shape.h"
 #include "physics/joints/joint.h"
 #include "physics/world.h"
 
@@ -73,7 +77,7 @@ rbBody::rbBody(const rbBodyDef* def, rbWorld* world) {
 }
 
 void rbBody::SetType(rbBodyType type) {
-    if (m_world->IsLocked() || m_type == type) {
+    if (m_world->RefuseWhileLocked(rb_callSetType) || m_type == type) {
         return;
     }
 
@@ -92,6 +96,8 @@ void rbBody::SetType(rbBodyType type) {
     m_force.SetZero();
     m_torque = 0.0f;
 
+    // Touching contacts report EndContact; a listener must not destroy bodies under this walk.
+    m_world->m_flags |= rbWorld::e_locked;
     rbContactEdge* edge = m_contactList;
     while (edge) {
         rbContactEdge* next = edge->next;
@@ -99,6 +105,7 @@ void rbBody::SetType(rbBodyType type) {
         edge = next;
     }
     m_contactList = nullptr;
+    m_world->m_flags &= ~rbWorld::e_locked;
 
     rbBroadPhase* broadPhase = &m_world->m_contactManager.m_broadPhase;
     for (rbFixture* f = m_fixtureList; f; f = f->m_next) {
@@ -119,6 +126,7 @@ void rbBody::ResetMassData() {
         m_sweep.c0 = m_xf.p;
         m_sweep.c = m_xf.p;
         m_sweep.a0 = m_sweep.a;
+        ComputeExtents();
         return;
     }
 
@@ -156,10 +164,58 @@ void rbBody::ResetMassData() {
     m_sweep.c0 = m_sweep.c = rbMul(m_xf, m_sweep.localCenter);
 
     m_linearVelocity += rbCross(m_angularVelocity, m_sweep.c - oldCenter);
+    ComputeExtents();
+}
+
+void rbBody::ComputeExtents() {
+    const rbVec2 center = m_sweep.localCenter;
+    float minExtent = rb_maxFloat;
+    float maxExtent = 0.0f;
+    for (rbFixture* f = m_fixtureList; f; f = f->m_next) {
+        const rbShape* shape = f->m_shape;
+        float radius = shape->m_radius;
+        float shapeMin = radius;
+        float farthest = 0.0f;
+        switch (shape->GetType()) {
+            case rbShape::e_circle: {
+                farthest = (static_cast<const rbCircleShape*>(shape)->m_p - center).Length();
+                break;
+            }
+            case rbShape::e_polygon: {
+                const auto* polygon = static_cast<const rbPolygonShape*>(shape);
+                float inner = rb_maxFloat;
+                for (int i = 0; i < polygon->m_count; ++i) {
+                    inner = rbMin(inner, rbDot(polygon->m_normals[i], polygon->m_vertices[i] - polygon->m_centroid));
+                    farthest = rbMax(farthest, (polygon->m_vertices[i] - center).Length());
+                }
+                shapeMin = radius + rbMax(inner, 0.0f);
+                break;
+            }
+            case rbShape::e_edge: {
+                const auto* edge = static_cast<const rbEdgeShape*>(shape);
+                farthest = rbMax((edge->m_vertex1 - center).Length(), (edge->m_vertex2 - center).Length());
+                break;
+            }
+            case rbShape::e_chain: {
+                const auto* chain = static_cast<const rbChainShape*>(shape);
+                for (int i = 0; i < chain->m_count; ++i) {
+                    farthest = rbMax(farthest, (chain->m_vertices[i] - center).Length());
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        minExtent = rbMin(minExtent, shapeMin);
+        maxExtent = rbMax(maxExtent, farthest + radius);
+    }
+    // Without fixtures nothing can collide; 0 keeps such a body out of the shortcut anyway.
+    m_minExtent = m_fixtureList ? minExtent : 0.0f;
+    m_maxExtent = maxExtent;
 }
 
 rbFixture* rbBody::CreateFixture(const rbFixtureDef* def) {
-    if (m_world->IsLocked()) {
+    if (m_world->RefuseWhileLocked(rb_callCreateFixture)) {
         return nullptr;
     }
 
@@ -179,6 +235,8 @@ rbFixture* rbBody::CreateFixture(const rbFixtureDef* def) {
 
     if (fixture->m_density > 0.0f) {
         ResetMassData();
+    } else {
+        ComputeExtents();
     }
 
     m_world->m_flags |= rbWorld::e_newFixture;
@@ -186,7 +244,11 @@ rbFixture* rbBody::CreateFixture(const rbFixtureDef* def) {
 }
 
 void rbBody::SetTransform(const rbVec2& position, float angle) {
-    if (m_world->IsLocked()) {
+    if (m_world->RefuseWhileLocked(rb_callSetTransform)) {
+        return;
+    }
+    if (!position.IsValid() || !rbIsValid(angle)) {
+        m_world->RefuseNonFinite(rb_callSetTransform);
         return;
     }
 
@@ -202,6 +264,11 @@ void rbBody::SetTransform(const rbVec2& position, float angle) {
     for (rbFixture* f = m_fixtureList; f; f = f->m_next) {
         f->Synchronize(broadPhase, m_xf, m_xf);
     }
+}
+
+bool rbBody::RefuseNonFinite(rbWorldCall call) {
+    m_world->RefuseNonFinite(call);
+    return true;
 }
 
 void rbBody::SetBullet(bool flag) {

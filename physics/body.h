@@ -62,6 +62,19 @@ public:
     void SetFixedRotation(bool flag);
     bool ShouldCollide(const rbBody* other) const;
     void SynchronizeFixtures();
+    // The smallest half-width of the body's fixtures and the farthest fixture point from the
+    // centre of mass, for deciding whether a step moved the body far enough to need the impact
+    // search of continuous collision.
+    void ComputeExtents();
+    // True when the body moved so little in the rest of this step (against its own size) that
+    // it cannot have passed through anything; never for bullets.
+    bool MovedLessThanItsSize() const {
+        if (m_flags & e_bulletFlag) {
+            return false;
+        }
+        float motion = (m_sweep.c - m_sweep.c0).Length() + rbAbs(m_sweep.a - m_sweep.a0) * m_maxExtent;
+        return motion < 0.5f * m_minExtent;
+    }
 
     const rbTransform& GetTransform() const { return m_xf; }
     const rbVec2& GetPosition() const { return m_xf.p; }
@@ -88,8 +101,14 @@ public:
     rbContactEdge* GetContactList() { return m_contactList; }
     rbControllerEdge* GetControllerList() { return m_controllerList; }
 
+    // The setters and the force and impulse calls ignore values that are not finite (and
+    // report the first such call), so that one bad value stays in the caller's hands.
     void SetLinearVelocity(const rbVec2& v) {
         if (m_type == rb_staticBody) {
+            return;
+        }
+        if (!v.IsValid()) {
+            RefuseNonFinite(rb_callSetLinearVelocity);
             return;
         }
         if (rbDot(v, v) > 0.0f) {
@@ -102,6 +121,10 @@ public:
         if (m_type == rb_staticBody) {
             return;
         }
+        if (!rbIsValid(w)) {
+            RefuseNonFinite(rb_callSetAngularVelocity);
+            return;
+        }
         if (w * w > 0.0f) {
             SetAwake(true);
         }
@@ -110,6 +133,10 @@ public:
 
     void ApplyForce(const rbVec2& force, const rbVec2& point) {
         if (m_type != rb_dynamicBody) {
+            return;
+        }
+        if (!force.IsValid() || !point.IsValid()) {
+            RefuseNonFinite(rb_callApplyForce);
             return;
         }
         SetAwake(true);
@@ -121,6 +148,10 @@ public:
         if (m_type != rb_dynamicBody) {
             return;
         }
+        if (!force.IsValid()) {
+            RefuseNonFinite(rb_callApplyForceToCenter);
+            return;
+        }
         SetAwake(true);
         m_force += force;
     }
@@ -129,12 +160,20 @@ public:
         if (m_type != rb_dynamicBody) {
             return;
         }
+        if (!rbIsValid(torque)) {
+            RefuseNonFinite(rb_callApplyTorque);
+            return;
+        }
         SetAwake(true);
         m_torque += torque;
     }
 
     void ApplyLinearImpulse(const rbVec2& impulse, const rbVec2& point) {
         if (m_type != rb_dynamicBody) {
+            return;
+        }
+        if (!impulse.IsValid() || !point.IsValid()) {
+            RefuseNonFinite(rb_callApplyLinearImpulse);
             return;
         }
         SetAwake(true);
@@ -184,6 +223,11 @@ public:
         SynchronizeTransform();
     }
 
+private:
+    // Reports the refused call through the world; always true.
+    bool RefuseNonFinite(rbWorldCall call);
+
+public:
     // Game fields.
     bool m_oneSided = false;
     bool m_silentInWater = false;
@@ -223,4 +267,6 @@ public:
     float m_gravityScale;
     float m_sleepTime;
     void* m_userData;
+    float m_minExtent = 0.0f;
+    float m_maxExtent = 0.0f;
 };

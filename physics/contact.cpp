@@ -106,7 +106,7 @@ void rbContact::GetWorldManifold(rbWorldManifold* worldManifold) const {
                               m_fixtureB->m_shape->m_radius);
 }
 
-void rbContact::Update(rbContactListener* listener) {
+void rbContact::Update(rbContactListener* listener, bool boxesHoldShapes) {
     rbManifold oldManifold = m_manifold;
 
     m_flags |= e_enabledFlag;
@@ -127,7 +127,15 @@ void rbContact::Update(rbContactListener* listener) {
         touching = rbTestOverlap(m_fixtureA->m_shape, m_indexA, m_fixtureB->m_shape, m_indexB, xfA, xfB);
         m_manifold.pointCount = 0;
     } else {
-        Evaluate(&m_manifold, xfA, xfB);
+        // The broad phase keeps pairs whose fat boxes overlap, long before the shapes touch.
+        // When the fixtures' own boxes (skin radius included) hold the shapes and are apart,
+        // the shapes cannot touch and the narrow phase would find no point.
+        if (!boxesHoldShapes ||
+            rbTestOverlap(m_fixtureA->m_proxies[m_indexA].aabb, m_fixtureB->m_proxies[m_indexB].aabb)) {
+            Evaluate(&m_manifold, xfA, xfB);
+        } else {
+            m_manifold.pointCount = 0;
+        }
         touching = m_manifold.pointCount > 0;
 
         // Carry the impulses of matching points over for warm starting.

@@ -91,8 +91,11 @@ public:
 
     void FlagForFiltering() { m_flags |= e_filterFlag; }
 
-    // Recomputes the manifold and the touching state, and tells the listener.
-    void Update(rbContactListener* listener);
+    // Recomputes the manifold and the touching state, and tells the listener. boxesHoldShapes:
+    // the bodies stand where their fixtures' proxy boxes were last computed (the contact pass
+    // at the start of a step), so apart boxes mean apart shapes; not so at an impact time
+    // between two poses, where a turning shape can stand outside both poses' boxes.
+    void Update(rbContactListener* listener, bool boxesHoldShapes = false);
 
     // Null when the two shape types never collide.
     static rbContact* Create(rbFixture* fixtureA, int indexA, rbFixture* fixtureB, int indexB,

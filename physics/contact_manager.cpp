@@ -98,7 +98,7 @@ void rbContactManager::Collide() {
             continue;
         }
 
-        c->Update(m_contactListener);
+        c->Update(m_contactListener, true);
         c = c->m_next;
     }
 }

@@ -98,20 +98,22 @@ private:
 
 template <typename T>
 inline void rbDynamicTree::Query(T* callback, const rbAABB& aabb) const {
+    if (m_root == rb_nullNode || !rbTestOverlap(m_nodes[m_root].aabb, aabb)) return;
+    // Only nodes whose box overlaps are pushed, each tested once, while its parent is still in
+    // the cache; the leaves are reported in the same order as by testing on the way out.
     rbTreeStack stack;
     stack.Push(m_root);
     while (stack.GetCount() > 0) {
         int nodeId = stack.Pop();
-        if (nodeId == rb_nullNode) continue;
         const rbTreeNode* node = m_nodes + nodeId;
-        if (rbTestOverlap(node->aabb, aabb)) {
-            if (node->IsLeaf()) {
-                if (!callback->QueryCallback(nodeId)) return;
-            } else {
-                stack.Push(node->child1);
-                stack.Push(node->child2);
-            }
+        if (node->IsLeaf()) {
+            if (!callback->QueryCallback(nodeId)) return;
+            continue;
         }
+        int child1 = node->child1;
+        int child2 = node->child2;
+        if (rbTestOverlap(m_nodes[child1].aabb, aabb)) stack.Push(child1);
+        if (rbTestOverlap(m_nodes[child2].aabb, aabb)) stack.Push(child2);
     }
 }
 

@@ -2,6 +2,7 @@
 // the area below a fluid surface.
 #include "physics/polygon_shape.h"
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -26,7 +27,47 @@ rbVec2 ComputeCentroid(const rbVec2* vs, int count, float* areaOut) {
 
 }  // namespace
 
+rbPolygonShape::rbPolygonShape(const rbPolygonShape& other) : rbShape(other) {
+    CopyFrom(other);
+}
+
+rbPolygonShape& rbPolygonShape::operator=(const rbPolygonShape& other) {
+    if (this != &other) {
+        rbShape::operator=(other);
+        CopyFrom(other);
+    }
+    return *this;
+}
+
+rbPolygonShape::~rbPolygonShape() {
+    if (m_vertices != m_inline) rbFree(m_vertices);
+}
+
+void rbPolygonShape::Reserve(int count) {
+    if (m_vertices != m_inline) rbFree(m_vertices);
+    if (count <= rb_inlinePolygonVertices) {
+        m_vertices = m_inline;
+        m_normals = m_inline + rb_inlinePolygonVertices;
+    } else {
+        m_vertices = static_cast<rbVec2*>(rbAlloc(2 * static_cast<size_t>(count) * sizeof(rbVec2)));
+        m_normals = m_vertices + count;
+    }
+}
+
+void rbPolygonShape::CopyFrom(const rbPolygonShape& other) {
+    if (m_vertices != m_inline && m_vertices != nullptr) rbFree(m_vertices);
+    m_vertices = nullptr;
+    m_centroid = other.m_centroid;
+    Reserve(other.m_count);
+    m_count = other.m_count;
+    if (m_count > 0) {
+        std::memcpy(m_vertices, other.m_vertices, static_cast<size_t>(m_count) * sizeof(rbVec2));
+        std::memcpy(m_normals, other.m_normals, static_cast<size_t>(m_count) * sizeof(rbVec2));
+    }
+}
+
 void rbPolygonShape::SetDefaultBox() {
+    Reserve(4);
     m_count = 4;
     m_vertices[0].Set(-1.0f, -1.0f);
     m_vertices[1].Set(1.0f, -1.0f);
@@ -117,6 +158,7 @@ void rbPolygonShape::Set(const rbVec2* points, int count) {
         return;
     }
 
+    Reserve(m);
     m_count = m;
     for (int i = 0; i < m; ++i) m_vertices[i] = vertices[i];
     for (int i = 0; i < m; ++i) {

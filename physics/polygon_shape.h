@@ -1,12 +1,19 @@
-// Convex polygon of up to rb_maxPolygonVertices counter-clockwise vertices. Its vertex room
-// makes it larger than the block allocator's largest class, so clones come from the heap.
+// Convex polygon of up to rb_maxPolygonVertices counter-clockwise vertices. A polygon holds
+// room for the vertices and normals it has, no more: up to rb_inlinePolygonVertices inside
+// itself (boxes and the small polygons of a scene, whose clones fit a block class), larger ones
+// in one heap block of exactly their size.
 #pragma once
 
 #include "physics/shape.h"
 
+constexpr int rb_inlinePolygonVertices = 8;
+
 class rbPolygonShape : public rbShape {
 public:
     rbPolygonShape() : rbShape(e_polygon, rb_polygonRadius) {}
+    rbPolygonShape(const rbPolygonShape& other);
+    rbPolygonShape& operator=(const rbPolygonShape& other);
+    ~rbPolygonShape() override;
 
     // Builds the convex hull of the first rb_maxPolygonVertices points after welding points
     // closer than 0.05; a hull without area becomes the default 2×2 box.
@@ -23,10 +30,16 @@ public:
                                rbVec2* c) const override;
 
     rbVec2 m_centroid;
-    rbVec2 m_vertices[rb_maxPolygonVertices];
-    rbVec2 m_normals[rb_maxPolygonVertices];
+    // m_count vertices and their edges' outward normals.
+    rbVec2* m_vertices = m_inline;
+    rbVec2* m_normals = m_inline + rb_inlinePolygonVertices;
     int m_count = 0;
 
 private:
     void SetDefaultBox();
+    // Points m_vertices and m_normals at room for count of each, keeping nothing.
+    void Reserve(int count);
+    void CopyFrom(const rbPolygonShape& other);
+
+    rbVec2 m_inline[2 * rb_inlinePolygonVertices];
 };

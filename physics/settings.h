@@ -36,3 +36,39 @@ void rbFree(void* mem);
 
 // printf-style text to standard output (joint dumps).
 void rbLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Calls the engine refuses. The world reports each kind of refused call once (per world and
+// operation) through the misuse handler, with what to do instead.
+enum rbMisuse : int {
+    // A structural change (bodies, joints, fixtures, type, transform) while the world is locked:
+    // inside Step, one of its callbacks, or a body's destruction.
+    rb_lockedWorldMisuse = 0,
+    // A position, angle, velocity, force or impulse that is not a finite number.
+    rb_nonFiniteMisuse = 1,
+};
+
+// Operations the world may refuse; each refusal is reported once per world and operation.
+enum rbWorldCall : int {
+    rb_callCreateBody,
+    rb_callDestroyBody,
+    rb_callCreateJoint,
+    rb_callDestroyJoint,
+    rb_callCreateFixture,
+    rb_callSetType,
+    rb_callSetTransform,
+    rb_callSetLinearVelocity,
+    rb_callSetAngularVelocity,
+    rb_callApplyForce,
+    rb_callApplyForceToCenter,
+    rb_callApplyTorque,
+    rb_callApplyLinearImpulse,
+    rb_callCount,
+};
+
+using rbMisuseHandler = void (*)(rbMisuse kind, const char* message);
+
+// Installs the handler of refused calls and returns the previous one; null restores the
+// default, which writes the message to standard error and, in debug builds, stops at an
+// assertion for a locked-world call (the mistake is in the caller's code, not its data).
+rbMisuseHandler rbSetMisuseHandler(rbMisuseHandler handler);
+void rbReportMisuse(rbMisuse kind, const char* message);

@@ -26,8 +26,9 @@ void* rbStackAllocator::Allocate(int size) {
     }
 
     rbStackEntry* entry = m_entries + m_entryCount;
-    entry->size = size;
-    if (m_index + size > rb_stackSize) {
+    entry->size = size <= INT_MAX - (rb_stackAlignment - 1) ? (size + rb_stackAlignment - 1) & ~(rb_stackAlignment - 1)
+                                                            : size;
+    if (entry->size > rb_stackSize - m_index) {
         // The smallest kept block that holds the request; without one, a new block with some
         // room to grow replaces the largest kept one, which is too small for this step's sizes.
         int best = -1;
@@ -53,7 +54,7 @@ void* rbStackAllocator::Allocate(int size) {
     } else {
         entry->data = m_data + m_index;
         entry->usedMalloc = false;
-        m_index += size;
+        m_index += entry->size;
     }
     ++m_entryCount;
     return entry->data;

@@ -2,6 +2,7 @@
 // ray casts.
 #include "physics/world.h"
 
+#include <cstdio>
 #include <new>
 
 #include "physics/body.h"
@@ -46,7 +47,62 @@ struct WorldRayCastWrapper {
     rbRayCastCallback* callback;
 };
 
+struct CallInfo {
+    const char* name;
+    const char* lockedOutcome;
+};
+
+constexpr CallInfo s_calls[rb_callCount] = {
+    {"rbWorld::CreateBody", "refused, it returns null"},
+    {"rbWorld::DestroyBody", "ignored"},
+    {"rbWorld::CreateJoint", "refused, it returns null"},
+    {"rbWorld::DestroyJoint", "ignored"},
+    {"rbBody::CreateFixture", "refused, it returns null"},
+    {"rbBody::SetType", "ignored"},
+    {"rbBody::SetTransform", "ignored"},
+    {"rbBody::SetLinearVelocity", "ignored"},
+    {"rbBody::SetAngularVelocity", "ignored"},
+    {"rbBody::ApplyForce", "ignored"},
+    {"rbBody::ApplyForceToCenter", "ignored"},
+    {"rbBody::ApplyTorque", "ignored"},
+    {"rbBody::ApplyLinearImpulse", "ignored"},
+};
+
 }  // namespace
+
+bool rbWorld::RefuseWhileLocked(rbWorldCall call) {
+    if (!IsLocked()) {
+        return false;
+    }
+    unsigned bit = 1u << call;
+    if ((m_reportedLocked & bit) == 0) {
+        m_reportedLocked |= bit;
+        char message[384];
+        std::snprintf(message, sizeof message,
+                      "%s called while the world is locked (inside Step, a contact listener or "
+                      "controller it calls, or a body's destruction): %s. Record the change in the "
+                      "callback and make it after Step returns. Reported once per world.",
+                      s_calls[call].name, s_calls[call].lockedOutcome);
+        rbReportMisuse(rb_lockedWorldMisuse, message);
+    }
+    return true;
+}
+
+void rbWorld::RefuseNonFinite(rbWorldCall call) {
+    unsigned bit = 1u << call;
+    if (m_reportedNonFinite & bit) {
+        return;
+    }
+    m_reportedNonFinite |= bit;
+    char message[384];
+    std::snprintf(message, sizeof message,
+                  "%s was given a position, angle, velocity, force or impulse that is not a finite "
+                  "number: %s, so that one bad value cannot spread to the bodies it touches. Check "
+                  "the computation that produced it. Reported once per world.",
+                  s_calls[call].name,
+                  call == rb_callCreateBody ? "refused, it returns null" : "ignored, the body keeps its state");
+    rbReportMisuse(rb_nonFiniteMisuse, message);
+}
 
 rbWorld::rbWorld(const rbVec2& gravity) {
     m_flags = e_clearForces;
@@ -64,6 +120,8 @@ rbWorld::rbWorld(const rbVec2& gravity) {
     m_contactManager.m_allocator = &m_blockAllocator;
     m_toiCandidates = nullptr;
     m_toiCandidateCapacity = 0;
+    m_reportedLocked = 0;
+    m_reportedNonFinite = 0;
 }
 
 rbWorld::~rbWorld() {
@@ -83,7 +141,12 @@ void rbWorld::SetContactListener(rbContactListener* listener) {
 }
 
 rbBody* rbWorld::CreateBody(const rbBodyDef* def) {
-    if (IsLocked()) {
+    if (RefuseWhileLocked(rb_callCreateBody)) {
+        return nullptr;
+    }
+    if (!def->position.IsValid() || !rbIsValid(def->angle) || !def->linearVelocity.IsValid() ||
+        !rbIsValid(def->angularVelocity)) {
+        RefuseNonFinite(rb_callCreateBody);
         return nullptr;
     }
 
@@ -101,13 +164,17 @@ rbBody* rbWorld::CreateBody(const rbBodyDef* def) {
 }
 
 void rbWorld::DestroyBody(rbBody* b) {
-    if (IsLocked()) {
+    if (RefuseWhileLocked(rb_callDestroyBody)) {
         return;
     }
+    // Touching contacts report EndContact while their body is taken apart. A listener that
+    // destroyed this body (or another one) from there would walk lists this loop is emptying,
+    // over and over: the world is locked until the body is gone.
+    m_flags |= e_locked;
 
     // Always take the list heads: destroying one joint may take others of this body with it.
     while (b->m_jointList) {
-        DestroyJoint(b->m_jointList->joint);
+        DestroyJointUnlocked(b->m_jointList->joint);
     }
 
     while (b->m_contactList) {
@@ -143,10 +210,11 @@ void rbWorld::DestroyBody(rbBody* b) {
 
     b->~rbBody();
     m_blockAllocator.Free(b, sizeof(rbBody));
+    m_flags &= ~e_locked;
 }
 
 rbJoint* rbWorld::CreateJoint(const rbJointDef* def) {
-    if (IsLocked()) {
+    if (RefuseWhileLocked(rb_callCreateJoint)) {
         return nullptr;
     }
     // A joint needs both bodies; linking a missing one would corrupt the lists.
@@ -199,10 +267,13 @@ rbJoint* rbWorld::CreateJoint(const rbJointDef* def) {
 }
 
 void rbWorld::DestroyJoint(rbJoint* j) {
-    if (IsLocked()) {
+    if (RefuseWhileLocked(rb_callDestroyJoint)) {
         return;
     }
+    DestroyJointUnlocked(j);
+}
 
+void rbWorld::DestroyJointUnlocked(rbJoint* j) {
     // A gear reads the bodies of the joints it couples every step, one of them linked to it
     // through nothing else; it goes with either joint. A gear takes the second body of each
     // joint it couples as its own, so it is linked on that body's joint list.
@@ -210,7 +281,7 @@ void rbWorld::DestroyJoint(rbJoint* j) {
         if (edge->joint->GetType() == e_gearJoint) {
             auto* gear = static_cast<rbGearJoint*>(edge->joint);
             if (gear->GetJoint1() == j || gear->GetJoint2() == j) {
-                DestroyJoint(gear);
+                DestroyJointUnlocked(gear);
                 edge = j->m_bodyB->m_jointList;
                 continue;
             }
@@ -518,6 +589,15 @@ void rbWorld::SolveTOI(const rbTimeStep& step) {
                 bool collideA = bA->IsBullet() || typeA != rb_dynamicBody;
                 bool collideB = bB->IsBullet() || typeB != rb_dynamicBody;
                 if (!collideA && !collideB) {
+                    continue;
+                }
+
+                // Bodies that each moved less than half their own thinnest width cannot have
+                // passed through anything: the discrete step sees any overlap they made. Resting
+                // and slow bodies, most of any scene, skip the costly search.
+                if (bA->MovedLessThanItsSize() && bB->MovedLessThanItsSize()) {
+                    c->m_toi = 1.0f;
+                    c->m_flags |= rbContact::e_toiFlag;
                     continue;
                 }
 

@@ -37,9 +37,11 @@ public:
 
     void SetContactListener(rbContactListener* listener);
 
-    // Null while locked.
+    // Null while locked, and for a position, angle or velocity that is not finite.
     rbBody* CreateBody(const rbBodyDef* def);
-    // Destroys the body's joints, contacts, controller attachments and fixtures; ignored while locked.
+    // Destroys the body's joints, contacts, controller attachments and fixtures; ignored while
+    // locked. The world is locked while it runs: an EndContact listener cannot destroy bodies
+    // from inside it.
     void DestroyBody(rbBody* body);
     // Null while locked, for an unknown joint kind or a missing body.
     rbJoint* CreateJoint(const rbJointDef* def);
@@ -63,6 +65,12 @@ public:
     const rbVec2& GetGravity() const { return m_gravity; }
     void SetGravity(const rbVec2& gravity) { m_gravity = gravity; }
     bool IsLocked() const { return (m_flags & e_locked) == e_locked; }
+
+    // True when the world is locked, so that the call must be refused; the first refusal of
+    // each operation is reported with what to do instead.
+    bool RefuseWhileLocked(rbWorldCall call);
+    // Reports, once per operation, a call refused for a value that is not finite.
+    void RefuseNonFinite(rbWorldCall call);
 
     rbBlockAllocator m_blockAllocator;
     rbStackAllocator m_stackAllocator;
@@ -89,6 +97,11 @@ private:
     // The first gathering of a pass also gives every contact a fresh impact state.
     int CollectTOICandidates(bool resetImpacts);
 
+    void DestroyJointUnlocked(rbJoint* joint);
+
     rbContact** m_toiCandidates;
     int m_toiCandidateCapacity;
+    // One bit per operation and kind of misuse already reported.
+    unsigned m_reportedLocked;
+    unsigned m_reportedNonFinite;
 };

@@ -10,8 +10,10 @@ kx_packages=(
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libopenal-dev libsndfile1-dev
-  libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev libcairo2-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
+  clang libclang-rt-14-dev
 )
 
 kx_install_missing() {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/base/files/user_default.h"
 #include "engine/scene/director.h"
 #include "engine/platform/accelerometer_simulation.h"
 #include "engine/platform/audio/audio_manager.h"
@@ -69,11 +70,14 @@ unsigned GxDirectorCaller::runMainLoop(const PassHandler& pass, unsigned frameLi
             caller = s_sharedCaller;
             if (!caller) break;
         }
+        // Settings changed during the pass reach the disk once, whatever their number.
+        GxUserDefault::flushPendingChanges();
         // Without a link the loop still pumps events once per refresh.
         const double wait =
             caller->scheduled_ ? caller->pacer_.nextRefresh() - nowSeconds() : GxFramePacer::kRefreshPeriod;
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
+    GxUserDefault::flushPendingChanges();
     return frames;
 }
 

@@ -2,6 +2,7 @@
 #include "physics/joints/distance_joint.h"
 
 #include "physics/body.h"
+#include "physics/joints/joint_solver.h"
 
 void rbDistanceJointDef::Initialize(rbBody* bA, rbBody* bB, const rbVec2& anchorA, const rbVec2& anchorB) {
     bodyA = bA;
@@ -23,15 +24,13 @@ rbDistanceJoint::rbDistanceJoint(const rbDistanceJointDef* def) : rbJoint(def) {
 void rbDistanceJoint::InitVelocityConstraints(const rbSolverData& data) {
     CacheBody(m_bodyA, m_indexA, m_localCenterA, m_invMassA, m_invIA);
     CacheBody(m_bodyB, m_indexB, m_localCenterB, m_invMassB, m_invIB);
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
 
     rbVec2 cA = data.positions[m_indexA].c;
     float aA = data.positions[m_indexA].a;
-    rbVec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
     rbVec2 cB = data.positions[m_indexB].c;
     float aB = data.positions[m_indexB].a;
-    rbVec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
 
     rbRot qA(aA), qB(aB);
     m_rA = rbMul(qA, m_localAnchorA - m_localCenterA);
@@ -46,10 +45,8 @@ void rbDistanceJoint::InitVelocityConstraints(const rbSolverData& data) {
         m_u.Set(0.0f, 0.0f);
     }
 
-    float crAu = rbCross(m_rA, m_u);
-    float crBu = rbCross(m_rB, m_u);
-    float invMass = m_invMassA + m_invIA * crAu * crAu + m_invMassB + m_invIB * crBu * crBu;
-    m_mass = invMass != 0.0f ? 1.0f / invMass : 0.0f;
+    float invMass = rbLineInvMass(mass, m_rA, m_rB, m_u);
+    m_mass = rbEffectiveMass(invMass);
 
     if (m_frequencyHz > 0.0f) {
         float C = length - m_length;
@@ -61,7 +58,7 @@ void rbDistanceJoint::InitVelocityConstraints(const rbSolverData& data) {
         m_gamma = m_gamma != 0.0f ? 1.0f / m_gamma : 0.0f;
         m_bias = C * h * k * m_gamma;
         invMass += m_gamma;
-        m_mass = invMass != 0.0f ? 1.0f / invMass : 0.0f;
+        m_mass = rbEffectiveMass(invMass);
     } else {
         m_gamma = 0.0f;
         m_bias = 0.0f;
@@ -69,74 +66,43 @@ void rbDistanceJoint::InitVelocityConstraints(const rbSolverData& data) {
 
     if (data.step.warmStarting) {
         m_impulse *= data.step.dtRatio;
-        rbVec2 P = m_impulse * m_u;
-        vA -= m_invMassA * P;
-        wA -= m_invIA * rbCross(m_rA, P);
-        vB += m_invMassB * P;
-        wB += m_invIB * rbCross(m_rB, P);
+        v.ApplyLinear(mass, m_impulse * m_u, m_rA, m_rB);
     } else {
         m_impulse = 0.0f;
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    v.Store(data, m_indexA, m_indexB);
 }
 
 void rbDistanceJoint::SolveVelocityConstraints(const rbSolverData& data) {
-    rbVec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rbVec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
+    rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
 
-    rbVec2 vpA = vA + rbCross(wA, m_rA);
-    rbVec2 vpB = vB + rbCross(wB, m_rB);
-    float Cdot = rbDot(m_u, vpB - vpA);
-
+    float Cdot = v.Separating(m_u, m_rA, m_rB);
     float impulse = -m_mass * (Cdot + m_bias + m_gamma * m_impulse);
     m_impulse += impulse;
 
-    rbVec2 P = impulse * m_u;
-    vA -= m_invMassA * P;
-    wA -= m_invIA * rbCross(m_rA, P);
-    vB += m_invMassB * P;
-    wB += m_invIB * rbCross(m_rB, P);
-
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    v.ApplyLinear(mass, impulse * m_u, m_rA, m_rB);
+    v.Store(data, m_indexA, m_indexB);
 }
 
 bool rbDistanceJoint::SolvePositionConstraints(const rbSolverData& data) {
     if (m_frequencyHz > 0.0f) return true;
 
-    rbVec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
-    rbVec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
+    rbJointPositions p = rbJointPositions::Load(data, m_indexA, m_indexB);
 
-    rbRot qA(aA), qB(aB);
+    rbRot qA(p.aA), qB(p.aB);
     rbVec2 rA = rbMul(qA, m_localAnchorA - m_localCenterA);
     rbVec2 rB = rbMul(qB, m_localAnchorB - m_localCenterB);
-    rbVec2 u = cB + rB - cA - rA;
+    rbVec2 u = p.cB + rB - p.cA - rA;
 
     float length = u.Normalize();
     float C = rbClamp(length - m_length, -rb_maxLinearCorrection, rb_maxLinearCorrection);
 
     float impulse = -m_mass * C;
-    rbVec2 P = impulse * u;
-
-    cA -= m_invMassA * P;
-    aA -= m_invIA * rbCross(rA, P);
-    cB += m_invMassB * P;
-    aB += m_invIB * rbCross(rB, P);
-
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    p.ApplyLinear(mass, impulse * u, rA, rB);
+    p.Store(data, m_indexA, m_indexB);
 
     return rbAbs(C) < rb_linearSlop;
 }

@@ -2,6 +2,7 @@
 #include "physics/joints/friction_joint.h"
 
 #include "physics/body.h"
+#include "physics/joints/joint_solver.h"
 
 rbFrictionJoint::rbFrictionJoint(const rbFrictionJointDef* def) : rbJoint(def) {
     m_localAnchorA = def->localAnchorA;
@@ -15,94 +16,51 @@ rbFrictionJoint::rbFrictionJoint(const rbFrictionJointDef* def) : rbJoint(def) {
 void rbFrictionJoint::InitVelocityConstraints(const rbSolverData& data) {
     CacheBody(m_bodyA, m_indexA, m_localCenterA, m_invMassA, m_invIA);
     CacheBody(m_bodyB, m_indexB, m_localCenterB, m_invMassB, m_invIB);
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
 
     float aA = data.positions[m_indexA].a;
-    rbVec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
     float aB = data.positions[m_indexB].a;
-    rbVec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
 
     rbRot qA(aA), qB(aB);
     m_rA = rbMul(qA, m_localAnchorA - m_localCenterA);
     m_rB = rbMul(qB, m_localAnchorB - m_localCenterB);
 
-    float mA = m_invMassA, mB = m_invMassB;
-    float iA = m_invIA, iB = m_invIB;
+    m_linearMass = rbPointInvMass(mass, m_rA, m_rB).GetInverse();
 
-    rbMat22 K;
-    K.ex.x = mA + mB + iA * m_rA.y * m_rA.y + iB * m_rB.y * m_rB.y;
-    K.ex.y = -iA * m_rA.x * m_rA.y - iB * m_rB.x * m_rB.y;
-    K.ey.x = K.ex.y;
-    K.ey.y = mA + mB + iA * m_rA.x * m_rA.x + iB * m_rB.x * m_rB.x;
-    m_linearMass = K.GetInverse();
-
-    m_angularMass = iA + iB;
+    m_angularMass = mass.iA + mass.iB;
     if (m_angularMass > 0.0f) m_angularMass = 1.0f / m_angularMass;
 
     if (data.step.warmStarting) {
         m_linearImpulse *= data.step.dtRatio;
         m_angularImpulse *= data.step.dtRatio;
-        rbVec2 P = m_linearImpulse;
-        vA -= mA * P;
-        wA -= iA * (rbCross(m_rA, P) + m_angularImpulse);
-        vB += mB * P;
-        wB += iB * (rbCross(m_rB, P) + m_angularImpulse);
+        v.ApplyLinearAndAngular(mass, m_linearImpulse, m_angularImpulse, m_rA, m_rB);
     } else {
         m_linearImpulse.SetZero();
         m_angularImpulse = 0.0f;
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    v.Store(data, m_indexA, m_indexB);
 }
 
 void rbFrictionJoint::SolveVelocityConstraints(const rbSolverData& data) {
-    rbVec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rbVec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
-
-    float mA = m_invMassA, mB = m_invMassB;
-    float iA = m_invIA, iB = m_invIB;
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
+    rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
     float h = data.step.dt;
 
     {
-        float Cdot = wB - wA;
+        float Cdot = v.wB - v.wA;
         float impulse = -m_angularMass * Cdot;
-        float oldImpulse = m_angularImpulse;
-        float maxImpulse = h * m_maxTorque;
-        m_angularImpulse = rbClamp(m_angularImpulse + impulse, -maxImpulse, maxImpulse);
-        impulse = m_angularImpulse - oldImpulse;
-        wA -= iA * impulse;
-        wB += iB * impulse;
+        v.ApplyAngular(mass, rbAccumulateClamped(m_angularImpulse, impulse, h * m_maxTorque));
     }
 
     {
-        rbVec2 Cdot = vB + rbCross(wB, m_rB) - vA - rbCross(wA, m_rA);
+        rbVec2 Cdot = v.Relative(m_rA, m_rB);
         rbVec2 impulse = -rbMul(m_linearMass, Cdot);
-        rbVec2 oldImpulse = m_linearImpulse;
-        m_linearImpulse += impulse;
-
-        float maxImpulse = h * m_maxForce;
-        if (m_linearImpulse.LengthSquared() > maxImpulse * maxImpulse) {
-            m_linearImpulse.Normalize();
-            m_linearImpulse *= maxImpulse;
-        }
-        impulse = m_linearImpulse - oldImpulse;
-
-        vA -= mA * impulse;
-        wA -= iA * rbCross(m_rA, impulse);
-        vB += mB * impulse;
-        wB += iB * rbCross(m_rB, impulse);
+        v.ApplyLinear(mass, rbAccumulateClamped(m_linearImpulse, impulse, h * m_maxForce), m_rA, m_rB);
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    v.Store(data, m_indexA, m_indexB);
 }
 
 bool rbFrictionJoint::SolvePositionConstraints(const rbSolverData& /*data*/) {

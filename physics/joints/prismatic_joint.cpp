@@ -2,6 +2,7 @@
 #include "physics/joints/prismatic_joint.h"
 
 #include "physics/body.h"
+#include "physics/joints/joint_solver.h"
 
 void rbPrismaticJointDef::Initialize(rbBody* bA, rbBody* bB, const rbVec2& anchor, const rbVec2& axis) {
     bodyA = bA;
@@ -39,29 +40,26 @@ rbPrismaticJoint::rbPrismaticJoint(const rbPrismaticJointDef* def) : rbJoint(def
 void rbPrismaticJoint::InitVelocityConstraints(const rbSolverData& data) {
     CacheBody(m_bodyA, m_indexA, m_localCenterA, m_invMassA, m_invIA);
     CacheBody(m_bodyB, m_indexB, m_localCenterB, m_invMassB, m_invIB);
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
 
     rbVec2 cA = data.positions[m_indexA].c;
     float aA = data.positions[m_indexA].a;
-    rbVec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
     rbVec2 cB = data.positions[m_indexB].c;
     float aB = data.positions[m_indexB].a;
-    rbVec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
 
     rbRot qA(aA), qB(aB);
     rbVec2 rA = rbMul(qA, m_localAnchorA - m_localCenterA);
     rbVec2 rB = rbMul(qB, m_localAnchorB - m_localCenterB);
     rbVec2 d = (cB - cA) + rB - rA;
 
-    float mA = m_invMassA, mB = m_invMassB;
     float iA = m_invIA, iB = m_invIB;
 
     {
         m_axis = rbMul(qA, m_localXAxisA);
         m_a1 = rbCross(d + rA, m_axis);
         m_a2 = rbCross(rB, m_axis);
-        m_motorMass = mA + mB + iA * m_a1 * m_a1 + iB * m_a2 * m_a2;
+        m_motorMass = rbAxisInvMass(mass, m_a1, m_a2);
         if (m_motorMass > 0.0f) m_motorMass = 1.0f / m_motorMass;
     }
 
@@ -70,14 +68,14 @@ void rbPrismaticJoint::InitVelocityConstraints(const rbSolverData& data) {
         m_s1 = rbCross(d + rA, m_perp);
         m_s2 = rbCross(rB, m_perp);
 
-        float k11 = mA + mB + iA * m_s1 * m_s1 + iB * m_s2 * m_s2;
+        float k11 = rbAxisInvMass(mass, m_s1, m_s2);
         float k12 = iA * m_s1 + iB * m_s2;
         float k13 = iA * m_s1 * m_a1 + iB * m_s2 * m_a2;
         float k22 = iA + iB;
         // Bodies with fixed rotation would leave the angular row empty.
         if (k22 == 0.0f) k22 = 1.0f;
         float k23 = iA * m_a1 + iB * m_a2;
-        float k33 = mA + mB + iA * m_a1 * m_a1 + iB * m_a2 * m_a2;
+        float k33 = rbAxisInvMass(mass, m_a1, m_a2);
 
         m_K.ex.Set(k11, k12, k13);
         m_K.ey.Set(k12, k22, k23);
@@ -116,54 +114,32 @@ void rbPrismaticJoint::InitVelocityConstraints(const rbSolverData& data) {
         rbVec2 P = m_impulse.x * m_perp + (m_motorImpulse + m_impulse.z) * m_axis;
         float LA = m_impulse.x * m_s1 + m_impulse.y + (m_motorImpulse + m_impulse.z) * m_a1;
         float LB = m_impulse.x * m_s2 + m_impulse.y + (m_motorImpulse + m_impulse.z) * m_a2;
-
-        vA -= mA * P;
-        wA -= iA * LA;
-        vB += mB * P;
-        wB += iB * LB;
+        v.ApplyWithMoments(mass, P, LA, LB);
     } else {
         m_impulse.SetZero();
         m_motorImpulse = 0.0f;
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    v.Store(data, m_indexA, m_indexB);
 }
 
 void rbPrismaticJoint::SolveVelocityConstraints(const rbSolverData& data) {
-    rbVec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rbVec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
-
-    float mA = m_invMassA, mB = m_invMassB;
-    float iA = m_invIA, iB = m_invIB;
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
+    rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
 
     if (m_enableMotor && m_limitState != e_equalLimits) {
-        float Cdot = rbDot(m_axis, vB - vA) + m_a2 * wB - m_a1 * wA;
+        float Cdot = v.Axial(m_axis, m_a1, m_a2);
         float impulse = m_motorMass * (m_motorSpeed - Cdot);
-        float oldImpulse = m_motorImpulse;
-        float maxImpulse = data.step.dt * m_maxMotorForce;
-        m_motorImpulse = rbClamp(m_motorImpulse + impulse, -maxImpulse, maxImpulse);
-        impulse = m_motorImpulse - oldImpulse;
-
-        rbVec2 P = impulse * m_axis;
-        float LA = impulse * m_a1;
-        float LB = impulse * m_a2;
-        vA -= mA * P;
-        wA -= iA * LA;
-        vB += mB * P;
-        wB += iB * LB;
+        impulse = rbAccumulateClamped(m_motorImpulse, impulse, data.step.dt * m_maxMotorForce);
+        v.ApplyAxial(mass, impulse, m_axis, m_a1, m_a2);
     }
 
     rbVec2 Cdot1;
-    Cdot1.x = rbDot(m_perp, vB - vA) + m_s2 * wB - m_s1 * wA;
-    Cdot1.y = wB - wA;
+    Cdot1.x = v.Axial(m_perp, m_s1, m_s2);
+    Cdot1.y = v.wB - v.wA;
 
     if (m_enableLimit && m_limitState != e_inactiveLimit) {
-        float Cdot2 = rbDot(m_axis, vB - vA) + m_a2 * wB - m_a1 * wA;
+        float Cdot2 = v.Axial(m_axis, m_a1, m_a2);
         rbVec3 Cdot(Cdot1.x, Cdot1.y, Cdot2);
 
         rbVec3 f1 = m_impulse;
@@ -187,10 +163,7 @@ void rbPrismaticJoint::SolveVelocityConstraints(const rbSolverData& data) {
         rbVec2 P = df.x * m_perp + df.z * m_axis;
         float LA = df.x * m_s1 + df.y + df.z * m_a1;
         float LB = df.x * m_s2 + df.y + df.z * m_a2;
-        vA -= mA * P;
-        wA -= iA * LA;
-        vB += mB * P;
-        wB += iB * LB;
+        v.ApplyWithMoments(mass, P, LA, LB);
     } else {
         rbVec2 df = m_K.Solve22(-Cdot1);
         m_impulse.x += df.x;
@@ -199,31 +172,21 @@ void rbPrismaticJoint::SolveVelocityConstraints(const rbSolverData& data) {
         rbVec2 P = df.x * m_perp;
         float LA = df.x * m_s1 + df.y;
         float LB = df.x * m_s2 + df.y;
-        vA -= mA * P;
-        wA -= iA * LA;
-        vB += mB * P;
-        wB += iB * LB;
+        v.ApplyWithMoments(mass, P, LA, LB);
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    v.Store(data, m_indexA, m_indexB);
 }
 
 bool rbPrismaticJoint::SolvePositionConstraints(const rbSolverData& data) {
-    rbVec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
-    rbVec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
-
-    rbRot qA(aA), qB(aB);
-    float mA = m_invMassA, mB = m_invMassB;
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
+    rbJointPositions p = rbJointPositions::Load(data, m_indexA, m_indexB);
     float iA = m_invIA, iB = m_invIB;
 
+    rbRot qA(p.aA), qB(p.aB);
     rbVec2 rA = rbMul(qA, m_localAnchorA - m_localCenterA);
     rbVec2 rB = rbMul(qB, m_localAnchorB - m_localCenterB);
-    rbVec2 d = cB + rB - cA - rA;
+    rbVec2 d = p.cB + rB - p.cA - rA;
 
     rbVec2 axis = rbMul(qA, m_localXAxisA);
     float a1 = rbCross(d + rA, axis);
@@ -235,7 +198,7 @@ bool rbPrismaticJoint::SolvePositionConstraints(const rbSolverData& data) {
     rbVec3 impulse;
     rbVec2 C1;
     C1.x = rbDot(perp, d);
-    C1.y = aB - aA - m_referenceAngle;
+    C1.y = p.aB - p.aA - m_referenceAngle;
 
     float linearError = rbAbs(C1.x);
     float angularError = rbAbs(C1.y);
@@ -259,7 +222,7 @@ bool rbPrismaticJoint::SolvePositionConstraints(const rbSolverData& data) {
         }
     }
 
-    float k11 = mA + mB + iA * s1 * s1 + iB * s2 * s2;
+    float k11 = rbAxisInvMass(mass, s1, s2);
     float k12 = iA * s1 + iB * s2;
     float k22 = iA + iB;
     if (k22 == 0.0f) k22 = 1.0f;
@@ -267,7 +230,7 @@ bool rbPrismaticJoint::SolvePositionConstraints(const rbSolverData& data) {
     if (active) {
         float k13 = iA * s1 * a1 + iB * s2 * a2;
         float k23 = iA * a1 + iB * a2;
-        float k33 = mA + mB + iA * a1 * a1 + iB * a2 * a2;
+        float k33 = rbAxisInvMass(mass, a1, a2);
 
         rbMat33 K;
         K.ex.Set(k11, k12, k13);
@@ -290,16 +253,8 @@ bool rbPrismaticJoint::SolvePositionConstraints(const rbSolverData& data) {
     rbVec2 P = impulse.x * perp + impulse.z * axis;
     float LA = impulse.x * s1 + impulse.y + impulse.z * a1;
     float LB = impulse.x * s2 + impulse.y + impulse.z * a2;
-
-    cA -= mA * P;
-    aA -= iA * LA;
-    cB += mB * P;
-    aB += iB * LB;
-
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    p.ApplyWithMoments(mass, P, LA, LB);
+    p.Store(data, m_indexA, m_indexB);
 
     return linearError <= rb_linearSlop && angularError <= rb_angularSlop;
 }

@@ -3,6 +3,7 @@
 #include "physics/joints/revolute_joint.h"
 
 #include "physics/body.h"
+#include "physics/joints/joint_solver.h"
 
 namespace {
 
@@ -39,31 +40,20 @@ rbRevoluteJoint::rbRevoluteJoint(const rbRevoluteJointDef* def) : rbJoint(def) {
 void rbRevoluteJoint::InitVelocityConstraints(const rbSolverData& data) {
     CacheBody(m_bodyA, m_indexA, m_localCenterA, m_invMassA, m_invIA);
     CacheBody(m_bodyB, m_indexB, m_localCenterB, m_invMassB, m_invIB);
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
 
     float aA = data.positions[m_indexA].a;
-    rbVec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
     float aB = data.positions[m_indexB].a;
-    rbVec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
 
     rbRot qA(aA), qB(aB);
     m_rA = rbMul(qA, m_localAnchorA - m_localCenterA);
     m_rB = rbMul(qB, m_localAnchorB - m_localCenterB);
 
-    float mA = m_invMassA, mB = m_invMassB;
     float iA = m_invIA, iB = m_invIB;
     bool fixedRotation = (iA + iB == 0.0f);
 
-    m_mass.ex.x = mA + mB + m_rA.y * m_rA.y * iA + m_rB.y * m_rB.y * iB;
-    m_mass.ey.x = -m_rA.y * m_rA.x * iA - m_rB.y * m_rB.x * iB;
-    m_mass.ez.x = -m_rA.y * iA - m_rB.y * iB;
-    m_mass.ex.y = m_mass.ey.x;
-    m_mass.ey.y = mA + mB + m_rA.x * m_rA.x * iA + m_rB.x * m_rB.x * iB;
-    m_mass.ez.y = m_rA.x * iA + m_rB.x * iB;
-    m_mass.ex.z = m_mass.ez.x;
-    m_mass.ey.z = m_mass.ez.y;
-    m_mass.ez.z = iA + iB;
+    m_mass = rbPointAngleInvMass(mass, m_rA, m_rB);
     m_pointInvDet = rbInverseOrZero(m_mass.ex.x * m_mass.ey.y - m_mass.ey.x * m_mass.ex.y);
 
     m_motorMass = iA + iB;
@@ -93,46 +83,33 @@ void rbRevoluteJoint::InitVelocityConstraints(const rbSolverData& data) {
         m_impulse *= data.step.dtRatio;
         m_motorImpulse *= data.step.dtRatio;
 
+        // Summed in this order, as the accumulated impulses were applied before.
         rbVec2 P(m_impulse.x, m_impulse.y);
-        vA -= mA * P;
-        wA -= iA * (rbCross(m_rA, P) + m_motorImpulse + m_impulse.z);
-        vB += mB * P;
-        wB += iB * (rbCross(m_rB, P) + m_motorImpulse + m_impulse.z);
+        float LA = rbCross(m_rA, P) + m_motorImpulse + m_impulse.z;
+        float LB = rbCross(m_rB, P) + m_motorImpulse + m_impulse.z;
+        v.ApplyWithMoments(mass, P, LA, LB);
     } else {
         m_impulse.SetZero();
         m_motorImpulse = 0.0f;
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    v.Store(data, m_indexA, m_indexB);
 }
 
 void rbRevoluteJoint::SolveVelocityConstraints(const rbSolverData& data) {
-    rbVec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rbVec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
-
-    float mA = m_invMassA, mB = m_invMassB;
-    float iA = m_invIA, iB = m_invIB;
-    bool fixedRotation = (iA + iB == 0.0f);
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
+    rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
+    bool fixedRotation = (mass.iA + mass.iB == 0.0f);
 
     if (m_enableMotor && m_limitState != e_equalLimits && !fixedRotation) {
-        float Cdot = wB - wA - m_motorSpeed;
+        float Cdot = v.wB - v.wA - m_motorSpeed;
         float impulse = -m_motorMass * Cdot;
-        float oldImpulse = m_motorImpulse;
-        float maxImpulse = data.step.dt * m_maxMotorTorque;
-        m_motorImpulse = rbClamp(m_motorImpulse + impulse, -maxImpulse, maxImpulse);
-        impulse = m_motorImpulse - oldImpulse;
-        wA -= iA * impulse;
-        wB += iB * impulse;
+        v.ApplyAngular(mass, rbAccumulateClamped(m_motorImpulse, impulse, data.step.dt * m_maxMotorTorque));
     }
 
     if (m_enableLimit && m_limitState != e_inactiveLimit && !fixedRotation) {
-        rbVec2 Cdot1 = vB + rbCross(wB, m_rB) - vA - rbCross(wA, m_rA);
-        float Cdot2 = wB - wA;
+        rbVec2 Cdot1 = v.Relative(m_rA, m_rB);
+        float Cdot2 = v.wB - v.wA;
         rbVec3 Cdot(Cdot1.x, Cdot1.y, Cdot2);
 
         rbVec3 impulse = -m_mass.Solve33(Cdot);
@@ -169,41 +146,28 @@ void rbRevoluteJoint::SolveVelocityConstraints(const rbSolverData& data) {
             }
         }
 
-        rbVec2 P(impulse.x, impulse.y);
-        vA -= mA * P;
-        wA -= iA * (rbCross(m_rA, P) + impulse.z);
-        vB += mB * P;
-        wB += iB * (rbCross(m_rB, P) + impulse.z);
+        v.ApplyLinearAndAngular(mass, rbVec2(impulse.x, impulse.y), impulse.z, m_rA, m_rB);
     } else {
-        rbVec2 Cdot = vB + rbCross(wB, m_rB) - vA - rbCross(wA, m_rA);
+        rbVec2 Cdot = v.Relative(m_rA, m_rB);
         rbVec2 impulse = SolvePointBlock(m_mass, m_pointInvDet, -Cdot);
         m_impulse.x += impulse.x;
         m_impulse.y += impulse.y;
-
-        vA -= mA * impulse;
-        wA -= iA * rbCross(m_rA, impulse);
-        vB += mB * impulse;
-        wB += iB * rbCross(m_rB, impulse);
+        v.ApplyLinear(mass, impulse, m_rA, m_rB);
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    v.Store(data, m_indexA, m_indexB);
 }
 
 bool rbRevoluteJoint::SolvePositionConstraints(const rbSolverData& data) {
-    rbVec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
-    rbVec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
+    rbJointPositions p = rbJointPositions::Load(data, m_indexA, m_indexB);
 
     float angularError = 0.0f;
     float positionError = 0.0f;
     bool fixedRotation = (m_invIA + m_invIB == 0.0f);
 
     if (m_enableLimit && m_limitState != e_inactiveLimit && !fixedRotation) {
-        float angle = aB - aA - m_referenceAngle;
+        float angle = p.aB - p.aA - m_referenceAngle;
         float limitImpulse = 0.0f;
         if (m_limitState == e_equalLimits) {
             float C = rbClamp(angle - m_lowerAngle, -rb_maxAngularCorrection, rb_maxAngularCorrection);
@@ -220,39 +184,23 @@ bool rbRevoluteJoint::SolvePositionConstraints(const rbSolverData& data) {
             C = rbClamp(C - rb_angularSlop, 0.0f, rb_maxAngularCorrection);
             limitImpulse = -m_motorMass * C;
         }
-        aA -= m_invIA * limitImpulse;
-        aB += m_invIB * limitImpulse;
+        p.aA -= m_invIA * limitImpulse;
+        p.aB += m_invIB * limitImpulse;
     }
 
     {
-        rbRot qA(aA), qB(aB);
+        rbRot qA(p.aA), qB(p.aB);
         rbVec2 rA = rbMul(qA, m_localAnchorA - m_localCenterA);
         rbVec2 rB = rbMul(qB, m_localAnchorB - m_localCenterB);
 
-        rbVec2 C = cB + rB - cA - rA;
+        rbVec2 C = p.cB + rB - p.cA - rA;
         positionError = C.Length();
 
-        float mA = m_invMassA, mB = m_invMassB;
-        float iA = m_invIA, iB = m_invIB;
-
-        rbMat22 K;
-        K.ex.x = mA + mB + iA * rA.y * rA.y + iB * rB.y * rB.y;
-        K.ex.y = -iA * rA.x * rA.y - iB * rB.x * rB.y;
-        K.ey.x = K.ex.y;
-        K.ey.y = mA + mB + iA * rA.x * rA.x + iB * rB.x * rB.x;
-
-        rbVec2 impulse = -K.Solve(C);
-
-        cA -= mA * impulse;
-        aA -= iA * rbCross(rA, impulse);
-        cB += mB * impulse;
-        aB += iB * rbCross(rB, impulse);
+        rbVec2 impulse = -rbPointInvMass(mass, rA, rB).Solve(C);
+        p.ApplyLinear(mass, impulse, rA, rB);
     }
 
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    p.Store(data, m_indexA, m_indexB);
 
     return positionError <= rb_linearSlop && angularError <= rb_angularSlop;
 }

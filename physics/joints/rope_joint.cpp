@@ -2,6 +2,7 @@
 #include "physics/joints/rope_joint.h"
 
 #include "physics/body.h"
+#include "physics/joints/joint_solver.h"
 
 rbRopeJoint::rbRopeJoint(const rbRopeJointDef* def) : rbJoint(def) {
     m_localAnchorA = def->localAnchorA;
@@ -13,6 +14,7 @@ rbRopeJoint::rbRopeJoint(const rbRopeJointDef* def) : rbJoint(def) {
 void rbRopeJoint::InitVelocityConstraints(const rbSolverData& data) {
     CacheBody(m_bodyA, m_indexA, m_localCenterA, m_invMassA, m_invIA);
     CacheBody(m_bodyB, m_indexB, m_localCenterB, m_invMassB, m_invIB);
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
 
     rbVec2 cA = data.positions[m_indexA].c;
     float aA = data.positions[m_indexA].a;
@@ -34,43 +36,24 @@ void rbRopeJoint::InitVelocityConstraints(const rbSolverData& data) {
     }
 
     m_u *= 1.0f / m_length;
-    float crA = rbCross(m_rA, m_u);
-    float crB = rbCross(m_rB, m_u);
-    float invMass = m_invMassA + m_invIA * crA * crA + m_invMassB + m_invIB * crB * crB;
-    m_mass = invMass != 0.0f ? 1.0f / invMass : 0.0f;
+    m_mass = rbEffectiveMass(rbLineInvMass(mass, m_rA, m_rB, m_u));
 
-    rbVec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rbVec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
-
+    rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
     if (data.step.warmStarting) {
         m_impulse *= data.step.dtRatio;
-        rbVec2 P = m_impulse * m_u;
-        vA -= m_invMassA * P;
-        wA -= m_invIA * rbCross(m_rA, P);
-        vB += m_invMassB * P;
-        wB += m_invIB * rbCross(m_rB, P);
+        v.ApplyLinear(mass, m_impulse * m_u, m_rA, m_rB);
     } else {
         m_impulse = 0.0f;
     }
-
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    v.Store(data, m_indexA, m_indexB);
 }
 
 void rbRopeJoint::SolveVelocityConstraints(const rbSolverData& data) {
-    rbVec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rbVec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
+    rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
 
-    rbVec2 vpA = vA + rbCross(wA, m_rA);
-    rbVec2 vpB = vB + rbCross(wB, m_rB);
     float C = m_length - m_maxLength;
-    float Cdot = rbDot(m_u, vpB - vpA);
+    float Cdot = v.Separating(m_u, m_rA, m_rB);
 
     // Slack: act only if the rope would go taut within this step.
     if (C < 0.0f) Cdot += data.step.inv_dt * C;
@@ -80,44 +63,25 @@ void rbRopeJoint::SolveVelocityConstraints(const rbSolverData& data) {
     m_impulse = rbMin(0.0f, m_impulse + impulse);
     impulse = m_impulse - oldImpulse;
 
-    rbVec2 P = impulse * m_u;
-    vA -= m_invMassA * P;
-    wA -= m_invIA * rbCross(m_rA, P);
-    vB += m_invMassB * P;
-    wB += m_invIB * rbCross(m_rB, P);
-
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    v.ApplyLinear(mass, impulse * m_u, m_rA, m_rB);
+    v.Store(data, m_indexA, m_indexB);
 }
 
 bool rbRopeJoint::SolvePositionConstraints(const rbSolverData& data) {
-    rbVec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
-    rbVec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
+    rbJointPositions p = rbJointPositions::Load(data, m_indexA, m_indexB);
 
-    rbRot qA(aA), qB(aB);
+    rbRot qA(p.aA), qB(p.aB);
     rbVec2 rA = rbMul(qA, m_localAnchorA - m_localCenterA);
     rbVec2 rB = rbMul(qB, m_localAnchorB - m_localCenterB);
-    rbVec2 u = cB + rB - cA - rA;
+    rbVec2 u = p.cB + rB - p.cA - rA;
 
     float length = u.Normalize();
     float C = rbClamp(length - m_maxLength, 0.0f, rb_maxLinearCorrection);
 
     float impulse = -m_mass * C;
-    rbVec2 P = impulse * u;
-
-    cA -= m_invMassA * P;
-    aA -= m_invIA * rbCross(rA, P);
-    cB += m_invMassB * P;
-    aB += m_invIB * rbCross(rB, P);
-
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    p.ApplyLinear(mass, impulse * u, rA, rB);
+    p.Store(data, m_indexA, m_indexB);
 
     return length - m_maxLength < rb_linearSlop;
 }

@@ -4,6 +4,7 @@
 #include "physics/joints/weld_joint.h"
 
 #include "physics/body.h"
+#include "physics/joints/joint_solver.h"
 
 void rbWeldJointDef::Initialize(rbBody* bA, rbBody* bB, const rbVec2& anchor) {
     bodyA = bA;
@@ -25,31 +26,18 @@ rbWeldJoint::rbWeldJoint(const rbWeldJointDef* def) : rbJoint(def) {
 void rbWeldJoint::InitVelocityConstraints(const rbSolverData& data) {
     CacheBody(m_bodyA, m_indexA, m_localCenterA, m_invMassA, m_invIA);
     CacheBody(m_bodyB, m_indexB, m_localCenterB, m_invMassB, m_invIB);
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
 
     float aA = data.positions[m_indexA].a;
-    rbVec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
     float aB = data.positions[m_indexB].a;
-    rbVec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
 
     rbRot qA(aA), qB(aB);
     m_rA = rbMul(qA, m_localAnchorA - m_localCenterA);
     m_rB = rbMul(qB, m_localAnchorB - m_localCenterB);
 
-    float mA = m_invMassA, mB = m_invMassB;
     float iA = m_invIA, iB = m_invIB;
-
-    rbMat33 K;
-    K.ex.x = mA + mB + m_rA.y * m_rA.y * iA + m_rB.y * m_rB.y * iB;
-    K.ey.x = -m_rA.y * m_rA.x * iA - m_rB.y * m_rB.x * iB;
-    K.ez.x = -m_rA.y * iA - m_rB.y * iB;
-    K.ex.y = K.ey.x;
-    K.ey.y = mA + mB + m_rA.x * m_rA.x * iA + m_rB.x * m_rB.x * iB;
-    K.ez.y = m_rA.x * iA + m_rB.x * iB;
-    K.ex.z = K.ez.x;
-    K.ey.z = K.ez.y;
-    K.ez.z = iA + iB;
+    rbMat33 K = rbPointAngleInvMass(mass, m_rA, m_rB);
 
     if (m_frequencyHz > 0.0f) {
         K.GetInverse22(&m_mass);
@@ -79,126 +67,73 @@ void rbWeldJoint::InitVelocityConstraints(const rbSolverData& data) {
 
     if (data.step.warmStarting) {
         m_impulse *= data.step.dtRatio;
-        rbVec2 P(m_impulse.x, m_impulse.y);
-        vA -= mA * P;
-        wA -= iA * (rbCross(m_rA, P) + m_impulse.z);
-        vB += mB * P;
-        wB += iB * (rbCross(m_rB, P) + m_impulse.z);
+        v.ApplyLinearAndAngular(mass, rbVec2(m_impulse.x, m_impulse.y), m_impulse.z, m_rA, m_rB);
     } else {
         m_impulse.SetZero();
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    v.Store(data, m_indexA, m_indexB);
 }
 
 void rbWeldJoint::SolveVelocityConstraints(const rbSolverData& data) {
-    rbVec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rbVec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
-
-    float mA = m_invMassA, mB = m_invMassB;
-    float iA = m_invIA, iB = m_invIB;
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
+    rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
 
     if (m_frequencyHz > 0.0f) {
-        float Cdot2 = wB - wA;
+        float Cdot2 = v.wB - v.wA;
         float impulse2 = -m_mass.ez.z * (Cdot2 + m_bias + m_gamma * m_impulse.z);
         m_impulse.z += impulse2;
-        wA -= iA * impulse2;
-        wB += iB * impulse2;
+        v.ApplyAngular(mass, impulse2);
 
-        rbVec2 Cdot1 = vB + rbCross(wB, m_rB) - vA - rbCross(wA, m_rA);
+        rbVec2 Cdot1 = v.Relative(m_rA, m_rB);
         rbVec2 impulse1 = -rbMul22(m_mass, Cdot1);
         m_impulse.x += impulse1.x;
         m_impulse.y += impulse1.y;
-
-        rbVec2 P = impulse1;
-        vA -= mA * P;
-        wA -= iA * rbCross(m_rA, P);
-        vB += mB * P;
-        wB += iB * rbCross(m_rB, P);
+        v.ApplyLinear(mass, impulse1, m_rA, m_rB);
     } else {
-        rbVec2 Cdot1 = vB + rbCross(wB, m_rB) - vA - rbCross(wA, m_rA);
-        float Cdot2 = wB - wA;
+        rbVec2 Cdot1 = v.Relative(m_rA, m_rB);
+        float Cdot2 = v.wB - v.wA;
         rbVec3 Cdot(Cdot1.x, Cdot1.y, Cdot2);
 
         rbVec3 impulse = -rbMul(m_mass, Cdot);
         m_impulse += impulse;
-
-        rbVec2 P(impulse.x, impulse.y);
-        vA -= mA * P;
-        wA -= iA * (rbCross(m_rA, P) + impulse.z);
-        vB += mB * P;
-        wB += iB * (rbCross(m_rB, P) + impulse.z);
+        v.ApplyLinearAndAngular(mass, rbVec2(impulse.x, impulse.y), impulse.z, m_rA, m_rB);
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    v.Store(data, m_indexA, m_indexB);
 }
 
 bool rbWeldJoint::SolvePositionConstraints(const rbSolverData& data) {
-    rbVec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
-    rbVec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
+    rbJointPositions p = rbJointPositions::Load(data, m_indexA, m_indexB);
 
-    rbRot qA(aA), qB(aB);
-    float mA = m_invMassA, mB = m_invMassB;
-    float iA = m_invIA, iB = m_invIB;
-
+    rbRot qA(p.aA), qB(p.aB);
     rbVec2 rA = rbMul(qA, m_localAnchorA - m_localCenterA);
     rbVec2 rB = rbMul(qB, m_localAnchorB - m_localCenterB);
 
     float positionError, angularError;
-
-    rbMat33 K;
-    K.ex.x = mA + mB + rA.y * rA.y * iA + rB.y * rB.y * iB;
-    K.ey.x = -rA.y * rA.x * iA - rB.y * rB.x * iB;
-    K.ez.x = -rA.y * iA - rB.y * iB;
-    K.ex.y = K.ey.x;
-    K.ey.y = mA + mB + rA.x * rA.x * iA + rB.x * rB.x * iB;
-    K.ez.y = rA.x * iA + rB.x * iB;
-    K.ex.z = K.ez.x;
-    K.ey.z = K.ez.y;
-    K.ez.z = iA + iB;
+    rbMat33 K = rbPointAngleInvMass(mass, rA, rB);
 
     // Soft welds and welds whose bodies cannot rotate correct the point only; the angle of
     // the latter cannot change, so it does not count as an error to wait for.
     if (m_frequencyHz > 0.0f || K.ez.z == 0.0f) {
-        rbVec2 C1 = cB + rB - cA - rA;
+        rbVec2 C1 = p.cB + rB - p.cA - rA;
         positionError = C1.Length();
         angularError = 0.0f;
 
-        rbVec2 P = -K.Solve22(C1);
-        cA -= mA * P;
-        aA -= iA * rbCross(rA, P);
-        cB += mB * P;
-        aB += iB * rbCross(rB, P);
+        p.ApplyLinear(mass, -K.Solve22(C1), rA, rB);
     } else {
-        rbVec2 C1 = cB + rB - cA - rA;
-        float C2 = aB - aA - m_referenceAngle;
+        rbVec2 C1 = p.cB + rB - p.cA - rA;
+        float C2 = p.aB - p.aA - m_referenceAngle;
         positionError = C1.Length();
         angularError = rbAbs(C2);
 
         rbVec3 C(C1.x, C1.y, C2);
         rbVec3 impulse = -K.Solve33(C);
-        rbVec2 P(impulse.x, impulse.y);
-
-        cA -= mA * P;
-        aA -= iA * (rbCross(rA, P) + impulse.z);
-        cB += mB * P;
-        aB += iB * (rbCross(rB, P) + impulse.z);
+        p.ApplyLinearAndAngular(mass, rbVec2(impulse.x, impulse.y), impulse.z, rA, rB);
     }
 
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    p.Store(data, m_indexA, m_indexB);
 
     return positionError <= rb_linearSlop && angularError <= rb_angularSlop;
 }

@@ -2,6 +2,7 @@
 #include "physics/joints/wheel_joint.h"
 
 #include "physics/body.h"
+#include "physics/joints/joint_solver.h"
 
 rbWheelJoint::rbWheelJoint(const rbWheelJointDef* def) : rbJoint(def) {
     m_localAnchorA = def->localAnchorA;
@@ -23,18 +24,14 @@ rbWheelJoint::rbWheelJoint(const rbWheelJointDef* def) : rbJoint(def) {
 void rbWheelJoint::InitVelocityConstraints(const rbSolverData& data) {
     CacheBody(m_bodyA, m_indexA, m_localCenterA, m_invMassA, m_invIA);
     CacheBody(m_bodyB, m_indexB, m_localCenterB, m_invMassB, m_invIB);
-
-    float mA = m_invMassA, mB = m_invMassB;
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
     float iA = m_invIA, iB = m_invIB;
 
     rbVec2 cA = data.positions[m_indexA].c;
     float aA = data.positions[m_indexA].a;
-    rbVec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
     rbVec2 cB = data.positions[m_indexB].c;
     float aB = data.positions[m_indexB].a;
-    rbVec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
 
     rbRot qA(aA), qB(aB);
     rbVec2 rA = rbMul(qA, m_localAnchorA - m_localCenterA);
@@ -45,7 +42,7 @@ void rbWheelJoint::InitVelocityConstraints(const rbSolverData& data) {
         m_ay = rbMul(qA, m_localYAxisA);
         m_sAy = rbCross(d + rA, m_ay);
         m_sBy = rbCross(rB, m_ay);
-        m_mass = mA + mB + iA * m_sAy * m_sAy + iB * m_sBy * m_sBy;
+        m_mass = rbAxisInvMass(mass, m_sAy, m_sBy);
         if (m_mass > 0.0f) m_mass = 1.0f / m_mass;
     }
 
@@ -56,7 +53,7 @@ void rbWheelJoint::InitVelocityConstraints(const rbSolverData& data) {
         m_ax = rbMul(qA, m_localXAxisA);
         m_sAx = rbCross(d + rA, m_ax);
         m_sBx = rbCross(rB, m_ax);
-        float invMass = mA + mB + iA * m_sAx * m_sAx + iB * m_sBx * m_sBx;
+        float invMass = rbAxisInvMass(mass, m_sAx, m_sBx);
         if (invMass > 0.0f) {
             m_springMass = 1.0f / invMass;
             float C = rbDot(d, m_ax);
@@ -91,108 +88,61 @@ void rbWheelJoint::InitVelocityConstraints(const rbSolverData& data) {
         float LA = m_impulse * m_sAy + m_springImpulse * m_sAx + m_motorImpulse;
         float LB = m_impulse * m_sBy + m_springImpulse * m_sBx + m_motorImpulse;
 
-        vA -= m_invMassA * P;
-        wA -= m_invIA * LA;
-        vB += m_invMassB * P;
-        wB += m_invIB * LB;
+        v.ApplyWithMoments(mass, P, LA, LB);
     } else {
         m_impulse = 0.0f;
         m_springImpulse = 0.0f;
         m_motorImpulse = 0.0f;
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    v.Store(data, m_indexA, m_indexB);
 }
 
 void rbWheelJoint::SolveVelocityConstraints(const rbSolverData& data) {
-    float mA = m_invMassA, mB = m_invMassB;
-    float iA = m_invIA, iB = m_invIB;
-
-    rbVec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rbVec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
+    rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
 
     {
-        float Cdot = rbDot(m_ax, vB - vA) + m_sBx * wB - m_sAx * wA;
+        float Cdot = v.Axial(m_ax, m_sAx, m_sBx);
         float impulse = -m_springMass * (Cdot + m_bias + m_gamma * m_springImpulse);
         m_springImpulse += impulse;
-
-        rbVec2 P = impulse * m_ax;
-        float LA = impulse * m_sAx;
-        float LB = impulse * m_sBx;
-        vA -= mA * P;
-        wA -= iA * LA;
-        vB += mB * P;
-        wB += iB * LB;
+        v.ApplyAxial(mass, impulse, m_ax, m_sAx, m_sBx);
     }
 
     {
-        float Cdot = wB - wA - m_motorSpeed;
+        float Cdot = v.wB - v.wA - m_motorSpeed;
         float impulse = -m_motorMass * Cdot;
-        float oldImpulse = m_motorImpulse;
-        float maxImpulse = data.step.dt * m_maxMotorTorque;
-        m_motorImpulse = rbClamp(m_motorImpulse + impulse, -maxImpulse, maxImpulse);
-        impulse = m_motorImpulse - oldImpulse;
-        wA -= iA * impulse;
-        wB += iB * impulse;
+        v.ApplyAngular(mass, rbAccumulateClamped(m_motorImpulse, impulse, data.step.dt * m_maxMotorTorque));
     }
 
     {
-        float Cdot = rbDot(m_ay, vB - vA) + m_sBy * wB - m_sAy * wA;
+        float Cdot = v.Axial(m_ay, m_sAy, m_sBy);
         float impulse = -m_mass * Cdot;
         m_impulse += impulse;
-
-        rbVec2 P = impulse * m_ay;
-        float LA = impulse * m_sAy;
-        float LB = impulse * m_sBy;
-        vA -= mA * P;
-        wA -= iA * LA;
-        vB += mB * P;
-        wB += iB * LB;
+        v.ApplyAxial(mass, impulse, m_ay, m_sAy, m_sBy);
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    v.Store(data, m_indexA, m_indexB);
 }
 
 bool rbWheelJoint::SolvePositionConstraints(const rbSolverData& data) {
-    rbVec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
-    rbVec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
+    const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
+    rbJointPositions p = rbJointPositions::Load(data, m_indexA, m_indexB);
 
-    rbRot qA(aA), qB(aB);
+    rbRot qA(p.aA), qB(p.aB);
     rbVec2 rA = rbMul(qA, m_localAnchorA - m_localCenterA);
     rbVec2 rB = rbMul(qB, m_localAnchorB - m_localCenterB);
-    rbVec2 d = (cB - cA) + rB - rA;
+    rbVec2 d = (p.cB - p.cA) + rB - rA;
 
     rbVec2 ay = rbMul(qA, m_localYAxisA);
     float sAy = rbCross(d + rA, ay);
     float sBy = rbCross(rB, ay);
 
     float C = rbDot(d, ay);
-    float k = m_invMassA + m_invMassB + m_invIA * sAy * sAy + m_invIB * sBy * sBy;
+    float k = rbAxisInvMass(mass, sAy, sBy);
     float impulse = k != 0.0f ? -C / k : 0.0f;
-
-    rbVec2 P = impulse * ay;
-    float LA = impulse * sAy;
-    float LB = impulse * sBy;
-
-    cA -= m_invMassA * P;
-    aA -= m_invIA * LA;
-    cB += m_invMassB * P;
-    aB += m_invIB * LB;
-
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    p.ApplyAxial(mass, impulse, ay, sAy, sBy);
+    p.Store(data, m_indexA, m_indexB);
 
     return rbAbs(C) <= rb_linearSlop;
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <string>
+
 #include "tests/physics/scene.h"
 
 namespace {
@@ -140,6 +144,7 @@ TEST(BodyTest, SetTypeToStaticStopsTheBodyAndRefindsItsPairs) {
 }
 
 TEST(BodyTest, ChangesAreRefusedWhileTheWorldSteps) {
+    MisuseRecorder misuse;
     Scene scene;
     RecordingListener listener;
     scene.world->SetContactListener(&listener);
@@ -158,6 +163,66 @@ TEST(BodyTest, ChangesAreRefusedWhileTheWorldSteps) {
     EXPECT_EQ(box->GetType(), rb_dynamicBody);
     EXPECT_LT(box->GetPosition().x, 1.0f);
     EXPECT_EQ(box->m_fixtureCount, 1);
+    // Each refused call is reported, naming the call and what to do instead.
+    ASSERT_EQ(misuse.Count(rb_lockedWorldMisuse), 3);
+    const char* calls[] = {"rbBody::SetTransform", "rbBody::SetType", "rbBody::CreateFixture"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(misuse.reports[i].message.find(calls[i]), std::string::npos) << misuse.reports[i].message;
+        EXPECT_NE(misuse.reports[i].message.find("after Step returns"), std::string::npos);
+    }
+}
+
+// One value that is not a finite number, handed to any call that sets a body's state, must not
+// reach the solver: it would spread to every body that body touches within a step or two.
+TEST(BodyTest, ValuesThatAreNotFiniteAreRefusedAndReportedOnce) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* call;
+        std::function<void(rbBody*)> apply;
+    };
+    const Case cases[] = {
+        {"rbBody::SetTransform", [&](rbBody* b) { b->SetTransform(rbVec2(nan, 0.0f), 0.0f); }},
+        {"rbBody::SetTransform", [&](rbBody* b) { b->SetTransform(rbVec2(0.0f, 0.5f), inf); }},
+        {"rbBody::SetLinearVelocity", [&](rbBody* b) { b->SetLinearVelocity(rbVec2(1.0f, -inf)); }},
+        {"rbBody::SetAngularVelocity", [&](rbBody* b) { b->SetAngularVelocity(nan); }},
+        {"rbBody::ApplyForce", [&](rbBody* b) { b->ApplyForce(rbVec2(nan, 0.0f), b->GetWorldCenter()); }},
+        {"rbBody::ApplyForce", [&](rbBody* b) { b->ApplyForce(rbVec2(1.0f, 0.0f), rbVec2(0.0f, inf)); }},
+        {"rbBody::ApplyForceToCenter", [&](rbBody* b) { b->ApplyForceToCenter(rbVec2(0.0f, nan)); }},
+        {"rbBody::ApplyTorque", [&](rbBody* b) { b->ApplyTorque(-inf); }},
+        {"rbBody::ApplyLinearImpulse", [&](rbBody* b) { b->ApplyLinearImpulse(rbVec2(inf, 0.0f), rbVec2(0.0f, 0.0f)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        MisuseRecorder misuse;
+        Scene scene;
+        scene.AddBox(rb_staticBody, rbVec2(0.0f, -0.5f), 10.0f, 0.5f);
+        rbBody* bad = scene.AddCircle(rb_dynamicBody, rbVec2(0.0f, 0.5f), 0.5f);
+        rbBody* neighbour = scene.AddCircle(rb_dynamicBody, rbVec2(0.95f, 0.5f), 0.5f);
+        scene.Step();
+        rbVec2 position = bad->GetPosition();
+        rbVec2 velocity = bad->GetLinearVelocity();
+        float angularVelocity = bad->GetAngularVelocity();
+
+        c.apply(bad);
+        c.apply(bad);
+        EXPECT_EQ(bad->GetPosition().x, position.x);
+        EXPECT_EQ(bad->GetPosition().y, position.y);
+        EXPECT_EQ(bad->GetLinearVelocity().x, velocity.x);
+        EXPECT_EQ(bad->GetLinearVelocity().y, velocity.y);
+        EXPECT_EQ(bad->GetAngularVelocity(), angularVelocity);
+        ASSERT_EQ(misuse.Count(rb_nonFiniteMisuse), 1);
+        EXPECT_NE(misuse.reports[0].message.find(c.call), std::string::npos) << misuse.reports[0].message;
+
+        scene.Step(3);
+        for (rbBody* b : {bad, neighbour}) {
+            EXPECT_TRUE(b->GetPosition().IsValid());
+            EXPECT_TRUE(rbIsValid(b->GetAngle()));
+            EXPECT_TRUE(b->GetLinearVelocity().IsValid());
+            EXPECT_TRUE(rbIsValid(b->GetAngularVelocity()));
+        }
+        EXPECT_NEAR(neighbour->GetPosition().y, 0.5f, 0.05f);
+    }
 }
 
 TEST(BodyTest, SetTransformMovesBodyAndProxies) {

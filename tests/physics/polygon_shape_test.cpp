@@ -198,12 +198,47 @@ TEST(PolygonShape, SubmergedArea) {
     EXPECT_EQ(untouched, rbVec2(7, 7));
 }
 
-TEST(PolygonShape, CloneComesFromTheHeap) {
+// A polygon holds room for the vertices it has: boxes and small polygons stay within the
+// block allocator's classes, large ones keep exactly their vertices in a block of their own,
+// and copies never share it.
+TEST(PolygonShape, ClonesAndCopiesHoldOnlyTheirOwnVertices) {
+    EXPECT_LE(sizeof(rbPolygonShape), 640u);
     rbBlockAllocator allocator;
     rbPolygonShape box = MakeBox(1, 1);
     rbShape* clone = box.Clone(&allocator);
-    EXPECT_EQ(allocator.GetChunkCount(), 0);
+    EXPECT_EQ(allocator.GetChunkCount(), 1);
     EXPECT_EQ(static_cast<rbPolygonShape*>(clone)->m_count, 4);
+    EXPECT_EQ(static_cast<rbPolygonShape*>(clone)->m_vertices[2], box.m_vertices[2]);
     clone->~rbShape();
     allocator.Free(clone, sizeof(rbPolygonShape));
+
+    std::vector<rbVec2> ring;
+    for (int i = 0; i < rb_maxPolygonVertices; ++i) {
+        float a = 6.2831853f * static_cast<float>(i) / rb_maxPolygonVertices;
+        ring.emplace_back(20.0f * std::cos(a), 6.0f * std::sin(a));
+    }
+    rbPolygonShape hill;
+    hill.Set(ring.data(), static_cast<int>(ring.size()));
+    ASSERT_EQ(hill.m_count, rb_maxPolygonVertices);
+    auto* hillClone = static_cast<rbPolygonShape*>(hill.Clone(&allocator));
+    EXPECT_NE(hillClone->m_vertices, hill.m_vertices);
+    for (int i = 0; i < hill.m_count; ++i) {
+        EXPECT_EQ(hillClone->m_vertices[i], hill.m_vertices[i]);
+        EXPECT_EQ(hillClone->m_normals[i], hill.m_normals[i]);
+    }
+    hillClone->~rbPolygonShape();
+    allocator.Free(hillClone, sizeof(rbPolygonShape));
+
+    // Assignment between sizes, both ways, and to itself.
+    rbPolygonShape copy = box;
+    copy = hill;
+    EXPECT_EQ(copy.m_count, rb_maxPolygonVertices);
+    EXPECT_EQ(copy.m_normals[100], hill.m_normals[100]);
+    copy = copy;
+    EXPECT_EQ(copy.m_vertices[149], hill.m_vertices[149]);
+    copy = box;
+    EXPECT_EQ(copy.m_count, 4);
+    EXPECT_EQ(copy.m_normals[3], box.m_normals[3]);
+    hill.Set(ring.data(), 2);  // too few points: the default box, in the shape's own room
+    EXPECT_EQ(hill.m_count, 4);
 }

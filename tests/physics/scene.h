@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "physics/body.h"
 #include "physics/contact.h"
@@ -76,7 +78,10 @@ struct RecordingListener : rbContactListener {
         ++begins;
         if (onBegin) onBegin(contact);
     }
-    void EndContact(rbContact*) override { ++ends; }
+    void EndContact(rbContact* contact) override {
+        ++ends;
+        if (onEnd) onEnd(contact);
+    }
     void PreSolve(rbContact* contact, const rbManifold*) override {
         ++preSolves;
         if (onPreSolve) onPreSolve(contact);
@@ -91,6 +96,39 @@ struct RecordingListener : rbContactListener {
     int preSolves = 0;
     int postSolves = 0;
     std::function<void(rbContact*)> onBegin;
+    std::function<void(rbContact*)> onEnd;
     std::function<void(rbContact*)> onPreSolve;
     std::function<void(rbContact*, const rbContactImpulse*)> onPostSolve;
+};
+
+// Takes the engine's reports of refused calls while it lives, in place of the default handler
+// (which stops a debug build at an assertion for a locked world), and restores the previous one.
+struct MisuseRecorder {
+    struct Report {
+        rbMisuse kind;
+        std::string message;
+    };
+
+    MisuseRecorder() : previous(rbSetMisuseHandler(&Record)), outer(active) { active = this; }
+    ~MisuseRecorder() {
+        active = outer;
+        rbSetMisuseHandler(previous);
+    }
+    MisuseRecorder(const MisuseRecorder&) = delete;
+    MisuseRecorder& operator=(const MisuseRecorder&) = delete;
+
+    int Count(rbMisuse kind) const {
+        int n = 0;
+        for (const Report& r : reports) n += r.kind == kind ? 1 : 0;
+        return n;
+    }
+
+    std::vector<Report> reports;
+
+private:
+    static void Record(rbMisuse kind, const char* message) { active->reports.push_back({kind, message}); }
+
+    static inline MisuseRecorder* active = nullptr;
+    rbMisuseHandler previous;
+    MisuseRecorder* outer;
 };

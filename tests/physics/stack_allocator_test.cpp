@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,20 @@ TEST(StackAllocator, HeapAndBufferEntriesFreeInReverseOrder) {
     stack->Free(heap);
     EXPECT_EQ(stack->GetIndex(), 1000);
     stack->Free(first);
+    EXPECT_EQ(stack->GetIndex(), 0);
+}
+
+TEST(StackAllocator, BufferEntriesStartOnEightByteBoundaries) {
+    auto stack = MakeStack();
+    void* records = stack->Allocate(3 * 12);
+    void* pointers = stack->Allocate(5 * sizeof(void*));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(records) % 8, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(pointers) % 8, 0u);
+    EXPECT_EQ(static_cast<char*>(pointers), static_cast<char*>(records) + 40);
+    EXPECT_EQ(stack->GetIndex(), 80);
+    stack->Free(pointers);
+    EXPECT_EQ(stack->GetIndex(), 40);
+    stack->Free(records);
     EXPECT_EQ(stack->GetIndex(), 0);
 }
 

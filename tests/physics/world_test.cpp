@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "physics/joints/joint.h"
@@ -11,11 +13,16 @@
 namespace {
 
 TEST(WorldTest, CreationAndDestructionAreRefusedInsideCallbacks) {
+    MisuseRecorder misuse;
     Scene scene;
     RecordingListener listener;
     scene.world->SetContactListener(&listener);
-    scene.AddBox(rb_staticBody, rbVec2(0.0f, -0.5f), 5.0f, 0.5f);
+    rbBody* ground = scene.AddBox(rb_staticBody, rbVec2(0.0f, -0.5f), 5.0f, 0.5f);
     rbBody* box = scene.AddBox(rb_dynamicBody, rbVec2(0.0f, 0.49f), 0.5f, 0.5f);
+    rbBody* anchor = scene.AddBody(rb_staticBody, rbVec2(3.0f, 3.0f));
+    rbRevoluteJointDef hingeDef;
+    hingeDef.Initialize(anchor, box, rbVec2(3.0f, 3.0f));
+    rbJoint* hinge = scene.world->CreateJoint(&hingeDef);
     rbBody* created = box;
     rbJoint* joint = reinterpret_cast<rbJoint*>(1);
     listener.onBegin = [&](rbContact*) {
@@ -25,20 +32,126 @@ TEST(WorldTest, CreationAndDestructionAreRefusedInsideCallbacks) {
         rbJointDef jointDef;
         jointDef.type = e_distanceJoint;
         jointDef.bodyA = box;
-        jointDef.bodyB = box;
+        jointDef.bodyB = ground;
         joint = scene.world->CreateJoint(&jointDef);
+        scene.world->DestroyJoint(hinge);
+        scene.world->DestroyBody(box);
+        // The same mistakes again are not reported again.
+        scene.world->CreateBody(&def);
         scene.world->DestroyBody(box);
     };
     scene.Step();
     ASSERT_EQ(listener.begins, 1);
     EXPECT_EQ(created, nullptr);
     EXPECT_EQ(joint, nullptr);
-    EXPECT_EQ(scene.world->GetBodyCount(), 2);
+    EXPECT_EQ(scene.world->GetBodyCount(), 3);
+    EXPECT_EQ(scene.world->GetJointCount(), 1);
     EXPECT_FALSE(scene.world->IsLocked());
+    ASSERT_EQ(misuse.Count(rb_lockedWorldMisuse), 4);
+    const char* calls[] = {"rbWorld::CreateBody", "rbWorld::CreateJoint", "rbWorld::DestroyJoint", "rbWorld::DestroyBody"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string& message = misuse.reports[i].message;
+        EXPECT_NE(message.find(calls[i]), std::string::npos) << message;
+        EXPECT_NE(message.find("after Step returns"), std::string::npos) << message;
+    }
+    EXPECT_NE(misuse.reports[0].message.find("returns null"), std::string::npos);
+    EXPECT_NE(misuse.reports[3].message.find("ignored"), std::string::npos);
 
     // The listener can be replaced at any time, even to none.
     scene.world->SetContactListener(nullptr);
     scene.Step(3);
+}
+
+// Without a handler of its own, a program hears of the mistake on standard error, and a debug
+// build stops there, at the caller's mistake rather than at its consequences.
+TEST(WorldTest, ByDefaultALockedWorldCallIsLoggedAndStopsADebugBuild) {
+    auto createFromBeginContact = [] {
+        Scene scene;
+        RecordingListener listener;
+        scene.world->SetContactListener(&listener);
+        scene.AddBox(rb_staticBody, rbVec2(0.0f, -0.5f), 5.0f, 0.5f);
+        scene.AddBox(rb_dynamicBody, rbVec2(0.0f, 0.49f), 0.5f, 0.5f);
+        listener.onBegin = [&](rbContact*) {
+            rbBodyDef def;
+            scene.world->CreateBody(&def);
+        };
+        scene.Step();
+    };
+#ifdef NDEBUG
+    testing::internal::CaptureStderr();
+    createFromBeginContact();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("rbWorld::CreateBody called while the world is locked"), std::string::npos) << err;
+#else
+    EXPECT_DEATH(createFromBeginContact(), "rbWorld::CreateBody called while the world is locked");
+#endif
+}
+
+TEST(WorldTest, ABodyWithAPositionAngleOrVelocityThatIsNotFiniteIsNotCreated) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    MisuseRecorder misuse;
+    Scene scene;
+    for (int i = 0; i < 4; ++i) {
+        rbBodyDef def;
+        def.type = rb_dynamicBody;
+        if (i == 0) def.position = rbVec2(nan, 1.0f);
+        if (i == 1) def.angle = -inf;
+        if (i == 2) def.linearVelocity = rbVec2(0.0f, inf);
+        if (i == 3) def.angularVelocity = nan;
+        EXPECT_EQ(scene.world->CreateBody(&def), nullptr) << i;
+    }
+    EXPECT_EQ(scene.world->GetBodyCount(), 0);
+    ASSERT_EQ(misuse.Count(rb_nonFiniteMisuse), 1);
+    EXPECT_NE(misuse.reports[0].message.find("rbWorld::CreateBody"), std::string::npos);
+}
+
+// DestroyBody reports EndContact for the body's touching contacts. A listener that destroys the
+// body it hears about (again, from inside the destruction) must neither recurse nor free the
+// body twice: the world is locked meanwhile, so the call is refused and reported.
+TEST(WorldTest, DestroyingABodyFromTheEndContactItsDestructionReportsIsRefused) {
+    MisuseRecorder misuse;
+    Scene scene;
+    RecordingListener listener;
+    scene.world->SetContactListener(&listener);
+    rbBody* ground = scene.AddBox(rb_staticBody, rbVec2(0.0f, -0.5f), 5.0f, 0.5f);
+    rbBody* box = scene.AddBox(rb_dynamicBody, rbVec2(0.0f, 0.49f), 0.5f, 0.5f);
+    rbBody* other = scene.AddBox(rb_dynamicBody, rbVec2(2.0f, 0.49f), 0.5f, 0.5f);
+    scene.Step();
+    ASSERT_EQ(listener.begins, 2);
+    listener.onEnd = [&](rbContact* contact) {
+        EXPECT_TRUE(scene.world->IsLocked());
+        scene.world->DestroyBody(contact->GetFixtureA()->GetBody());
+        scene.world->DestroyBody(contact->GetFixtureB()->GetBody());
+        scene.world->DestroyBody(other);
+    };
+    scene.world->DestroyBody(box);
+    EXPECT_FALSE(scene.world->IsLocked());
+    EXPECT_EQ(listener.ends, 1);
+    EXPECT_EQ(scene.world->GetBodyCount(), 2);
+    EXPECT_EQ(misuse.Count(rb_lockedWorldMisuse), 1);
+    // SetType drops the body's contacts the same way, locked too.
+    other->SetType(rb_kinematicBody);
+    EXPECT_EQ(listener.ends, 2);
+    EXPECT_EQ(scene.world->GetBodyCount(), 2);
+    EXPECT_EQ(ground->GetContactList(), nullptr);
+    listener.onEnd = nullptr;
+    scene.world->DestroyBody(other);
+    EXPECT_EQ(scene.world->GetBodyCount(), 1);
+    scene.Step();
+}
+
+// The island search keeps its stack of body pointers in the step's scratch buffer right after the
+// island's 12-byte velocity records; with an odd body count and the positions spilled to the heap,
+// a 4-byte aligned allocator put that stack off an 8-byte boundary (the sanitizer stops on it).
+TEST(WorldTest, AnOddNumberOfBodiesKeepsTheScratchArraysAligned) {
+    Scene scene;
+    for (int i = 0; i < 3401; ++i) {
+        scene.AddBody(rb_dynamicBody, rbVec2(float(i % 60), float(i / 60)));
+    }
+    scene.Step(2);
+    EXPECT_EQ(scene.world->m_stackAllocator.GetEntryCount(), 0);
+    EXPECT_LT(scene.world->GetBodyList()->GetPosition().y, 56.0f);
 }
 
 TEST(WorldTest, BodyListIsNewestFirstAndSurvivesRemovalAnywhere) {

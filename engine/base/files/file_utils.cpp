@@ -3,6 +3,7 @@
 #include <minizip/unzip.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -10,7 +11,9 @@
 
 #include "engine/base/dictionary.h"
 #include "engine/base/files/file_utils_linux.h"
+#include "engine/base/files/zip_utils.h"
 #include "engine/base/string.h"
+#include "engine/base/log.h"
 
 namespace gx {
 
@@ -100,10 +103,18 @@ unsigned char* GxFileUtils::getFileDataFromZip(const char* zipPath, const char* 
         unzGetCurrentFileInfo(zip, &info, nameBuffer, sizeof nameBuffer, nullptr, 0, nullptr, 0) == UNZ_OK &&
         unzOpenCurrentFile(zip) == UNZ_OK) {
         unsigned long expected = info.uncompressed_size;
-        buffer = new (std::nothrow) unsigned char[expected > 0 ? expected : 1];
-        int got = buffer && expected <= 0x7FFFFFFFul
-                      ? unzReadCurrentFile(zip, buffer, static_cast<unsigned>(expected))
-                      : -1;
+        // The announced size is checked before anything is allocated for it: deflate expands
+        // at most about 1032:1 and a stored entry not at all, and no resource is larger than
+        // the cap.
+        const unsigned long compressed = info.compressed_size;
+        const unsigned long possible =
+            info.compression_method == 0 ? compressed : compressed * kGxDeflateMaxRatio + 64;
+        bool plausible = expected <= kGxMaxInflatedBytes && expected <= possible;
+        if (!plausible)
+            GxLog("zip entry %s in %s announces %lu bytes from %lu compressed (at most %lu accepted)",
+                  entryName, zipPath, expected, compressed, std::min(possible, kGxMaxInflatedBytes));
+        buffer = plausible ? new (std::nothrow) unsigned char[expected > 0 ? expected : 1] : nullptr;
+        int got = buffer ? unzReadCurrentFile(zip, buffer, static_cast<unsigned>(expected)) : -1;
         // The archive's own count is only a promise: an entry that yields less, or whose
         // checksum does not match what was read, is damaged.
         int closed = unzCloseCurrentFile(zip);

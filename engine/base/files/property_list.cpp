@@ -12,6 +12,7 @@
 #include "engine/base/dictionary.h"
 #include "engine/base/files/file_io.h"
 #include "engine/base/string.h"
+#include "engine/base/log.h"
 
 namespace gx {
 
@@ -19,6 +20,10 @@ namespace {
 
 // Property lists are strict: one malformed value makes the whole file unreadable.
 struct Malformed {};
+// Conversion recurses once per nested container; a file nested deeper than any real one is
+// refused before it can exhaust the stack.
+struct TooDeep {};
+constexpr int kMaxNesting = 256;
 
 std::string textOf(pugi::xml_node node) {
     std::string text;
@@ -67,9 +72,9 @@ std::string realText(const std::string& raw) {
 
 // A new object (reference count 1) for the value element, or null for a value that is
 // left out (dates and data).
-GxObject* convert(pugi::xml_node node);
+GxObject* convert(pugi::xml_node node, int depth);
 
-GxDictionary* convertDict(pugi::xml_node node) {
+GxDictionary* convertDict(pugi::xml_node node, int depth) {
     GxDictionary* dict = new GxDictionary();
     try {
         pugi::xml_node child = node.first_child();
@@ -81,42 +86,44 @@ GxDictionary* convertDict(pugi::xml_node node) {
             pugi::xml_node value = child.next_sibling();
             while (value && value.type() != pugi::node_element) value = value.next_sibling();
             if (!value) throw Malformed{};
-            GxObject* object = convert(value);
+            GxObject* object = convert(value, depth + 1);
             if (object) {
                 dict->setObject(object, key);
                 object->release();
             }
             child = value;
         }
-    } catch (const Malformed&) {
+    } catch (...) {
         dict->release();
         throw;
     }
     return dict;
 }
 
-GxArray* convertArray(pugi::xml_node node) {
+GxArray* convertArray(pugi::xml_node node, int depth) {
     GxArray* array = new GxArray();
     try {
         for (pugi::xml_node child : node.children()) {
             if (child.type() != pugi::node_element) continue;
-            GxObject* object = convert(child);
+            GxObject* object = convert(child, depth + 1);
             if (object) {
                 array->addObject(object);
                 object->release();
             }
         }
-    } catch (const Malformed&) {
+    } catch (...) {
         array->release();
         throw;
     }
     return array;
 }
 
-GxObject* convert(pugi::xml_node node) {
+GxObject* convert(pugi::xml_node node, int depth) {
     const char* name = node.name();
-    if (std::strcmp(name, "dict") == 0) return convertDict(node);
-    if (std::strcmp(name, "array") == 0) return convertArray(node);
+    bool container = std::strcmp(name, "dict") == 0 || std::strcmp(name, "array") == 0;
+    if (container && depth >= kMaxNesting) throw TooDeep{};
+    if (std::strcmp(name, "dict") == 0) return convertDict(node, depth);
+    if (std::strcmp(name, "array") == 0) return convertArray(node, depth);
     if (std::strcmp(name, "string") == 0) return new GxString(textOf(node));
     if (std::strcmp(name, "integer") == 0) return new GxString(integerText(textOf(node)));
     if (std::strcmp(name, "real") == 0) return new GxString(realText(textOf(node)));
@@ -174,8 +181,11 @@ GxObject* gxReadPropertyList(const std::string& path) {
     if (!root) return nullptr;
     if (std::strcmp(root.name(), "dict") != 0 && std::strcmp(root.name(), "array") != 0) return nullptr;
     try {
-        return convert(root);
+        return convert(root, 0);
     } catch (const Malformed&) {
+        return nullptr;
+    } catch (const TooDeep&) {
+        GxLog("property list %s nests arrays and dictionaries deeper than %d levels", path.c_str(), kMaxNesting);
         return nullptr;
     }
 }
@@ -194,7 +204,18 @@ std::string gxPropertyListXml(GxDictionary* dict) {
     appendDict(plist, dict);
     std::ostringstream out;
     doc.save(out, "\t", pugi::format_default, pugi::encoding_utf8);
-    return out.str();
+    // A reader normalises every raw carriage return in XML text to a line feed; only a
+    // character reference reads back as CR. The writer itself puts none into the document.
+    std::string xml = out.str();
+    std::string escaped;
+    escaped.reserve(xml.size());
+    for (char c : xml) {
+        if (c == '\r')
+            escaped += "&#13;";
+        else
+            escaped += c;
+    }
+    return escaped;
 }
 
 }  // namespace gx

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
@@ -49,19 +50,34 @@ struct Number {
         return kind == Kind::Real ? std::memcmp(&real, &other.real, sizeof real) == 0
                                   : integer == other.integer;
     }
+    int64_t int64Value() const {
+        if (kind != Kind::Real) return integer;
+        if (std::isnan(real)) return 0;
+        if (real >= 9.2e18) return std::numeric_limits<int64_t>::max();
+        if (real <= -9.2e18) return std::numeric_limits<int64_t>::min();
+        return static_cast<int64_t>(real);
+    }
     float floatValue() const {
         return kind == Kind::Real ? static_cast<float>(real) : static_cast<float>(integer);
     }
 };
 
 // The process-wide number store behind the settings, a property list in the writable data
-// directory, loaded on first use and rewritten whole on every change.
+// directory, loaded on first use. Setters only change the values in memory; the file is
+// rewritten whole (atomically) when the store is flushed: at the end of a main-loop pass
+// that changed something, when the application goes to the background or quits, and when
+// the store is dropped. A save of many keys therefore costs one write, not one per key.
 class NumberStore {
 public:
     static NumberStore& instance() {
-        static NumberStore store;
-        return store;
+        if (!current()) current().reset(new NumberStore());
+        return *current();
     }
+    static NumberStore* existing() { return current().get(); }
+    // Flushes and forgets the store; the next use reads the file again.
+    static void drop() { current().reset(); }
+
+    ~NumberStore() { flush(); }
 
     const Number* find(const std::string& key) const {
         auto it = values_.find(key);
@@ -70,16 +86,52 @@ public:
 
     void set(const std::string& key, const Number& value) {
         auto it = values_.find(key);
-        // Settings are often stored again unchanged; that costs no disk write, unless the
-        // last write failed and the disk is behind.
-        if (it != values_.end() && it->second.sameAs(value) && !unsaved_) return;
+        // Settings are often stored again unchanged; that costs no disk write.
+        if (it != values_.end() && it->second.sameAs(value)) return;
         values_[key] = value;
-        unsaved_ = !gxWriteFileAtomically(path_, serialise());
-        if (unsaved_) GxLog("cannot save the user defaults to %s", path_.c_str());
+        dirty_ = true;
+    }
+
+    bool dirty() const { return dirty_; }
+
+    bool flush() {
+        if (!dirty_) return true;
+        if (!gxWriteFileAtomically(path_, serialise())) {
+            // Stays dirty: the next flush tries again.
+            GxLog("cannot save the user defaults to %s", path_.c_str());
+            return false;
+        }
+        dirty_ = false;
+        return true;
     }
 
 private:
-    NumberStore() : path_(GxFileUtilsLinux::dataDirectory() + "UserDefaults.plist") { load(); }
+    static std::unique_ptr<NumberStore>& current() {
+        static std::unique_ptr<NumberStore> store;
+        return store;
+    }
+
+    NumberStore() : path_(GxFileUtilsLinux::dataDirectory() + "UserDefaults.plist") {
+        removeStaleTemporaries();
+        load();
+    }
+
+    // A process killed while saving leaves its temporary file behind; nothing else would
+    // ever remove it.
+    void removeStaleTemporaries() const {
+        const size_t slash = path_.find_last_of('/');
+        const std::string dir = slash == std::string::npos ? "." : path_.substr(0, slash);
+        const std::string prefix = path_.substr(slash + 1) + ".tmp-";
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+                entry.is_regular_file(error)) {
+                GxLog("removing %s left by an interrupted save", entry.path().c_str());
+                std::filesystem::remove(entry.path(), error);
+            }
+        }
+    }
 
     void load() {
         if (::access(path_.c_str(), F_OK) != 0) return;
@@ -146,7 +198,7 @@ private:
 
     std::string path_;
     std::map<std::string, Number> values_;
-    bool unsaved_ = false;
+    bool dirty_ = false;
 };
 
 Number boolNumber(bool value) {
@@ -157,6 +209,13 @@ Number boolNumber(bool value) {
 }
 
 Number integerNumber(int value) {
+    Number n;
+    n.kind = Number::Kind::Integer;
+    n.integer = value;
+    return n;
+}
+
+Number integer64Number(int64_t value) {
     Number n;
     n.kind = Number::Kind::Integer;
     n.integer = value;
@@ -179,9 +238,19 @@ GxUserDefault* GxUserDefault::sharedUserDefault() {
 }
 
 void GxUserDefault::purgeSharedUserDefault() {
-    // The instance holds nothing; the pointer is dropped, as the platform store stays.
     delete sharedInstance;
     sharedInstance = nullptr;
+    // Pending changes are saved; the next use reads the file again.
+    NumberStore::drop();
+}
+
+bool GxUserDefault::flush() {
+    return NumberStore::instance().flush();
+}
+
+bool GxUserDefault::flushPendingChanges() {
+    NumberStore* store = NumberStore::existing();
+    return !store || !store->dirty() || store->flush();
 }
 
 void GxUserDefault::initXMLFilePath() {
@@ -291,6 +360,30 @@ float GxUserDefault::getFloatForKey(const char* key, float defaultValue) {
 
     const Number* stored = key ? NumberStore::instance().find(key) : nullptr;
     return stored ? stored->floatValue() : defaultValue;
+}
+
+int64_t GxUserDefault::getInteger64ForKey(const char* key, int64_t defaultValue) {
+    tinyxml2::XMLDocument* doc = nullptr;
+    tinyxml2::XMLElement* node = getXMLNodeForKey(key, &doc);
+    if (node && node->FirstChild()) {
+        const char* text = node->FirstChild()->Value();
+        const int64_t value = text ? std::strtoll(text, nullptr, 10) : 0;
+        setInteger64ForKey(key, value);
+        deleteNode(doc, node);
+        return value;
+    }
+    deleteNode(doc, node);
+
+    const Number* stored = key ? NumberStore::instance().find(key) : nullptr;
+    return stored ? stored->int64Value() : defaultValue;
+}
+
+void GxUserDefault::setInteger64ForKey(const char* key, int64_t value) {
+    if (!key) return;
+    tinyxml2::XMLDocument* doc = nullptr;
+    tinyxml2::XMLElement* node = getXMLNodeForKey(key, &doc);
+    deleteNode(doc, node);
+    NumberStore::instance().set(key, integer64Number(value));
 }
 
 void GxUserDefault::setBoolForKey(const char* key, bool value) {

@@ -1,9 +1,14 @@
 // GxUserDefault is the process-wide key-value settings store: typed getters with defaults and
 // typed setters over a number store kept in a property list in the writable data directory.
-// Every change is written through atomically, so a value once set survives a crash. Keys
+// Setters change the store in memory; flushing writes the whole file atomically (temporary
+// file, fsync, rename), so a crash leaves the previous or the new file, never a mix. The main
+// loop flushes after each pass that changed something, the application when it goes to the
+// background or quits. Keys
 // still held in the legacy "UserDefault.xml" (in the caches directory) move over one by one
 // the first time they are read, and are dropped from it the first time they are written.
 #pragma once
+
+#include <cstdint>
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -15,18 +20,26 @@ namespace gx {
 class GxUserDefault {
 public:
     static GxUserDefault* sharedUserDefault();
-    // Forgets the instance; the values stay in the store.
+    // Saves pending changes and forgets the instance and the values read; the next use reads
+    // the file again.
     static void purgeSharedUserDefault();
+    // Writes pending changes now; false when the file cannot be written (they stay pending).
+    bool flush();
+    // The same, without creating the store when nothing has used it yet.
+    static bool flushPendingChanges();
 
     bool getBoolForKey(const char* key);
     bool getBoolForKey(const char* key, bool defaultValue);
     int getIntegerForKey(const char* key);
     int getIntegerForKey(const char* key, int defaultValue);
     float getFloatForKey(const char* key, float defaultValue);
+    // Integers too wide for 32 bits, such as times in seconds since the epoch.
+    int64_t getInteger64ForKey(const char* key, int64_t defaultValue);
 
     void setBoolForKey(const char* key, bool value);
     void setIntegerForKey(const char* key, int value);
     void setFloatForKey(const char* key, float value);
+    void setInteger64ForKey(const char* key, int64_t value);
 
 private:
     GxUserDefault() = default;

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -17,9 +18,6 @@ namespace {
 constexpr unsigned int kMemoryHint = 256 * 1024;
 constexpr unsigned int kGzipFirstRead = 512 * 1024;
 constexpr unsigned long kGxzHeaderSize = 16;
-// Deflate cannot expand data by more than this factor (plus a few bytes), so a GXZ header
-// that announces more output than its data can hold needs no buffer of that size.
-constexpr unsigned long kDeflateMaxRatio = 1032;
 
 // Copies the first `used` bytes into a new buffer of `size` bytes; null when out of memory.
 unsigned char* regrow(unsigned char* old, unsigned long used, unsigned long size) {
@@ -45,6 +43,7 @@ int gxInflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsi
     *out = nullptr;
     *outLength = 0;
     unsigned int bufferSize = outLengthHint ? outLengthHint : 1;
+    if (bufferSize > kGxMaxInflatedBytes) bufferSize = kGxMaxInflatedBytes;
     unsigned char* buffer = new (std::nothrow) unsigned char[bufferSize];
     if (!buffer) return Z_MEM_ERROR;
 
@@ -75,12 +74,13 @@ int gxInflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsi
         }
         if (err != Z_OK && err != Z_BUF_ERROR) break;
 
-        if (bufferSize > UINT_MAX / 2) {
+        if (bufferSize >= kGxMaxInflatedBytes) {
+            GxLog("compressed data inflates to more than %lu bytes; refused", kGxMaxInflatedBytes);
             err = Z_MEM_ERROR;
             break;
         }
         unsigned int used = bufferSize;
-        bufferSize *= 2;
+        bufferSize = static_cast<unsigned int>(std::min<unsigned long>(2ul * bufferSize, kGxMaxInflatedBytes));
         buffer = regrow(buffer, used, bufferSize);
         if (!buffer) {
             err = Z_MEM_ERROR;
@@ -128,13 +128,16 @@ int gxInflateGZipFile(const char* path, unsigned char** out) {
         }
         total += static_cast<unsigned long>(got);
         if (static_cast<unsigned int>(got) < readSize) break;
-        // Each read asks for twice the last and the buffer grows by that much, so it always
-        // holds the sum of the reads so far.
-        if (readSize > INT_MAX / 2 || total + 2ul * readSize > static_cast<unsigned long>(INT_MAX)) {
+        // Each read asks for twice the last (up to the cap) and the buffer grows by that much,
+        // so it always holds the sum of the reads so far.
+        if (total >= kGxMaxInflatedBytes) {
+            unsigned char probe;
+            if (gzread(file, &probe, 1) == 0) break;
+            GxLog("gzip file %s inflates to more than %lu bytes; refused", path, kGxMaxInflatedBytes);
             failed = true;
             break;
         }
-        readSize *= 2;
+        readSize = static_cast<unsigned int>(std::min<unsigned long>(2ul * readSize, kGxMaxInflatedBytes - total));
         bufferSize += readSize;
         buffer = regrow(buffer, total, bufferSize);
         failed = buffer == nullptr;
@@ -172,7 +175,9 @@ int gxInflateGXZFile(const char* path, unsigned char** out) {
     unsigned long announced = bigEndian32(header + 12);
     unsigned long compressedSize = fileSize - kGxzHeaderSize;
     uLongf capacity = announced;
-    if (capacity > compressedSize * kDeflateMaxRatio + 64) capacity = compressedSize * kDeflateMaxRatio + 64;
+    if (capacity > compressedSize * kGxDeflateMaxRatio + 64) capacity = compressedSize * kGxDeflateMaxRatio + 64;
+    // Data that really inflates beyond the cap does not fit and fails below.
+    if (capacity > kGxMaxInflatedBytes) capacity = kGxMaxInflatedBytes;
     unsigned char* buffer = new (std::nothrow) unsigned char[capacity ? capacity : 1];
     if (!buffer) return -1;
 

@@ -8,6 +8,13 @@
 
 namespace gx {
 
+// No caller can use more decompressed bytes than this (the largest texture or image file the
+// engine loads is smaller); output that would grow beyond it is refused, whatever the input
+// claims, so that a small file cannot expand into gigabytes.
+constexpr unsigned long kGxMaxInflatedBytes = 128ul << 20;
+// Deflate cannot expand data by more than this factor (plus a few bytes).
+constexpr unsigned long kGxDeflateMaxRatio = 1032;
+
 // Inflates `in` (a zlib or a gzip stream, told apart by its header) into a buffer that starts
 // at `outLengthHint` bytes and doubles while the output does not fit. Returns the zlib status:
 // Z_OK with *out and *outLength set, or an error with *out null and *outLength 0. A stream

@@ -4,16 +4,22 @@
 #include <sndfile.h>
 #include <strings.h>
 
-#include <climits>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "engine/base/log.h"
 
 namespace gxaudio {
 
 namespace {
 
-// OpenAL takes buffer sizes as a signed int, so no block may be larger.
-constexpr int64_t kMaxBlockBytes = INT_MAX;
+// A sound read whole into memory is a short effect; a file that decodes to more than this
+// (about six minutes of CD-quality stereo) is refused rather than allowed to eat memory.
+constexpr int64_t kMaxSoundBytes = 64 << 20;
+// Frames decoded per read; the block grows with what the file really holds, never with the
+// frame count its header announces (which may be false, or unknown).
+constexpr sf_count_t kFramesPerRead = 16384;
 
 class SoundFile {
 public:
@@ -47,11 +53,40 @@ bool isLittleEndianContainer(int format) {
     }
 }
 
-// A zero-filled block of `bytes` (computed in 64 bits), or null when it is empty, too large
-// for OpenAL or cannot be had.
-void* allocateBlock(int64_t bytes) {
-    if (bytes <= 0 || bytes > kMaxBlockBytes) return nullptr;
-    return std::calloc(static_cast<size_t>(bytes), 1);
+// Reads frames with `read(destination, frames)` (which returns the frames it got, 0 at the
+// end) until the end of the file, into one malloc'd block of exactly the bytes read. Null when
+// nothing was read, memory runs out, or the sound is longer than the cap.
+template <typename Read>
+void* readAllFrames(const std::string& path, int64_t bytesPerFrame, Read read, int64_t* bytesRead) {
+    const int64_t chunkBytes = kFramesPerRead * bytesPerFrame;
+    char* block = nullptr;
+    int64_t capacity = 0;
+    int64_t used = 0;
+    for (;;) {
+        if (used + chunkBytes > capacity) {
+            const int64_t grown = std::min(std::max(capacity * 2, used + chunkBytes), kMaxSoundBytes + chunkBytes);
+            char* bigger = static_cast<char*>(std::realloc(block, static_cast<size_t>(grown)));
+            if (bigger == nullptr) break;
+            block = bigger;
+            capacity = grown;
+        }
+        const sf_count_t got = read(block + used, kFramesPerRead);
+        if (got <= 0) break;
+        used += got * bytesPerFrame;
+        if (used > kMaxSoundBytes) {
+            gx::GxLog("sound %s is longer than %lld bytes of samples; not loaded", path.c_str(),
+                  static_cast<long long>(kMaxSoundBytes));
+            used = 0;
+            break;
+        }
+    }
+    if (used == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    *bytesRead = used;
+    void* fitted = std::realloc(block, static_cast<size_t>(used));
+    return fitted != nullptr ? fitted : block;
 }
 
 }  // namespace
@@ -86,23 +121,21 @@ void* AuReadLinearPCMAudioData(const std::string& path, uint32_t* size, int* for
         return nullptr;  // not little-endian 8/16-bit linear PCM: rejected, never converted
     }
 
-    const int64_t bytesPerFrame = static_cast<int64_t>(info.channels) * (bits / 8);
-    const int64_t wanted = static_cast<int64_t>(info.frames) * bytesPerFrame;
-    void* block = allocateBlock(wanted);
-    if (block == nullptr) return nullptr;
-
     // The 16-bit samples are already in host order on a little-endian host, so reading them as
     // shorts is a plain copy; the 8-bit ones are taken byte for byte.
-    int64_t readBytes = 0;
-    if (bits == 16) {
-        readBytes = sf_readf_short(file.get(), static_cast<short*>(block), info.frames) * bytesPerFrame;
-    } else {
-        readBytes = sf_read_raw(file.get(), block, wanted);
-    }
-    if (readBytes < 0) readBytes = 0;
-    if (readBytes > wanted) readBytes = wanted;
+    const int64_t bytesPerFrame = static_cast<int64_t>(info.channels) * (bits / 8);
+    SNDFILE* sound = file.get();
+    int64_t bytes = 0;
+    void* block = readAllFrames(
+        path, bytesPerFrame,
+        [&](char* to, sf_count_t frames) -> sf_count_t {
+            if (bits == 16) return sf_readf_short(sound, reinterpret_cast<short*>(to), frames);
+            return sf_read_raw(sound, to, frames * bytesPerFrame) / bytesPerFrame;
+        },
+        &bytes);
+    if (block == nullptr) return nullptr;
 
-    *size = static_cast<uint32_t>(readBytes);
+    *size = static_cast<uint32_t>(bytes);
     *format = AL_FORMAT_MONO8 + (info.channels > 1 ? 2 : 0) + (bits == 16 ? 1 : 0);
     *frequency = info.samplerate;
     return block;
@@ -115,16 +148,17 @@ void* AuDecodeAudioData(const std::string& path, uint32_t* size, int* format, in
     if (info.channels < 1 || info.channels > 2) return nullptr;
 
     const int64_t bytesPerFrame = 2 * static_cast<int64_t>(info.channels);
-    const int64_t bytes = static_cast<int64_t>(info.frames) * bytesPerFrame;
-    void* block = allocateBlock(bytes);
+    SNDFILE* sound = file.get();
+    int64_t bytes = 0;
+    void* block = readAllFrames(
+        path, bytesPerFrame,
+        [&](char* to, sf_count_t frames) { return sf_readf_short(sound, reinterpret_cast<short*>(to), frames); },
+        &bytes);
     if (block == nullptr) return nullptr;
-
-    const sf_count_t read = sf_readf_short(file.get(), static_cast<short*>(block), info.frames);
-    if (read < 0 || sf_error(file.get()) != SF_ERR_NO_ERROR) {
+    if (sf_error(sound) != SF_ERR_NO_ERROR) {
         std::free(block);
         return nullptr;
     }
-    // A short read leaves the zero-filled tail in place; the size stays that of the block.
     *size = static_cast<uint32_t>(bytes);
     *format = info.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     *frequency = info.samplerate;

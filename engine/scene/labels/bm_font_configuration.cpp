@@ -1,10 +1,13 @@
 #include "engine/scene/labels/bm_font_configuration.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/base/dictionary.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/base/string.h"
+#include "engine/base/log.h"
 
 namespace gx {
 
@@ -19,6 +22,46 @@ std::string valueText(const std::string& line, const char* key) {
     if (start == std::string::npos) return std::string();
     size_t end = line.find(' ', start);
     return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Glyph metrics are pixels on a page image. Labels lay lines and glyphs out in int arithmetic,
+// so values no real font has are bounded when the file is read, before they can overflow it.
+constexpr long kMaxMetric = 4096;
+constexpr float kMaxPageCoordinate = 65535.0f;
+// Values bounded while the current file was read (files are read one at a time, on the
+// thread that draws).
+int boundedValues = 0;
+
+// Reads "key=<integer>" into *field, bounded to [low, high]. A missing key or a value that is
+// no number leaves the field as it is.
+template <typename Int>
+void scanBounded(const std::string& line, const char* key, long low, long high, Int* field) {
+    std::string text = valueText(line, key);
+    if (text.empty()) return;
+    const char* digits = text.c_str() + std::char_traits<char>::length(key);
+    char* end = nullptr;
+    long long value = std::strtoll(digits, &end, 10);
+    if (end == digits) return;
+    if (value < low || value > high) {
+        ++boundedValues;
+        value = value < low ? low : high;
+    }
+    *field = static_cast<Int>(value);
+}
+
+// The same for a page coordinate or size; a value that is not finite reads as 0.
+void scanBounded(const std::string& line, const char* key, float* field) {
+    std::string text = valueText(line, key);
+    if (text.empty()) return;
+    const char* digits = text.c_str() + std::char_traits<char>::length(key);
+    char* end = nullptr;
+    float value = std::strtof(digits, &end);
+    if (end == digits) return;
+    if (!std::isfinite(value) || std::fabs(value) > kMaxPageCoordinate) {
+        ++boundedValues;
+        value = std::isfinite(value) ? std::copysign(kMaxPageCoordinate, value) : 0.0f;
+    }
+    *field = value;
 }
 
 bool startsWith(const std::string& line, const char* prefix) {
@@ -66,6 +109,7 @@ std::set<uint32_t>* GxBMFontConfiguration::parseConfigFile(const char* fntFile) 
     if (!contents) return nullptr;
 
     auto* validChars = new std::set<uint32_t>();
+    boundedValues = 0;
     const std::string& text = contents->getString();
     size_t pos = 0;
     while (pos < text.size()) {
@@ -90,6 +134,9 @@ std::set<uint32_t>* GxBMFontConfiguration::parseConfigFile(const char* fntFile) 
             parseKerningEntry(line);
         }
     }
+    if (boundedValues > 0)
+        GxLog("bitmap font %s: %d sizes, offsets or advances beyond what a font can use were bounded",
+              fullPath.c_str(), boundedValues);
     return validChars;
 }
 
@@ -99,7 +146,7 @@ void GxBMFontConfiguration::parseInfoArguments(const std::string& line) {
 }
 
 void GxBMFontConfiguration::parseCommonArguments(const std::string& line) {
-    std::sscanf(valueText(line, "lineHeight=").c_str(), "lineHeight=%d", &commonHeight);
+    scanBounded(line, "lineHeight=", 0, kMaxMetric, &commonHeight);
     // scaleW, scaleH and pages are not needed: every glyph is read as sitting on the last page
 }
 
@@ -115,20 +162,20 @@ void GxBMFontConfiguration::parseImageFileName(const std::string& line, const ch
 void GxBMFontConfiguration::parseCharacterDefinition(const std::string& line, gxBMFontDef* def) {
     unsigned id = 0;
     if (std::sscanf(valueText(line, "id=").c_str(), "id=%u", &id) == 1) def->charID = id;
-    std::sscanf(valueText(line, "x=").c_str(), "x=%f", &def->rect.origin.x);
-    std::sscanf(valueText(line, "y=").c_str(), "y=%f", &def->rect.origin.y);
-    std::sscanf(valueText(line, "width=").c_str(), "width=%f", &def->rect.size.width);
-    std::sscanf(valueText(line, "height=").c_str(), "height=%f", &def->rect.size.height);
-    std::sscanf(valueText(line, "xoffset=").c_str(), "xoffset=%hd", &def->xOffset);
-    std::sscanf(valueText(line, "yoffset=").c_str(), "yoffset=%hd", &def->yOffset);
-    std::sscanf(valueText(line, "xadvance=").c_str(), "xadvance=%hd", &def->xAdvance);
+    scanBounded(line, "x=", &def->rect.origin.x);
+    scanBounded(line, "y=", &def->rect.origin.y);
+    scanBounded(line, "width=", &def->rect.size.width);
+    scanBounded(line, "height=", &def->rect.size.height);
+    scanBounded(line, "xoffset=", -kMaxMetric, kMaxMetric, &def->xOffset);
+    scanBounded(line, "yoffset=", -kMaxMetric, kMaxMetric, &def->yOffset);
+    scanBounded(line, "xadvance=", -kMaxMetric, kMaxMetric, &def->xAdvance);
 }
 
 void GxBMFontConfiguration::parseKerningEntry(const std::string& line) {
     int first = 0, second = 0, amount = 0;
     std::sscanf(valueText(line, "first=").c_str(), "first=%d", &first);
     std::sscanf(valueText(line, "second=").c_str(), "second=%d", &second);
-    std::sscanf(valueText(line, "amount=").c_str(), "amount=%d", &amount);
+    scanBounded(line, "amount=", -kMaxMetric, kMaxMetric, &amount);
     kerningDictionary[kerningKey(static_cast<uint32_t>(first), static_cast<uint32_t>(second))] = amount;
 }
 

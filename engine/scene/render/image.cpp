@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 #include <png.h>
 #include <tiffio.h>
@@ -18,12 +19,16 @@
 
 #include "engine/base/configuration.h"
 #include "engine/base/files/file_utils.h"
+#include "engine/base/log.h"
 
 namespace gx {
 
 namespace {
 
 constexpr int kMaxSizeField = 65535;
+// Decoded RGBA bytes an image may need (8192 x 4096 pixels). A header is only a claim: a
+// few hundred bytes can declare a gigabyte of pixels, so the claim is checked before decoding.
+constexpr long long kMaxDecodedBytes = 128ll << 20;
 
 bool startsWith(const unsigned char* data, int length, const char* magic, int magicLength) {
     return length >= magicLength && std::memcmp(data, magic, magicLength) == 0;
@@ -35,7 +40,13 @@ bool isWebp(const unsigned char* data, int length) {
 
 bool sizeAcceptable(long width, long height) {
     int limit = GxImage::maxDecodedSize();
-    return width > 0 && height > 0 && width <= limit && height <= limit;
+    if (width <= 0 || height <= 0 || width > limit || height > limit) return false;
+    if (static_cast<long long>(width) * height * 4 > kMaxDecodedBytes) {
+        GxLog("an image declares %ld x %ld pixels, more than the %lld MiB an image may decode to", width, height,
+              kMaxDecodedBytes >> 20);
+        return false;
+    }
+    return true;
 }
 
 // libjpeg reports fatal errors through error_exit, which must not return.
@@ -48,7 +59,11 @@ void jpegErrorExit(j_common_ptr info) {
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-void jpegQuiet(j_common_ptr, int) {}
+// Warnings are not printed; a file that ends early is an error, not an image padded with grey.
+void jpegMessage(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
 
 // In-memory source for libtiff's client interface.
 struct TiffSource {
@@ -229,7 +244,7 @@ bool GxImage::decodeJpeg(const unsigned char* data, int length) {
     JpegError error;
     info.err = jpeg_std_error(&error.mgr);
     error.mgr.error_exit = jpegErrorExit;
-    error.mgr.emit_message = jpegQuiet;
+    error.mgr.emit_message = jpegMessage;
     // Only plain locals live across setjmp; `pixels` is volatile so a jump sees its last value.
     unsigned char* volatile pixels = nullptr;
     if (setjmp(error.jump)) {

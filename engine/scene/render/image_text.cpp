@@ -1,6 +1,7 @@
 // Text rendered into an image: FreeType rasterises, fontconfig finds system fonts (a font file
 // in the resource search paths wins when its bare name matches), HarfBuzz shapes and FriBiDi
-// orders right-to-left runs. Measuring, wrapping and placement follow the label rules: lines
+// orders right-to-left runs. A character the chosen font lacks is drawn, run by run, with a font
+// that has it (fontconfig's coverage query), so text in any script shows no empty boxes. Measuring, wrapping and placement follow the label rules: lines
 // break at "\n" and wrap at spaces inside the constraint width; the text box sits at the
 // vertical alignment's start row, each line aligned horizontally within the box.
 #include <fontconfig/fontconfig.h>
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <mutex>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -23,12 +26,14 @@
 
 #include "engine/base/files/file_utils.h"
 #include "engine/scene/render/image.h"
+#include "engine/scene/render/text_coverage.h"
 
 namespace gx {
 
 namespace {
 
 struct PlacedGlyph {
+    int face;  // index into the engine's faces: 0 the asked-for font, then its stand-ins
     unsigned index;
     float x;  // pen position of the glyph origin, from the line start
     float y;  // offset from the baseline, down positive
@@ -107,26 +112,85 @@ std::string findFontFile(const char* fontName) {
     return fontconfigFile("sans-serif", nullptr);
 }
 
+struct FontFile {
+    std::string path;
+    int index = 0;
+};
+
+// A system font that has a glyph for `c`, best match for a sans-serif face first; remembered
+// per character, as the query walks every installed font.
+FontFile fallbackFontFor(char32_t c) {
+    static std::mutex lock;
+    static std::map<char32_t, FontFile> known;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = known.find(c);
+    if (it != known.end()) return it->second;
+    FontFile found;
+    if (fontconfigReady()) {
+        FcPattern* pattern = FcPatternCreate();
+        FcCharSet* wanted = FcCharSetCreate();
+        FcCharSetAddChar(wanted, static_cast<FcChar32>(c));
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result;
+        FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            FcCharSet* has = nullptr;
+            FcChar8* file = nullptr;
+            if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
+                !FcCharSetHasChar(has, static_cast<FcChar32>(c)) ||
+                FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch) {
+                continue;
+            }
+            found.path = reinterpret_cast<char*>(file);
+            int index = 0;
+            if (FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
+            break;
+        }
+        if (fonts) FcFontSetDestroy(fonts);
+        FcCharSetDestroy(wanted);
+        FcPatternDestroy(pattern);
+    }
+    known[c] = found;
+    return found;
+}
+
+// Characters that belong with the character before them (combining marks, joiners, variation
+// selectors): they stay in its font so shaping sees the whole cluster.
+bool joinsPrevious(char32_t c) {
+    if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F)) return true;
+    hb_unicode_general_category_t category = hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
+    return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+           category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+           category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+}
+
 class TextEngine {
 public:
     ~TextEngine() {
-        if (hbFont_) hb_font_destroy(hbFont_);
+        for (Face& f : faces_) {
+            if (f.hb) hb_font_destroy(f.hb);
+            if (f.face) FT_Done_Face(f.face);
+        }
         if (stroker_) FT_Stroker_Done(stroker_);
-        if (face_) FT_Done_Face(face_);
         if (library_) FT_Done_FreeType(library_);
     }
 
     bool open(const std::string& file, float size) {
         if (file.empty() || FT_Init_FreeType(&library_) != 0) return false;
-        if (FT_New_Face(library_, file.c_str(), 0, &face_) != 0) return false;
-        if (FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(std::lround(std::max(size, 1.0f) * 64)), 72,
-                             72) != 0) {
-            return false;
-        }
-        hbFont_ = hb_ft_font_create_referenced(face_);
-        ascender_ = face_->size->metrics.ascender / 64.0f;
-        lineHeight_ = std::ceil(face_->size->metrics.height / 64.0f);
-        return hbFont_ != nullptr;
+        size_ = std::max(size, 1.0f);
+        if (!addFace({file, 0})) return false;
+        updateMetrics(faces_[0]);
+        return true;
+    }
+
+    // Finds a font for every character of `text` the asked-for font lacks, before anything is
+    // measured, so line height and ascender make room for every face the text uses.
+    void prepare(const std::u32string& text) {
+        int current = 0;
+        for (char32_t c : text) current = faceFor(c, current);
     }
 
     float lineHeight() const { return lineHeight_; }
@@ -149,16 +213,21 @@ public:
             std::fill(levels.begin(), levels.end(), 0);
         }
 
-        // Runs of one level in logical order, then reordered for display (highest levels first).
+        // Runs of one level and one font in logical order, then reordered for display (highest
+        // levels first).
+        std::vector<int> faceOf(line.size());
+        int current = 0;
+        for (size_t i = 0; i < line.size(); ++i) faceOf[i] = current = faceFor(line[i], current);
         struct Run {
             size_t start, end;
             FriBidiLevel level;
+            int face;
         };
         std::vector<Run> runs;
         for (size_t i = 0; i < line.size();) {
             size_t j = i;
-            while (j < line.size() && levels[j] == levels[i]) ++j;
-            runs.push_back({i, j, levels[i]});
+            while (j < line.size() && levels[j] == levels[i] && faceOf[j] == faceOf[i]) ++j;
+            runs.push_back({i, j, levels[i], faceOf[i]});
             i = j;
         }
         // FriBidiLevel is a signed char: the bounds are ints so "no odd level yet" is not -1.
@@ -189,14 +258,14 @@ public:
                                 static_cast<int>(run.end - run.start));
             hb_buffer_set_direction(buffer, run.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
             hb_buffer_guess_segment_properties(buffer);
-            hb_shape(hbFont_, buffer, nullptr, 0);
+            hb_shape(faces_[static_cast<size_t>(run.face)].hb, buffer, nullptr, 0);
             unsigned count = 0;
             hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
             hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
             for (unsigned i = 0; i < count; ++i) {
                 if (glyphs) {
-                    glyphs->push_back(
-                        {info[i].codepoint, pen + pos[i].x_offset / 64.0f, -pos[i].y_offset / 64.0f});
+                    glyphs->push_back({run.face, info[i].codepoint, pen + pos[i].x_offset / 64.0f,
+                                       -pos[i].y_offset / 64.0f});
                 }
                 pen += pos[i].x_advance / 64.0f;
             }
@@ -207,11 +276,12 @@ public:
 
     // Coverage of one glyph, outline filled or (with a stroke width) stroked, drawn with its
     // origin at (x, baseline) into an 8-bit mask of width * height, keeping the maximum.
-    void drawGlyph(unsigned index, float x, float baseline, float strokeWidth, std::vector<uint8_t>& mask,
+    void drawGlyph(const PlacedGlyph& placed, float x, float baseline, float strokeWidth, std::vector<uint8_t>& mask,
                    int width, int height) {
-        if (FT_Load_Glyph(face_, index, FT_LOAD_NO_BITMAP) != 0) return;
+        FT_Face face = faces_[static_cast<size_t>(placed.face)].face;
+        if (FT_Load_Glyph(face, placed.index, FT_LOAD_NO_BITMAP) != 0) return;
         FT_Glyph glyph = nullptr;
-        if (FT_Get_Glyph(face_->glyph, &glyph) != 0) return;
+        if (FT_Get_Glyph(face->glyph, &glyph) != 0) return;
         if (strokeWidth > 0.0f && glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
             if (!stroker_) FT_Stroker_New(library_, &stroker_);
             FT_Stroker_Set(stroker_, static_cast<FT_Fixed>(strokeWidth * 32), FT_STROKER_LINECAP_ROUND,
@@ -240,10 +310,63 @@ public:
     }
 
 private:
+    struct Face {
+        std::string path;
+        int index = 0;
+        FT_Face face = nullptr;
+        hb_font_t* hb = nullptr;
+    };
+
+    bool addFace(const FontFile& file) {
+        Face f;
+        f.path = file.path;
+        f.index = file.index;
+        if (FT_New_Face(library_, file.path.c_str(), file.index, &f.face) != 0) return false;
+        if (FT_Set_Char_Size(f.face, 0, static_cast<FT_F26Dot6>(std::lround(size_ * 64)), 72, 72) != 0) {
+            // A bitmap-only face (colour emoji) has fixed sizes and cannot be scaled here.
+            FT_Done_Face(f.face);
+            return false;
+        }
+        f.hb = hb_ft_font_create_referenced(f.face);
+        if (!f.hb) {
+            FT_Done_Face(f.face);
+            return false;
+        }
+        faces_.push_back(f);
+        return true;
+    }
+
+    void updateMetrics(const Face& f) {
+        ascender_ = std::max(ascender_, f.face->size->metrics.ascender / 64.0f);
+        lineHeight_ = std::max(lineHeight_, std::ceil(f.face->size->metrics.height / 64.0f));
+    }
+
+    bool covers(size_t face, char32_t c) const { return FT_Get_Char_Index(faces_[face].face, c) != 0; }
+
+    // The face that draws `c`: the asked-for font when it can (marks stay with their base
+    // character's face), else a stand-in already open, else one fontconfig finds. A character
+    // no installed font has stays with the asked-for font.
+    int faceFor(char32_t c, int current) {
+        if (joinsPrevious(c) && covers(static_cast<size_t>(current), c)) return current;
+        if (c < 0x20 || covers(0, c)) return 0;
+        if (covers(static_cast<size_t>(current), c)) return current;
+        for (size_t i = 1; i < faces_.size(); ++i)
+            if (covers(i, c)) return static_cast<int>(i);
+        FontFile file = fallbackFontFor(c);
+        if (file.path.empty()) return 0;
+        for (size_t i = 0; i < faces_.size(); ++i) {
+            // Already open but without this character in FreeType's view: keep the asked-for font.
+            if (faces_[i].path == file.path && faces_[i].index == file.index) return 0;
+        }
+        if (!addFace(file) || !covers(faces_.size() - 1, c)) return 0;
+        updateMetrics(faces_.back());
+        return static_cast<int>(faces_.size() - 1);
+    }
+
     FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
     FT_Stroker stroker_ = nullptr;
-    hb_font_t* hbFont_ = nullptr;
+    std::vector<Face> faces_;
+    float size_ = 1.0f;
     float ascender_ = 0.0f;
     float lineHeight_ = 0.0f;
 };
@@ -313,6 +436,7 @@ bool GxImage::initWithStringShadowStroke(const char* text, int width, int height
     const float boxWidth = width > 0 ? static_cast<float>(width) : static_cast<float>(INT_MAX);
     const float boxHeight = height > 0 ? static_cast<float>(height) : static_cast<float>(INT_MAX);
     std::u32string all = decodeUtf8(text);
+    engine.prepare(all);
     std::vector<std::u32string> lines;
     float measuredW = 0.0f, measuredH = 0.0f;
     size_t start = 0;
@@ -368,9 +492,8 @@ bool GxImage::initWithStringShadowStroke(const char* text, int width, int height
         if (horizontal == 3) x += (boxW - lineW) * 0.5f;
         float baseline = boxY + engine.ascender() + static_cast<float>(i) * engine.lineHeight();
         for (const PlacedGlyph& g : glyphs) {
-            engine.drawGlyph(g.index, x + g.x, baseline + g.y, 0.0f, fill, pixelsW, pixelsH);
-            if (stroke)
-                engine.drawGlyph(g.index, x + g.x, baseline + g.y, strokeSize, outline, pixelsW, pixelsH);
+            engine.drawGlyph(g, x + g.x, baseline + g.y, 0.0f, fill, pixelsW, pixelsH);
+            if (stroke) engine.drawGlyph(g, x + g.x, baseline + g.y, strokeSize, outline, pixelsW, pixelsH);
         }
     }
 
@@ -434,6 +557,24 @@ bool GxImage::initWithStringShadowStroke(const char* text, int width, int height
     hasAlpha_ = true;
     preMulti_ = true;
     return true;
+}
+
+int gxMissingGlyphCount(const char* text, const char* fontName, float fontSize) {
+    TextEngine engine;
+    if (!text || !engine.open(findFontFile(fontName), fontSize)) return -1;
+    std::u32string all = decodeUtf8(text);
+    engine.prepare(all);
+    int missing = 0;
+    std::vector<PlacedGlyph> glyphs;
+    size_t start = 0;
+    while (true) {
+        size_t end = all.find(U'\n', start);
+        engine.layout(all.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start), &glyphs);
+        for (const PlacedGlyph& g : glyphs) missing += g.index == 0 ? 1 : 0;
+        if (end == std::u32string::npos) break;
+        start = end + 1;
+    }
+    return missing;
 }
 
 }  // namespace gx

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/scene/director.h"
 #include "engine/platform/application.h"
 #include "engine/platform/egl_view.h"
+#include "engine/base/files/user_default.h"
+#include "tests/support/temp_dir.h"
 #include "engine/scene/scene.h"
 
 using namespace gx;
@@ -79,4 +84,28 @@ TEST(DirectorCaller, EndingTheDirectorEndsTheLoop) {
 
 TEST(DirectorCaller, NoLaunchNoLoop) {
     EXPECT_EQ(GxDirectorCaller::runMainLoop([] { return true; }, 5), 0u);
+}
+
+// Settings changed during a pass reach the disk at the end of that pass, in one write.
+TEST(DirectorCaller, SettingsChangedInAPassAreSavedAtItsEnd) {
+    kxtest::TempDir temp;
+    ::setenv("XDG_DATA_HOME", temp.path().c_str(), 1);
+    const std::string store = temp.path() + "/krullex4/UserDefaults.plist";
+    GxDirectorCaller::sharedDirectorCaller();  // a driver without a link: passes but no frames
+    int passes = 0;
+    bool savedAfterFirstPass = false;
+    GxDirectorCaller::runMainLoop([&] {
+        ++passes;
+        if (passes == 1) {
+            for (int i = 0; i < 50; ++i) GxUserDefault::sharedUserDefault()->setIntegerForKey("coins", i);
+            EXPECT_FALSE(std::filesystem::exists(store));
+        } else {
+            savedAfterFirstPass = kxtest::readFile(store).find("<integer>49</integer>") != std::string::npos;
+        }
+        return passes < 2;
+    });
+    EXPECT_TRUE(savedAfterFirstPass);
+    GxUserDefault::purgeSharedUserDefault();
+    GxDirectorCaller::destroy();
+    ::unsetenv("XDG_DATA_HOME");
 }

@@ -207,6 +207,21 @@ TEST_F(FileUtilsTest, GetFileDataFromZipReadsOneEntryByExactName) {
     }
 }
 
+// The size an entry announces is checked against the cap and against what its compressed bytes
+// can hold before anything is allocated for it.
+TEST_F(FileUtilsTest, GetFileDataFromZipRefusesImplausibleSizesBeforeAllocating) {
+    std::string archive = temp.file("bomb.zip");
+    kxtools::writeZip(archive, {{"huge.bin", "tiny", false, 0xF0000000u}});
+    unsigned long size = 99;
+    testing::internal::CaptureStdout();
+    std::unique_ptr<unsigned char[]> data(files()->getFileDataFromZip(archive.c_str(), "huge.bin", &size));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(data);
+    EXPECT_EQ(size, 0u);
+    EXPECT_NE(log.find("huge.bin"), std::string::npos) << log;
+    EXPECT_NE(log.find("announces 4026531840 bytes from 4 compressed"), std::string::npos) << log;
+}
+
 TEST_F(FileUtilsTest, WriteToFileReportsTheOutcomeAndReplacesWhole) {
     gx::GxDictionary* dict = gx::GxDictionary::create();
     dict->setObject(gx::GxString::create("1"), "level");

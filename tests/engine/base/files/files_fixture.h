@@ -9,6 +9,7 @@
 
 #include "engine/base/autorelease_pool.h"
 #include "engine/base/files/file_utils.h"
+#include "engine/base/files/user_default.h"
 #include "tests/support/temp_dir.h"
 
 namespace kxtest {
@@ -22,6 +23,7 @@ protected:
     }
 
     void TearDown() override {
+        gx::GxUserDefault::purgeSharedUserDefault();
         gx::GxFileUtils::purgeFileUtils();
         gx::GxPoolManager::purgePoolManager();
     }

@@ -130,20 +130,45 @@ TEST_F(PropertyListTest, WrittenDictionariesReadBackWithOnlyPropertyListTypes) {
     dict->setObject(inner, "inner");
     dict->setObject(gx::GxInteger::create(7), "number");
     dict->setObject(GxString::create(""), "empty");
+    dict->setObject(GxString::create("a\r\nb\rc\r"), "line ends");
 
     std::string path = temp.file("out.plist");
     ASSERT_TRUE(files()->writeToFile(dict, path));
     GxDictionary* back = readDict(path);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->count(), 3u);
+    EXPECT_EQ(back->count(), 4u);
     EXPECT_EQ(back->objectForKey("number"), nullptr);
     EXPECT_EQ(text(back, "empty"), "");
+    EXPECT_EQ(text(back, "line ends"), "a\r\nb\rc\r");
     EXPECT_EQ(text(dynamic_cast<GxDictionary*>(back->objectForKey("inner")), "leaf"), "deep & <escaped>");
     auto* backList = dynamic_cast<GxArray*>(back->objectForKey("list"));
     ASSERT_TRUE(backList);
     ASSERT_EQ(backList->count(), 2u);
     EXPECT_EQ(dynamic_cast<GxString*>(backList->objectAtIndex(0))->getString(), "first");
     EXPECT_TRUE(dynamic_cast<GxDictionary*>(backList->objectAtIndex(1)));
+}
+
+// Reading recurses per container: a file nested far deeper than any real one is refused
+// instead of overflowing the stack, while ordinary depths still read.
+TEST_F(PropertyListTest, NestingBeyondTheLimitIsRefused) {
+    auto nested = [](int depth) {
+        std::string xml = "<plist>";
+        for (int i = 0; i < depth; ++i) xml += "<array>";
+        xml += "<string>leaf</string>";
+        for (int i = 0; i < depth; ++i) xml += "</array>";
+        return xml + "</plist>";
+    };
+    addResource("fine.plist", nested(200));
+    addResource("limit.plist", nested(257));
+    addResource("deep.plist", nested(20000));  // about 300 KB
+
+    GxArray* fine = readArray("fine.plist");
+    int depth = 1;
+    for (GxArray* a = fine; a->count() == 1 && dynamic_cast<GxArray*>(a->objectAtIndex(0)); ++depth)
+        a = static_cast<GxArray*>(a->objectAtIndex(0));
+    EXPECT_EQ(depth, 200);
+    EXPECT_EQ(readArray("limit.plist")->count(), 0u);
+    EXPECT_EQ(readArray("deep.plist")->count(), 0u);
 }
 
 }  // namespace

@@ -42,9 +42,51 @@ TEST_F(UserDefaultTest, DefaultsUntilSetThenTheValueConvertedLikeANumber) {
     EXPECT_EQ(defaults()->getIntegerForKey("music"), 1);
     EXPECT_FLOAT_EQ(defaults()->getFloatForKey("music", 0), 1.0f);
 
-    // The instance holds nothing: a new one sees the same values.
+    // Dropping the store saves it: the next use reads the same values back from the file.
     GxUserDefault::purgeSharedUserDefault();
     EXPECT_EQ(defaults()->getIntegerForKey("stars"), 7);
+    EXPECT_FLOAT_EQ(defaults()->getFloatForKey("volume", 0), 2.75f);
+}
+
+TEST_F(UserDefaultTest, WideIntegersKeepAllTheirBits) {
+    const int64_t afterYear2038 = 4102444800;  // 2100-01-01
+    defaults()->setInteger64ForKey("time", afterYear2038);
+    defaults()->setInteger64ForKey("negative", -afterYear2038);
+    GxUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(defaults()->getInteger64ForKey("time", 0), afterYear2038);
+    EXPECT_EQ(defaults()->getInteger64ForKey("negative", 0), -afterYear2038);
+    EXPECT_EQ(defaults()->getInteger64ForKey("missing", -1), -1);
+    defaults()->setIntegerForKey("narrow", -5);
+    EXPECT_EQ(defaults()->getInteger64ForKey("narrow", 0), -5);
+}
+
+TEST_F(UserDefaultTest, SettersWriteNothingUntilTheStoreIsFlushedThenOneFileHoldsThemAll) {
+    const std::string store = temp.path() + "/data/krullex4/UserDefaults.plist";
+    for (int i = 0; i < 160; ++i) defaults()->setIntegerForKey(("key" + std::to_string(i)).c_str(), i);
+    EXPECT_FALSE(std::filesystem::exists(store));
+    EXPECT_TRUE(GxUserDefault::flushPendingChanges());
+    const std::string saved = readFile(store);
+    EXPECT_NE(saved.find("<key>key159</key>"), std::string::npos);
+    EXPECT_NE(saved.find("<integer>159</integer>"), std::string::npos);
+
+    // Nothing changed: flushing again leaves the file as it is.
+    std::filesystem::remove(store);
+    defaults()->setIntegerForKey("key7", 7);
+    EXPECT_TRUE(GxUserDefault::flushPendingChanges());
+    EXPECT_FALSE(std::filesystem::exists(store));
+}
+
+TEST_F(UserDefaultTest, TemporaryFilesOfAnInterruptedSaveAreRemovedWhenTheStoreOpens) {
+    const std::string dir = temp.path() + "/data/krullex4/";
+    temp.write("data/krullex4/UserDefaults.plist",
+               "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><integer>4</integer></dict></plist>");
+    temp.write("data/krullex4/UserDefaults.plist.tmp-Ab12Cd", "<?xml version=\"1.0\"?><plist><di");
+    temp.write("data/krullex4/UserDefaults.plist.tmp-other-name", "kept");
+    temp.write("data/krullex4/Notes.tmp-Ab12Cd", "kept");
+    EXPECT_EQ(defaults()->getIntegerForKey("a"), 4);
+    EXPECT_FALSE(std::filesystem::exists(dir + "UserDefaults.plist.tmp-Ab12Cd"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "UserDefaults.plist.tmp-other-name"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "Notes.tmp-Ab12Cd"));
 }
 
 TEST_F(UserDefaultTest, AValueSetSurvivesAnAbruptEndOfTheProcess) {
@@ -54,6 +96,9 @@ TEST_F(UserDefaultTest, AValueSetSurvivesAnAbruptEndOfTheProcess) {
     if (child == 0) {
         GxUserDefault::sharedUserDefault()->setIntegerForKey("level", 42);
         GxUserDefault::sharedUserDefault()->setFloatForKey("best", 0.1f);
+        GxUserDefault::sharedUserDefault()->setIntegerForKey("unsaved", 1);
+        GxUserDefault::sharedUserDefault()->flush();
+        GxUserDefault::sharedUserDefault()->setIntegerForKey("unsaved", 2);
         ::_exit(0);  // no destructors, no flushing
     }
     int status = 0;
@@ -63,6 +108,8 @@ TEST_F(UserDefaultTest, AValueSetSurvivesAnAbruptEndOfTheProcess) {
     // This process has not read the store yet; it loads what the child left on disk.
     EXPECT_EQ(defaults()->getIntegerForKey("level"), 42);
     EXPECT_EQ(defaults()->getFloatForKey("best", 0), 0.1f);
+    // A change made after the last flush is lost with the process, the flushed one is not.
+    EXPECT_EQ(defaults()->getIntegerForKey("unsaved"), 1);
     EXPECT_TRUE(std::filesystem::exists(temp.path() + "/data/krullex4/UserDefaults.plist"));
 }
 
@@ -131,10 +178,12 @@ TEST_F(UserDefaultTest, AFailedSaveIsRetriedEvenForAnUnchangedValue) {
     std::string store = temp.path() + "/data/krullex4/UserDefaults.plist";
     std::filesystem::create_directories(store);
     defaults()->setIntegerForKey("coins", 30);
+    EXPECT_FALSE(defaults()->flush());
     EXPECT_EQ(defaults()->getIntegerForKey("coins"), 30);
 
     std::filesystem::remove(store);
     defaults()->setIntegerForKey("coins", 30);
+    EXPECT_TRUE(defaults()->flush());
     EXPECT_NE(readFile(store).find("<integer>30</integer>"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -163,6 +164,58 @@ TEST_F(ZipUtilsTest, GxzReturnsTheBytesActuallyInflated) {
     length = gx::gxInflateGXZFile(path.c_str(), &out);
     ASSERT_EQ(length, 3);
     EXPECT_EQ(taken(out, length), "abc");
+}
+
+// A zlib (windowBits 15) or gzip (15 + 16) stream of `size` zero bytes, compressed a mebibyte
+// at a time so that the test never holds the plain bytes.
+std::string zeros(size_t size, int windowBits) {
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, 1, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    const std::string chunk(1 << 20, '\0');
+    std::string out;
+    char buffer[1 << 16];
+    int flush = Z_NO_FLUSH;
+    for (size_t left = size; flush != Z_FINISH;) {
+        const size_t n = std::min(left, chunk.size());
+        left -= n;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+        zs.avail_in = static_cast<uInt>(n);
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(buffer);
+            zs.avail_out = sizeof buffer;
+            deflate(&zs, flush);
+            out.append(buffer, sizeof buffer - zs.avail_out);
+        } while (zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+    return out;
+}
+
+// A small input can expand a thousandfold: every reader stops at the cap instead of growing
+// toward gigabytes.
+TEST_F(ZipUtilsTest, OutputBeyondTheCapIsRefused) {
+    const size_t tooMuch = gx::kGxMaxInflatedBytes + 1;
+    const std::string packed = zeros(tooMuch, 15);
+    const std::string gzipped = zeros(tooMuch, 15 + 16);
+    ASSERT_LT(packed.size(), 1u << 20);
+    // "GXZ!", compression 0, version 1, reserved, then the announced length, big-endian.
+    std::string gxz("GXZ!\0\0\0\1\0\0\0\0", 12);
+    for (int shift = 24; shift >= 0; shift -= 8) gxz += static_cast<char>((tooMuch >> shift) & 0xff);
+    gxz += packed;
+
+    unsigned char* out = reinterpret_cast<unsigned char*>(1);
+    EXPECT_EQ(gx::gxInflateMemory(bytes(packed), packed.size(), &out), 0u);
+    EXPECT_EQ(out, nullptr);
+    out = reinterpret_cast<unsigned char*>(1);
+    EXPECT_EQ(gx::gxInflateMemory(bytes(gzipped), gzipped.size(), &out), 0u);
+    EXPECT_EQ(out, nullptr);
+    out = reinterpret_cast<unsigned char*>(1);
+    EXPECT_EQ(gx::gxInflateGZipFile(temp.write("bomb.gz", gzipped).c_str(), &out), -1);
+    EXPECT_EQ(out, nullptr);
+    out = reinterpret_cast<unsigned char*>(1);
+    EXPECT_EQ(gx::gxInflateGXZFile(temp.write("bomb.gxz", gxz).c_str(), &out), -1);
+    EXPECT_EQ(out, nullptr);
 }
 
 TEST_F(ZipUtilsTest, ShortMissingOrCorruptGxzFilesFail) {

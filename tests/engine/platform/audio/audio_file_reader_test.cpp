@@ -3,7 +3,13 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "tests/engine/platform/audio/audio_fixture.h"
 
@@ -86,6 +92,68 @@ TEST_F(AudioFileReaderTest, UnusableFilesGiveNull) {
     const std::string empty = temp.file("empty.caf");
     ASSERT_TRUE(kxtools::writeSoundFile(empty, {Container::Caf, 16, 1, 44100}, {}));
     EXPECT_EQ(gxaudio::AuReadAudioFileData(empty, &size, &format, &frequency), nullptr);
+}
+
+// A 16-bit mono WAV header whose data chunk announces `dataBytes`.
+std::string wavHeader(uint32_t dataBytes) {
+    std::string h = "RIFF";
+    auto le32 = [&h](uint32_t v) {
+        for (int i = 0; i < 4; ++i) h += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    le32(dataBytes + 36);
+    h += "WAVEfmt ";
+    le32(16);
+    h += std::string("\x01\x00\x01\x00", 4);  // PCM, one channel
+    le32(44100);
+    le32(88200);
+    h += std::string("\x02\x00\x10\x00", 4);  // 2 bytes a frame, 16 bits
+    h += "data";
+    le32(dataBytes);
+    return h;
+}
+
+// Read through a pipe, a file cannot be measured, so the header's frame count is all the reader
+// is told: the block must hold what is decoded, not what was announced, and an endless stream
+// must stop at the cap.
+TEST_F(AudioFileReaderTest, BuffersHoldWhatIsDecodedNotWhatTheHeaderAnnounces) {
+    std::signal(SIGPIPE, SIG_IGN);
+    struct Case {
+        const char* name;
+        uint32_t announced;
+        size_t sent;  // sample bytes actually behind the header
+        uint32_t size;  // 0: refused
+    };
+    const Case cases[] = {
+        {"billion.wav", 2000000000u, 2, 2},         // 46 bytes announcing a billion frames
+        {"unknown.wav", 0xffffffffu, 6, 6},         // unknown length
+        {"endless.caf", 0xffffffffu, 65u << 20, 0},  // more than a sound may hold
+    };
+    for (const Case& c : cases) {
+        const std::string path = temp.file(c.name);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        std::thread writer([&] {
+            std::ofstream out(path, std::ios::binary);
+            out << wavHeader(c.announced);
+            std::string block(1 << 16, '\x01');
+            for (size_t left = c.sent; left > 0 && out;) {
+                const size_t n = std::min(left, block.size());
+                out.write(block.data(), static_cast<std::streamsize>(n));
+                left -= n;
+            }
+        });
+        uint32_t size = 0;
+        int format = 0, frequency = 0;
+        void* data = gxaudio::AuReadAudioFileData(path, &size, &format, &frequency);
+        writer.join();
+        if (c.size == 0) {
+            EXPECT_EQ(data, nullptr) << c.name;
+        } else {
+            ASSERT_NE(data, nullptr) << c.name;
+            EXPECT_EQ(size, c.size) << c.name;
+            EXPECT_EQ(format, AL_FORMAT_MONO16) << c.name;
+        }
+        std::free(data);
+    }
 }
 
 TEST(AudioPathExtension, TakesTheLastComponentsExtension) {

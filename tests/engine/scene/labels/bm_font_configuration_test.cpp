@@ -104,6 +104,38 @@ TEST_F(BMFontConfigurationTest, LineKindsAreToldByTheirStartAndMissingKeysLeaveZ
     EXPECT_EQ(config->fontDefForChar(34)->xAdvance, 2);
 }
 
+// Labels lay glyphs out in int arithmetic; values no font has would overflow it, so they are
+// bounded as the file is read, and page coordinates that are not finite read as 0.
+TEST_F(BMFontConfigurationTest, MetricsBeyondAnyRealFontAreBounded) {
+    addResource("wild.fnt",
+                "common lineHeight=99999999999 base=10\n"
+                "char id=65 x=nan y=-inf width=1e30 height=8 xoffset=-70000 yoffset=2147483648 "
+                "xadvance=40000\n"
+                "char id=66 x=1 y=2 width=3 height=4 xoffset=-7 yoffset=5 xadvance=12\n"
+                "kerning first=65 second=66 amount=-2147483649\n"
+                "kerning first=66 second=65 amount=-3\n");
+    GxBMFontConfiguration* config = GxBMFontConfiguration::create("wild.fnt");
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->commonHeight, 4096);
+    const gx::gxBMFontDef* wild = config->fontDefForChar(65);
+    ASSERT_NE(wild, nullptr);
+    EXPECT_EQ(wild->rect.origin.x, 0.0f);
+    EXPECT_EQ(wild->rect.origin.y, 0.0f);
+    EXPECT_EQ(wild->rect.size.width, 65535.0f);
+    EXPECT_EQ(wild->xOffset, -4096);
+    EXPECT_EQ(wild->yOffset, 4096);
+    EXPECT_EQ(wild->xAdvance, 4096);
+    EXPECT_EQ(config->kerningAmount(65, 66), -4096);
+    // Ordinary values pass unchanged.
+    const gx::gxBMFontDef* plain = config->fontDefForChar(66);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->xOffset, -7);
+    EXPECT_EQ(plain->yOffset, 5);
+    EXPECT_EQ(plain->xAdvance, 12);
+    EXPECT_EQ(plain->rect.size.height, 4.0f);
+    EXPECT_EQ(config->kerningAmount(66, 65), -3);
+}
+
 TEST_F(BMFontConfigurationTest, CacheSharesByExactNameAndRetriesMissingFiles) {
     addResource("a.fnt", kxtools::writeBMFont(sampleFont()));
 

@@ -162,6 +162,34 @@ TEST_F(ImageTest, SizesBeyondSixteenBitsAreRejectedBeforeDecoding) {
     EXPECT_FALSE(raw.initWithRawData(row.data(), 65536, 1, 8));
 }
 
+// A JPEG's header is only a claim: a file that ends early fails instead of decoding as grey to
+// its declared size, and a declared size beyond the memory cap is refused before any decoding.
+TEST_F(ImageTest, JpegThatEndsEarlyOrDeclaresTooManyPixelsIsRefused) {
+    Pixels noise;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 64 * 64 * 4; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise.push_back(static_cast<uint8_t>(seed >> 24));
+    }
+    const std::string whole = kxtools::jpegFile(64, 64, noise);
+    ASSERT_TRUE(decode(whole));
+    const size_t sof = whole.find("\xff\xc0");
+    ASSERT_NE(sof, std::string::npos);
+    const size_t scan = whole.find("\xff\xda");
+    ASSERT_NE(scan, std::string::npos);
+
+    std::string truncated = whole.substr(0, scan + (whole.size() - scan) / 2);
+    EXPECT_FALSE(decode(truncated));
+    EXPECT_EQ(image->getData(), nullptr);
+
+    // 16384 x 16384 declared in a file of a few hundred bytes: a gigabyte of pixels.
+    std::string huge = whole.substr(0, scan + 40);
+    huge[sof + 5] = huge[sof + 7] = '\x40';
+    huge[sof + 6] = huge[sof + 8] = '\x00';
+    EXPECT_FALSE(decode(huge));
+    EXPECT_EQ(image->getData(), nullptr);
+}
+
 TEST_F(ImageTest, ReadsFilesThroughTheSearchPaths) {
     temp.write("bundle/pic.png", kxtools::pngFile(3, 2, kPixels));
     image = new GxImage();

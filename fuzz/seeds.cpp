@@ -1,0 +1,203 @@
+// Writes the seed corpus of one fuzz target into a directory, with the same writers the tests
+// use: a few small, valid files of each kind the target reads, so that fuzzing starts from
+// real structure. Usage: kx_fuzz_seeds <target> <directory>. A target without seeds gets an
+// empty directory (libFuzzer then starts from nothing).
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/bm_font_writer.h"
+#include "tools/compression.h"
+#include "tools/image_writer.h"
+#include "tools/plist_writer.h"
+#include "tools/pvr_writer.h"
+#include "tools/sound_file_writer.h"
+#include "tools/sprite_sheet_writer.h"
+#include "tools/zip_writer.h"
+
+namespace {
+
+using kxtools::PlistValue;
+using Seeds = std::vector<std::pair<std::string, std::string>>;  // file name, bytes
+
+std::string readBack(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+kxtools::Pixels gradient(int w, int h) {
+    kxtools::Pixels p;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.insert(p.end(), {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 40), 90,
+                               static_cast<uint8_t>(255 - x * 20)});
+    return p;
+}
+
+std::string pvrV2() { return kxtools::pvrV2File(kxtools::pvrV2Header(4, 4, kxtools::kPvrV2RGBA8888), std::string(64, '\x7f')); }
+std::string pvrV3() {
+    return kxtools::pvrV3File(kxtools::pvrV3Header(2, kxtools::kPvrV3RGBA4444, 4, 2, 2, "meta"), std::string(16 + 4, '\x33'));
+}
+
+Seeds propertyLists() {
+    return {{"dict.plist", kxtools::plistXml(PlistValue::dict(
+                               {{"name", PlistValue::string("a & b\r\n")},
+                                {"count", PlistValue::integerValue(-42)},
+                                {"ratio", PlistValue::realValue(0.25)},
+                                {"on", PlistValue::booleanValue(true)},
+                                {"when", PlistValue::date("2020-01-01T00:00:00Z")},
+                                {"blob", PlistValue::data("\x01\x02")},
+                                {"list", PlistValue::array({PlistValue::string("x"),
+                                                            PlistValue::dict({{"k", PlistValue::string("v")}})})}}))},
+            {"array.plist", kxtools::plistXml(PlistValue::array({PlistValue::integerValue(0x7fffffff)}))}};
+}
+
+Seeds userDefaults() {
+    return {{"legacy.xml", "<?xml version=\"1.0\"?>\n<userDefaultRoot><level>3</level><sound>true</sound>"
+                           "<volume>0.75</volume></userDefaultRoot>\n"},
+            {"store.plist", kxtools::plistXml(PlistValue::dict({{"level", PlistValue::integerValue(7)},
+                                                                {"sound", PlistValue::booleanValue(false)},
+                                                                {"volume", PlistValue::realValue(0.5)}}))}};
+}
+
+Seeds zipEntries(const std::string& scratch) {
+    const std::string path = scratch + "/seed.zip";
+    kxtools::writeZip(path, {{"entry", std::string(300, 'z') + "tail", true, {}},
+                             {"dir/entry.bin", "stored bytes", false, {}}});
+    return {{"archive.zip", readBack(path)}};
+}
+
+Seeds inflate() {
+    const std::string plain = "particles, particles, particles " + std::string(200, 'p');
+    return {{"zlib", std::string(1, '\x05') + kxtools::zlibCompress(plain)},
+            {"gzip", std::string(1, '\x0c') + kxtools::gzipCompress(plain)}};
+}
+
+Seeds gzipGxz() {
+    return {{"texture.gz", kxtools::gzipCompress(pvrV2())},
+            {"texture.gxz", kxtools::gxzFile(pvrV3())},
+            {"v0.gxz", kxtools::gxzFile("abc", {"GXZ!", 0, 0, 0, {}})}};
+}
+
+Seeds images() {
+    const kxtools::Pixels p = gradient(5, 3);
+    return {{"a.png", kxtools::pngFile(5, 3, p)},
+            {"b.png", kxtools::pngFile(5, 3, p, false)},
+            {"c.jpg", kxtools::jpegFile(5, 3, p, 80)},
+            {"d.tiff", kxtools::tiffFile(5, 3, p)},
+            {"e.webp", kxtools::webpFile(5, 3, p)}};
+}
+
+Seeds pvr() {
+    return {{"v2", std::string(1, '\x00') + pvrV2()},
+            {"v3", std::string(1, '\x00') + pvrV3()},
+            {"v2.gz", "\x01" + kxtools::gzipCompress(pvrV2())},
+            {"v3.gxz", "\x02" + kxtools::gxzFile(pvrV3())}};
+}
+
+Seeds spriteSheets() {
+    Seeds seeds;
+    for (int format = 0; format <= 3; ++format) {
+        kxtools::SpriteSheet sheet;
+        sheet.format = format;
+        sheet.textureFileName = "sheet.png";
+        kxtools::SheetFrame frame;
+        frame.name = "ball.png";
+        frame.width = frame.height = frame.sourceWidth = frame.sourceHeight = 2;
+        frame.rotated = format >= 2;
+        frame.aliases = {"alias"};
+        sheet.frames = {frame};
+        seeds.emplace_back("format" + std::to_string(format) + ".plist",
+                           kxtools::plistXml(kxtools::spriteSheetPlist(sheet)));
+    }
+    return seeds;
+}
+
+Seeds particles() {
+    std::vector<std::pair<std::string, PlistValue>> effect = {
+        {"maxParticles", PlistValue::integerValue(12)},   {"duration", PlistValue::realValue(-1)},
+        {"particleLifespan", PlistValue::realValue(1)},   {"emitterType", PlistValue::integerValue(0)},
+        {"speed", PlistValue::realValue(50)},             {"angle", PlistValue::realValue(90)},
+        {"startParticleSize", PlistValue::realValue(8)},  {"finishParticleSize", PlistValue::realValue(-1)},
+        {"gravityx", PlistValue::realValue(0)},           {"gravityy", PlistValue::realValue(-10)},
+        {"startColorRed", PlistValue::realValue(1)},      {"startColorAlpha", PlistValue::realValue(1)},
+        {"blendFuncSource", PlistValue::integerValue(1)}, {"blendFuncDestination", PlistValue::integerValue(771)},
+        {"textureFileName", PlistValue::string("spark.png")},
+        {"textureImageData",
+         PlistValue::string(kxtools::base64(kxtools::gzipCompress(kxtools::pngFile(2, 2, gradient(2, 2)))))}};
+    Seeds seeds = {{"gravity.plist", kxtools::plistXml(PlistValue::dict(effect))}};
+    effect[3].second = PlistValue::integerValue(1);  // radial
+    effect.push_back({"maxRadius", PlistValue::realValue(40)});
+    effect.push_back({"rotatePerSecond", PlistValue::realValue(30)});
+    seeds.emplace_back("radial.plist", kxtools::plistXml(PlistValue::dict(effect)));
+    return seeds;
+}
+
+Seeds bmFonts() {
+    kxtools::BMFont font;
+    font.lineHeight = 12;
+    font.pages = {"page.png"};
+    font.glyphs = {{32, 0, 0, 0, 0, 0, 0, 3, 0}, {65, 0, 0, 2, 2, 0, 1, 3, 0}, {86, 2, 0, 2, 2, -1, 1, 3, 0},
+                   {87, 0, 2, 2, 2, 0, 0, 4, 0}};
+    font.kernings = {{65, 86, -1}, {86, 65, -1}};
+    return {{"font.fnt", kxtools::writeBMFont(font)}};
+}
+
+Seeds audioFiles(const std::string& scratch) {
+    using kxtools::SoundFileSpec;
+    using Container = SoundFileSpec::Container;
+    const std::vector<std::pair<std::string, SoundFileSpec>> layouts = {
+        {"mono16.wav", {Container::Wav, 16, 1, 22050}}, {"stereo8.wav", {Container::Wav, 8, 2, 8000}},
+        {"effect.caf", {Container::Caf, 16, 1, 22050}}, {"music.aifc", {Container::Aifc, 16, 2, 11025}},
+        {"deep.aiff", {Container::Aiff, 24, 1, 8000}}};
+    Seeds seeds;
+    for (const auto& [name, spec] : layouts) {
+        const std::string path = scratch + "/" + name;
+        kxtools::writeSoundFile(path, spec, kxtools::sineWave(32, spec.channels, spec.sampleRate, 440, 0.5f));
+        seeds.emplace_back(name, readBack(path));
+    }
+    return seeds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <target> <directory>\n", argv[0]);
+        return 2;
+    }
+    const std::string target = argv[1];
+    const std::string dir = argv[2];
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/.scratch");
+    const std::string scratch = dir + "/.scratch";
+    const std::map<std::string, std::function<Seeds()>> writers = {
+        {"property_list", propertyLists},
+        {"user_defaults", userDefaults},
+        {"zip_entry", [&] { return zipEntries(scratch); }},
+        {"inflate", inflate},
+        {"gzip_gxz", gzipGxz},
+        {"image", images},
+        {"pvr", pvr},
+        {"sprite_sheet", spriteSheets},
+        {"particle", particles},
+        {"bm_font", bmFonts},
+        {"audio_file", [&] { return audioFiles(scratch); }},
+    };
+    auto it = writers.find(target);
+    const Seeds seeds = it != writers.end() ? it->second() : Seeds{};
+    std::filesystem::remove_all(scratch);
+    for (const auto& [name, bytes] : seeds) {
+        std::ofstream out(dir + "/" + name, std::ios::binary);
+        out << bytes;
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), name.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

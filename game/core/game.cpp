@@ -1,0 +1,264 @@
+#include "game/core/game.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/scene/director.h"
+#include "engine/base/files/user_default.h"
+#include "engine/base/scheduler.h"
+#include "engine/platform/application.h"
+#include "engine/platform/audio/audio_engine.h"
+#include "engine/platform/audio/audio_manager.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transition_fade.h"
+#include "engine/scene/transition_flip.h"
+#include "engine/scene/transition_scene.h"
+#include "game/core/alert_interface.h"
+#include "game/core/analytics.h"
+#include "game/core/cloud_bridge.h"
+#include "game/core/controller_bridge.h"
+#include "game/core/game_kit_bridge.h"
+#include "game/core/level_select_interface.h"
+#include "game/core/video_player.h"
+
+using gx::GxLog;
+
+namespace {
+
+Game* s_sharedGame = nullptr;
+
+gx::GxUserDefault* store() {
+    return gx::GxUserDefault::sharedUserDefault();
+}
+
+std::string format(const char* fmt, int value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, value);
+    return buf;
+}
+
+std::string levelKey(const char* fmt, int level) {
+    return format(fmt, level);
+}
+
+int clampTo(int value, int low, int high) {
+    return std::min(std::max(value, low), high);
+}
+
+int currentApplicationLanguage() {
+    gx::GxApplication* app = gx::GxApplication::sharedApplication();
+    return app ? clampTo(app->getCurrentLanguage(), 0, kLanguageCount - 1) : 0;
+}
+
+}  // namespace
+
+Game* Game::sharedGame() {
+    if (!s_sharedGame) {
+        s_sharedGame = new Game();
+        s_sharedGame->init();
+    }
+    return s_sharedGame;
+}
+
+void Game::purgeSharedGame() {
+    if (!s_sharedGame) return;
+    Game* game = s_sharedGame;
+    s_sharedGame = nullptr;
+    game->release();
+}
+
+Game::Game()
+    : gameKit_(std::make_unique<GameKitBridge>()),
+      cloud_(std::make_unique<CloudBridge>()),
+      controllers_(std::make_unique<ControllerBridge>()),
+      videoPlayer_(std::make_unique<VideoPlayer>()),
+      analytics_(std::make_unique<Analytics>()) {
+    std::copy(kTargetTimes.begin(), kTargetTimes.end(), targetTimes.begin());
+    std::copy(kAchievementIds.begin(), kAchievementIds.end(), achievementIds.begin());
+    cloudEnabled = store()->getBoolForKey("iCloud", true) && cloud_->isCloudEnabled();
+    currentLanguage = currentApplicationLanguage();
+    for (const AtlasEntry& entry : kAtlasEntries) atlasTable[entry.name] = {entry.pixelFormat, entry.premultipliedAlpha};
+}
+
+Game::~Game() {
+    if (s_sharedGame == this) s_sharedGame = nullptr;
+}
+
+void Game::setGameKitBridge(std::unique_ptr<GameKitBridge> bridge) {
+    gameKit_ = bridge ? std::move(bridge) : std::make_unique<GameKitBridge>();
+}
+
+void Game::setCloudBridge(std::unique_ptr<CloudBridge> bridge) {
+    cloud_ = bridge ? std::move(bridge) : std::make_unique<CloudBridge>();
+    // The player's switch only counts where an account is available.
+    cloudEnabled = store()->getBoolForKey("iCloud", true) && cloud_->isCloudEnabled();
+}
+
+void Game::setControllerBridge(std::unique_ptr<ControllerBridge> bridge) {
+    controllers_ = bridge ? std::move(bridge) : std::make_unique<ControllerBridge>();
+}
+
+void Game::setVideoPlayer(std::unique_ptr<VideoPlayer> player) {
+    videoPlayer_ = player ? std::move(player) : std::make_unique<VideoPlayer>();
+}
+
+void Game::setAnalytics(std::unique_ptr<Analytics> analytics) {
+    analytics_ = analytics ? std::move(analytics) : std::make_unique<Analytics>();
+}
+
+void Game::setLevelSceneBuilder(LevelSceneBuilder builder) {
+    levelSceneBuilder_ = std::move(builder);
+}
+
+void Game::setSceneBuilder(int screen, SceneBuilder builder) {
+    sceneBuilders_[screen] = std::move(builder);
+}
+
+void Game::setAlertBuilder(AlertBuilder builder) {
+    alertBuilder_ = std::move(builder);
+}
+
+gx::GxScene* Game::buildScene(int screen, int argument) {
+    auto it = sceneBuilders_.find(screen);
+    if (it == sceneBuilders_.end() || !it->second) return nullptr;
+    return it->second(argument);
+}
+
+void Game::setWallClock(WallClock clock) {
+    wallClock_ = std::move(clock);
+}
+
+int64_t Game::wallClockSeconds() const {
+    if (wallClock_) return wallClock_();
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// Per-attempt state ------------------------------------------------------------------------
+
+void Game::resetLevelCounters() {
+    levelTime = 0;
+    bankedBombDamage = 0;
+    alienRayDeathCount = 0;
+    levelScore = 0;
+    checkPoint = 0;
+    drownCount = spikeDeathCount = pitFallCount = invertedPitFallCount = 0;
+    bladeDeathCount = laserDeathCount = crushDeathCount = deathCount = 0;
+    bankedJumps = bankedStars = bankedKills = 0;
+    rememberedObjects.clear();
+}
+
+void Game::rememberObject(const std::string& name) {
+    rememberedObjects.insert(name);
+}
+
+bool Game::isObjectRemembered(const std::string& name) const {
+    return rememberedObjects.count(name) != 0;
+}
+
+void Game::forgetObject(const std::string& name) {
+    rememberedObjects.erase(name);
+}
+
+// Persistence --------------------------------------------------------------------------------
+
+void Game::saveProgress() {
+    gx::GxUserDefault* defaults = store();
+    defaults->setIntegerForKey("currentLevel", currentLevel);
+    for (int n = 1; n <= kLevelCount; ++n)
+        defaults->setIntegerForKey(levelKey("level_%02d", n).c_str(), levelMedals[n - 1]);
+    for (int n = 1; n <= kLevelCount; ++n)
+        defaults->setIntegerForKey(levelKey("level_time_%02d", n).c_str(), levelTimeMedals[n - 1]);
+    defaults->setIntegerForKey("totalStars", totalStars);
+    defaults->setIntegerForKey("totalEnemies", totalEnemies);
+}
+
+// Values out of range (a damaged store, a hand-edited file, a bad cloud merge) are brought
+// back into range here and written back, so one bad value cannot stick for ever.
+void Game::loadProgress() {
+    gx::GxUserDefault* defaults = store();
+    bool repaired = false;
+    auto readClamped = [&](const char* key, int fallback, int low, int high) {
+        const int stored = defaults->getIntegerForKey(key, fallback);
+        const int value = clampTo(stored, low, high);
+        if (value != stored) {
+            GxLog("saved %s = %d is out of range %d..%d; using %d", key, stored, low, high, value);
+            repaired = true;
+        }
+        return value;
+    };
+    currentLevel = readClamped("currentLevel", 1, 1, kLevelCount + 1);
+    for (int n = 1; n <= kLevelCount; ++n)
+        levelMedals[n - 1] = readClamped(levelKey("level_%02d", n).c_str(), 0, 0, 3);
+    for (int n = 1; n <= kLevelCount; ++n)
+        levelTimeMedals[n - 1] = readClamped(levelKey("level_time_%02d", n).c_str(), 0, 0, 3);
+    totalStars = std::max(0, defaults->getIntegerForKey("totalStars", 0));
+    totalEnemies = std::max(0, defaults->getIntegerForKey("totalEnemies", 0));
+    invertedControl = defaults->getBoolForKey("invertedControl", false);
+
+    const int language = defaults->getIntegerForKey("currentLanguage2", currentApplicationLanguage());
+    currentLanguage = clampTo(language, 0, kLanguageCount - 1);
+    if (currentLanguage != language) {
+        GxLog("saved currentLanguage2 = %d is out of range; using %d", language, currentLanguage);
+        defaults->setIntegerForKey("currentLanguage2", currentLanguage);
+    }
+    const int skin = defaults->getIntegerForKey("chrtNum", 1);
+    chrtNum = clampTo(skin, 1, kSkinCount);
+    if (chrtNum != skin) {
+        GxLog("saved chrtNum = %d is out of range; using %d", skin, chrtNum);
+        defaults->setIntegerForKey("chrtNum", chrtNum);
+    }
+    if (repaired) saveProgress();
+
+    gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();
+    audio->setBackgroundMusicVolume(defaults->getFloatForKey("kx4musicVol", 1.0f));
+    audio->setEffectsVolume(defaults->getFloatForKey("kx4soundVol", 1.0f));
+}
+
+void Game::resetProgress() {
+    currentLevel = 1;
+    totalStars = totalEnemies = 0;
+    levelMedals.fill(0);
+    levelTimeMedals.fill(0);
+    saveProgress();
+}
+
+void Game::saveProgressAndCloud() {
+    saveProgress();
+    cloud_->saveToCloud();
+}
+
+// Cloud --------------------------------------------------------------------------------------
+
+bool Game::isCloudAvailable() {
+    return cloud_->isCloudEnabled();
+}
+
+bool Game::isCloudSyncOn() {
+    return cloud_->isCloudEnabled() && cloudEnabled;
+}
+
+void Game::setCloudEnabled(bool on) {
+    cloudEnabled = on;
+    store()->setBoolForKey("iCloud", on);
+    syncWithCloud();
+}
+
+void Game::syncWithCloud() {
+    if (isCloudSyncOn()) {
+        cloud_->loadFromCloud();
+        // The merge takes the larger value key by key; clamp what came in before it is kept.
+        currentLevel = clampTo(currentLevel, 1, kLevelCount + 1);
+        for (int& medal : levelMedals) medal = clampTo(medal, 0, 3);
+        for (int& medal : levelTimeMedals) medal = clampTo(medal, 0, 3);
+        totalStars = std::max(0, totalStars);
+        totalEnemies = std::max(0, totalEnemies);
+        saveProgressAndCloud();
+        checkProgressAchievements(true);
+    }
+    refreshScreen(kScreenMainMenu, 0);
+    refreshScreen(kScreenLevelSelect, 0);
+}

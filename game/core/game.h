@@ -1,0 +1,270 @@
+// Game is the process-wide state of the game and the home of its services: progress and
+// settings saved in the user-defaults store, the per-attempt counters of a level run, medals,
+// time attack, achievements and the leaderboard, music, effects and sprite sheets per volume,
+// the screen on display and its alerts, pause and resume, the rating prompt and the game-
+// controller focus. It sits below the level runtime, the screens and the services, and
+// reaches them through the interfaces and builders installed into it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/scene/node.h"
+#include "game/core/game_tables.h"
+#include "game/core/level_interface.h"
+
+namespace gx {
+class GxMenuItem;
+class GxMenuItemSprite;
+class GxMenuItemToggle;
+class GxScene;
+}  // namespace gx
+
+class AlertInterface;
+class Analytics;
+class CloudBridge;
+class ControllerBridge;
+class GameKitBridge;
+class VideoPlayer;
+
+// Screen ids kept in Game::currentScreen.
+enum GameScreen {
+    kScreenNone = 0,
+    kScreenMainMenu = 1,
+    kScreenOptions = 2,
+    kScreenLevelSelect = 3,
+    kScreenLevel = 4,
+    kScreenVideo = 5,
+    kScreenProgress = 6,
+    kScreenCredits = 7,
+    kScreenBallSkins = 8,
+    kScreenAlert = 11,  // only as the screen argument of Game::setDefaultFocus
+};
+
+// Alert kinds; an alert is tagged Game::alertTagBase + kind in the running scene.
+enum AlertKind {
+    kAlertResetProgress = 1,
+    kAlertCloudProgressOffer = 2,
+    kAlertCloudSyncQuestion = 3,
+    kAlertRating = 5,
+    kAlertLockedSkin = 7,
+    kAlertNewSkin = 8,
+    kAlertNews = 11,
+    kAlertMerchandise = 12,
+    kAlertAgeQuestion = 14,
+};
+
+class Game : public gx::GxNode {
+public:
+    // Builds the scene of a screen; the argument is the level-selection page (1..5) for the
+    // level selection and ignored by the others.
+    using SceneBuilder = std::function<gx::GxScene*(int argument)>;
+    // Constructs the level class of a number, stores it in Game::level, marks it loaded and
+    // returns its scene with the backdrop, the level and the in-game menu.
+    using LevelSceneBuilder = std::function<gx::GxScene*(int level)>;
+    // Creates an alert layer of a kind with its parameter (the layer implements AlertInterface).
+    using AlertBuilder = std::function<gx::GxNode*(int kind, int parameter)>;
+    // The wall clock in whole seconds since the epoch.
+    using WallClock = std::function<int64_t()>;
+
+    static Game* sharedGame();
+    // Drops the singleton (tests: each builds a fresh one).
+    static void purgeSharedGame();
+
+    ~Game() override;
+
+    // Installed services; Game owns them. Null restores the do-nothing default.
+    void setGameKitBridge(std::unique_ptr<GameKitBridge> bridge);
+    void setCloudBridge(std::unique_ptr<CloudBridge> bridge);
+    void setControllerBridge(std::unique_ptr<ControllerBridge> bridge);
+    void setVideoPlayer(std::unique_ptr<VideoPlayer> player);
+    void setAnalytics(std::unique_ptr<Analytics> analytics);
+    GameKitBridge* gameKit() const { return gameKit_.get(); }
+    CloudBridge* cloud() const { return cloud_.get(); }
+    ControllerBridge* controllers() const { return controllers_.get(); }
+    VideoPlayer* videoPlayer() const { return videoPlayer_.get(); }
+    Analytics* analytics() const { return analytics_.get(); }
+
+    // Builders installed by the level runtime and the screens.
+    void setLevelSceneBuilder(LevelSceneBuilder builder);
+    void setSceneBuilder(int screen, SceneBuilder builder);
+    void setAlertBuilder(AlertBuilder builder);
+    // The scene of a screen from its builder, or null when none is installed.
+    gx::GxScene* buildScene(int screen, int argument = 0);
+    void setWallClock(WallClock clock);
+    int64_t wallClockSeconds() const;
+
+    // Per-attempt state.
+    void resetLevelCounters();
+    void rememberObject(const std::string& name);
+    bool isObjectRemembered(const std::string& name) const;
+    void forgetObject(const std::string& name);
+
+    // Persistence.
+    void saveProgress();
+    void loadProgress();
+    void resetProgress();
+    void saveProgressAndCloud();
+
+    // Cloud.
+    bool isCloudAvailable();
+    bool isCloudSyncOn();
+    void setCloudEnabled(bool on);
+    void syncWithCloud();
+
+    // Level flow.
+    gx::GxScene* createLevelScene(int level);
+    // Replaces the running scene with a 0.5 s fade to level n and sends the level-start event
+    // (the first level, the first level of a volume after its video).
+    void startLevel(int level);
+    void goToNextLevel();
+    void retryLevel();
+    void restartLevel();
+    void leaveLevel();
+    void removeLevel();
+    void goToLevelSelect();
+    void logLevelStart(int mode, int level);
+    void logLevelFinish(int result);
+    void logPlayerDie(int mode, int level, int checkPoint);
+
+    // Medals, time attack, leaderboard and achievements.
+    void awardMedals();
+    bool reportAchievement(int number, bool quiet);
+    void checkProgressAchievements(bool refresh);
+    bool isAchievementComplete(int number);
+    void setAchievementFlag(int number, int level);
+    int getAchievementFlag(int number, int level);
+    void unlockBall(int number, bool quiet);
+    void updateBalls();
+    // 10 x the sum of the time medals.
+    int64_t leaderboardScore() const;
+    // The medal for a score against a maximum, and the time medal for a time against a target.
+    static int medalForScore(int score, int maxScore);
+    static int timeMedalForTime(float levelTime, float targetTime);
+
+    // Music, effects and sprite sheets.
+    void loadAtlas(const char* name);
+    void unloadAtlas(const char* name);
+    void unloadLevelResources();
+    void unloadGameResources();
+    void preloadCommonEffects();
+    void preloadVolumeEffects();
+    void preloadBossEffects();
+    void preloadLevelMusic();
+    void playLevelMusic();
+    void restartMenuMusic();
+    void playClickSound();
+
+    // Screens, alerts and menu helpers.
+    void refreshScreen(int screen, float delay);
+    void reloadCurrentScreen();
+    void showAlert(int kind, int parameter);
+    bool isAlertShown();
+    bool hasAlert(int kind);
+    AlertInterface* alertOfKind(int kind);
+    void closeAlert(int kind);
+    void showRatingAlertCallback(float dt = 0);
+    void showOfferProgressAlertCallback(float dt = 0);
+    bool isSceneInTransition();
+    void applyMenuScale();
+    gx::GxMenuItemSprite* createMenuButton(const char* name);
+    gx::GxMenuItemToggle* createLabelToggle(const std::vector<std::string>& texts);
+    bool needsSystemFont() const;
+    bool isArabic() const;
+    static void resizeMenuItem(gx::GxNode* node, float sx, float sy);
+    static void padNodeWidth(gx::GxNode* node);
+    static int volumeOfLevel(int level);
+
+    // Pause, rating prompt and controller focus.
+    void pauseGame();
+    void resumeGame();
+    bool isRated();
+    void markRated();
+    void countRateEvent();
+    bool setFocus(int tag);
+    void activateFocus();
+    void clearFocus();
+    static gx::GxNode* findNodeByTag(int tag, gx::GxNode* root);
+    gx::GxMenuItem* focusItem(int tag);
+    void setDefaultFocus(int screen, gx::GxNode* root);
+    void onControllersChanged();
+    void onControllerButton(int button, bool pressed);
+    int videoSkipCount() const { return videoSkipCount_; }
+
+    // State (public: the level runtime, objects and screens read and write it directly).
+    int mode = 0;  // 0 normal, 1 time attack
+    int focusTag = 0;
+    bool languageStepBack = false;
+    int alertTagBase = 1001;
+    int levelScore = 0;
+    int checkPoint = 0;
+    int drownCount = 0;
+    int spikeDeathCount = 0;
+    int pitFallCount = 0;
+    int invertedPitFallCount = 0;
+    int bladeDeathCount = 0;
+    int laserDeathCount = 0;
+    int crushDeathCount = 0;
+    int deathCount = 0;
+    int bankedJumps = 0;
+    int bankedStars = 0;
+    int bankedKills = 0;
+    float bankedBombDamage = 0;
+    int alienRayDeathCount = 0;
+    int currentLevel = 1;
+    float levelTime = 0;
+    std::array<int, kLevelCount> levelMedals{};
+    std::array<int, kLevelCount> levelTimeMedals{};
+    std::array<float, kLevelCount> targetTimes{};
+    int totalStars = 0;
+    int totalEnemies = 0;
+    float emitterSoundTimer = 0;
+    float gameScale = 1.0f;
+    float menuScale = 1.0f;
+    int playingLevel = 0;
+    LevelInterface* level = nullptr;  // not owned: the level scene owns it
+    int currentScreen = kScreenNone;
+    bool invertedControl = false;
+    int currentLanguage = 0;
+    std::array<const char*, kAchievementCount> achievementIds{};
+    int selectedVolume = 0;
+    bool alertScheduled = false;
+    int chrtNum = 1;
+    bool cloudEnabled = true;
+    bool hasNotch = false;
+    bool deferredAlertPending = false;
+    std::set<std::string> rememberedObjects;
+    struct AtlasSettings {
+        int pixelFormat;
+        bool premultipliedAlpha;
+    };
+    std::map<std::string, AtlasSettings> atlasTable;
+
+private:
+    Game();
+
+    void reloadCurrentScreenScheduled(float dt);
+    bool moveFocus(int button);
+    int entryFocusTag() const;
+    int currentLevelButtonTag() const;
+
+    std::unique_ptr<GameKitBridge> gameKit_;
+    std::unique_ptr<CloudBridge> cloud_;
+    std::unique_ptr<ControllerBridge> controllers_;
+    std::unique_ptr<VideoPlayer> videoPlayer_;
+    std::unique_ptr<Analytics> analytics_;
+    LevelSceneBuilder levelSceneBuilder_;
+    std::map<int, SceneBuilder> sceneBuilders_;
+    AlertBuilder alertBuilder_;
+    WallClock wallClock_;
+    int videoSkipCount_ = 0;
+};
+
+// True while another application's audio is playing on the device.
+bool otherAudioIsPlaying();

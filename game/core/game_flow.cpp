@@ -1,0 +1,224 @@
+// Level flow between levels, pause and resume, and the rating prompt.
+#include <cinttypes>
+#include <cstdio>
+
+#include "engine/scene/director.h"
+#include "engine/base/files/user_default.h"
+#include "engine/platform/audio/audio_engine.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transition_fade.h"
+#include "engine/scene/transition_flip.h"
+#include "game/core/cloud_bridge.h"
+#include "game/core/game.h"
+#include "game/core/video_player.h"
+
+using gx::GxLog;
+
+namespace {
+
+// The rating keys carry the version, so a new version asks again.
+std::string ratingKey(const char* fmt) {
+    char key[64];
+    std::snprintf(key, sizeof key, fmt, 0, kGameVersion);
+    return key;
+}
+
+}  // namespace
+
+gx::GxScene* Game::createLevelScene(int n) {
+    gx::GxDirector::sharedDirector()->setContentScaleFactor(gameScale);
+    playingLevel = n;
+    if (checkPoint == 0) {
+        levelTime = 0;
+        bankedJumps = bankedStars = bankedKills = 0;
+        bankedBombDamage = 0;
+    }
+    gx::GxScene* scene = levelSceneBuilder_ ? levelSceneBuilder_(n) : nullptr;
+    if (!scene) {
+        GxLog("level %d cannot be built", n);
+        alertScheduled = false;
+        return nullptr;
+    }
+    if (level) {
+        if (currentScreen != kScreenLevel) {
+            preloadLevelMusic();
+            preloadVolumeEffects();
+        } else if (level->isBossLevel()) {
+            preloadLevelMusic();
+            preloadBossEffects();
+        }
+    }
+    alertScheduled = false;
+    return scene;
+}
+
+void Game::startLevel(int n) {
+    gx::GxScene* scene = createLevelScene(n);
+    if (!scene) return;
+    gx::GxDirector::sharedDirector()->replaceScene(gx::GxTransitionFade::create(0.5f, scene));
+    logLevelStart(mode, n);
+}
+
+void Game::goToNextLevel() {
+    if (!level) return;
+    const CarriedBall ball = level->carriedBall();
+    const int finished = level->levelNumber();
+    const int finishedVolume = level->levelVolume();
+    const bool finishedBoss = level->isBossLevel();
+
+    if (finishedBoss)
+        leaveLevel();
+    else
+        removeLevel();
+
+    playingLevel += 1;
+    if (finished >= currentLevel) currentLevel = playingLevel;
+    saveProgressAndCloud();
+
+    gx::GxDirector* director = gx::GxDirector::sharedDirector();
+    if (finishedBoss) {
+        if (gx::GxScene* running = director->getRunningScene()) running->removeAllChildren();
+        if (mode == 1) {
+            currentScreen = kScreenVideo;
+            goToLevelSelect();
+        } else {
+            char name[16];
+            std::snprintf(name, sizeof name, "boss%d", finishedVolume);
+            videoPlayer_->playVideo(name, "3gp", 4);
+        }
+        return;
+    }
+
+    gx::GxScene* scene = createLevelScene(playingLevel);
+    if (!scene) return;
+    if (finishedVolume == 5)
+        director->replaceScene(gx::GxTransitionFlipY::create(0.5f, scene, 0));
+    else
+        director->replaceScene(gx::GxTransitionFlipX::create(0.5f, scene, 0));
+    logLevelStart(mode, playingLevel);
+
+    if (mode == 0 && level && !level->isBossLevel()) {
+        if (level->levelVolume() <= 3) level->carryBallMotion(ball);
+        level->carryBallHealth(ball.health);
+    }
+    if (level) {
+        level->stepWorld(1.0f / 60.0f);
+        level->updateHealthBar(false);
+    }
+}
+
+void Game::retryLevel() {
+    if (mode == 1) resetLevelCounters();
+    restartLevel();
+}
+
+void Game::restartLevel() {
+    gx::GxScene* scene = createLevelScene(playingLevel);
+    if (!scene) return;
+    gx::GxDirector::sharedDirector()->replaceScene(gx::GxTransitionFade::create(0.5f, scene));
+}
+
+void Game::removeLevel() {
+    if (level) {
+        if (gx::GxNode* node = level->levelNode()) {
+            node->unscheduleAllSelectors();
+            node->stopAllActions();
+            if (gx::GxArray* children = node->getChildren())
+                for (unsigned i = 0; i < children->count(); ++i)
+                    static_cast<gx::GxNode*>(children->objectAtIndex(i))->stopAllActions();
+        }
+    }
+    resetLevelCounters();
+    unloadLevelResources();
+}
+
+void Game::leaveLevel() {
+    removeLevel();
+    unloadGameResources();
+    gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();
+    audio->stopBackgroundMusic();
+    audio->stopAllEffects();
+}
+
+void Game::goToLevelSelect() {
+    const int page = playingLevel >= 77 ? 5 : (playingLevel - 2) / 15 + 1;
+    gx::GxScene* scene = buildScene(kScreenLevelSelect, page);
+    if (!scene) return;
+    gx::GxDirector::sharedDirector()->replaceScene(gx::GxTransitionFade::create(0.5f, scene, gx::gxColor3B{0, 0, 0}));
+}
+
+void Game::logLevelStart(int gameMode, int levelNumber) {
+    cloud_->sendLevelStartEvent(gameMode, levelNumber);
+    GxLog("LEVEL START mode = %d, level = %d", gameMode, levelNumber);
+}
+
+void Game::logLevelFinish(int result) {
+    cloud_->sendLevelFinishEvent(result);
+    GxLog("LEVEL FINISH result = %d", result);
+}
+
+void Game::logPlayerDie(int gameMode, int levelNumber, int point) {
+    cloud_->sendPlayerDieEvent(gameMode, levelNumber, point);
+    GxLog("PLAYER DIE mode = %d, level = %d, checkpoint = %d", gameMode, levelNumber, point);
+}
+
+// Pause and resume ---------------------------------------------------------------------------
+
+void Game::pauseGame() {
+    GxLog("Game pause!!!");
+    gx::GxDirector::sharedDirector()->pause();
+    gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();
+    audio->pauseBackgroundMusic();
+    audio->pauseAllEffects();
+    if (currentScreen == kScreenLevel && level) level->showPauseMenu(true);
+}
+
+void Game::resumeGame() {
+    GxLog("Game resume!!!");
+    gx::GxDirector::sharedDirector()->resume();
+    gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();
+    audio->resumeBackgroundMusic();
+    audio->resumeAllEffects();
+    if (currentScreen == kScreenLevel) {
+        const bool playing = audio->isBackgroundMusicPlaying();
+        GxLog("isBackgroundMusicPlaying = %d", playing ? 1 : 0);
+        if (!playing) playLevelMusic();
+        if (level) level->showPauseMenu(false);
+    }
+}
+
+// Rating prompt ------------------------------------------------------------------------------
+
+bool Game::isRated() {
+    return gx::GxUserDefault::sharedUserDefault()->getBoolForKey(ratingKey("kx4_%d_rated_%s").c_str(), false);
+}
+
+void Game::markRated() {
+    gx::GxUserDefault* defaults = gx::GxUserDefault::sharedUserDefault();
+    defaults->setBoolForKey("kx4gold", true);
+    defaults->setBoolForKey(ratingKey("kx4_%d_rated_%s").c_str(), true);
+    cloud_->openRateApp();
+}
+
+// The time is kept in 64 bits: 32-bit seconds run out in 2038, after which the three-day test
+// would never (or always) pass.
+void Game::countRateEvent() {
+    gx::GxUserDefault* defaults = gx::GxUserDefault::sharedUserDefault();
+    const std::string eventsKey = ratingKey("kx4_%d_rate_events_%s");
+    const std::string timeKey = ratingKey("kx4_%d_rate_time_%s");
+    int events = defaults->getIntegerForKey(eventsKey.c_str(), 0);
+    const int64_t now = wallClockSeconds();
+    const int64_t before = defaults->getInteger64ForKey(timeKey.c_str(), now);
+    GxLog("eventsNum = %d, prevTime = %" PRId64 ", curTime = %" PRId64 ", delta time = %" PRId64, events + 1, before,
+          now, now - before);
+    bool prompted = false;
+    if (!isRated() && currentScreen != kScreenLevel && (events > 3 || now - before > 259199)) {
+        showAlert(kAlertRating, 0);
+        defaults->setInteger64ForKey(timeKey.c_str(), now);
+        prompted = true;
+    }
+    events = prompted ? 0 : events + 1;
+    defaults->setIntegerForKey(eventsKey.c_str(), events);
+    if (now == before) defaults->setInteger64ForKey(timeKey.c_str(), now);
+}

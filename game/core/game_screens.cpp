@@ -1,0 +1,199 @@
+// Screen bookkeeping, alerts and the small builders every menu screen uses.
+#include "engine/scene/director.h"
+#include "engine/base/scheduler.h"
+#include "engine/base/log.h"
+#include "engine/scene/labels/label_bm_font.h"
+#include "engine/scene/labels/label_ttf.h"
+#include "engine/scene/menu_item_label.h"
+#include "engine/scene/menu_item_sprite.h"
+#include "engine/scene/menu_item_toggle.h"
+#include "engine/scene/render/sprite.h"
+#include "engine/scene/render/sprite_frame_cache.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transition_fade.h"
+#include "engine/scene/transition_scene.h"
+#include "game/core/alert_interface.h"
+#include "game/core/game.h"
+#include "game/core/level_select_interface.h"
+
+using gx::GxLog;
+
+namespace {
+
+gx::GxScene* runningScene() {
+    return gx::GxDirector::sharedDirector()->getRunningScene();
+}
+
+void fadeTo(gx::GxScene* scene) {
+    if (!scene) return;
+    gx::GxDirector::sharedDirector()->replaceScene(gx::GxTransitionFade::create(0.5f, scene));
+}
+
+}  // namespace
+
+void Game::refreshScreen(int screen, float delay) {
+    if (currentScreen != screen) return;
+    GxLog("update scene = %d %.2f", screen, delay);
+    if (screen == kScreenMainMenu && isAlertShown()) return;
+    if (delay == 0) {
+        reloadCurrentScreen();
+    } else {
+        gx::GxDirector::sharedDirector()->getScheduler()->scheduleSelector(
+            gx::gxScheduleSelector(&Game::reloadCurrentScreenScheduled), this, 0, 0, delay, false);
+    }
+}
+
+void Game::reloadCurrentScreenScheduled(float) {
+    reloadCurrentScreen();
+}
+
+void Game::reloadCurrentScreen() {
+    switch (currentScreen) {
+        case kScreenMainMenu:
+        case kScreenProgress:
+        case kScreenBallSkins:
+            fadeTo(buildScene(currentScreen));
+            break;
+        case kScreenLevelSelect: {
+            gx::GxScene* running = runningScene();
+            auto* select = running ? dynamic_cast<LevelSelectInterface*>(running->getChildByTag(LevelSelectInterface::kTag))
+                                   : nullptr;
+            if (!select) break;
+            if (gx::GxScene* scene = buildScene(kScreenLevelSelect, select->currentPage() + 1))
+                gx::GxDirector::sharedDirector()->replaceScene(scene);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Game::showAlert(int kind, int parameter) {
+    gx::GxScene* running = runningScene();
+    if (!running || currentScreen == kScreenLevel) return;
+    if (isAlertShown()) {
+        if (kind == kAlertCloudProgressOffer) deferredAlertPending = true;
+        return;
+    }
+    if (!alertBuilder_) return;
+    if (gx::GxNode* alert = alertBuilder_(kind, parameter)) running->addChild(alert, 10000, alertTagBase + kind);
+}
+
+AlertInterface* Game::alertOfKind(int kind) {
+    gx::GxScene* running = runningScene();
+    if (!running) return nullptr;
+    return dynamic_cast<AlertInterface*>(running->getChildByTag(alertTagBase + kind));
+}
+
+bool Game::isAlertShown() {
+    for (int kind = 1; kind <= 16; ++kind)
+        if (alertOfKind(kind)) return true;
+    return false;
+}
+
+bool Game::hasAlert(int kind) {
+    return alertOfKind(kind) != nullptr;
+}
+
+void Game::closeAlert(int kind) {
+    if (AlertInterface* alert = alertOfKind(kind)) alert->close();
+}
+
+void Game::showRatingAlertCallback(float) {
+    showAlert(kAlertRating, 0);
+}
+
+void Game::showOfferProgressAlertCallback(float) {
+    deferredAlertPending = false;
+    showAlert(kAlertCloudProgressOffer, 0);
+}
+
+bool Game::isSceneInTransition() {
+    return dynamic_cast<gx::GxTransitionScene*>(runningScene()) != nullptr;
+}
+
+void Game::applyMenuScale() {
+    gx::GxDirector::sharedDirector()->setContentScaleFactor(menuScale);
+}
+
+gx::GxMenuItemSprite* Game::createMenuButton(const char* name) {
+    const std::string base = name ? name : "";
+    gx::GxSprite* normal = gx::GxSprite::createWithSpriteFrameName((base + "_0001").c_str());
+    gx::GxSprite* selected = gx::GxSprite::createWithSpriteFrameName((base + "_0003").c_str());
+    gx::GxSprite* disabled = nullptr;
+    const std::string disabledName = base + "_0004";
+    if (gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(disabledName.c_str()))
+        disabled = gx::GxSprite::createWithSpriteFrameName(disabledName.c_str());
+    if (!normal) GxLog("menu button %s has no frame %s_0001", base.c_str(), base.c_str());
+    return gx::GxMenuItemSprite::create(normal, selected, disabled, nullptr, nullptr);
+}
+
+gx::GxMenuItemToggle* Game::createLabelToggle(const std::vector<std::string>& texts) {
+    gx::GxMenuItemToggle* toggle = gx::GxMenuItemToggle::create();
+    if (!toggle) return nullptr;
+    for (const std::string& text : texts) {
+        gx::GxNode* label = nullptr;
+        if (needsSystemFont()) {
+            gx::GxLabelTTF* ttf = gx::GxLabelTTF::create(text.c_str(), "HelveticaNeue-CondensedBlack", 58);
+            if (ttf) ttf->setFontFillColor(gx::gxColor3B{204, 51, 51});
+            label = ttf;
+        } else {
+            label = gx::GxLabelBMFont::create(text.c_str(), "titlesInv.fnt");
+        }
+        if (!label) {
+            GxLog("toggle label \"%s\" cannot be made", text.c_str());
+            continue;
+        }
+        if (gx::GxMenuItemLabel* item = gx::GxMenuItemLabel::create(label)) toggle->addSubItem(item);
+    }
+    toggle->setAnchorPoint(gx::GxPoint(0, 0.5f));
+    toggle->setSelectedIndex(0);
+    return toggle;
+}
+
+// Chinese (simplified and traditional), Korean, Japanese, Arabic and Hindi: scripts the
+// bitmap fonts cannot show.
+bool Game::needsSystemFont() const {
+    switch (currentLanguage) {
+        case 1:
+        case 2:
+        case 8:
+        case 9:
+        case 14:
+        case 15:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Game::isArabic() const {
+    return currentLanguage == 14;
+}
+
+void Game::resizeMenuItem(gx::GxNode* node, float sx, float sy) {
+    if (!node) return;
+    const gx::GxSize size = node->getContentSize();
+    const gx::GxSize resized(size.width * sx, size.height * sy);
+    node->setContentSize(resized);
+    gx::GxArray* children = node->getChildren();
+    if (!children) return;
+    for (unsigned i = 0; i < children->count(); ++i) {
+        auto* child = static_cast<gx::GxNode*>(children->objectAtIndex(i));
+        child->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+        child->setPosition(resized.width / 2, resized.height / 2);
+    }
+}
+
+void Game::padNodeWidth(gx::GxNode* node) {
+    if (!node) return;
+    const gx::GxSize size = node->getContentSize();
+    node->setContentSize(gx::GxSize(size.width + 5, size.height));
+    node->setPositionX(node->getPositionX() + 2.5f);
+}
+
+int Game::volumeOfLevel(int n) {
+    if (n >= 76) return 5;
+    if (n < 1) return 1;
+    return (n - 1) / 15 + 1;
+}

@@ -1,0 +1,67 @@
+#include "game/level/generic_level.h"
+
+#include <sstream>
+
+bool LevelRecipe::parse(const std::string& text, LevelRecipe* out, std::string* error) {
+    LevelRecipe recipe;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        std::istringstream in(line);
+        std::string form;
+        if (!(in >> form) || form[0] == '#') continue;
+        Step step;
+        step.form = form;
+        bool ok = true;
+        if (form == "sb" || form == "s") {
+            ok = static_cast<bool>(in >> step.name);
+            if (!(in >> step.frame)) step.frame = step.name;
+        } else if (form == "b") {
+            ok = static_cast<bool>(in >> step.name);
+        } else if (form == "obj") {
+            ok = static_cast<bool>(in >> step.kind >> step.name);
+            in >> step.switchName;
+        } else if (form != "joints") {
+            ok = false;
+        }
+        if (!ok) {
+            if (error) *error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+            return false;
+        }
+        recipe.steps.push_back(step);
+    }
+    *out = recipe;
+    return true;
+}
+
+GenericLevel::GenericLevel(int levelNumber, const LevelRecipe& recipe) : Level(levelNumber, recipe.needs) {
+    bool joints = false;
+    for (const LevelRecipe::Step& step : recipe.steps) {
+        if (step.form == "sb") {
+            createSpriteWithBody(step.name, step.frame);
+        } else if (step.form == "b") {
+            createBody(step.name);
+        } else if (step.form == "s") {
+            createSprite(step.name, step.frame, false);
+        } else if (step.form == "obj") {
+            GameObject* control = nullptr;
+            if (!step.switchName.empty()) {
+                auto it = objects.find(step.switchName);
+                control = it == objects.end() ? nullptr : it->second;
+            }
+            static const std::map<std::string, int> kEnemyPoints = {{"RollBox", 200},  {"TaranBox", 400},
+                                                                    {"NinjaBox", 400}, {"BombBox", 400},
+                                                                    {"AlienBox", 400}, {"BoomBox", 400}};
+            auto enemy = kEnemyPoints.find(step.kind);
+            objects[step.name] = enemy != kEnemyPoints.end()
+                                     ? createEnemy(step.kind, step.name, enemy->second)
+                                     : createObject(step.kind, step.name, control);
+        } else if (step.form == "joints") {
+            createJoints();
+            joints = true;
+        }
+    }
+    if (!joints) createJoints();
+}

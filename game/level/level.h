@@ -1,0 +1,278 @@
+// A level: the playing layer of a level scene. It loads the level file, owns the physics world
+// and the ball, builds sprites, bodies and joints by map name, runs the frame (controls, world
+// step, objects, camera, finish, check-points, clock), decides winning and losing, and offers the
+// helpers objects and level classes use to find things. Game-wide state it reads and writes
+// (mode, reached check-point, banked counters) lives in the LevelHost's session.
+//
+// Bodies are never destroyed while a walk over bodies or contacts may be running: destroyBody
+// parks them (walks skip parked bodies) and the level frees them when its walk has ended.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <pugixml.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/scene/layer.h"
+#include "game/level/level_host.h"
+#include "game/level/level_validator.h"
+#include "game/level/level_values.h"
+#include "physics/math.h"
+
+namespace gx {
+class GxSprite;
+class GxParticleSystemQuad;
+class GxClippingNode;
+class GxSpriteBatchNode;
+}  // namespace gx
+class rbWorld;
+class rbBody;
+class rbJoint;
+class Player;
+class GameObject;
+class ContactListener;
+class LevelLink;
+struct CarriedBall;
+
+// Where a level's frames go, for the benchmark: the world step, the objects' walk, and the
+// whole update. Collected only while `measuring` is set.
+struct LevelFrameTimes {
+    bool measuring = false;
+    double physicsSeconds = 0.0;
+    double objectsSeconds = 0.0;
+    double updateSeconds = 0.0;
+    long frames = 0;
+};
+
+struct ViewPoint {
+    float x = 0.0f;
+    float screenFraction = 0.0f;
+    float cameraY = 0.0f;
+};
+
+// The HUD as the level sees it: hearts, medal bar, pop-up delay, touch controls.
+class LevelOverlay {
+public:
+    virtual ~LevelOverlay() = default;
+    virtual void updateHealthBar(bool animated) = 0;
+    virtual void updateMedalBar(bool animated, float delay) = 0;
+    virtual float popupDelay() const = 0;
+    virtual ControlState touchControls() const = 0;
+    virtual bool touchControlsEnabled() const = 0;
+    virtual void setTouchControlsHidden(bool hidden) = 0;
+    virtual void showPauseMenu(bool /*paused*/) {}
+    virtual bool isPauseMenuVisible() const { return false; }
+    virtual void showBanner(const char* /*key*/) {}
+    virtual void showAchievementPopup(int /*achievement*/) {}
+};
+
+class Level : public gx::GxLayer {
+public:
+    // `needs` names what the level class will look up, so the file is checked for it on load.
+    explicit Level(int levelNumber, const LevelRequirements& needs = {});
+    ~Level() override;
+
+    void update(float dt) override;
+    void onEnterTransitionDidFinish() override;
+    void draw() override;
+
+    // Level file (readers of the base entries).
+    void loadLevelFile();
+    void createWorld();
+    void readFrame();
+    void readViewPoints();
+    void createCheckPoints();
+    void createStars();
+    void createPrecipices();
+    void createNumberedBodies();
+    void createJoints();
+    void appearFromTeleport();
+    void createCaveStrips();
+    void createVolume4Decor();
+    void createVolume5Decor();
+    void createVolume2Decor();
+    void createGrassStrip(float from, float to);
+
+    // The entry of that name, or an empty node (reported as missing).
+    pugi::xml_node entry(const std::string& name);
+    // Existence test: reports nothing.
+    bool hasEntry(const std::string& name) const;
+
+    gx::GxSprite* createSprite(const std::string& mapName, const std::string& frameName, bool isPiece);
+    rbBody* createBody(const std::string& mapName);
+    rbBody* createSpriteWithBody(const std::string& mapName, const std::string& frameName);
+    gx::GxSprite* createSpriteNamed(const std::string& mapName);
+    rbBody* createSpriteWithBodyNamed(const std::string& mapName);
+    void shiftSpriteForWideScreen(gx::GxNode* sprite);
+    void shiftBodyForWideScreen(rbBody* body);
+
+    rbBody* findBody(const std::string& name);
+    gx::GxObject* objectOfBody(rbBody* body);
+    rbJoint* findJoint(int id);
+    bool shouldCreateObject(const std::string& mapName);
+    bool isBeyondCheckpoint(const std::string& mapName);
+    void setGroupIndex(rbBody* body, int group);
+    void resetCollisionFilter(rbBody* body);
+    void destroyProjectiles();
+    rbBody* findStairsAt(const rbVec2& point);
+
+    // Object factories. Objects come from the kind table (object_kinds.h); enemies also count
+    // toward maxScore and honour the check-point rule.
+    GameObject* makeObject(const std::string& kind, const std::string& name, GameObject* switchObject,
+                           float number);
+    GameObject* createObject(const std::string& kind, const std::string& name,
+                             GameObject* switchObject = nullptr);
+    GameObject* createEnemy(const std::string& kind, const std::string& name, int points);
+    GameObject* createRollBox(const std::string& name);
+    GameObject* createTaranBox(const std::string& name);
+    GameObject* createNinjaBox(const std::string& name);
+    GameObject* createBombBox(const std::string& name);
+    GameObject* createAlienBox(const std::string& name);
+    GameObject* createBoomBox(const std::string& name);
+    GameObject* createWater(const std::string& name, float flowSpeed);
+    GameObject* createBossBox(int number);
+    rbBody* createBeam(const std::string& name);
+    rbBody* createSteelPlank(const std::string& name);
+    GameObject* createKeyDoor(int index);
+    GameObject* createStairs(const std::string& name);
+    GameObject* createEmitter(const std::string& name);
+
+    // Frame.
+    void stepWorld(float dt);
+    void updateCamera(float dt);
+    void shakeScreen(float amplitude);
+
+    // Winning, losing and scoring.
+    void winLevel(float delay);
+    void loseLevel(float delay);
+    void bankCounters();
+    void addScore(int points, bool toLevel, float delay);
+    void suggestReset(bool show);
+
+    // Animation helpers (they use no state of the level).
+    static void addAnimation(const std::string& name, const std::string& prefix, const std::string& frames,
+                             bool restoreOriginalFrame, bool repeat);
+    static int animationTag(const std::string& name);
+    bool playAnimation(gx::GxNode* node, const std::string& name);
+    static void stopAnimation(gx::GxNode* node, const std::string& name);
+    static bool isAnimationRunning(gx::GxNode* node, const std::string& name);
+    static bool hasRunningActions(gx::GxNode* node);
+    static void syncNodeWithBody(gx::GxNode* node, rbBody* body);
+
+    // Bodies and their display nodes. The level keeps one reference on every body's node.
+    void setBodyNode(rbBody* body, gx::GxNode* node);
+    gx::GxNode* makeEmptyNode();
+    // A sprite of a cached frame; null (and reported as missing) when the frame is not loaded.
+    gx::GxSprite* makeSprite(const std::string& frameName);
+    void destroyBody(rbBody* body);
+    bool isBodyDead(const rbBody* body) const { return deadBodies_.count(body) != 0; }
+    rbBody* playerBody() const;
+    gx::GxParticleSystemQuad* makeParticles(const std::string& plist);
+
+    LevelHost& host() const { return *host_; }
+    LevelSession& session() const { return host_->session(); }
+    LevelRandom& random() const { return host_->random(); }
+    void playEffect(const std::string& name);
+    void reportAchievement(int id);
+    void healthChanged(bool animated);
+    bool inJumpZone(float x) const;
+    float designWidth() const { return width_; }
+    float designHeight() const { return height_; }
+    const MapUnits& units() const { return units_; }
+    std::string levelFilePath() const { return filePath_; }
+    bool fileLoaded() const { return fileLoaded_; }
+    // Why the file was refused ("" when it loaded): one "file: entry: rule" line per problem.
+    const std::string& loadProblems() const { return loadProblems_; }
+    void setOverlay(LevelOverlay* overlay) { inGameMenu = overlay; }
+    // What Game sees of this level.
+    LevelLink& link() { return *link_; }
+    // The ball's health when the level was won.
+    float healthAtWin() const { return healthAtWin_; }
+    // The carried motion of a ball from the level before (volumes 1 to 3).
+    void carryBallMotion(const CarriedBall& ball);
+
+    // Fields.
+    rbBody* frameLeftBody = nullptr;
+    rbBody* frameRightBody = nullptr;
+    int levelNumber = 1;
+    int volume = 1;
+    int state = 0;
+    bool isBossLevel = false;
+    bool musicPreloaded = false;
+    pugi::xml_document document;
+    pugi::xml_node mapRoot;
+    rbWorld* world = nullptr;
+    rbBody* groundBody = nullptr;
+    gx::GxRect frame;
+    float leftLimitX = 0.0f;
+    float finishX = 0.0f;
+    std::vector<ViewPoint> viewPoints;
+    std::vector<gx::GxPoint> checkPoints;
+    float cameraProgress = 0.0f;
+    Player* player = nullptr;
+    bool leftPressed = false;
+    bool rightPressed = false;
+    bool jumpPressed = false;
+    float playerForceScale = 1.0f;
+    int score = 0;
+    int maxScore = 0;
+    int starsTaken = 0;
+    int kills = 0;
+    int jumps = 0;
+    float bombDamage = 0.0f;
+    LevelOverlay* inGameMenu = nullptr;
+    gx::GxNode* background = nullptr;
+    GameObject* boss = nullptr;
+    bool loaded = false;
+    gx::GxClippingNode* clippingNode = nullptr;
+    gx::GxNode* clippingStencil = nullptr;
+    gx::GxSpriteBatchNode* decorBatch = nullptr;
+    std::vector<float> grassBounds;
+    float landOffset = 0.0f;
+    float startHealth = 30.0f;
+    float smoothedSpeed = 0.0f;
+    rbBody* winTeleport = nullptr;
+    float gravity = 15.0f;
+    GameObject* keyDoor = nullptr;
+    std::vector<GameObject*> emitters;
+    std::vector<GameObject*> stairs;
+    bool cameraLowered = false;
+    bool cameraRaised = false;
+    LevelFrameTimes frameTimes;
+
+private:
+    void applyControls();
+    void teleportBall();
+    void passCheckPoints();
+    void scanHazards(rbBody* body);
+    void flushDeadBodies();
+    void runAfter(float delay, void (Level::*step)());
+    void finishWin();
+    void finishLoss();
+    void winAfterTeleport();
+    void teleportSound();
+    void teleportArrival();
+    void addTeleportParticles(gx::GxNode* at, const char* plist);
+    void drawJointLines();
+    const char* internName(const std::string& name);
+
+    LevelHost* host_;
+    MapUnits units_;
+    float width_ = 1024.0f;
+    float height_ = 768.0f;
+    std::string filePath_;
+    bool fileLoaded_ = false;
+    std::string loadProblems_;
+    LevelRequirements needs_;
+    std::deque<std::string> names_;
+    std::vector<gx::GxNode*> keptNodes_;
+    std::unique_ptr<ContactListener> contactListener_;
+    int walkDepth_ = 0;
+    std::set<const rbBody*> deadBodies_;
+    std::vector<rbBody*> deadOrder_;
+    std::unique_ptr<LevelLink> link_;
+    float healthAtWin_ = 0.0f;
+};

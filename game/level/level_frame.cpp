@@ -1,0 +1,502 @@
+// The frame of a level: controls, world step and object updates, camera, finish, check-points,
+// level clock; winning, losing and scoring; the animation helpers.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/base/array.h"
+#include "engine/base/log.h"
+#include "engine/scene/actions/action_instant.h"
+#include "engine/scene/actions/action_interval.h"
+#include "engine/scene/actions/action_motion.h"
+#include "engine/scene/actions/animate.h"
+#include "engine/scene/actions/animation.h"
+#include "engine/scene/actions/animation_cache.h"
+#include "engine/scene/director.h"
+#include "engine/scene/render/sprite.h"
+#include "engine/scene/render/sprite_frame_cache.h"
+#include "game/level/frame_list.h"
+#include "game/level/level.h"
+#include "game/objects/player.h"
+#include "physics/body.h"
+#include "physics/contact.h"
+#include "physics/fixture.h"
+#include "physics/world.h"
+
+namespace {
+
+constexpr float kWideScreen = 1.7777777777777777f;
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Adds the time of its scope to a field when the level is measuring.
+class ScopeTimer {
+public:
+    ScopeTimer(const LevelFrameTimes& times, double* field)
+        : field_(times.measuring ? field : nullptr), start_(std::chrono::steady_clock::now()) {}
+    ~ScopeTimer() {
+        if (field_) *field_ += secondsSince(start_);
+    }
+
+private:
+    double* field_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace
+
+void Level::update(float dt) {
+    if (gx::GxDirector::sharedDirector()->isPaused()) return;
+    ScopeTimer timer(frameTimes, &frameTimes.updateSeconds);
+    if (frameTimes.measuring) ++frameTimes.frames;
+    applyControls();
+    stepWorld(dt);
+    if (state != 1 && !isBossLevel) updateCamera(dt);
+    if (player && player->alive) {
+        if (!isBossLevel) {
+            if (volume == 4) {
+                if (winTeleport && !player->teleported && playerBody()) {
+                    for (rbContactEdge* e = winTeleport->GetContactList(); e; e = e->next) {
+                        if (e->contact->IsTouching() && e->contact->IsEnabled()) {
+                            teleportBall();
+                            break;
+                        }
+                    }
+                }
+            } else if (player->node && player->node->getPosition().x > finishX) {
+                winLevel(0.0f);
+            }
+        }
+        if (state == 0) {
+            passCheckPoints();
+            if (volume == 5) session().emitterSoundTimer += dt;
+        }
+    }
+    if (state == 0 && player) {
+        if (player->hasMoved && !player->teleported) session().levelTime += dt;
+        if (session().mode == 1 && session().levelTime > 0 && inGameMenu)
+            inGameMenu->updateMedalBar(true, 0.0f);
+    }
+}
+
+void Level::applyControls() {
+    if (host().controllerConnected()) {
+        if (state == 0) {
+            const ControlState c = host().controllerState();
+            leftPressed = c.left;
+            rightPressed = c.right;
+            jumpPressed = c.jump;
+        }
+        if (inGameMenu && inGameMenu->touchControlsEnabled()) inGameMenu->setTouchControlsHidden(true);
+    } else if (inGameMenu) {
+        const ControlState c = inGameMenu->touchControls();
+        leftPressed = c.left;
+        rightPressed = c.right;
+        jumpPressed = c.jump;
+        if (!inGameMenu->touchControlsEnabled()) inGameMenu->setTouchControlsHidden(false);
+    }
+}
+
+void Level::teleportBall() {
+    rbBody* ball = playerBody();
+    if (!ball) return;
+    destroyBody(ball);
+    player->teleported = true;
+    playEffect("teleport_in");
+    if (player->node) {
+        const rbVec2 t = winTeleport->GetPosition();
+        player->node->runAction(gx::GxSpawn::create(
+            gx::GxMoveTo::create(1.0f, gx::GxPoint(t.x * 48, t.y * 48)), gx::GxRotateBy::create(1.0f, 540),
+            gx::GxScaleTo::create(1.0f, 0.0f), nullptr));
+    }
+    runAfter(1.1f, &Level::winAfterTeleport);
+}
+
+void Level::winAfterTeleport() {
+    winLevel(1.1f);
+}
+
+void Level::passCheckPoints() {
+    if (!player->node) return;
+    const gx::GxPoint p = player->node->getPosition();
+    for (size_t i = 1; i < checkPoints.size(); ++i) {
+        const gx::GxPoint c = checkPoints[i];
+        bool passed;
+        if (volume <= 3) {
+            passed = p.x > c.x;
+        } else {
+            passed = p.x >= c.x - 48 && p.x <= c.x - 48 + 96 && p.y >= c.y - 48 && p.y <= c.y - 48 + 240;
+        }
+        const int index = static_cast<int>(i);
+        if (!passed || index <= session().checkPoint) continue;
+        session().checkPoint = index;
+        if (gx::GxNode* flag = getChildByTag(100 + index)) {
+            flag->runAction(gx::GxMoveBy::create(0.5f, gx::GxPoint(0, 28)));
+        }
+        playEffect("checkpoint");
+        bankCounters();
+        playAnimation(player->node, "pl_smile");
+    }
+}
+
+void Level::stepWorld(float dt) {
+    flushDeadBodies();
+    const float f = volume == 4 ? 0.9375f : 1.0f;
+    const float step = f * dt < 1.0f / 30.0f ? f * dt : 1.0f / 30.0f;
+    {
+        ScopeTimer timer(frameTimes, &frameTimes.physicsSeconds);
+        world->Step(step, 8, 3);
+    }
+    ScopeTimer timer(frameTimes, &frameTimes.objectsSeconds);
+    ++walkDepth_;
+    for (rbBody* b = world->GetBodyList(); b; b = b->GetNext()) {
+        if (isBodyDead(b)) continue;
+        auto* node = static_cast<gx::GxNode*>(b->GetUserData());
+        if (!node) continue;
+        if (b->GetType() != rb_staticBody) syncNodeWithBody(node, b);
+        if (auto* object = dynamic_cast<gx::GxNode*>(node->getUserObject())) {
+            object->retain();  // an object may end its own node in its update
+            object->update(dt);
+            object->release();
+        }
+        if (isBodyDead(b)) continue;
+        if (b->m_projectile && b->GetType() == rb_dynamicBody) {
+            b->SetAwake(true);
+            b->ApplyForce(rbVec2(0.0f, gravity * b->GetMass()), b->GetWorldCenter());
+        }
+        if (b->m_projectile || b->m_deadly) scanHazards(b);
+    }
+    --walkDepth_;
+    flushDeadBodies();
+}
+
+void Level::scanHazards(rbBody* b) {
+    bool park = false;
+    for (rbContactEdge* e = b->GetContactList(); e; e = e->next) {
+        if (isBodyDead(b)) return;
+        if (isBodyDead(e->other)) continue;
+        rbContact* c = e->contact;
+        if (!c->IsTouching() || !c->IsEnabled()) continue;
+        auto* otherNode = static_cast<gx::GxNode*>(e->other->GetUserData());
+        auto* living = otherNode ? dynamic_cast<LiveObject*>(otherNode->getUserObject()) : nullptr;
+        if (living && living->alive) {
+            if (b->m_damaging) {
+                playEffect("pl_damage");
+                living->takeDamage(10);
+            } else {
+                if (levelNumber == 62 && player && player->node && player->node->getPosition().x < -1120) {
+                    reportAchievement(73);
+                }
+                if (living == player) {
+                    player->dieOnSpikes();
+                } else {
+                    living->die();
+                }
+            }
+        }
+        rbFixture* first = e->other->GetFixtureList();
+        if (b->m_projectile && first && !first->IsSensor()) park = true;
+    }
+    if (park && !isBodyDead(b)) {
+        // Changing the type frees the body's contacts, so it waits until their walk is over.
+        if (auto* node = static_cast<gx::GxNode*>(b->GetUserData())) node->setVisible(false);
+        b->SetTransform(rbVec2(50000, 50000), 0.0f);
+        b->m_projectile = false;
+        b->SetType(rb_staticBody);
+    }
+}
+
+void Level::updateCamera(float dt) {
+    if (!player || !player->node || viewPoints.empty()) return;
+    const float px = player->node->getPosition().x;
+    const float py = player->node->getPosition().y;
+    const float W = width_, H = height_;
+    // Outside the view points the nearest one's values hold.
+    float y = viewPoints.back().cameraY;
+    float f = viewPoints.back().screenFraction;
+    float t = 1.0f;
+    if (px < viewPoints.front().x) {
+        y = viewPoints.front().cameraY;
+        f = viewPoints.front().screenFraction;
+        t = 0.0f;
+    } else {
+        for (size_t i = 1; i < viewPoints.size(); ++i) {
+            if (px < viewPoints[i].x) {
+                const ViewPoint& a = viewPoints[i - 1];
+                const ViewPoint& b = viewPoints[i];
+                t = (px - a.x) / (b.x - a.x);
+                y = a.cameraY + t * (b.cameraY - a.cameraY);
+                f = a.screenFraction + t * (b.screenFraction - a.screenFraction);
+                break;
+            }
+        }
+    }
+    const int n = levelNumber;
+    if (volume == 2 && H < 768) y -= (768 - H) / 8;
+    if (volume == 4) {
+        if (n == 47 || n == 51 || n == 53 || (n >= 55 && n <= 60)) {
+            f = 0.5f;
+            if (n != 60) y = py;
+        }
+        rbBody* ball = playerBody();
+        const float v = (player->alive && ball) ? ball->GetLinearVelocity().x : 0.0f;
+        smoothedSpeed += (v - smoothedSpeed) * dt;
+        f = std::clamp(f - smoothedSpeed / 50, 0.3f, 0.7f);
+        if (py > y + 0.1f * H) y = py - (n == 50 ? 0.3f : 0.1f) * H;
+    }
+    if (volume == 5) {
+        if (isBossLevel && H < 768) y += (768 - H) / 16;
+        if (n == 64 || n == 65 || n == 66 || n == 68 || n == 69 || n == 70) {
+            f = 0.5f;
+            y = py;
+        }
+        if (n == 62) f = std::clamp((px - frame.origin.x) / frame.size.width, 0.3f, 0.7f);
+        const bool ruleA =
+            n == 62 || n == 63 || n == 64 || n == 67 || n == 71 || n == 73 || (n == 72 && t > 0.3f);
+        if (ruleA && py > y + 0.1f * H) y = py - 0.1f * H;
+        if (n == 74 && px < 2560 && py < y - 0.1f * H) y = py + 0.1f * H;
+    }
+    if (W / H > kWideScreen) {
+        const float s = 1.0f - kWideScreen / (W / H);
+        const float D = (px - frame.origin.x) / frame.size.width;
+        float E = s * (py - y);
+        if (n == 29) {
+            const float k = session().hasNotch ? 0.1f : 0.15f;
+            if (D > 0.47f && D <= 0.49f)
+                f -= (D - 0.47f) * k / 0.02f;
+            else if (D > 0.49f && D < 0.63f)
+                f -= k;
+            else if (D >= 0.63f && D < 0.65f)
+                f -= (0.65f - D) * k / 0.02f;
+        }
+        if (n == 28) {
+            if (D > 0.15f && D <= 0.2f)
+                E += (D - 0.15f) * 75 / 0.05f;
+            else if (D > 0.2f && D < 0.3f)
+                E += 75;
+            else if (D >= 0.3f && D < 0.35f)
+                E += (0.35f - D) * 75 / 0.05f;
+        }
+        if (n == 49) {
+            if (cameraLowered) {
+                E -= 100;
+                if (D > 0.92f) cameraRaised = true;
+                if (cameraRaised)
+                    E += 150;
+                else if (D > 0.88f && D <= 0.92f)
+                    E += (D - 0.88f) * 150 / 0.04f;
+            } else {
+                if (D > 0.82f && D <= 0.84f)
+                    E -= (D - 0.82f) * 100 / 0.02f;
+                else if (D > 0.84f)
+                    E -= 100;
+            }
+        }
+        y += E;
+    }
+    float X = f * W - px;
+    X = std::min(X, -leftLimitX);
+    X = std::max(X, W - (frame.origin.x + frame.size.width));
+    float Y = H / 2 - y;
+    Y = std::min(Y, -frame.origin.y);
+    Y = std::max(Y, H - (frame.origin.y + frame.size.height));
+    setPosition(gx::GxPoint(X, Y));
+    const float span = frame.size.width - W;
+    cameraProgress = span != 0 ? (std::fabs(frame.origin.x) - X) / span : 0.0f;
+}
+
+void Level::shakeScreen(float a) {
+    gx::GxNode* target = volume == 5 ? static_cast<gx::GxNode*>(this) : background;
+    if (!target || target->numberOfRunningActions() > 0) return;
+    const gx::GxPoint rest = volume == 5 ? getPosition() : gx::GxPoint(0, 0);
+    gx::GxFiniteTimeAction* wobble =
+        gx::GxSequence::create(gx::GxMoveBy::create(0.05f, gx::GxPoint(-a, -a)),
+                               gx::GxMoveBy::create(0.05f, gx::GxPoint(a, a)), nullptr);
+    target->runAction(
+        gx::GxSequence::create(gx::GxRepeat::create(wobble, 5), gx::GxMoveTo::create(0.05f, rest), nullptr));
+}
+
+void Level::onEnterTransitionDidFinish() {
+    gx::GxLayer::onEnterTransitionDidFinish();
+    host().enteredLevel();
+    if (musicPreloaded) host().playLevelMusic();
+    scheduleUpdate();
+    if (session().mode == 1) session().levelTime = 0.0f;
+}
+
+void Level::draw() {
+    gx::GxLayer::draw();
+    drawJointLines();
+}
+
+// ---------------------------------------------------------------- winning and losing
+
+void Level::runAfter(float delay, void (Level::*step)()) {
+    runAction(gx::GxSequence::create(gx::GxDelayTime::create(delay),
+                                     gx::GxCallFunc::create(this, static_cast<gx::SEL_CallFunc>(step)),
+                                     nullptr));
+}
+
+void Level::winLevel(float delay) {
+    if (state != 0) return;
+    LevelSession& s = session();
+    if (s.mode == 0) {
+        const int kills = s.bankedKills + this->kills;
+        const int stars = s.bankedStars + starsTaken;
+        const int allJumps = s.bankedJumps + jumps;
+        const float time = s.levelTime;
+        const bool unhurt = player && player->health == startHealth;
+        const int n = levelNumber;
+        auto report = [&](int id, bool rule) {
+            if (rule) reportAchievement(id);
+        };
+        report(47, n == 3 && kills == 0);
+        report(48, (n == 6 || n == 28) && kills == 0);
+        report(49, (n == 8 || n == 19 || n == 34) && kills == 0);
+        report(42, n == 31 && stars == 0);
+        report(43, (n == 4 || n == 41) && stars == 0);
+        report(44, (n == 6 || n == 12 || n == 25) && stars == 0);
+        report(38, n == 7 && time < 20);
+        report(39, (n == 10 || n == 27) && time < 25);
+        report(40, (n == 33 || n == 34) && time < 15);
+        report(40, n == 36 && time < 17);
+        report(46, (n == 10 || n == 24 || n == 42) && allJumps <= 5);
+        report(41, (n == 15 || n == 30 || n == 45) && s.deathCount == 0 && unhurt);
+        report(78, n == 73 && unhurt);
+        bankCounters();
+    }
+    host().awardMedals(*this);
+    gx::GxLog("------>>>>>> level %02d time = %.2f", levelNumber, static_cast<double>(s.levelTime));
+    state = 1;
+    healthAtWin_ = player ? player->health : 0.0f;
+    if (player) {
+        player->controlEnabled = false;
+        if (!isBossLevel && player->node) player->node->setVisible(false);
+    }
+    runAfter(std::max(delay, inGameMenu ? inGameMenu->popupDelay() : 0.0f), &Level::finishWin);
+    if (!isBossLevel) playEffect("new_level");
+    host().logLevelFinish(0);
+}
+
+void Level::finishWin() {
+    host().goToNextLevel(*this);
+}
+
+void Level::loseLevel(float delay) {
+    if (state != 0) return;
+    state = 2;
+    runAfter(std::max(delay, inGameMenu ? inGameMenu->popupDelay() : 0.0f), &Level::finishLoss);
+}
+
+void Level::finishLoss() {
+    host().retryLevel(*this);
+}
+
+void Level::bankCounters() {
+    LevelSession& s = session();
+    if (s.mode != 0) return;
+    gx::GxLog("put %d score to levelScore %d = %d", score, s.levelScore, score + s.levelScore);
+    s.levelScore += score;
+    score = 0;
+    s.bankedStars += starsTaken;
+    starsTaken = 0;
+    s.bankedKills += kills;
+    kills = 0;
+    s.bankedJumps += jumps;
+    jumps = 0;
+    s.bankedBombDamage += bombDamage;
+    bombDamage = 0;
+}
+
+void Level::addScore(int points, bool toLevel, float delay) {
+    if (session().mode != 0) return;
+    if (toLevel) {
+        score += points;
+    } else {
+        session().levelScore += points;
+    }
+    if (points != 0 && inGameMenu) inGameMenu->updateMedalBar(true, delay);
+}
+
+void Level::suggestReset(bool show) {
+    if (!show || state != 0 || !player || !player->alive || player->resetSuggested) return;
+    player->resetSuggested = true;
+    char name[32];
+    std::snprintf(name, sizeof name, "player_%02d_0123", session().chrtNum);
+    player->frameName = name;
+    playAnimation(player->node, "pl_sad");
+    playEffect("need_reset");
+}
+
+// ---------------------------------------------------------------- animations
+
+void Level::addAnimation(const std::string& name, const std::string& prefix, const std::string& frames,
+                         bool restoreOriginalFrame, bool repeat) {
+    gx::GxAnimationCache* cache = gx::GxAnimationCache::sharedAnimationCache();
+    if (cache->animationByName(name.c_str())) return;
+    gx::GxAnimation* animation = gx::GxAnimation::create();
+    gx::GxSpriteFrameCache* frameCache = gx::GxSpriteFrameCache::sharedSpriteFrameCache();
+    for (int number : parseFrameList(frames)) {
+        const std::string frameName = frameNameOf(prefix, number);
+        gx::GxSpriteFrame* frame = frameCache->spriteFrameByName(frameName.c_str());
+        if (frame) {
+            animation->addSpriteFrame(frame);
+        } else {
+            LevelHost::current().missing().add("sprite frame", frameName);
+        }
+    }
+    animation->setDelayPerUnit(1.0f / 30.0f);
+    animation->setLoops(repeat ? 32767 : 1);
+    animation->setRestoreOriginalFrame(restoreOriginalFrame);
+    cache->addAnimation(animation, name.c_str());
+}
+
+int Level::animationTag(const std::string& name) {
+    int sum = 0;
+    for (char c : name) sum += static_cast<signed char>(c);
+    return sum;
+}
+
+bool Level::playAnimation(gx::GxNode* node, const std::string& name) {
+    if (!node) return false;
+    const int tag = animationTag(name);
+    if (node->getActionByTag(tag)) return false;
+    gx::GxAnimation* animation = gx::GxAnimationCache::sharedAnimationCache()->animationByName(name.c_str());
+    if (!animation) {
+        host().missing().add("animation", name);
+        return false;
+    }
+    node->stopAllActions();
+    if (auto* living = dynamic_cast<LiveObject*>(node->getUserObject())) living->resetSpriteFrame();
+    // Without frames (art not loaded) there is nothing to show.
+    if (!dynamic_cast<gx::GxSprite*>(node) || animation->getFrames()->count() == 0) return false;
+    gx::GxAction* action = gx::GxAnimate::create(animation);
+    action->setTag(tag);
+    node->runAction(action);
+    return true;
+}
+
+void Level::stopAnimation(gx::GxNode* node, const std::string& name) {
+    if (node) node->stopActionByTag(animationTag(name));
+}
+
+bool Level::isAnimationRunning(gx::GxNode* node, const std::string& name) {
+    return node && node->getActionByTag(animationTag(name)) != nullptr;
+}
+
+bool Level::hasRunningActions(gx::GxNode* node) {
+    return node && node->numberOfRunningActions() != 0;
+}
+
+void Level::syncNodeWithBody(gx::GxNode* node, rbBody* body) {
+    if (!node || !body) return;
+    const rbVec2 p = body->GetPosition();
+    node->setPosition(gx::GxPoint(p.x * 48.0f, p.y * 48.0f));
+    if (body->m_projectile) {
+        node->setRotation(node->getRotation() + 1.0f);
+    } else {
+        node->setRotation(body->GetAngle() * -57.29578f);
+    }
+}

@@ -1,0 +1,84 @@
+// Plays a replay on a level headless at a fixed 1/60 s: the replay's input enters as a
+// game controller's (where a player's input enters), the engine's scheduler drives the level,
+// its actions and its delayed win or retry; a loss rebuilds the level from the reached
+// check-point, as the game does. Every frame's state is hashed, so two runs of one replay can be
+// compared bit for bit. Drawing is optional (the caller provides the GL context).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/level/level_host.h"
+#include "game/level/replay.h"
+
+class Level;
+
+struct RunOptions {
+    // Builds the level of a number (the session is set up already); required.
+    std::function<Level*(int level)> makeLevel;
+    // Frames past the replay's input before giving up (the ball rolls on without input).
+    int extraFrames = 600;
+    // How many losses are retried before the run stops as lost.
+    int maxRetries = 0;
+    // Draw every frame (a GL context must be current).
+    bool draw = false;
+    // Called after each build of the level (the first and every retry).
+    std::function<void(Level& level)> afterBuild;
+    // Called after each frame is stepped (and drawn), with the frame number and the level.
+    std::function<void(int frame, Level& level)> afterFrame;
+};
+
+struct RunOutcome {
+    bool won = false;
+    bool lost = false;
+    int frames = 0;
+    float levelTime = 0.0f;
+    int score = 0;
+    int maxScore = 0;
+    int stars = 0;
+    int kills = 0;
+    int medal = 0;
+    int timeMedal = -1;  // -1 when the level's target time is unknown
+    int retries = 0;
+    int checkPoint = 0;
+    float health = 0.0f;
+    std::string refused;  // the validator's report when the level file was refused
+    std::vector<std::string> missing;
+    std::vector<uint64_t> frameHashes;
+
+    std::string summary() const;
+};
+
+// A host that takes its controls from a replay and records the level's verdicts.
+class ReplayHost : public LevelHost {
+public:
+    bool controllerConnected() override { return true; }
+    ControlState controllerState() override { return input; }
+    void goToNextLevel(Level& level) override;
+    void retryLevel(Level& level) override;
+    void reportAchievement(int id) override { achievements.push_back(id); }
+    void playEffect(const std::string& name) override { effects.push_back(name); }
+    std::string levelFilePath(int level) override;
+
+    ControlState input;
+    std::string levelDirectory;  // empty: the resource bundle
+    bool wonSignal = false;
+    bool retrySignal = false;
+    std::vector<int> achievements;
+    std::vector<std::string> effects;
+};
+
+class LevelRunner {
+public:
+    LevelRunner(ReplayHost& host, RunOptions options) : host_(host), options_(std::move(options)) {}
+    RunOutcome run(const Replay& replay);
+
+    // The hash of a level's state this frame: bodies, ball, camera, counters.
+    static uint64_t stateHash(Level& level);
+
+private:
+    ReplayHost& host_;
+    RunOptions options_;
+};

@@ -1,0 +1,160 @@
+#include "game/level/level_scene.h"
+
+#include <map>
+#include <memory>
+
+#include "engine/platform/audio/audio_engine.h"
+#include "engine/scene/scene.h"
+#include "game/core/controller_bridge.h"
+#include "game/core/game.h"
+#include "game/level/level.h"
+#include "game/objects/player.h"
+#include "game/screens/in_game_menu.h"
+#include "physics/body.h"
+
+namespace {
+
+std::map<int, LevelClassMaker>& levelClasses() {
+    static std::map<int, LevelClassMaker> table;
+    return table;
+}
+
+}  // namespace
+
+void registerLevelClass(int level, LevelClassMaker maker) {
+    levelClasses()[level] = std::move(maker);
+}
+
+Level* makeLevelClass(int level) {
+    auto it = levelClasses().find(level);
+    return it == levelClasses().end() ? nullptr : it->second(level);
+}
+
+gx::GxNode* LevelLink::levelNode() {
+    return &level_;
+}
+int LevelLink::levelNumber() const {
+    return level_.levelNumber;
+}
+int LevelLink::levelVolume() const {
+    return level_.volume;
+}
+bool LevelLink::isBossLevel() const {
+    return level_.isBossLevel;
+}
+int LevelLink::maxScore() const {
+    return level_.maxScore;
+}
+void LevelLink::setMusicPreloaded(bool preloaded) {
+    level_.musicPreloaded = preloaded;
+}
+
+CarriedBall LevelLink::carriedBall() const {
+    CarriedBall ball;
+    Player* p = level_.player;
+    if (!p) return ball;
+    if (p->node) ball.screenHeight = p->node->getPosition().y + level_.getPosition().y;
+    if (rbBody* body = p->body) {
+        ball.angle = body->GetAngle();
+        ball.velocityX = body->GetLinearVelocity().x;
+        ball.velocityY = body->GetLinearVelocity().y;
+        ball.angularVelocity = body->GetAngularVelocity();
+    }
+    // A ball that dies after crossing the finish has still won: it carries the health it won with.
+    ball.health = level_.state == 1 ? level_.healthAtWin() : p->health;
+    return ball;
+}
+
+void LevelLink::carryBallMotion(const CarriedBall& ball) {
+    level_.carryBallMotion(ball);
+}
+
+void LevelLink::carryBallHealth(float health) {
+    if (level_.player) level_.player->health = health;
+    level_.startHealth = health;
+}
+
+void LevelLink::stepWorld(float dt) {
+    level_.stepWorld(dt);
+}
+void LevelLink::showPauseMenu(bool show) {
+    if (level_.inGameMenu) level_.inGameMenu->showPauseMenu(show);
+}
+bool LevelLink::isPauseMenuVisible() const {
+    return level_.inGameMenu && level_.inGameMenu->isPauseMenuVisible();
+}
+void LevelLink::showBanner(const char* key) {
+    if (level_.inGameMenu) level_.inGameMenu->showBanner(key);
+}
+void LevelLink::showAchievementPopup(int achievement) {
+    if (level_.inGameMenu) level_.inGameMenu->showAchievementPopup(achievement);
+}
+void LevelLink::setTouchControlsHidden(bool hidden) {
+    if (level_.inGameMenu) level_.inGameMenu->setTouchControlsHidden(hidden);
+}
+void LevelLink::updateHealthBar(bool animated) {
+    level_.healthChanged(animated);
+}
+
+GameLevelHost::GameLevelHost(Game& game) : game_(game) {
+    bindSession(game);
+}
+
+bool GameLevelHost::controllerConnected() {
+    return game_.controllers() && game_.controllers()->isController();
+}
+
+ControlState GameLevelHost::controllerState() {
+    ControllerBridge* c = game_.controllers();
+    if (!c) return {};
+    return {c->isLeftPressed(), c->isRightPressed(), c->isJumpPressed()};
+}
+
+void GameLevelHost::reportAchievement(int id) {
+    game_.reportAchievement(id, false);
+}
+
+void GameLevelHost::playEffect(const std::string& name) {
+    gxaudio::AudioEngine::sharedEngine()->playEffect((name + ".caf").c_str());
+}
+
+void GameLevelHost::awardMedals(Level&) {
+    game_.awardMedals();
+}
+void GameLevelHost::goToNextLevel(Level&) {
+    game_.goToNextLevel();
+}
+void GameLevelHost::retryLevel(Level&) {
+    game_.retryLevel();
+}
+void GameLevelHost::logLevelFinish(int result) {
+    game_.logLevelFinish(result);
+}
+void GameLevelHost::logPlayerDie() {
+    game_.logPlayerDie(game_.mode, game_.playingLevel, game_.checkPoint);
+}
+void GameLevelHost::enteredLevel() {
+    game_.currentScreen = kScreenLevel;
+}
+void GameLevelHost::playLevelMusic() {
+    game_.playLevelMusic();
+}
+void GameLevelHost::loadAtlas(const std::string& name) {
+    game_.loadAtlas(name.c_str());
+}
+
+void installLevelRuntime(Game& game) {
+    static std::unique_ptr<GameLevelHost> host;
+    host = std::make_unique<GameLevelHost>(game);
+    LevelHost::setCurrent(host.get());
+    game.setLevelSceneBuilder([&game](int n) -> gx::GxScene* {
+        Level* level = makeLevelClass(n);
+        if (!level) return nullptr;
+        level->loaded = true;
+        game.level = &level->link();
+        gx::GxScene* scene = gx::GxScene::create();
+        scene->addChild(level);
+        scene->addChild(new InGameMenu(level));
+        return scene;
+    });
+}

@@ -1,0 +1,45 @@
+// Load-time checks of a level file: what would make the game crash or misbehave later is
+// refused with the entry's name and the rule it breaks, instead of being read past. The level
+// class says what it will look up (joint ids and kinds, laser lines, hammers, emitters).
+#pragma once
+
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+struct LevelRequirements {
+    struct Joint {
+        int id = 0;
+        int type = 0;  // 0 any kind
+    };
+    std::vector<Joint> joints;
+    std::vector<std::string> laserLines;
+    std::vector<std::string> hammers;
+    std::vector<std::string> emitters;
+    std::vector<std::string> entries;
+};
+
+struct LevelFileProblem {
+    std::string entry;
+    std::string rule;
+};
+
+class LevelValidator {
+public:
+    LevelValidator(int levelNumber, int mode, float designWidth, float designHeight)
+        : level_(levelNumber), mode_(mode), width_(designWidth), height_(designHeight) {}
+
+    std::vector<LevelFileProblem> check(const pugi::xml_node& root, const LevelRequirements& needs) const;
+
+    // "file: entry "name": rule" lines.
+    static std::string describe(const std::string& file, const std::vector<LevelFileProblem>& problems);
+
+private:
+    void checkBody(const pugi::xml_node& entry, std::vector<LevelFileProblem>* out) const;
+    void checkNumbers(const pugi::xml_node& entry, std::vector<LevelFileProblem>* out) const;
+
+    int level_;
+    int mode_;
+    float width_;
+    float height_;
+};

@@ -1,0 +1,34 @@
+#include "game/level/object_kinds.h"
+
+#include <map>
+
+namespace {
+
+// The kinds that exist. A new object class adds its line here.
+void registerObjectKinds(std::map<std::string, ObjectMaker>& /*kinds*/) {}
+
+std::map<std::string, ObjectMaker>& kinds() {
+    static std::map<std::string, ObjectMaker> table = [] {
+        std::map<std::string, ObjectMaker> t;
+        registerObjectKinds(t);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+void registerObjectKind(const std::string& kind, ObjectMaker maker) {
+    kinds()[kind] = std::move(maker);
+}
+
+const ObjectMaker* findObjectKind(const std::string& kind) {
+    auto it = kinds().find(kind);
+    return it == kinds().end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> objectKindNames() {
+    std::vector<std::string> names;
+    for (const auto& k : kinds()) names.push_back(k.first);
+    return names;
+}

@@ -1,0 +1,159 @@
+#include "game/level/replay.h"
+
+#include <fstream>
+#include <sstream>
+
+int Replay::frameCount() const {
+    int n = 0;
+    for (const ReplayRun& r : runs) n += r.frames;
+    return n;
+}
+
+ControlState Replay::inputAt(int frame) const {
+    if (frame < 0) return {};
+    for (const ReplayRun& r : runs) {
+        if (frame < r.frames) return r.state;
+        frame -= r.frames;
+    }
+    return {};
+}
+
+void Replay::append(const ControlState& state, int frames) {
+    if (frames <= 0) return;
+    if (!runs.empty() && runs.back().state == state) {
+        runs.back().frames += frames;
+    } else {
+        runs.push_back({frames, state});
+    }
+}
+
+std::string Replay::toText() const {
+    std::ostringstream out;
+    out << "krullex4-replay 1\n";
+    out << "level " << level << "\n";
+    out << "mode " << (mode == 1 ? "time" : "normal") << "\n";
+    out << "checkpoint " << checkPoint << "\n";
+    out << "seed " << seed << "\n";
+    out << "skin " << skin << "\n";
+    out << "input\n";
+    for (const ReplayRun& r : runs) {
+        std::string keys;
+        if (r.state.left) keys += 'L';
+        if (r.state.right) keys += 'R';
+        if (r.state.jump) keys += 'J';
+        out << r.frames << ' ' << (keys.empty() ? "-" : keys) << "\n";
+    }
+    return out.str();
+}
+
+namespace {
+
+bool fail(std::string* error, int line, const std::string& what) {
+    if (error) *error = "line " + std::to_string(line) + ": " + what;
+    return false;
+}
+
+bool readInt(std::istringstream& in, long lo, long hi, long* value) {
+    long v = 0;
+    if (!(in >> v) || v < lo || v > hi) return false;
+    std::string rest;
+    if (in >> rest) return false;
+    *value = v;
+    return true;
+}
+
+}  // namespace
+
+bool Replay::parse(const std::string& text, Replay* out, std::string* error) {
+    Replay replay;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    bool header = false, inInput = false;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream in(line);
+        if (!header) {
+            std::string magic;
+            int version = 0;
+            if (!(in >> magic >> version) || magic != "krullex4-replay" || version != 1) {
+                return fail(error, number, "not a replay (expected \"krullex4-replay 1\")");
+            }
+            header = true;
+            continue;
+        }
+        if (inInput) {
+            long frames = 0;
+            std::string keys;
+            if (!(in >> frames >> keys) || frames <= 0 || frames > 100000000) {
+                return fail(error, number, "expected a positive frame count and keys");
+            }
+            ControlState state;
+            if (keys != "-") {
+                for (char c : keys) {
+                    if (c == 'L')
+                        state.left = true;
+                    else if (c == 'R')
+                        state.right = true;
+                    else if (c == 'J')
+                        state.jump = true;
+                    else
+                        return fail(error, number, std::string("unknown key '") + c + "'");
+                }
+            }
+            replay.append(state, static_cast<int>(frames));
+            continue;
+        }
+        std::string key;
+        in >> key;
+        long value = 0;
+        if (key == "input") {
+            inInput = true;
+        } else if (key == "level") {
+            if (!readInt(in, 1, 75, &value)) return fail(error, number, "level must be 1 to 75");
+            replay.level = static_cast<int>(value);
+        } else if (key == "mode") {
+            std::string mode;
+            in >> mode;
+            if (mode == "normal")
+                replay.mode = 0;
+            else if (mode == "time")
+                replay.mode = 1;
+            else
+                return fail(error, number, "mode must be normal or time");
+        } else if (key == "checkpoint") {
+            if (!readInt(in, 0, 99, &value)) return fail(error, number, "checkpoint must be 0 to 99");
+            replay.checkPoint = static_cast<int>(value);
+        } else if (key == "seed") {
+            if (!readInt(in, 0, 4294967295L, &value)) return fail(error, number, "bad seed");
+            replay.seed = static_cast<unsigned>(value);
+        } else if (key == "skin") {
+            if (!readInt(in, 1, 8, &value)) return fail(error, number, "skin must be 1 to 8");
+            replay.skin = static_cast<int>(value);
+        } else {
+            return fail(error, number, "unknown header key \"" + key + "\"");
+        }
+    }
+    if (!header) return fail(error, number, "empty replay");
+    if (!inInput) return fail(error, number, "no \"input\" section");
+    *out = replay;
+    return true;
+}
+
+bool Replay::load(const std::string& path, Replay* out, std::string* error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        if (error) *error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    std::string why;
+    if (!parse(bytes.str(), out, &why)) {
+        if (error) *error = path + ": " + why;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,463 @@
+#include "game/screens/in_game_menu.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/base/files/user_default.h"
+#include "engine/base/log.h"
+#include "engine/platform/audio/audio_engine.h"
+#include "engine/scene/actions/action_instant.h"
+#include "engine/scene/actions/action_interval.h"
+#include "engine/scene/actions/action_motion.h"
+#include "engine/scene/actions/action_progress.h"
+#include "engine/scene/director.h"
+#include "engine/scene/labels/label_ttf.h"
+#include "engine/scene/menu.h"
+#include "engine/scene/menu_item_sprite.h"
+#include "engine/scene/menu_item_toggle.h"
+#include "engine/scene/progress_timer.h"
+#include "engine/scene/render/sprite.h"
+#include "engine/scene/render/sprite_frame_cache.h"
+#include "engine/scene/transition_flip.h"
+#include "game/core/controller_bridge.h"
+#include "game/core/game.h"
+#include "game/objects/player.h"
+
+namespace {
+
+std::function<std::string(const char*)>& textSource() {
+    static std::function<std::string(const char*)> source = [](const char* key) { return std::string(key); };
+    return source;
+}
+
+float bossHealth(Level* level) {
+    auto* boss = dynamic_cast<LiveObject*>(level->boss);
+    return boss ? boss->health : 0.0f;
+}
+
+void placeItem(gx::GxNode* item, float x, float y) {
+    if (item) item->setPosition(gx::GxPoint(x, y));
+}
+
+}  // namespace
+
+void InGameMenu::setTextSource(std::function<std::string(const char*)> source) {
+    textSource() = std::move(source);
+}
+
+InGameMenu::InGameMenu(Level* owner) : level(owner) {
+    gx::GxLayer::init();
+    autorelease();
+    setTag(10);
+    Game* game = Game::sharedGame();
+    const gx::GxSize size = gx::GxDirector::sharedDirector()->getWinSize();
+    const float W = size.width, H = size.height;
+    const float m = game->hasNotch ? 0.02f : 0.0f;
+    const bool timeAttack = level->session().mode == 1;
+
+    hudLayer = gx::GxLayer::create();
+    hudLayer->setAnchorPoint(gx::GxPoint(0, 0));
+    hudLayer->setPosition(gx::GxPoint(0, 0));
+    pauseLayer = gx::GxLayer::create();
+    pauseLayer->setAnchorPoint(gx::GxPoint(0, 0));
+    level->setOverlay(this);
+    game->loadAtlas("Achievements");
+
+    for (int i = 0; i < 3; ++i) {
+        const gx::GxPoint at(m * W + 40 + 47 * i, H - 35 - m * H);
+        if (gx::GxSprite* empty = level->makeSprite("heart_0002")) {
+            empty->setPosition(at);
+            hudLayer->addChild(empty);
+        }
+        if (gx::GxSprite* full = level->makeSprite("heart_0001")) {
+            full->setPosition(at);
+            hudLayer->addChild(full, 0, i);
+        }
+    }
+    if (level->isBossLevel && !(level->volume == 5 && level->session().checkPoint == 2)) {
+        const float b = bossHealth(level);
+        for (int j = 0; j < 6; ++j) {
+            const gx::GxPoint at(W / 2 - 47 * (j - 2.5f), H - 35 - m * H);
+            if (gx::GxSprite* frame = level->makeSprite("blackHeart_0002")) {
+                frame->setPosition(at);
+                hudLayer->addChild(frame, 0, 900 + j);
+            }
+            if (10.0f * j < b) {
+                if (gx::GxSprite* full = level->makeSprite("blackHeart_0001")) {
+                    full->setPosition(at);
+                    hudLayer->addChild(full, 0, 700 + j);
+                }
+            }
+        }
+    }
+
+    const gx::GxPoint barAt(W - 10 - m * W, H - 35 - m * H);
+    if (gx::GxSprite* bar = level->makeSprite("bar")) {
+        bar->setAnchorPoint(gx::GxPoint(1, 0.5f));
+        bar->setPosition(barAt);
+        hudLayer->addChild(bar);
+    }
+    if (gx::GxSprite* grink = level->makeSprite("grink")) {
+        medalBar = gx::GxProgressTimer::create(grink);
+        medalBar->setType(1);
+        medalBar->setMidpoint(timeAttack ? gx::GxPoint(1, 0) : gx::GxPoint(0, 0));
+        medalBar->setBarChangeRate(gx::GxPoint(1, 0));
+        medalBar->setAnchorPoint(gx::GxPoint(1, 0.5f));
+        medalBar->setPosition(gx::GxPoint(barAt.x - 7.6f, barAt.y + 2.1f));
+        medalBar->setPercentage(timeAttack ? 100.0f : scorePercentage());
+        hudLayer->addChild(medalBar);
+    }
+    const int medal = currentMedal();
+    if (medal > 0) {
+        if (gx::GxSprite* icon = medalIcon(medal)) hudLayer->addChild(icon, 0, 500 + medal);
+    }
+
+    dimOverlay = gx::GxSprite::create();
+    dimOverlay->setAnchorPoint(gx::GxPoint(0, 0));
+    dimOverlay->setPosition(gx::GxPoint(-W / 2, 0));
+    dimOverlay->setTextureRect(gx::GxRect(0, 0, 2 * W, H));
+    dimOverlay->setColor(gx::gxColor3B{0, 0, 0});
+    dimOverlay->setOpacity(0);
+    pauseLayer->addChild(dimOverlay);
+
+    pauseButton = game->createMenuButton("pause");
+    if (pauseButton) {
+        pauseButton->setOpacity(102);
+        pauseButton->setScale(1.1f);
+        pauseButton->setTarget(this, gx::gxMenuSelector(&InGameMenu::onPause));
+        placeItem(pauseButton, W / 2, H - 37);
+        Game::resizeMenuItem(pauseButton, 4, 4);
+        pauseButton->setOpacity(0);
+        if (!level->isBossLevel) {
+            pauseButton->runAction(gx::GxSequence::create(gx::GxDelayTime::create(3.0f),
+                                                          gx::GxFadeTo::create(0.5f, 102), nullptr));
+        }
+    }
+    auto panelButton = [&](const char* name, float x, int tag, void (InGameMenu::*handler)(gx::GxObject*)) {
+        gx::GxMenuItemSprite* item = game->createMenuButton(name);
+        if (!item) return item;
+        item->setTarget(this, gx::gxMenuSelector(handler));
+        placeItem(item, x, H / 2);
+        item->setScale(0.8f);
+        item->setTag(tag);
+        return item;
+    };
+    resumeButton = panelButton("resume", W / 2 + 150, 4104, &InGameMenu::onResume);
+    resetButton = panelButton("reset", W / 2 - 50, 4102, &InGameMenu::onRestart);
+    soundToggle = gx::GxMenuItemToggle::create();
+    soundToggle->setTarget(this, gx::gxMenuSelector(&InGameMenu::onSound));
+    if (gx::GxMenuItemSprite* off = game->createMenuButton("soundOff")) soundToggle->addSubItem(off);
+    if (gx::GxMenuItemSprite* on = game->createMenuButton("soundOn")) soundToggle->addSubItem(on);
+    if (gxaudio::AudioEngine::sharedEngine()->getBackgroundMusicVolume() > 0)
+        soundToggle->setSelectedIndex(1);
+    placeItem(soundToggle, W / 2 + 50, H / 2);
+    soundToggle->setScale(0.8f);
+    soundToggle->setTag(4103);
+    exitButton = panelButton("exit", W / 2 - 150, 4101, &InGameMenu::onExit);
+
+    pauseMenu = gx::GxMenu::create();
+    for (gx::GxMenuItem* item :
+         {static_cast<gx::GxMenuItem*>(resetButton), static_cast<gx::GxMenuItem*>(soundToggle),
+          static_cast<gx::GxMenuItem*>(exitButton), static_cast<gx::GxMenuItem*>(resumeButton)}) {
+        if (item) pauseMenu->addChild(item);
+    }
+    pauseMenu->setAnchorPoint(gx::GxPoint(0, 0));
+    pauseMenu->setPosition(gx::GxPoint(0, 0));
+    pauseLayer->addChild(pauseMenu);
+    pauseButtonMenu = gx::GxMenu::create();
+    if (pauseButton) pauseButtonMenu->addChild(pauseButton);
+    pauseButtonMenu->setAnchorPoint(gx::GxPoint(0, 0));
+    pauseButtonMenu->setPosition(gx::GxPoint(0, 0));
+    hudLayer->addChild(pauseButtonMenu);
+
+    leftButton = game->createMenuButton("mover");
+    rightButton = game->createMenuButton("mover");
+    const bool inverted = game->invertedControl;
+    if (leftButton) {
+        leftButton->setScale(-1);
+        placeItem(leftButton, inverted ? W - 260 - m * W : m * W + 90, 95);
+        Game::resizeMenuItem(leftButton, 1.2f, 3);
+    }
+    if (rightButton) {
+        placeItem(rightButton, inverted ? W - 90 - m * W : m * W + 260, 95);
+        Game::resizeMenuItem(rightButton, 1.2f, 3);
+    }
+    moveMenu = gx::GxMenu::create();
+    if (leftButton) moveMenu->addChild(leftButton);
+    if (rightButton) moveMenu->addChild(rightButton);
+    moveMenu->setAnchorPoint(gx::GxPoint(0, 0));
+    moveMenu->setPosition(gx::GxPoint(0, 0));
+    hudLayer->addChild(moveMenu, 2);
+    jumpButton = game->createMenuButton("jumper");
+    jumpMenu = gx::GxMenu::create();
+    if (jumpButton) {
+        placeItem(jumpButton, inverted ? m * W + 95 : W - 95 - m * W, 95);
+        jumpButton->setScale(0.97f);
+        Game::resizeMenuItem(jumpButton, 3, 3);
+        jumpMenu->addChild(jumpButton);
+    }
+    jumpMenu->setAnchorPoint(gx::GxPoint(0, 0));
+    jumpMenu->setPosition(gx::GxPoint(0, 0));
+    hudLayer->addChild(jumpMenu, 2);
+    for (gx::GxMenuItemSprite* control : {leftButton, rightButton, jumpButton}) {
+        if (control) control->setOpacity(127);
+    }
+
+    std::string title = textSource()("LEVEL");
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", level->levelNumber);
+    const size_t at = title.find("%02d");
+    if (at != std::string::npos) {
+        title.replace(at, 4, number);
+    } else {
+        title += std::string(" ") + number;  // a translation without the number still names the level
+    }
+    const char* font = game->needsSystemFont() ? "HelveticaNeue-CondensedBlack" : "VurivUdizEvudi";
+    levelLabel = gx::GxLabelTTF::create(title.c_str(), font, 50);
+    if (levelLabel) {
+        levelLabel->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+        levelLabel->setPosition(gx::GxPoint(W / 2, H - 33 - m * H));
+        Game::padNodeWidth(levelLabel);
+        pauseLayer->addChild(levelLabel);
+    }
+    if (!level->isBossLevel) {
+        if (gx::GxLabelTTF* fading = gx::GxLabelTTF::create(title.c_str(), font, 50)) {
+            fading->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+            fading->setPosition(gx::GxPoint(W / 2, H - 33 - m * H));
+            hudLayer->addChild(fading);
+            fading->runAction(gx::GxSequence::create(gx::GxDelayTime::create(3.0f),
+                                                     gx::GxFadeOut::create(0.5f),
+                                                     gx::GxRemoveSelf::create(true), nullptr));
+        }
+    }
+
+    showPauseMenu(false);
+    const bool controller = game->controllers() && game->controllers()->isController();
+    setTouchControlsHidden(controller);
+    addChild(hudLayer);
+    addChild(pauseLayer);
+    scheduleUpdate();
+    game->setDefaultFocus(kScreenLevel, this);
+}
+
+float InGameMenu::scorePercentage() const {
+    if (level->maxScore <= 0) return 0.0f;
+    const int points = std::min(level->session().levelScore + level->score, level->maxScore);
+    return static_cast<float>(points) / static_cast<float>(level->maxScore) * 100.0f;
+}
+
+ControlState InGameMenu::touchControls() const {
+    ControlState c;
+    c.left = leftButton && leftButton->isSelected();
+    c.right = rightButton && rightButton->isSelected();
+    c.jump = jumpButton && jumpButton->isSelected();
+    return c;
+}
+
+bool InGameMenu::touchControlsEnabled() const {
+    return leftButton && leftButton->isEnabled();
+}
+
+void InGameMenu::showPauseMenu(bool paused) {
+    pauseLayer->setTouchEnabled(paused);
+    pauseLayer->setVisible(paused);
+    hudLayer->setTouchEnabled(!paused);
+    hudLayer->setVisible(!paused);
+    dimOverlay->setOpacity(paused ? 102 : 0);
+}
+
+bool InGameMenu::isPauseMenuVisible() const {
+    return pauseLayer->isVisible();
+}
+
+void InGameMenu::setTouchControlsHidden(bool hidden) {
+    for (gx::GxMenuItemSprite* item : {leftButton, rightButton, jumpButton, pauseButton, resumeButton}) {
+        if (!item) continue;
+        item->setEnabled(!hidden);
+        item->setVisible(!hidden);
+    }
+    const float W = gx::GxDirector::sharedDirector()->getWinSize().width;
+    const float H = gx::GxDirector::sharedDirector()->getWinSize().height;
+    placeItem(exitButton, W / 2 + (hidden ? -100 : -150), H / 2);
+    placeItem(resetButton, W / 2 + (hidden ? 0 : -50), H / 2);
+    placeItem(soundToggle, W / 2 + (hidden ? 100 : 50), H / 2);
+}
+
+void InGameMenu::onPause(gx::GxObject*) {
+    if (level->state != 0) return;
+    Game* game = Game::sharedGame();
+    game->setDefaultFocus(kScreenLevel, this);
+    game->pauseGame();
+    level->playEffect("pause");
+}
+
+void InGameMenu::onResume(gx::GxObject*) {
+    Game::sharedGame()->resumeGame();
+    level->playEffect("un_pause");
+}
+
+void InGameMenu::onRestart(gx::GxObject*) {
+    level->state = 2;
+    gx::GxDirector::sharedDirector()->resume();
+    gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();
+    audio->resumeBackgroundMusic();
+    audio->stopAllEffects();
+    level->playEffect("reset");
+    // The ball's object lives on without its body until the scene goes.
+    if (rbBody* ball = level->playerBody()) level->destroyBody(ball);
+    Game* game = Game::sharedGame();
+    game->resetLevelCounters();
+    game->restartLevel();
+}
+
+void InGameMenu::onSound(gx::GxObject*) {
+    Game::sharedGame()->playClickSound();
+    const float v = soundToggle->getSelectedIndex() == 1 ? 1.0f : 0.0f;
+    gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();
+    audio->setBackgroundMusicVolume(v);
+    audio->setEffectsVolume(v);
+    gx::GxUserDefault::sharedUserDefault()->setFloatForKey("kx4musicVol", v);
+    gx::GxUserDefault::sharedUserDefault()->setFloatForKey("kx4soundVol", v);
+}
+
+void InGameMenu::onExit(gx::GxObject*) {
+    if (exiting) return;
+    exiting = true;
+    Game* game = Game::sharedGame();
+    game->saveProgressAndCloud();
+    gx::GxDirector::sharedDirector()->resume();
+    const int volume = level->volume;
+    game->leaveLevel();
+    game->playClickSound();
+    if (gx::GxScene* select = game->buildScene(kScreenLevelSelect, volume)) {
+        gx::GxDirector::sharedDirector()->replaceScene(gx::GxTransitionFlipY::create(1.0f, select, 1));
+    }
+    game->logLevelFinish(2);
+}
+
+int InGameMenu::currentMedal() const {
+    if (level->session().mode == 1) {
+        const float r = timeRatio();
+        return r <= 1 ? 3 : (r <= 1.5f ? 2 : (r <= 2 ? 1 : 0));
+    }
+    if (level->maxScore <= 0) return 0;
+    const int points = std::min(level->session().levelScore + level->score, level->maxScore);
+    const float s = static_cast<float>(points) / static_cast<float>(level->maxScore);
+    return s == 1.0f ? 3 : (s >= 0.66f ? 2 : (s >= 0.33f ? 1 : 0));
+}
+
+float InGameMenu::timeRatio() const {
+    const int n = level->levelNumber;
+    const float target =
+        n >= 1 && n <= 75 ? Game::sharedGame()->targetTimes[static_cast<size_t>(n - 1)] : 0.0f;
+    return level->session().levelTime / (target + 2.0f);
+}
+
+void InGameMenu::updateHealthBar(bool animated) {
+    const float h = level->player ? level->player->health : 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        gx::GxNode* heart = hudLayer->getChildByTag(i);
+        if (heart && 10.0f * i >= h) removeNode(heart, animated);
+    }
+    if (!level->isBossLevel) return;
+    const float b = bossHealth(level);
+    for (int j = 0; j < 6; ++j) {
+        gx::GxNode* heart = hudLayer->getChildByTag(700 + j);
+        if (heart && 10.0f * j >= b) removeNode(heart, animated);
+    }
+    if (b <= 0 && level->volume == 5) {
+        for (int j = 0; j < 6; ++j) {
+            if (gx::GxNode* frame = hudLayer->getChildByTag(900 + j)) removeNode(frame, animated);
+        }
+    }
+}
+
+void InGameMenu::removeNode(gx::GxNode* node, bool animated) {
+    node->stopAllActions();
+    node->setTag(-1);
+    if (animated) {
+        node->runAction(
+            gx::GxSequence::create(gx::GxBlink::create(1.0f, 3), gx::GxRemoveSelf::create(true), nullptr));
+    } else {
+        node->removeFromParentAndCleanup(true);
+    }
+}
+
+void InGameMenu::updateMedalBar(bool animated, float delay) {
+    if (!medalBar) {
+        updateMedalIcon();
+        return;
+    }
+    if (level->session().mode == 1) {
+        const float r = timeRatio();
+        float p = 0;
+        if (r <= 1)
+            p = (1 - r) * 100;
+        else if (r <= 1.5f)
+            p = (1.5f - r) * 200;
+        else if (r <= 2)
+            p = (2 - r) * 200;
+        medalBar->setPercentage(p);
+    } else {
+        if (medalBar->getPercentage() == 100.0f) return;
+        const float target = scorePercentage();
+        if (level->levelNumber != 50 && level->levelNumber != 55) medalBar->stopAllActions();
+        if (animated) {
+            medalBar->runAction(gx::GxSequence::create(gx::GxDelayTime::create(delay),
+                                                       gx::GxProgressTo::create(0.5f, target), nullptr));
+        } else {
+            medalBar->setPercentage(target);
+        }
+    }
+    updateMedalIcon();
+}
+
+gx::GxSprite* InGameMenu::medalIcon(int medal) const {
+    char name[32];
+    const bool timeAttack = level->session().mode == 1;
+    std::snprintf(name, sizeof name, timeAttack ? "watch_%04d" : "medal_%04d", medal);
+    if (!gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name)) return nullptr;
+    gx::GxSprite* icon = gx::GxSprite::createWithSpriteFrameName(name);
+    const gx::GxSize size = gx::GxDirector::sharedDirector()->getWinSize();
+    const float m = Game::sharedGame()->hasNotch ? 0.02f : 0.0f;
+    icon->setPosition(gx::GxPoint(size.width - (timeAttack ? 240 : 215) - m * size.width,
+                                  size.height - 35 - m * size.height));
+    return icon;
+}
+
+void InGameMenu::updateMedalIcon() {
+    const int k = currentMedal();
+    if (k > 0 && hudLayer->getChildByTag(500 + k)) return;
+    if (k == 0) {
+        gx::GxNode* first = hudLayer->getChildByTag(501);
+        if (!first || first->numberOfRunningActions() > 0) return;
+    }
+    const bool timeAttack = level->session().mode == 1;
+    int p = timeAttack ? 3 : 0;
+    for (int tag = 501; tag <= 503; ++tag) {
+        if (gx::GxNode* icon = hudLayer->getChildByTag(tag)) {
+            p = tag - 500;
+            icon->setTag(-1);
+            icon->runAction(gx::GxSequence::create(gx::GxFadeOut::create(0.25f),
+                                                   gx::GxRemoveSelf::create(true), nullptr));
+        }
+    }
+    if (k > 0) {
+        if (gx::GxSprite* icon = medalIcon(k)) {
+            icon->setOpacity(0);
+            hudLayer->addChild(icon, 0, 500 + k);
+            icon->runAction(gx::GxFadeIn::create(0.25f));
+        }
+    }
+    if ((!timeAttack && p <= k) || (timeAttack && p >= k)) {
+        level->playEffect(timeAttack ? "need_reset" : "get_medal");
+        popupDelay_ += 2.0f;
+    }
+}
+
+void InGameMenu::update(float dt) {
+    if (popupDelay_ > 0)
+        popupDelay_ = std::max(popupDelay_ - dt, 0.0f);
+    else
+        popupDelay_ = 0.0f;
+}

@@ -1,0 +1,77 @@
+// The layer drawn over a running level: the ball's hearts (and the boss's), the medal bar and
+// icon, the level title, the touch controls (left, right, jump) whose held state the level reads
+// every frame, the pause button and the pause panel (exit, restart, sound, resume), and the
+// pop-up delay the level waits for before it leaves.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/scene/layer.h"
+#include "game/level/level.h"
+
+namespace gx {
+class GxMenu;
+class GxMenuItemSprite;
+class GxMenuItemToggle;
+class GxProgressTimer;
+class GxSprite;
+class GxLabelTTF;
+}  // namespace gx
+
+class InGameMenu : public gx::GxLayer, public LevelOverlay {
+public:
+    explicit InGameMenu(Level* level);
+
+    // Texts by localisation key; until the game installs its localisation the key shows.
+    static void setTextSource(std::function<std::string(const char*)> source);
+
+    void update(float dt) override;
+
+    void onPause(gx::GxObject* sender = nullptr);
+    void onResume(gx::GxObject* sender = nullptr);
+    void onRestart(gx::GxObject* sender = nullptr);
+    void onSound(gx::GxObject* sender = nullptr);
+    void onExit(gx::GxObject* sender = nullptr);
+
+    // LevelOverlay.
+    void updateHealthBar(bool animated) override;
+    void updateMedalBar(bool animated, float delay) override;
+    float popupDelay() const override { return popupDelay_; }
+    ControlState touchControls() const override;
+    bool touchControlsEnabled() const override;
+    void setTouchControlsHidden(bool hidden) override;
+    void showPauseMenu(bool paused) override;
+    bool isPauseMenuVisible() const override;
+
+    int currentMedal() const;
+    float timeRatio() const;
+    void updateMedalIcon();
+    // The share of the level's points earned, 0 to 100; 0 when the level has no points.
+    float scorePercentage() const;
+
+    gx::GxLayer* hudLayer = nullptr;
+    gx::GxLayer* pauseLayer = nullptr;
+    gx::GxMenuItemSprite* resetButton = nullptr;
+    gx::GxMenuItemSprite* exitButton = nullptr;
+    gx::GxMenuItemSprite* pauseButton = nullptr;
+    gx::GxMenuItemSprite* resumeButton = nullptr;
+    gx::GxMenuItemToggle* soundToggle = nullptr;
+    gx::GxMenuItemSprite* jumpButton = nullptr;
+    gx::GxMenuItemSprite* leftButton = nullptr;
+    gx::GxMenuItemSprite* rightButton = nullptr;
+    Level* level = nullptr;
+    gx::GxMenu* pauseMenu = nullptr;
+    gx::GxMenu* pauseButtonMenu = nullptr;
+    gx::GxMenu* moveMenu = nullptr;
+    gx::GxMenu* jumpMenu = nullptr;
+    gx::GxProgressTimer* medalBar = nullptr;
+    gx::GxSprite* dimOverlay = nullptr;
+    gx::GxLabelTTF* levelLabel = nullptr;
+    bool exiting = false;
+
+private:
+    void removeNode(gx::GxNode* node, bool animated);
+    gx::GxSprite* medalIcon(int medal) const;
+    float popupDelay_ = 0.0f;
+};

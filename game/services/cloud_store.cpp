@@ -1,0 +1,157 @@
+#include "game/services/cloud_store.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+
+#include "engine/base/files/file_io.h"
+#include "engine/base/log.h"
+#include "game/services/checked_text_file.h"
+
+namespace {
+
+constexpr const char* kHeader = "krullex4-cloud 1";
+constexpr const char* kFileName = "krullex4-cloud.txt";
+// Far above any honest file (153 short lines); anything larger is not ours.
+constexpr size_t kMaxFileSize = 64 * 1024;
+constexpr size_t kMaxRecords = 1024;
+constexpr int kLevels = 75;
+
+bool levelNumber(const std::string& key, const char* prefix, int* level) {
+    size_t n = std::char_traits<char>::length(prefix);
+    if (key.size() != n + 2 || key.compare(0, n, prefix) != 0) return false;
+    if (key[n] < '0' || key[n] > '9' || key[n + 1] < '0' || key[n + 1] > '9') return false;
+    *level = (key[n] - '0') * 10 + (key[n + 1] - '0');
+    return *level >= 1 && *level <= kLevels;
+}
+
+}  // namespace
+
+CloudStore::CloudStore(std::string directory) : directory_(std::move(directory)) {}
+
+std::string CloudStore::filePath() const {
+    if (!directory_.empty() && directory_.back() == '/') return directory_ + kFileName;
+    return directory_ + "/" + kFileName;
+}
+
+const std::vector<std::string>& CloudStore::keys() {
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> k;
+        k.push_back("currentLevel");
+        char name[32];
+        for (int i = 1; i <= kLevels; ++i) {
+            std::snprintf(name, sizeof name, "level_%02d", i);
+            k.push_back(name);
+        }
+        for (int i = 1; i <= kLevels; ++i) {
+            std::snprintf(name, sizeof name, "level_time_%02d", i);
+            k.push_back(name);
+        }
+        k.push_back("totalStars");
+        k.push_back("totalEnemies");
+        return k;
+    }();
+    return all;
+}
+
+bool CloudStore::range(const std::string& key, int64_t* min, int64_t* max) {
+    int level = 0;
+    if (key == "currentLevel") {
+        // 76 means every level is done.
+        *min = 1;
+        *max = kLevels + 1;
+    } else if (levelNumber(key, "level_", &level) || levelNumber(key, "level_time_", &level)) {
+        *min = 0;
+        *max = 3;
+    } else if (key == "totalStars" || key == "totalEnemies") {
+        // The game keeps the totals in an int.
+        *min = 0;
+        *max = INT_MAX;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int64_t CloudStore::clampToRange(const std::string& key, int64_t value) {
+    int64_t min = 0, max = 0;
+    if (!range(key, &min, &max)) return 0;
+    return std::clamp(value, min, max);
+}
+
+std::string CloudStore::encode(const Values& values) {
+    std::vector<std::string> records;
+    for (const std::string& key : keys()) {
+        auto it = values.find(key);
+        if (it != values.end()) records.push_back(key + " " + std::to_string(clampToRange(key, it->second)));
+    }
+    return checked_text_file::encode(kHeader, records);
+}
+
+bool CloudStore::decode(const std::string& text, Values* values, std::string* error) {
+    values->clear();
+    std::vector<std::string> records;
+    if (!checked_text_file::decode(text, kHeader, kMaxFileSize, kMaxRecords, &records, error)) return false;
+    for (const std::string& line : records) {
+        size_t space = line.find(' ');
+        std::string key = line.substr(0, space);
+        const char* first = space == std::string::npos ? line.data() + line.size() : line.data() + space + 1;
+        const char* last = line.data() + line.size();
+        int64_t value = 0;
+        auto [ptr, ec] = std::from_chars(first, last, value);
+        if (ec == std::errc::result_out_of_range) {
+            // Beyond 64 bits still says "very large" or "very small": it clamps like any other.
+            value = *first == '-' ? INT64_MIN : INT64_MAX;
+        } else if (ec != std::errc() || ptr != last || first == last) {
+            values->clear();
+            *error = "bad number for \"" + key + "\"";
+            return false;
+        }
+        int64_t min = 0, max = 0;
+        if (range(key, &min, &max)) (*values)[key] = std::clamp(value, min, max);
+    }
+    return true;
+}
+
+bool CloudStore::readBytes(std::string* bytes) const {
+    bytes->clear();
+    struct stat info {};
+    if (::stat(filePath().c_str(), &info) != 0) return false;
+    if (!S_ISREG(info.st_mode) || info.st_size > static_cast<off_t>(kMaxFileSize)) {
+        *bytes = "(not a regular file of at most " + std::to_string(kMaxFileSize) + " bytes)";
+        return true;
+    }
+    return gx::gxReadRegularFile(filePath(), bytes);
+}
+
+CloudStore::Values CloudStore::read() {
+    Values values;
+    std::string text;
+    std::string path = filePath();
+    if (!readBytes(&text)) {
+        lastContents_.clear();
+        return values;
+    }
+    lastContents_ = text;
+    std::string error;
+    if (!decode(text, &values, &error)) {
+        gx::GxLog("%s: %s; the cloud store starts empty and is rewritten at the next save", path.c_str(),
+                  error.c_str());
+    }
+    return values;
+}
+
+bool CloudStore::write(const Values& values) {
+    std::string text = encode(values);
+    std::string path = filePath();
+    if (!gx::gxWriteFileAtomically(path, text)) {
+        gx::GxLog("%s: cannot write the cloud store", path.c_str());
+        return false;
+    }
+    lastContents_ = text;
+    return true;
+}

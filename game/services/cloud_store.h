@@ -1,0 +1,53 @@
+// The cloud key-value store of progress, kept as one text file ("krullex4-cloud.txt") in a
+// directory that may be a synced folder. Every value is a signed 64-bit number and is clamped
+// to its key's range on the way in, so a crafted or damaged value can at worst claim the
+// largest legal progress. Unknown keys are dropped.
+//
+// File layout: the line "krullex4-cloud 1", one "key value" line per key, and the trailer
+// "end <count> <crc32 of everything before it, 8 hex digits>". A file that breaks this
+// layout (truncated, edited, not ours) loads as empty with one log line and is rewritten
+// whole at the next save.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class CloudStore {
+public:
+    using Values = std::map<std::string, int64_t>;
+
+    explicit CloudStore(std::string directory);
+
+    const std::string& directory() const { return directory_; }
+    std::string filePath() const;
+
+    // The keys mirrored by the store, in the order they are merged: "currentLevel",
+    // "level_01".."level_75", "level_time_01".."level_time_75", "totalStars", "totalEnemies".
+    static const std::vector<std::string>& keys();
+    // Whether the key is one of keys(); its legal range through `min` and `max`.
+    static bool range(const std::string& key, int64_t* min, int64_t* max);
+    static int64_t clampToRange(const std::string& key, int64_t value);
+
+    // The file contents for these values (unknown keys left out, values clamped).
+    static std::string encode(const Values& values);
+    // Parses file contents; false (and `values` empty) when the layout is broken. The
+    // reason goes to `error`.
+    static bool decode(const std::string& text, Values* values, std::string* error);
+
+    // The file's bytes; false when it is missing. Anything in the shared folder that is not a
+    // regular file of sensible size (a pipe, a device, a huge file) reads as one that says
+    // nothing, without blocking or filling memory.
+    bool readBytes(std::string* bytes) const;
+    // Reads the file: the values it holds (none when missing or broken).
+    Values read();
+    // Writes the values whole, atomically; false on failure (logged).
+    bool write(const Values& values);
+    // The file's bytes as last read or written by this object.
+    const std::string& lastContents() const { return lastContents_; }
+
+private:
+    std::string directory_;
+    std::string lastContents_;
+};

@@ -1,0 +1,132 @@
+// Text in any of the game's languages renders through stand-in fonts: every character gets a
+// real glyph (no empty boxes) and the image carries ink.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/base/autorelease_pool.h"
+#include "engine/base/configuration.h"
+#include "engine/base/files/file_utils.h"
+#include "engine/scene/render/image.h"
+#include "engine/scene/render/text_coverage.h"
+#include "tests/support/temp_dir.h"
+
+namespace gx {
+namespace {
+
+struct Sample {
+    const char* language;
+    const char* text;
+};
+
+// One line per language the game ships, in its own script.
+const Sample kSamples[] = {
+    {"en", "Select a level"},
+    {"zh_CN", "\xe9\x80\x89\xe6\x8b\xa9\xe5\x85\xb3\xe5\x8d\xa1"},                    // 选择关卡
+    {"zh_TW", "\xe9\x81\xb8\xe6\x93\x87\xe9\x97\x9c\xe5\x8d\xa1"},                    // 選擇關卡
+    {"fr", "Choisis un niveau \xc3\xa0 l'\xc3\xa9t\xc3\xa9"},
+    {"it", "Perch\xc3\xa9 cos\xc3\xac? Citt\xc3\xa0"},
+    {"ge", "Gr\xc3\xb6\xc3\x9f" "e \xc3\x9c" "bung \xc3\xa4"},
+    {"sp", "\xc2\xbf" "Ma\xc3\xb1" "ana? \xc2\xa1S\xc3\xad!"},
+    {"ru", "\xd0\x92\xd1\x8b\xd0\xb1\xd0\xb5\xd1\x80\xd0\xb8 \xd1\x83\xd1\x80\xd0\xbe\xd0\xb2\xd0\xb5\xd0\xbd\xd1\x8c"},
+    {"ko", "\xeb\xa0\x88\xeb\xb2\xa8 \xec\x84\xa0\xed\x83\x9d"},                       // 레벨 선택
+    {"jp", "\xe3\x83\xac\xe3\x83\x99\xe3\x83\xab\xe3\x82\x92\xe9\x81\xb8\xe3\x81\xb6"},  // レベルを選ぶ
+    {"pt_PT", "Escolhe o n\xc3\xadvel, cora\xc3\xa7\xc3\xa3o"},
+    {"pt_BR", "Escolha a fase, a\xc3\xa7\xc3\xb5" "es"},
+    {"nl", "Kies een niveau, \xc3\xa9\xc3\xa9n"},
+    {"tr", "B\xc3\xb6l\xc3\xbcm se\xc3\xa7, \xc4\x9f\xc4\xb1\xc5\x9f\xc4\xb0"},
+    {"ar", "\xd8\xa7\xd8\xae\xd8\xaa\xd8\xb1 \xd8\xa7\xd9\x84\xd9\x85\xd8\xb3\xd8\xaa\xd9\x88\xd9\x89 12"},  // اختر المستوى
+    {"hi", "\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa4\xb0 \xe0\xa4\x9a\xe0\xa5\x81\xe0\xa4\xa8\xe0\xa5\x87\xe0\xa4\x82"},  // स्तर चुनें
+};
+
+class TextFallbackTest : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("KRULLEX4_RESOURCES", (temp.path() + "/bundle").c_str(), 1); }
+    void TearDown() override {
+        GxConfiguration::purgeConfiguration();
+        GxFileUtils::purgeFileUtils();
+        GxPoolManager::purgePoolManager();
+    }
+    kxtest::TempDir temp;
+};
+
+std::string systemFontFile(const char* family) {
+    FcInit();
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* file = nullptr;
+    std::string path;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) path = reinterpret_cast<char*>(file);
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return path;
+}
+
+bool fontHasChar(const std::string& path, unsigned long c) {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    bool has = false;
+    if (FT_Init_FreeType(&lib) == 0 && FT_New_Face(lib, path.c_str(), 0, &face) == 0) {
+        has = FT_Get_Char_Index(face, c) != 0;
+        FT_Done_Face(face);
+    }
+    if (lib) FT_Done_FreeType(lib);
+    return has;
+}
+
+int inkPixels(const GxImage& image) {
+    int ink = 0;
+    for (int i = 0; i < image.getWidth() * image.getHeight(); ++i) ink += image.getData()[i * 4 + 3] > 128;
+    return ink;
+}
+
+TEST_F(TextFallbackTest, EveryLanguageDrawsEveryCharacterWithRealGlyphs) {
+    // The faces the game asks for: the bundled one by bare name (absent here, so the system's
+    // sans-serif), a Latin-only system face, and the commercial system face it names for CJK,
+    // Arabic and Hindi, which is not installed.
+    for (const char* font : {"VurivUdizEvudi", "DejaVu Sans", "HelveticaNeue-CondensedBlack"}) {
+        for (const Sample& s : kSamples) {
+            SCOPED_TRACE(std::string(font) + " / " + s.language);
+            EXPECT_EQ(gxMissingGlyphCount(s.text, font, 32), 0);
+            auto* image = new GxImage();
+            ASSERT_TRUE(image->initWithStringShadowStroke(s.text, 0, 0, 0x11, font, 32, 1, 1, 1, false, 0, 0, 0, 0,
+                                                          false, 0, 0, 0, 0));
+            EXPECT_GT(inkPixels(*image), 40);
+            image->release();
+        }
+    }
+}
+
+TEST_F(TextFallbackTest, StandInFontsAreWhatFillTheGaps) {
+    // The Latin face really lacks these scripts, so their glyphs come from stand-ins.
+    const std::string dejavu = systemFontFile("DejaVu Sans");
+    ASSERT_FALSE(dejavu.empty());
+    EXPECT_FALSE(fontHasChar(dejavu, 0x9009));  // 选
+    EXPECT_FALSE(fontHasChar(dejavu, 0x0938));  // स
+    EXPECT_FALSE(fontHasChar(dejavu, 0xB808));  // 레
+
+    // A mixed line is one image as wide as its parts; a character no font has (a private-use
+    // code point) is the one box counted.
+    EXPECT_EQ(gxMissingGlyphCount("abc \xe9\x80\x89 \xe0\xa4\xb8\xe0\xa5\x8d", "DejaVu Sans", 24), 0);
+    EXPECT_EQ(gxMissingGlyphCount("a\xf3\xb0\x80\x80" "b", "DejaVu Sans", 24), 1);
+    auto* latin = new GxImage();
+    auto* mixed = new GxImage();
+    ASSERT_TRUE(latin->initWithStringShadowStroke("abc", 0, 0, 0x11, "DejaVu Sans", 24, 1, 1, 1, false, 0, 0, 0, 0,
+                                                  false, 0, 0, 0, 0));
+    ASSERT_TRUE(mixed->initWithStringShadowStroke("abc\xe9\x80\x89\xe6\x8b\xa9", 0, 0, 0x11, "DejaVu Sans", 24, 1, 1,
+                                                  1, false, 0, 0, 0, 0, false, 0, 0, 0, 0));
+    EXPECT_GT(mixed->getWidth(), latin->getWidth() + 30);
+    EXPECT_GT(inkPixels(*mixed), inkPixels(*latin) + 40);
+    latin->release();
+    mixed->release();
+}
+
+}  // namespace
+}  // namespace gx

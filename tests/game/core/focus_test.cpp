@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include "game/core/controller_bridge.h"
+#include "game/core/video_player.h"
+#include "tests/game/core/screen_fixture.h"
+
+namespace kxtest {
+namespace {
+
+using Log = std::vector<std::string>;
+
+class Controller : public ControllerBridge {
+public:
+    bool isController() override { return connected; }
+    void disableIdleTimer() override { ++keptAwake; }
+    bool connected = true;
+    int keptAwake = 0;
+};
+
+class RecordingVideo : public VideoPlayer {
+public:
+    void stopVideo() override { ++stops; }
+    int stops = 0;
+};
+
+class FocusTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        controller = new Controller();
+        game()->setControllerBridge(std::unique_ptr<ControllerBridge>(controller));
+        menu = gx::GxNode::create();
+        scene->addChild(menu);
+    }
+    TestItem* item(int tag, gx::GxNode* parent = nullptr) {
+        TestItem* it = TestItem::create(tag, &activations);
+        (parent ? parent : menu)->addChild(it);
+        return it;
+    }
+    bool focused(int tag) {
+        gx::GxMenuItem* it = game()->focusItem(tag);
+        return game()->focusTag == tag && it && it->hasFocus();
+    }
+    // The level selection on page `page` with its fifteen level buttons and side controls.
+    TestLevelSelect* levelSelection(int page = 0) {
+        TestLevelSelect* select = TestLevelSelect::create(page);
+        scene->addChild(select);
+        for (int p = 0; p < 2; ++p) {
+            gx::GxNode* buttons = gx::GxNode::create();
+            select->addChild(buttons, 0, 100 + p);
+            for (int tag = 3000; tag <= 3014; ++tag) item(tag, buttons);
+        }
+        for (int tag : {3101, 3102, 3201, 3202, 3999}) item(tag, select);
+        game()->currentScreen = kScreenLevelSelect;
+        return select;
+    }
+    void press(int button) { game()->onControllerButton(button, true); }
+
+    Controller* controller = nullptr;
+    gx::GxNode* menu = nullptr;
+    std::vector<int> activations;
+};
+
+TEST_F(FocusTest, FocusMovesOnlyToEnabledItemsAndSearchesDepthFirst) {
+    game()->currentScreen = kScreenMainMenu;
+    item(1102);
+    item(1202);
+    item(1203)->setEnabled(false);
+    ASSERT_TRUE(game()->setFocus(1202));
+    EXPECT_TRUE(focused(1202));
+    press(ControllerBridge::kUp);
+    EXPECT_TRUE(focused(1102));
+    EXPECT_FALSE(game()->focusItem(1202)->hasFocus());
+    press(ControllerBridge::kDown);  // 1203 is disabled: the focus stays
+    EXPECT_TRUE(focused(1102));
+    EXPECT_FALSE(game()->setFocus(4444));
+    EXPECT_TRUE(focused(1102));
+
+    press(ControllerBridge::kActivate);
+    press(ControllerBridge::kButtonA);
+    EXPECT_EQ(activations, (std::vector<int>{1102, 1102}));
+    game()->clearFocus();
+    EXPECT_EQ(game()->focusTag, 0);
+    EXPECT_FALSE(game()->focusItem(1102)->hasFocus());
+
+    gx::GxNode* deep = gx::GxNode::create();
+    menu->addChild(deep);
+    gx::GxNode* deeper = gx::GxNode::create();
+    deep->addChild(deeper, 0, 77);
+    EXPECT_EQ(Game::findNodeByTag(77, scene), deeper);
+    EXPECT_EQ(Game::findNodeByTag(78, scene), nullptr);
+}
+
+TEST_F(FocusTest, TheLevelSelectionGridAndItsSideControls) {
+    levelSelection(1);
+    struct Move {
+        int from, button, to;
+    };
+    const Move moves[] = {
+        {3004, ControllerBridge::kRight, 3102},  // row 0, column 4
+        {3102, ControllerBridge::kUp, 3102},     // stays
+        {3102, ControllerBridge::kLeft, 3009},
+        {3009, ControllerBridge::kDown, 3014},
+        {3014, ControllerBridge::kDown, 3202},
+        {3010, ControllerBridge::kDown, 3201},
+        {3012, ControllerBridge::kDown, 3012},   // bottom row, middle: stays
+        {3005, ControllerBridge::kLeft, 3101},
+        {3002, ControllerBridge::kUp, 3999},
+        {3999, ControllerBridge::kDown, 3000},
+        {3201, ControllerBridge::kRight, 3010},
+        {3101, ControllerBridge::kUp, 3999},
+        {3201, ControllerBridge::kUp, 3101},
+        {3007, ControllerBridge::kRight, 3008},
+        {3008, ControllerBridge::kUp, 3003},
+    };
+    for (const Move& m : moves) {
+        ASSERT_TRUE(game()->setFocus(m.from)) << m.from;
+        press(m.button);
+        EXPECT_EQ(game()->focusTag, m.to) << m.from << " button " << m.button;
+        EXPECT_TRUE(focused(m.to));
+    }
+    // Only the buttons of the page on display are found.
+    EXPECT_EQ(game()->focusItem(3003)->getParent(), scene->getChildByTag(10)->getChildByTag(101));
+}
+
+TEST_F(FocusTest, DefaultFocusNeedsAControllerAndFollowsTheScreenComeFrom) {
+    gx::GxNode* root = gx::GxNode::create();
+    for (int tag : {1201, 1202, 1302, 8203, 3005, 3777}) root->addChild(TestItem::create(tag));
+    controller->connected = false;
+    game()->setDefaultFocus(kScreenMainMenu, root);
+    EXPECT_EQ(game()->focusTag, 0);
+
+    controller->connected = true;
+    game()->currentScreen = kScreenBallSkins;
+    game()->setDefaultFocus(kScreenMainMenu, root);
+    EXPECT_EQ(game()->focusTag, 1201);
+    EXPECT_TRUE(static_cast<gx::GxMenuItem*>(root->getChildByTag(1201))->hasFocus());
+
+    game()->currentScreen = kScreenOptions;
+    game()->setDefaultFocus(kScreenMainMenu, root);
+    EXPECT_EQ(game()->focusTag, 1302);
+
+    game()->currentScreen = kScreenMainMenu;
+    game()->chrtNum = 3;
+    game()->setDefaultFocus(kScreenBallSkins, root);
+    EXPECT_EQ(game()->focusTag, 8203);
+    game()->currentScreen = kScreenBallSkins;
+    game()->setDefaultFocus(kScreenBallSkins, root);  // same screen: kept
+    EXPECT_EQ(game()->focusTag, 8203);
+    game()->setDefaultFocus(kScreenAlert, root);
+    EXPECT_EQ(game()->focusTag, 9202);
+    game()->setDefaultFocus(kScreenBallSkins, root);  // back from an alert: the screen's default
+    EXPECT_EQ(game()->focusTag, 8203);
+
+    game()->currentScreen = kScreenLevel;
+    game()->playingLevel = 21;
+    root->removeChildByTag(3777);
+    game()->setDefaultFocus(kScreenLevelSelect, root);
+    EXPECT_EQ(game()->focusTag, 3005);
+}
+
+TEST_F(FocusTest, ARunningLevelIgnoresTheControllerUntilItsPauseMenuShows) {
+    FakeLevel* level = FakeLevel::create(4);
+    scene->addChild(level);
+    game()->level = level;
+    game()->currentScreen = kScreenLevel;
+    item(4102);
+    press(ControllerBridge::kUp);
+    EXPECT_EQ(game()->focusTag, 0);
+    EXPECT_EQ(controller->keptAwake, 0);
+
+    game()->pauseGame();
+    EXPECT_TRUE(level->isPauseMenuVisible());
+    EXPECT_TRUE(director->isPaused());
+    press(ControllerBridge::kDown);  // the first press only takes the focus
+    EXPECT_EQ(game()->focusTag, 4102);
+    EXPECT_EQ(controller->keptAwake, 1);
+    press(ControllerBridge::kActivate);  // resumes the director, then activates
+    EXPECT_FALSE(director->isPaused());
+    EXPECT_EQ(activations, std::vector<int>{4102});
+
+    game()->onControllersChanged();
+    EXPECT_EQ(level->events.back(), "controls hidden");
+    controller->connected = false;
+    game()->onControllersChanged();
+    EXPECT_EQ(level->events.back(), "controls shown");
+    EXPECT_EQ(game()->focusTag, 0);
+}
+
+TEST_F(FocusTest, TheSecondActivatePressSkipsAVideoAndTheCountStartsOverForTheNext) {
+    auto* video = new RecordingVideo();
+    game()->setVideoPlayer(std::unique_ptr<VideoPlayer>(video));
+    game()->currentScreen = kScreenVideo;
+    press(ControllerBridge::kActivate);  // no focus on the video screen: nothing to take
+    EXPECT_EQ(game()->focusTag, 0);
+    game()->focusTag = 1202;
+    press(ControllerBridge::kActivate);
+    EXPECT_EQ(video->stops, 0);
+    press(ControllerBridge::kButtonA);
+    EXPECT_EQ(video->stops, 1);
+    press(ControllerBridge::kActivate);
+    EXPECT_EQ(video->stops, 1);
+    press(ControllerBridge::kActivate);
+    EXPECT_EQ(video->stops, 2);
+}
+
+TEST_F(FocusTest, AlertsTakeTheFocusAndArrowsStepTheRating) {
+    game()->currentScreen = kScreenLevelSelect;
+    game()->showAlert(kAlertRating, 0);
+    gx::GxNode* alert = scene->getChildByTag(1006);
+    ASSERT_NE(alert, nullptr);
+    item(9202, alert);
+    item(9102, alert);
+    press(ControllerBridge::kLeft);  // first press: reveal the button, focus it
+    EXPECT_EQ(game()->focusTag, 9202);
+    press(ControllerBridge::kLeft);
+    press(ControllerBridge::kRight);
+    press(ControllerBridge::kRight);
+    EXPECT_EQ(log, (Log{"open 5 0", "button 5", "rating -1", "rating 1", "rating 1"}));
+    EXPECT_EQ(game()->focusTag, 9202);
+    press(ControllerBridge::kUp);
+    EXPECT_EQ(game()->focusTag, 9102);
+
+    // While an alert is about to open, buttons are ignored.
+    game()->alertScheduled = true;
+    press(ControllerBridge::kDown);
+    EXPECT_EQ(game()->focusTag, 9102);
+}
+
+}  // namespace
+}  // namespace kxtest

@@ -1,0 +1,186 @@
+// Fixture levels played through replays, headless at 1/60 s: rolling and jumping, the finish
+// line, check-points and the retry from them, a deadly body, time-attack timing, determinism,
+// and a level without any art.
+#include <gtest/gtest.h>
+
+#include "game/level/level.h"
+#include "game/level/level_scene.h"
+#include "game/objects/player.h"
+#include "physics/body.h"
+#include "tests/game/level/level_fixture.h"
+
+namespace {
+
+class LevelPlayTest : public kxtest::LevelFixture {};
+
+TEST_F(LevelPlayTest, RollingRightWinsByTheFinishLine) {
+    writeLevel(1, kxtest::flatLevelXml());
+    float lastX = 0;
+    const RunOutcome out = play(replay(1, "600 R\n"), "", 0, nullptr,
+                                [&](int, Level& level) { lastX = level.player->node->getPosition().x; });
+    EXPECT_TRUE(out.won) << out.summary();
+    EXPECT_FALSE(out.lost);
+    EXPECT_LT(out.frames, 600);
+    EXPECT_GT(lastX, 1598 + 35.0f);
+    EXPECT_EQ(out.checkPoint, 1);
+    // The clock runs from the first frame the ball is pushed until the frame it crosses the line;
+    // the win then leaves on the next frame.
+    EXPECT_NEAR(out.levelTime, (out.frames - 2) / 60.0f, 1.5f / 60.0f);
+    EXPECT_TRUE(out.missing.empty()) << out.summary();
+    EXPECT_NE(std::find(host_.effects.begin(), host_.effects.end(), "checkpoint"), host_.effects.end());
+    EXPECT_NE(std::find(host_.effects.begin(), host_.effects.end(), "new_level"), host_.effects.end());
+}
+
+TEST_F(LevelPlayTest, TwoRunsOfOneReplayAreIdenticalFrameByFrame) {
+    writeLevel(1, kxtest::flatLevelXml(kxtest::boxEntry("crate", 300, 380, 40, 40, 2)));
+    const Replay r = replay(1, "20 -\n60 R\n5 RJ\n40 R\n10 L\n3 J\n200 R\n");
+    const RunOutcome first = play(r, "b crate");
+    const RunOutcome second = play(r, "b crate");
+    ASSERT_FALSE(first.frameHashes.empty());
+    EXPECT_EQ(first.frameHashes, second.frameHashes);
+    EXPECT_EQ(first.summary(), second.summary());
+}
+
+TEST_F(LevelPlayTest, JumpingLiftsTheBallAndCountsTheJump) {
+    writeLevel(1, kxtest::flatLevelXml());
+    float restY = 0, topY = 0;
+    int jumps = 0;
+    const RunOutcome out = play(replay(1, "60 -\n3 J\n60 -\n"), "", 0, nullptr, [&](int frame, Level& level) {
+        const float y = level.player->body->GetPosition().y;
+        if (frame == 59) restY = y;
+        topY = std::max(topY, y);
+        jumps = level.jumps;
+    });
+    EXPECT_FALSE(out.won || out.lost);
+    EXPECT_GT(topY - restY, 2.0f);  // 9.55 m/s up under 15 m/s² rises about 3 m
+    EXPECT_EQ(jumps, 1);
+    const int jumpSounds =
+        static_cast<int>(std::count_if(host_.effects.begin(), host_.effects.end(), [](const std::string& e) {
+            return e == "pl_jump1" || e == "pl_jump2" || e == "pl_jump3";
+        }));
+    EXPECT_EQ(jumpSounds, 1);
+}
+
+TEST_F(LevelPlayTest, ADeadlyBodyKillsAndTheRetryStartsAtTheCheckPoint) {
+    writeLevel(1, kxtest::flatLevelXml(kxtest::boxEntry("spikes", 700, 440, 30, 20)));
+    std::vector<float> startXs;
+    float healthAtDeath = -1;
+    const RunOutcome out = play(
+        replay(1, "900 R\n"), "b spikes", 1, [](Level& level) { level.findBody("spikes")->m_deadly = true; },
+        [&](int, Level& level) {
+            if (!level.player->alive && healthAtDeath < 0) healthAtDeath = level.player->health;
+        },
+        [&](Level& level) { startXs.push_back(level.player->node->getPosition().x); });
+    EXPECT_TRUE(out.lost) << out.summary();
+    EXPECT_EQ(out.retries, 1);
+    EXPECT_EQ(out.checkPoint, 1);
+    EXPECT_EQ(healthAtDeath, 0.0f);
+    ASSERT_EQ(startXs.size(), 2u);
+    EXPECT_LT(startXs[0], 100.0f);
+    EXPECT_NEAR(startXs[1], 800 + 50, 10.0f);  // check-point 1 at 800 points, the ball 50 right of it
+    EXPECT_EQ(host_.session().deathCount, 2);
+    EXPECT_EQ(host_.session().spikeDeathCount, 2);
+}
+
+TEST_F(LevelPlayTest, TimeAttackTimesFromTheFirstMoveAndReadsNoCheckPoints) {
+    writeLevel(1, kxtest::flatLevelXml());
+    size_t checkPoints = 99;
+    const RunOutcome out = play(replay(1, "30 -\n600 R\n", 1), "", 0, nullptr,
+                                [&](int, Level& level) { checkPoints = level.checkPoints.size(); });
+    EXPECT_TRUE(out.won) << out.summary();
+    EXPECT_EQ(checkPoints, 0u);
+    EXPECT_EQ(out.checkPoint, 0);
+    EXPECT_NEAR(out.levelTime, (out.frames - 2 - 30) / 60.0f, 1.5f / 60.0f);
+    EXPECT_EQ(out.score, 0);
+}
+
+TEST_F(LevelPlayTest, ALevelWithoutArtRunsAndReportsEveryMissingName) {
+    writeLevel(1, kxtest::flatLevelXml());
+    host_.session().chrtNum = 2;  // no frames of skin 2 exist
+    Replay r = replay(1, "600 R\n");
+    r.skin = 2;
+    const RunOutcome out = play(r, "sb ground1\nobj Star star9");
+    EXPECT_TRUE(out.won) << out.summary();
+    const std::string report = out.summary();
+    EXPECT_NE(report.find("sprite frame \"player_02_0001\""), std::string::npos) << report;
+    EXPECT_NE(report.find("sprite frame \"ground1\""), std::string::npos) << report;
+    EXPECT_NE(report.find("object kind \"Star (for \"star9\")\""), std::string::npos) << report;
+}
+
+TEST_F(LevelPlayTest, ARefusedFileIsReportedAndNotPlayed) {
+    writeLevel(1, "<level><frame x=\"0\" y=\"0\" w=\"1000\" h=\"480\"/></level>");
+    const RunOutcome out = play(replay(1, "10 R\n"));
+    EXPECT_FALSE(out.won || out.lost);
+    EXPECT_NE(out.refused.find("level_01.xml: entry \"playerBall\": required entry is missing"),
+              std::string::npos)
+        << out.refused;
+    writeLevel(2, "<level><frame");
+    const RunOutcome broken = play(replay(2, "10 R\n"));
+    EXPECT_NE(broken.refused.find("level_02.xml: not a level file"), std::string::npos) << broken.refused;
+}
+
+}  // namespace
+
+namespace {
+
+class LevelFlowTest : public kxtest::LevelFixture {};
+
+TEST_F(LevelFlowTest, TheVolume4TeleportWinsAndTheBallLeavesItsBody) {
+    std::string xml = kxtest::flatLevelXml(kxtest::boxEntry("winTeleport", 600, 380, 30, 80));
+    writeLevel(46, xml);
+    bool teleported = false;
+    int teleportFrame = -1;
+    const RunOutcome out = play(replay(46, "900 R\n"), "", 0, nullptr, [&](int frame, Level& level) {
+        if (level.player->teleported && !teleported) {
+            teleported = true;
+            teleportFrame = frame;
+            EXPECT_EQ(level.player->body, nullptr);
+        }
+    });
+    EXPECT_TRUE(out.won) << out.summary();
+    EXPECT_TRUE(teleported);
+    // Teleport 1.1 s, then the win waits its own 1.1 s delay.
+    EXPECT_NEAR(out.frames - 1 - teleportFrame, 132, 3);
+    EXPECT_NE(std::find(host_.effects.begin(), host_.effects.end(), "teleport_in"), host_.effects.end());
+}
+
+TEST_F(LevelFlowTest, ABallThatDiesAfterTheFinishCarriesTheHealthItWonWith) {
+    writeLevel(1, kxtest::flatLevelXml());
+    CarriedBall carried;
+    int state = -1;
+    play(replay(1, "600 R\n"), "", 0, nullptr, [&](int, Level& level) {
+        if (level.state == 1 && level.player->alive) {
+            level.player->takeDamage(10);
+            level.player->die();  // a hazard after the line
+            carried = level.link().carriedBall();
+            state = level.state;
+        }
+    });
+    EXPECT_EQ(state, 1);  // the death changed nothing: the level is still won
+    EXPECT_EQ(carried.health, 30.0f);
+}
+
+TEST_F(LevelFlowTest, AWonLevelCarriesTheBallsMotionIntoTheNextOne) {
+    writeLevel(1, kxtest::flatLevelXml());
+    writeLevel(2, kxtest::flatLevelXml());
+    CarriedBall carried;
+    play(replay(1, "600 R\n"), "", 0, nullptr, [&](int, Level& level) {
+        if (level.state == 1 && carried.velocityX == 0) carried = level.link().carriedBall();
+    });
+    ASSERT_GT(carried.velocityX, 1.0f);
+    carried.health = 20;
+    Level* next = nullptr;
+    play(replay(2, "1 -\n"), "", 0, nullptr, nullptr, [&](Level& level) {
+        next = &level;
+        level.link().carryBallMotion(carried);
+        level.link().carryBallHealth(carried.health);
+        rbBody* ball = level.player->body;
+        EXPECT_FLOAT_EQ(ball->GetPosition().x, (level.frame.origin.x + 48) / 48);
+        EXPECT_FLOAT_EQ(ball->GetLinearVelocity().x, carried.velocityX);
+        EXPECT_EQ(level.player->health, 20.0f);
+        EXPECT_EQ(level.startHealth, 20.0f);
+    });
+    EXPECT_NE(next, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+#include "game/services/cloud_helper.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "engine/base/scheduler.h"
+#include "engine/scene/director.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Values = CloudStore::Values;
+
+// A cloud file as another machine (or an attacker) could write it: any lines, valid trailer.
+std::string craft(const std::vector<std::string>& lines) {
+    std::string body = "krullex4-cloud 1\n";
+    for (const auto& line : lines) body += line + "\n";
+    uint32_t crc = static_cast<uint32_t>(
+        crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+    char trailer[64];
+    std::snprintf(trailer, sizeof trailer, "end %zu %08x\n", lines.size(), crc);
+    return body + trailer;
+}
+
+TEST(CloudStoreTest, ValuesAreClampedToTheirKeysRangeOnTheWayIn) {
+    struct Case {
+        std::string line;
+        const char* key;
+        int64_t read;
+    };
+    const std::vector<Case> cases = {
+        {"currentLevel 40", "currentLevel", 40},
+        {"currentLevel 0", "currentLevel", 1},
+        {"currentLevel 77", "currentLevel", 76},
+        {"currentLevel 9223372036854775807", "currentLevel", 76},
+        {"currentLevel 99999999999999999999999", "currentLevel", 76},
+        {"level_07 -5", "level_07", 0},
+        {"level_07 9", "level_07", 3},
+        // 2^32 + 3 would read as 3 if narrowed to int before the clamp.
+        {"level_time_75 4294967299", "level_time_75", 3},
+        {"totalStars 5000000000", "totalStars", INT_MAX},
+        {"totalEnemies -9223372036854775808", "totalEnemies", 0},
+        {"totalEnemies 1234", "totalEnemies", 1234},
+    };
+    for (const Case& c : cases) {
+        Values values;
+        std::string error;
+        ASSERT_TRUE(CloudStore::decode(craft({c.line}), &values, &error)) << c.line << ": " << error;
+        EXPECT_EQ(values[c.key], c.read) << c.line;
+    }
+}
+
+TEST(CloudStoreTest, UnknownKeysAreDroppedAndEncodingRoundTrips) {
+    Values values;
+    std::string error;
+    ASSERT_TRUE(
+        CloudStore::decode(craft({"level_76 3", "level_00 3", "sneaky 5", "level_01 2"}), &values, &error));
+    EXPECT_EQ(values, (Values{{"level_01", 2}}));
+
+    Values all;
+    for (const auto& key : CloudStore::keys()) all[key] = 1;
+    all["totalStars"] = 123456789;
+    Values back;
+    ASSERT_TRUE(CloudStore::decode(CloudStore::encode(all), &back, &error)) << error;
+    EXPECT_EQ(back, all);
+    EXPECT_EQ(CloudStore::keys().size(), 153u);
+}
+
+TEST(CloudStoreTest, BrokenFilesDecodeAsEmptyWithAReason) {
+    std::string good = CloudStore::encode({{"currentLevel", 12}, {"level_01", 3}, {"totalStars", 40}});
+    std::string edited = good;
+    edited[edited.find("12")] = '7';
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "empty"},
+        {good.substr(0, good.size() / 2), "truncated in the middle"},
+        {good.substr(0, good.size() - 1), "last newline missing"},
+        {edited, "a value edited"},
+        {craft({"currentLevel twelve"}), "not a number"},
+        {craft({"currentLevel 12 13"}), "trailing text"},
+        {craft({"currentLevel"}), "no value"},
+        {"krullex4-cloud 1\nend 0 00000000\n", "wrong checksum"},
+        {std::string(70000, 'x') + "\n", "oversized"},
+    };
+    for (const auto& [text, what] : cases) {
+        Values values{{"stale", 1}};
+        std::string error;
+        EXPECT_FALSE(CloudStore::decode(text, &values, &error)) << what;
+        EXPECT_TRUE(values.empty()) << what;
+        EXPECT_FALSE(error.empty()) << what;
+    }
+}
+
+class CloudHelperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cloudDir_ = temp_.path() + "/synced";
+        std::filesystem::create_directories(cloudDir_);
+        std::filesystem::create_directories(temp_.path() + "/data");
+        settings_.cloudDirectory = cloudDir_;
+        helper_ = new CloudHelper(settings_, temp_.path() + "/data/");
+        helper_->setGameHooks({[this] { return syncOn_; }, [this] { ++syncs_; }, [this] { ++alerts_; }});
+    }
+    void TearDown() override {
+        helper_->removeCloud();
+        helper_->release();
+    }
+
+    std::string cloudFile() const { return cloudDir_ + "/krullex4-cloud.txt"; }
+    // Another machine's sync client replaces the file the way such clients do.
+    void writeFromOutside(const std::string& bytes) {
+        std::string temp = cloudDir_ + "/.incoming";
+        FILE* f = std::fopen(temp.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        ASSERT_EQ(std::rename(temp.c_str(), cloudFile().c_str()), 0);
+    }
+    Values stored() {
+        Values values;
+        std::string error;
+        CloudStore::decode(kxtest::readFile(cloudFile()), &values, &error);
+        return values;
+    }
+    void tick() { gx::GxDirector::sharedDirector()->getScheduler()->update(1.0f / 60); }
+
+    kxtest::TempDir temp_;
+    std::string cloudDir_;
+    ServiceSettings settings_;
+    CloudHelper* helper_ = nullptr;
+    bool syncOn_ = true;
+    int syncs_ = 0;
+    int alerts_ = 0;
+};
+
+TEST_F(CloudHelperTest, SaveRaisesOnlyWhatTheStoreHoldsLessOf) {
+    writeFromOutside(craft({"currentLevel 12", "level_01 2", "level_02 2"}));
+    Values local{{"currentLevel", 76}, {"level_01", 3}, {"level_02", 1}, {"totalStars", 9}};
+    helper_->saveToCloud(local);
+    EXPECT_EQ(stored(), (Values{{"currentLevel", 76}, {"level_01", 3}, {"level_02", 2}, {"totalStars", 9}}));
+}
+
+TEST_F(CloudHelperTest, LoadRaisesOnlyWhatTheStoreHoldsMoreOf) {
+    writeFromOutside(
+        craft({"currentLevel 40", "level_01 2", "level_02 2", "level_time_03 9", "totalStars -4"}));
+    Values local{
+        {"currentLevel", 12}, {"level_01", 1}, {"level_02", 3}, {"level_time_03", 0}, {"totalStars", 7}};
+    helper_->loadFromCloud(&local);
+    EXPECT_EQ(local, (Values{{"currentLevel", 40},
+                             {"level_01", 2},
+                             {"level_02", 3},
+                             {"level_time_03", 3},
+                             {"totalStars", 7}}));
+}
+
+TEST_F(CloudHelperTest, CraftedHugeValuesNeverWinBeyondTheirRange) {
+    writeFromOutside(craft(
+        {"currentLevel 9223372036854775807", "level_05 -9223372036854775808", "totalEnemies 4294967296"}));
+    Values local{{"currentLevel", 3}, {"level_05", 2}, {"totalEnemies", 10}};
+    helper_->loadFromCloud(&local);
+    EXPECT_EQ(local, (Values{{"currentLevel", 76}, {"level_05", 2}, {"totalEnemies", INT_MAX}}));
+    // Local values out of range are clamped before they reach the store.
+    helper_->saveToCloud({{"level_06", 250}, {"totalStars", -3}});
+    EXPECT_EQ(stored()["level_06"], 3);
+    EXPECT_EQ(stored().count("totalStars"), 0u);
+}
+
+TEST_F(CloudHelperTest, NothingMovesWhileSyncIsOff) {
+    syncOn_ = false;
+    writeFromOutside(craft({"currentLevel 40"}));
+    std::string before = kxtest::readFile(cloudFile());
+    Values local{{"currentLevel", 50}};
+    helper_->loadFromCloud(&local);
+    helper_->saveToCloud(local);
+    EXPECT_EQ(local["currentLevel"], 50);
+    EXPECT_EQ(kxtest::readFile(cloudFile()), before);
+}
+
+TEST_F(CloudHelperTest, ABrokenFileLoadsAsEmptyAndIsRewrittenWholeAtTheNextSave) {
+    std::string good = CloudStore::encode({{"currentLevel", 30}, {"level_01", 3}});
+    writeFromOutside(good.substr(0, good.size() - 7));
+    Values local{{"currentLevel", 5}, {"level_01", 0}};
+    testing::internal::CaptureStdout();
+    helper_->loadFromCloud(&local);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(local, (Values{{"currentLevel", 5}, {"level_01", 0}}));
+    EXPECT_NE(log.find("krullex4-cloud.txt: truncated"), std::string::npos) << log;
+
+    helper_->saveToCloud(local);
+    std::string error;
+    Values back;
+    EXPECT_TRUE(CloudStore::decode(kxtest::readFile(cloudFile()), &back, &error)) << error;
+    // A zero is what a missing key reads as; it need not be written.
+    EXPECT_EQ(back, (Values{{"currentLevel", 5}}));
+}
+
+TEST_F(CloudHelperTest, APipeOrAHugeFileInTheFolderNeitherBlocksNorCounts) {
+    ASSERT_EQ(mkfifo(cloudFile().c_str(), 0644), 0);
+    Values local{{"currentLevel", 4}};
+    helper_->loadFromCloud(&local);  // would block for ever if the pipe were opened
+    EXPECT_EQ(local, (Values{{"currentLevel", 4}}));
+    std::filesystem::remove(cloudFile());
+    std::filesystem::resize_file(temp_.write("synced/krullex4-cloud.txt", ""), 1 << 30);
+    helper_->loadFromCloud(&local);
+    EXPECT_EQ(local, (Values{{"currentLevel", 4}}));
+    // The next save replaces it with a proper file.
+    helper_->saveToCloud(local);
+    EXPECT_EQ(stored(), (Values{{"currentLevel", 4}}));
+}
+
+TEST_F(CloudHelperTest, OutsideChangesReachTheGameWithTheirReason) {
+    helper_->setupCloud();
+    helper_->syncCloud();  // nothing there yet
+    EXPECT_EQ(syncs_ + alerts_, 0);
+
+    // The first data from a directory this machine never synced with is the initial sync:
+    // with sync on it offers the cloud progress and merges nothing.
+    writeFromOutside(craft({"currentLevel 40"}));
+    tick();
+    EXPECT_EQ(alerts_, 1);
+    EXPECT_EQ(syncs_, 0);
+
+    // Later outside changes are server changes: they merge.
+    writeFromOutside(craft({"currentLevel 41"}));
+    tick();
+    EXPECT_EQ(syncs_, 1);
+    EXPECT_EQ(alerts_, 1);
+
+    // Our own save comes back through inotify and is not news.
+    helper_->saveToCloud({{"currentLevel", 50}});
+    tick();
+    tick();
+    EXPECT_EQ(syncs_, 1);
+
+    // The directory going away is an account change, which merges.
+    std::filesystem::remove_all(cloudDir_);
+    tick();
+    EXPECT_EQ(syncs_, 2);
+    EXPECT_EQ(alerts_, 1);
+}
+
+TEST_F(CloudHelperTest, InitialSyncWithSyncOffDoesNothingAtAll) {
+    syncOn_ = false;
+    helper_->setupCloud();
+    writeFromOutside(craft({"currentLevel 40"}));
+    tick();
+    EXPECT_EQ(alerts_ + syncs_, 0);
+}
+
+TEST_F(CloudHelperTest, AStartWithAKnownDirectoryReportsItsChangesAsServerChanges) {
+    helper_->saveToCloud({{"currentLevel", 3}});  // this machine has synced here before
+    writeFromOutside(craft({"currentLevel 9"}));
+    auto* second = new CloudHelper(settings_, temp_.path() + "/data/");
+    int syncs = 0, alerts = 0;
+    second->setGameHooks({[] { return true; }, [&] { ++syncs; }, [&] { ++alerts; }});
+    second->setupCloud();
+    second->syncCloud();
+    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(alerts, 0);
+    second->removeCloud();
+    second->release();
+}
+
+TEST(CloudHelperSettingsTest, CloudIsOffUnlessTheDirectoryIsSetAndExists) {
+    kxtest::TempDir temp;
+    ServiceSettings settings;
+    auto enabled = [&](const std::string& dir) {
+        settings.cloudDirectory = dir;
+        auto* helper = new CloudHelper(settings, temp.path() + "/");
+        bool on = helper->isCloudEnabled();
+        helper->release();
+        return on;
+    };
+    EXPECT_FALSE(enabled(""));
+    EXPECT_FALSE(enabled(temp.path() + "/missing"));
+    EXPECT_FALSE(enabled(temp.write("plain-file", "x")));
+    EXPECT_TRUE(enabled(temp.path()));
+}
+
+}  // namespace
