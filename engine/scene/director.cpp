@@ -70,6 +70,10 @@ GxDirector* GxDirector::sharedDirector() {
     return s_sharedDirector;
 }
 
+bool GxDirector::hasSharedDirector() {
+    return s_sharedDirector != nullptr;
+}
+
 GxDirector::GxDirector() = default;
 
 void GxDirector::setAnimationIntervalSink(AnimationIntervalSink sink) {

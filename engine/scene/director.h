@@ -41,6 +41,8 @@ public:
 
     // The one director, created and initialised on first use.
     static GxDirector* sharedDirector();
+    // True while a director exists (asking does not create one).
+    static bool hasSharedDirector();
 
     ~GxDirector() override;
 

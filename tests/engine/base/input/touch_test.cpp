@@ -44,6 +44,8 @@ public:
 TEST(TouchTest, LocationsAreInGlCoordinatesOfTheDesignArea) {
     FixedView view;  // outlives the director's purge below
     GxDirector* director = GxDirector::sharedDirector();
+    // The foundation cannot call the director: the director installs the conversion.
+    EXPECT_NE(GxTouch::getConvertToGL(), nullptr);
     director->setOpenGLView(&view);
     view.setDesignResolutionSize(1024, 768, kResolutionNoBorder);
     director->setProjection(GxDirector::kProjection2D);
