@@ -7,14 +7,14 @@
 #include <cmath>
 
 #include "engine/base/array.h"
-#include "engine/scene/director.h"
 #include "engine/base/input/touch.h"
 #include "engine/base/input/touch_dispatcher.h"
 #include "engine/platform/device.h"
-#include "engine/platform/egl_view_protocol.h"
 #include "engine/scene/actions/action_instant.h"
 #include "engine/scene/actions/action_interval.h"
 #include "engine/scene/actions/action_motion.h"
+#include "engine/scene/director.h"
+#include "engine/scene/egl_view_protocol.h"
 #include "engine/scene/grid_base.h"
 #include "engine/scene/render/gl_matrix.h"
 

@@ -1,13 +1,18 @@
 // Delivery of acceleration samples to the engine receiver.
 #include "engine/platform/accelerometer_dispatcher.h"
 
+#include "engine/base/input/accelerometer.h"
 #include "engine/platform/accelerometer_simulation.h"
 
 namespace gx {
 
 AccelerometerDispatcher* AccelerometerDispatcher::sharedAccelerometerDispatcher() {
-    static AccelerometerDispatcher dispatcher;
-    return &dispatcher;
+    static AccelerometerDispatcher* const dispatcher = [] {
+        static AccelerometerDispatcher shared;
+        GxAccelerometer::setBackend(&shared);
+        return &shared;
+    }();
+    return dispatcher;
 }
 
 void AccelerometerDispatcher::addDelegate(GxAccelerometerDelegate* delegate) {

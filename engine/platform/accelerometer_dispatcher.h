@@ -4,6 +4,7 @@
 // accelerometer_simulation.h) calls didAccelerate; without a receiver samples are dropped.
 #pragma once
 
+#include "engine/base/input/accelerometer_backend.h"
 #include "engine/base/input/accelerometer_delegate.h"
 
 namespace gx {
@@ -16,17 +17,19 @@ enum AccelerometerOrientation {
     kOrientationLandscapeLeft = 4,
 };
 
-class AccelerometerDispatcher {
+class AccelerometerDispatcher : public GxAccelerometerBackend {
 public:
+    // The one dispatcher; created on first use, when it registers itself as the engine's
+    // accelerometer backend.
     static AccelerometerDispatcher* sharedAccelerometerDispatcher();
 
     // Null turns delivery off. Asking for samples starts the platform accelerometer.
-    void addDelegate(GxAccelerometerDelegate* delegate);
+    void addDelegate(GxAccelerometerDelegate* delegate) override;
     GxAccelerometerDelegate* getDelegate() const { return delegate_; }
 
     // The simulated source has no update interval: the value is accepted without effect
     // (but, as any request, starts the platform accelerometer).
-    void setAccelerometerInterval(float seconds);
+    void setAccelerometerInterval(float seconds) override;
     float getAccelerometerInterval() const { return interval_; }
 
     // One sample in device axes; the receiver sees it in the axes of the given orientation.

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/platform/accelerometer_dispatcher.h"
 #include "engine/platform/device.h"
 #include "engine/platform/director_caller.h"
+#include "engine/scene/director.h"
 
 namespace gx {
 
@@ -12,14 +14,24 @@ namespace {
 
 GxApplication* s_sharedApplication = nullptr;
 
+// The director's animation interval retunes the registered application's display link.
+void retuneApplication(double interval) {
+    if (s_sharedApplication) s_sharedApplication->setAnimationInterval(interval);
+}
+
 }  // namespace
 
 GxApplication::GxApplication() {
     s_sharedApplication = this;
+    GxDirector::setAnimationIntervalSink(&retuneApplication);
+    // Layers reach the platform accelerometer through the engine's front from now on.
+    AccelerometerDispatcher::sharedAccelerometerDispatcher();
 }
 
 GxApplication::~GxApplication() {
-    if (s_sharedApplication == this) s_sharedApplication = nullptr;
+    if (s_sharedApplication != this) return;
+    s_sharedApplication = nullptr;
+    GxDirector::setAnimationIntervalSink(nullptr);
 }
 
 GxApplication* GxApplication::sharedApplication() {

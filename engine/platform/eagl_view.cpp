@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/scene/director.h"
+#include "engine/base/log.h"
 #include "engine/platform/app_lifecycle.h"
 #include "engine/platform/edit_box_ui_text_field.h"
 #include "engine/platform/egl_view.h"
 #include "engine/platform/es2_renderer.h"
-#include "engine/base/log.h"
+#include "engine/scene/director.h"
 
 namespace gx {
 
@@ -87,6 +87,13 @@ EAGLView* EAGLView::create(const char* title, int width, int height, const char*
         GxLog("cannot start the video subsystem: %s", SDL_GetError());
         return nullptr;
     }
+    // A wrong DISPLAY makes SDL fall back to a driver that shows nothing; say which one runs.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    GxLog("video driver: %s", driver ? driver : "(none)");
+    if (driver && std::strcmp(driver, "offscreen") == 0)
+        GxLog(
+            "warning: the offscreen video driver shows no window; set DISPLAY or WAYLAND_DISPLAY "
+            "to see the game");
     static const bool driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;
     if (!driverPinned) {
         GxLog("cannot load the OpenGL ES driver: %s", SDL_GetError());

@@ -1,5 +1,7 @@
 #include "engine/platform/egl_view.h"
 
+#include <optional>
+
 #include "engine/platform/director_caller.h"
 #include "engine/platform/eagl_view.h"
 
@@ -9,9 +11,22 @@ struct GxEGLViewHolder {
     GxEGLView view;
 };
 
+namespace {
+
+std::optional<GxEGLViewHolder>& sharedHolder() {
+    static std::optional<GxEGLViewHolder> holder;
+    return holder;
+}
+
+}  // namespace
+
 GxEGLView* GxEGLView::sharedOpenGLView() {
-    static GxEGLViewHolder holder;
-    return &holder.view;
+    if (!sharedHolder()) sharedHolder().emplace();
+    return &sharedHolder()->view;
+}
+
+void GxEGLView::purgeSharedOpenGLView() {
+    sharedHolder().reset();
 }
 
 GxEGLView::GxEGLView() {

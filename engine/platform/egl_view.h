@@ -2,7 +2,7 @@
 // design size are the surface's size in pixels, and it presents frames through it.
 #pragma once
 
-#include "engine/platform/egl_view_protocol.h"
+#include "engine/scene/egl_view_protocol.h"
 
 namespace gx {
 
@@ -10,6 +10,10 @@ class GxEGLView : public GxEGLViewProtocol {
 public:
     // Built on first use from the shared surface (0 x 0 when there is none yet).
     static GxEGLView* sharedOpenGLView();
+    // Destroys the view object; the next sharedOpenGLView builds a new one from the surface
+    // then shared. Nothing may still point at the old one (the director lets go of it when
+    // purged).
+    static void purgeSharedOpenGLView();
 
     // Destroys the frame driver and hides the surface.
     void end() override;

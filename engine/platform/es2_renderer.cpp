@@ -149,7 +149,7 @@ bool GxES2Renderer::resizeFromLayer(SDL_Window* window) {
     SDL_GL_GetDrawableSize(window, &width, &height);
     backingWidth_ = width;
     backingHeight_ = height;
-    GxLog("surface size: %dx%d", backingWidth_, backingHeight_);
+    GxLogDebug("surface size: %dx%d", backingWidth_, backingHeight_);
 
     const Multisample& multisample = lookupMultisample();
     if (multiSampling_) {
@@ -222,7 +222,7 @@ std::string GxES2Renderer::description() const {
 }
 
 GxES2Renderer::~GxES2Renderer() {
-    GxLog("deallocing %s", description().c_str());
+    GxLogDebug("deallocing %s", description().c_str());
     if (context_ && SDL_GL_GetCurrentContext() == context_) {
         auto deleteFramebuffer = [](GLuint& name) {
             if (name) glDeleteFramebuffers(1, &name);

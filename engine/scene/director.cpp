@@ -14,13 +14,13 @@
 #include "engine/base/files/user_default.h"
 #include "engine/base/input/accelerometer.h"
 #include "engine/base/input/keypad_dispatcher.h"
+#include "engine/base/input/touch.h"
 #include "engine/base/input/touch_dispatcher.h"
 #include "engine/base/notification_center.h"
 #include "engine/base/scheduler.h"
-#include "engine/platform/application.h"
-#include "engine/platform/egl_view_protocol.h"
 #include "engine/scene/actions/action_manager.h"
 #include "engine/scene/actions/animation_cache.h"
+#include "engine/scene/egl_view_protocol.h"
 #include "engine/scene/labels/fps_image.h"
 #include "engine/scene/labels/label_atlas.h"
 #include "engine/scene/labels/label_bm_font.h"
@@ -43,6 +43,12 @@ unsigned long gxDrawCallCount = 0;
 namespace {
 
 GxDirector* s_sharedDirector = nullptr;
+GxDirector::AnimationIntervalSink s_animationIntervalSink = nullptr;
+
+// What touches use to read their positions in GL coordinates.
+GxPoint touchPointToGL(const GxPoint& point) {
+    return GxDirector::sharedDirector()->convertToGL(point);
+}
 
 // Transition scenes take over the exit and enter calls of the scenes they swap.
 bool isTransitionScene(GxScene* scene) {
@@ -64,9 +70,23 @@ GxDirector* GxDirector::sharedDirector() {
     return s_sharedDirector;
 }
 
+bool GxDirector::hasSharedDirector() {
+    return s_sharedDirector != nullptr;
+}
+
 GxDirector::GxDirector() = default;
 
+void GxDirector::setAnimationIntervalSink(AnimationIntervalSink sink) {
+    s_animationIntervalSink = sink;
+}
+
+GxDirector::AnimationIntervalSink GxDirector::getAnimationIntervalSink() {
+    return s_animationIntervalSink;
+}
+
 bool GxDirector::init() {
+    // Touches convert through the director from now on; the foundation cannot call up to it.
+    GxTouch::setConvertToGL(&touchPointToGL);
     setDefaultValues();
     runningScene_ = nullptr;
     nextScene_ = nullptr;
@@ -496,8 +516,7 @@ void GxDisplayLinkDirector::startAnimation() {
     invalid_ = false;
     // Without an application there is no display link to retune; the director still runs
     // when something else calls its main loop.
-    if (GxApplication* app = GxApplication::sharedApplication())
-        app->setAnimationInterval(animationInterval_);
+    if (s_animationIntervalSink) s_animationIntervalSink(animationInterval_);
 }
 
 void GxDisplayLinkDirector::stopAnimation() {

@@ -32,8 +32,17 @@ class GxDirector : public GxObject {
 public:
     enum Projection { kProjection2D = 0, kProjection3D = 1, kProjectionCustom = 2 };
 
+    // Where a new animation interval goes once the animation starts: the application installs
+    // the sink that retunes its display link. Without one the director runs on whoever calls
+    // its main loop. Null removes the sink.
+    using AnimationIntervalSink = void (*)(double interval);
+    static void setAnimationIntervalSink(AnimationIntervalSink sink);
+    static AnimationIntervalSink getAnimationIntervalSink();
+
     // The one director, created and initialised on first use.
     static GxDirector* sharedDirector();
+    // True while a director exists (asking does not create one).
+    static bool hasSharedDirector();
 
     ~GxDirector() override;
 

@@ -19,10 +19,23 @@ std::vector<GlCallCounter*>& activeCounters() {
     return counters;
 }
 
+// This file defines every GL entry point, so a linker that drops the libraries it sees no use
+// for (--as-needed, as release builds link) leaves libGLESv2 out of the executable; then the
+// real functions come from the libraries loaded by name.
+void* loadedSymbol(const char* name) {
+    static void* const gles = dlopen("libGLESv2.so.2", RTLD_NOW | RTLD_GLOBAL);
+    static void* const egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_GLOBAL);
+    void* fn = gles ? dlsym(gles, name) : nullptr;
+    if (!fn && egl) fn = dlsym(egl, name);
+    return fn;
+}
+
 void* realSymbol(const char* name) {
     void* fn = dlsym(RTLD_NEXT, name);
+    if (!fn) fn = loadedSymbol(name);
     if (!fn) {
-        std::fprintf(stderr, "gl_call_counter: no real %s after the test executable\n", name);
+        std::fprintf(stderr,
+                     "gl_call_counter: no real %s after the test executable nor in libGLESv2/libEGL\n", name);
         std::abort();
     }
     return fn;

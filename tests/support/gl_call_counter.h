@@ -4,7 +4,8 @@
 // How it works: gl_call_counter.cpp defines every OpenGL ES 2.0 entry point (glActiveTexture
 // ... glViewport). Linked into a test executable, those definitions take precedence over the
 // ones in libGLESv2, so every call from engine code lands here first, is recorded, and is
-// forwarded to the real function found with dlsym(RTLD_NEXT). The OES extension functions are
+// forwarded to the real function found with dlsym(RTLD_NEXT), or in libGLESv2 loaded by name
+// when the linker left it out of the executable (--as-needed). The OES extension functions are
 // not exported by libGLESv2 and reach the engine through eglGetProcAddress; this file defines
 // eglGetProcAddress too and hands out counting wrappers for the vertex-array-object and
 // buffer-mapping functions. Nothing is mocked: GL still runs.

@@ -240,8 +240,10 @@ GxUserDefault* GxUserDefault::sharedUserDefault() {
 void GxUserDefault::purgeSharedUserDefault() {
     delete sharedInstance;
     sharedInstance = nullptr;
-    // Pending changes are saved; the next use reads the file again.
+    // Pending changes are saved; the next use reads the file again, and finds the legacy file
+    // from the caches directory then current.
     NumberStore::drop();
+    legacyPathInitialised = false;
 }
 
 bool GxUserDefault::flush() {

@@ -1,9 +1,25 @@
-// Touch positions and their conversion to GL coordinates through the director.
+// Touch positions and their conversion to GL coordinates through the installed conversion.
 #include "engine/base/input/touch.h"
 
-#include "engine/scene/director.h"
-
 namespace gx {
+
+namespace {
+
+GxTouch::ConvertToGL s_convertToGL = nullptr;
+
+GxPoint toGL(const GxPoint& point) {
+    return s_convertToGL ? s_convertToGL(point) : point;
+}
+
+}  // namespace
+
+void GxTouch::setConvertToGL(ConvertToGL convert) {
+    s_convertToGL = convert;
+}
+
+GxTouch::ConvertToGL GxTouch::getConvertToGL() {
+    return s_convertToGL;
+}
 
 void GxTouch::setTouchInfo(int touchId, float x, float y) {
     id = touchId;
@@ -16,16 +32,15 @@ void GxTouch::setTouchInfo(int touchId, float x, float y) {
 }
 
 GxPoint GxTouch::getLocation() const {
-    return GxDirector::sharedDirector()->convertToGL(point);
+    return toGL(point);
 }
 
 GxPoint GxTouch::getStartLocation() const {
-    return GxDirector::sharedDirector()->convertToGL(startPoint);
+    return toGL(startPoint);
 }
 
 GxPoint GxTouch::getDelta() const {
-    GxDirector* director = GxDirector::sharedDirector();
-    return director->convertToGL(point) - director->convertToGL(previousPoint);
+    return toGL(point) - toGL(previousPoint);
 }
 
 }  // namespace gx

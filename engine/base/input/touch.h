@@ -21,6 +21,13 @@ public:
     GxPoint getPreviousViewPoint() const { return previousPoint; }
     GxPoint getStartViewPoint() const { return startPoint; }
 
+    // The conversion from view to GL coordinates, installed by the director when it starts;
+    // until then (and with null) points are returned unchanged, as a director without a view
+    // would.
+    using ConvertToGL = GxPoint (*)(const GxPoint& viewPoint);
+    static void setConvertToGL(ConvertToGL convert);
+    static ConvertToGL getConvertToGL();
+
     GxPoint getLocation() const;
     GxPoint getStartLocation() const;
     // Converted point minus converted previous point.

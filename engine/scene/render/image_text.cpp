@@ -230,10 +230,11 @@ public:
             runs.push_back({i, j, levels[i], faceOf[i]});
             i = j;
         }
-        FriBidiLevel highest = 0, lowestOdd = 255;
+        // FriBidiLevel is a signed char: the bounds are ints so "no odd level yet" is not -1.
+        int highest = 0, lowestOdd = INT_MAX;
         for (const Run& r : runs) {
-            highest = std::max(highest, r.level);
-            if (r.level % 2) lowestOdd = std::min(lowestOdd, r.level);
+            highest = std::max(highest, static_cast<int>(r.level));
+            if (r.level % 2) lowestOdd = std::min(lowestOdd, static_cast<int>(r.level));
         }
         for (int level = highest; level >= lowestOdd && level > 0; --level) {
             for (size_t i = 0; i < runs.size();) {

@@ -21,5 +21,21 @@ TEST(GxLog, LongMessagesAreCut) {
     EXPECT_EQ(out, "gx: " + std::string(16383, 'm') + "\n");
 }
 
+// Debug lines are quiet at the default level and printed, like any line, once the level asks.
+TEST(GxLog, DebugLinesNeedTheDebugLevel) {
+    const GxLogLevel before = GxGetLogLevel();
+    GxSetLogLevel(kGxLogInfo);
+    testing::internal::CaptureStdout();
+    GxLogDebug("deallocing %s", "renderer");
+    GxSetLogLevel(kGxLogDebug);
+    GxLogDebug("deallocing %s", "renderer");
+    GxSetLogLevel(kGxLogInfo);
+    GxLogDebug("quiet again");
+    GxLog("info");
+    const std::string out = testing::internal::GetCapturedStdout();
+    GxSetLogLevel(before);
+    EXPECT_EQ(out, "gx: deallocing renderer\ngx: info\n");
+}
+
 }  // namespace
 }  // namespace gx

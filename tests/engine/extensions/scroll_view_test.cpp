@@ -9,12 +9,12 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/base/input/targeted_touch_handler.h"
 #include "engine/base/input/touch_dispatcher.h"
 #include "engine/base/text_utils.h"
 #include "engine/platform/device.h"
-#include "engine/platform/egl_view_protocol.h"
+#include "engine/scene/director.h"
+#include "engine/scene/egl_view_protocol.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/scene.h"
 #include "tests/engine/scene/render/pixel_gl_fixture.h"

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/base/input/accelerometer.h"
+#include "engine/platform/accelerometer_dispatcher.h"
 #include "engine/platform/device.h"
 #include "engine/platform/director_caller.h"
+#include "engine/scene/director.h"
 
 using gx::GxApplication;
 using gx::GxDevice;
@@ -21,8 +26,13 @@ public:
     }
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}
+    void setAnimationInterval(double interval) override {
+        intervals.push_back(interval);
+        GxApplication::setAnimationInterval(interval);
+    }
 
     int launchCalls = 0;
+    std::vector<double> intervals;
 
 private:
     bool launches_;
@@ -37,6 +47,28 @@ TEST(Application, RegistersItselfWhileItLives) {
         EXPECT_EQ(GxApplication::sharedApplication(), &app);
     }
     EXPECT_EQ(GxApplication::sharedApplication(), nullptr);
+}
+
+// The director sits below the application and cannot call it: the application installs the
+// sink through which each start of the animation retunes its display link, and takes it away
+// again when it goes.
+TEST(Application, TheDirectorsAnimationStartReachesTheApplicationWhileItLives) {
+    gx::GxDirector* director = gx::GxDirector::sharedDirector();
+    {
+        TestApplication app(true);
+        EXPECT_NE(gx::GxDirector::getAnimationIntervalSink(), nullptr);
+        // The platform accelerometer is the engine front's backend from launch on.
+        EXPECT_EQ(gx::GxAccelerometer::getBackend(),
+                  static_cast<gx::GxAccelerometerBackend*>(
+                      gx::AccelerometerDispatcher::sharedAccelerometerDispatcher()));
+        director->setAnimationInterval(1.0 / 30);
+        director->stopAnimation();
+        director->startAnimation();
+        EXPECT_EQ(app.intervals, (std::vector<double>{1.0 / 30, 1.0 / 30}));
+    }
+    EXPECT_EQ(gx::GxDirector::getAnimationIntervalSink(), nullptr);
+    director->startAnimation();
+    GxDirectorCaller::destroy();
 }
 
 TEST(Application, RunStartsTheFrameDriverOnlyWhenLaunchingSucceeds) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/base/input/egl_touch_delegate.h"
 #include "engine/base/input/touch.h"
 #include "engine/base/input/touch_delegate.h"
@@ -18,6 +17,7 @@
 #include "engine/platform/app_lifecycle.h"
 #include "engine/platform/eagl_view_text_input.h"
 #include "engine/platform/egl_view.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/gl_matrix.h"
 #include "engine/scene/render/mat4.h"
 #include "engine/scene/scene.h"
@@ -463,4 +463,20 @@ TEST(EAGLViewStatistics, LabelsStackWithoutRunningIntoEachOther) {
     director->end();
     director->mainLoop();
     surface.reset();
+}
+
+// A game started without a display falls back to the offscreen driver: the log says which driver
+// runs, and warns that nothing will be seen. Opening and closing a view has no other chatter.
+TEST(EAGLViewLog, NamesTheVideoDriverAndWarnsWhenItIsOffscreen) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    testing::internal::CaptureStdout();
+    std::unique_ptr<EAGLView> surface(EAGLView::create("log", 64, 64));
+    const bool opened = surface != nullptr;
+    surface.reset();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(out,
+              "gx: video driver: offscreen\n"
+              "gx: warning: the offscreen video driver shows no window; set DISPLAY or WAYLAND_DISPLAY "
+              "to see the game\n");
 }

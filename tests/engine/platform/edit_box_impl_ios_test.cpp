@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/base/input/text_input_dispatcher.h"
 #include "engine/base/scheduler.h"
 #include "engine/platform/eagl_view.h"
 #include "engine/platform/edit_box_host.h"
 #include "engine/platform/edit_box_ui_text_field.h"
-#include "engine/platform/egl_view_protocol.h"
+#include "engine/scene/director.h"
+#include "engine/scene/egl_view_protocol.h"
 #include "engine/scene/node.h"
 #include "tests/engine/platform/scaled_view.h"
 #include "tests/engine/scene/labels/label_gl_fixture.h"

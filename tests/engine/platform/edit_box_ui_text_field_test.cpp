@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/platform/egl_view_protocol.h"
+#include "engine/scene/egl_view_protocol.h"
 #include "tests/engine/scene/labels/label_gl_fixture.h"
 
 namespace gx {

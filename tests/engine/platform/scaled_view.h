@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/geometry.h"
-#include "engine/platform/egl_view_protocol.h"
+#include "engine/scene/egl_view_protocol.h"
 
 namespace kxtest {
 

@@ -13,7 +13,7 @@
 #include "engine/base/text_utils.h"
 #include "engine/platform/application.h"
 #include "engine/platform/director_caller.h"
-#include "engine/platform/egl_view_protocol.h"
+#include "engine/scene/egl_view_protocol.h"
 #include "engine/scene/render/gl_matrix.h"
 #include "engine/scene/render/mat4.h"
 #include "engine/scene/scene.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/base/autorelease_pool.h"
-#include "engine/scene/director.h"
 #include "engine/base/input/keypad_dispatcher.h"
 #include "engine/base/input/standard_touch_handler.h"
 #include "engine/base/input/targeted_touch_handler.h"
@@ -16,7 +15,8 @@
 #include "engine/base/input/touch_dispatcher.h"
 #include "engine/base/set.h"
 #include "engine/platform/accelerometer_dispatcher.h"
-#include "engine/platform/egl_view_protocol.h"
+#include "engine/scene/director.h"
+#include "engine/scene/egl_view_protocol.h"
 
 namespace gx {
 namespace {

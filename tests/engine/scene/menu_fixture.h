@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/base/input/touch_dispatcher.h"
-#include "engine/platform/egl_view_protocol.h"
+#include "engine/scene/director.h"
+#include "engine/scene/egl_view_protocol.h"
 #include "engine/scene/menu_item.h"
 
 namespace kxtest {

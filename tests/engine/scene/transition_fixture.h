@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/base/input/touch_dispatcher.h"
 #include "engine/base/set.h"
 #include "engine/base/text_utils.h"
-#include "engine/platform/egl_view_protocol.h"
+#include "engine/scene/director.h"
+#include "engine/scene/egl_view_protocol.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/scene.h"

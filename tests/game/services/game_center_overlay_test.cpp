@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/scheduler.h"
-#include "engine/platform/egl_view_protocol.h"
 #include "engine/scene/director.h"
+#include "engine/scene/egl_view_protocol.h"
 #include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/scene.h"
 #include "game/services/game_kit_helper.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/director.h"
-#include "engine/platform/egl_view_protocol.h"
+#include "engine/scene/egl_view_protocol.h"
 
 namespace gx {
 namespace {
@@ -44,6 +44,8 @@ public:
 TEST(TouchTest, LocationsAreInGlCoordinatesOfTheDesignArea) {
     FixedView view;  // outlives the director's purge below
     GxDirector* director = GxDirector::sharedDirector();
+    // The foundation cannot call the director: the director installs the conversion.
+    EXPECT_NE(GxTouch::getConvertToGL(), nullptr);
     director->setOpenGLView(&view);
     view.setDesignResolutionSize(1024, 768, kResolutionNoBorder);
     director->setProjection(GxDirector::kProjection2D);

@@ -1,9 +1,9 @@
 // The director's statistics labels, drawn for real from the built-in glyph image.
 #include <gtest/gtest.h>
 
-#include "engine/scene/director.h"
 #include "engine/base/text_utils.h"
-#include "engine/platform/egl_view_protocol.h"
+#include "engine/scene/director.h"
+#include "engine/scene/egl_view_protocol.h"
 #include "engine/scene/render/gl_matrix.h"
 #include "engine/scene/render/mat4.h"
 #include "tests/engine/scene/labels/label_gl_fixture.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/egl_view_protocol.h"
+#include "engine/scene/egl_view_protocol.h"
 
 #include <GLES2/gl2.h>
 
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <map>
 
-#include "engine/scene/director.h"
 #include "engine/base/input/egl_touch_delegate.h"
 #include "engine/base/input/touch.h"
 #include "engine/base/set.h"
+#include "engine/scene/director.h"
 
 namespace gx {
 
