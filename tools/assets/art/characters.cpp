@@ -10,13 +10,6 @@
 namespace kxart {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-std::string numbered(const std::string& prefix, int n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "_%04d", n);
-    return prefix + buf;
-}
 
 Rgb skinColour(int skin) { return colour("skin" + std::to_string(skin)); }
 

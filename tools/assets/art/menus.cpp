@@ -9,13 +9,6 @@
 namespace kxart {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-std::string numbered(const std::string& prefix, int n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "_%04d", n);
-    return prefix + buf;
-}
 
 void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s, Rgb ink) {
     setColour(cr, ink);

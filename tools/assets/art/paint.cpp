@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "tools/assets/art/palette.h"
 
 namespace kxart {
-namespace {
-constexpr double kPi = 3.14159265358979323846;
+
+std::string numbered(const std::string& prefix, int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "_%04d", n);
+    return prefix + buf;
 }
 
 Rgb hex(std::uint32_t rgb) {

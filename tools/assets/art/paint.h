@@ -9,6 +9,11 @@
 
 namespace kxart {
 
+constexpr double kPi = 3.14159265358979323846;
+
+// An animation frame's name: prefix + "_%04d".
+std::string numbered(const std::string& prefix, int n);
+
 struct Rgb {
     double r = 0, g = 0, b = 0;
 };
