@@ -12,6 +12,7 @@
 
 #include "engine/base/autorelease_pool.h"
 #include "engine/base/files/file_utils.h"
+#include "engine/base/text_utils.h"
 #include "game/core/localization.h"
 #include "tests/game/resources/bundle_dir.h"
 #include "tests/support/temp_dir.h"
@@ -86,25 +87,8 @@ int occurrences(const std::string& text, const std::string& what) {
 }
 
 bool validUtf8(const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t extra;
-        if (c < 0x80)
-            extra = 0;
-        else if (c >= 0xC2 && c < 0xE0)
-            extra = 1;
-        else if (c >= 0xE0 && c < 0xF0)
-            extra = 2;
-        else if (c >= 0xF0 && c < 0xF5)
-            extra = 3;
-        else
-            return false;
-        if (s.size() - i <= extra) return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += extra + 1;
-    }
-    return true;
+    const auto* at = reinterpret_cast<const gx::GxUtf8*>(s.data());
+    return gx::gxIsLegalUtf8String(&at, at + s.size());
 }
 
 // The key and value of each `"KEY" = "value";` line of a generated file, "\\n" expanded as the
