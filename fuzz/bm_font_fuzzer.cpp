@@ -4,19 +4,16 @@
 #include "fuzz/fuzz_support.h"
 #include "tools/image_writer.h"
 
-// The context is made before the first input, so its start-up is not timed as a slow input.
+// The context and the texture are made before the first input, so their start-up is not timed
+// as a slow input.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kxfuzz::requireGl();
+    kxfuzz::writeInput("page.png", kxtools::pngFile(4, 4, kxtools::Pixels(64, 255)));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kxfuzz::requireGl();
-    static const bool page = [] {
-        kxfuzz::writeInput("page.png", kxtools::pngFile(4, 4, kxtools::Pixels(64, 255)));
-        return true;
-    }();
-    (void)page;
     kxfuzz::writeInput("font.fnt", data, size);
     if (gx::GxBMFontConfiguration::create("font.fnt")) {
         gx::GxLabelBMFont::create("AVAV Wo\n\nfi 0123 \xc3\xa9", "font.fnt");

@@ -3,19 +3,16 @@
 #include "fuzz/fuzz_support.h"
 #include "tools/image_writer.h"
 
-// The context is made before the first input, so its start-up is not timed as a slow input.
+// The context and the texture are made before the first input, so their start-up is not timed
+// as a slow input.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kxfuzz::requireGl();
+    kxfuzz::writeInput("sheet.png", kxtools::pngFile(2, 2, kxtools::Pixels(16, 200)));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kxfuzz::requireGl();
-    static const bool page = [] {
-        kxfuzz::writeInput("sheet.png", kxtools::pngFile(2, 2, kxtools::Pixels(16, 200)));
-        return true;
-    }();
-    (void)page;
     kxfuzz::writeInput("sheet.plist", data, size);
     gx::GxSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("sheet.plist");
     kxfuzz::releaseEngineState();
