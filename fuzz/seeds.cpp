@@ -155,9 +155,9 @@ Seeds audioFiles(const std::string& scratch) {
         {"effect.caf", {Container::Caf, 16, 1, 22050}}, {"music.aifc", {Container::Aifc, 16, 2, 11025}},
         {"deep.aiff", {Container::Aiff, 24, 1, 8000}}};
     Seeds seeds;
-    for (const auto& [name, spec] : layouts) {
+    for (const auto& [name, format] : layouts) {
         const std::string path = scratch + "/" + name;
-        kxtools::writeSoundFile(path, spec, kxtools::sineWave(32, spec.channels, spec.sampleRate, 440, 0.5f));
+        kxtools::writeSoundFile(path, format, kxtools::sineWave(32, format.channels, format.sampleRate, 440, 0.5f));
         seeds.emplace_back(name, readBack(path));
     }
     return seeds;

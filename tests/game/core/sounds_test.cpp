@@ -25,10 +25,10 @@ protected:
                        44100);
     }
 
-    void writeSound(const std::string& name, kxtools::SoundFileSpec spec, int frames) {
+    void writeSound(const std::string& name, kxtools::SoundFileSpec format, int frames) {
         ASSERT_TRUE(
-            kxtools::writeSoundFile(temp.file("bundle/" + name), spec,
-                                    kxtools::sineWave(frames, spec.channels, spec.sampleRate, 440, 0.5f)))
+            kxtools::writeSoundFile(temp.file("bundle/" + name), format,
+                                    kxtools::sineWave(frames, format.channels, format.sampleRate, 440, 0.5f)))
             << name;
     }
     void writeEffects(EffectList list) {
