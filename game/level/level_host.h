@@ -139,6 +139,12 @@ public:
 
     virtual void reportAchievement(int /*id*/) {}
     virtual void playEffect(const std::string& /*name*/) {}
+    // An effect whose id is kept to stop it later (a loop, a long slide); 0 when nothing plays.
+    virtual unsigned playSound(const std::string& name, bool /*loop*/) {
+        playEffect(name);
+        return 0;
+    }
+    virtual void stopSound(unsigned /*id*/) {}
     virtual void awardMedals(Level& /*level*/) {}
     virtual void goToNextLevel(Level& /*level*/) {}
     virtual void retryLevel(Level& /*level*/) {}
