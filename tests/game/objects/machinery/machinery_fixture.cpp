@@ -1,10 +1,13 @@
 #include "tests/game/objects/machinery/machinery_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
+#include "engine/base/files/file_utils.h"
 #include "game/level/level.h"
 #include "game/level/object_kinds.h"
+#include "tools/plist_writer.h"
 
 namespace kxtest {
 
@@ -47,7 +50,13 @@ std::string revoluteJoint(const std::string& a, const std::string& b, float x, f
 }
 
 void MachineryTest::SetUp() {
+    // The bundle holds the particle effects the machines start (a beam's chips): no particles.
+    const std::string bundle = dir_.path() + "/bundle";
+    kxtools::writePlist(bundle + "/beam.plist",
+                        kxtools::PlistValue::dict({{"maxParticles", kxtools::PlistValue::string("10")},
+                                                   {"particleLifespan", kxtools::PlistValue::string("0")}}));
     LevelFixture::SetUp();
+    gx::GxFileUtils::sharedFileUtils()->addSearchPath(bundle);
     std::vector<std::string> frames = {"turrel",     "barrel",       "turrelWheel",      "blade",
                                        "press",      "pressPatch",   "pressBase",        "steelPlank",
                                        "laserOff",   "laserOffTimer", "laserEmitter",    "laserEmitterLeft",
