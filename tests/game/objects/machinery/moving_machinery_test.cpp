@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/level/level.h"
 #include "game/objects/hammer.h"
 #include "game/objects/lift.h"
+#include "game/objects/move_platform.h"
 #include "game/objects/platform.h"
 #include "game/objects/trolley.h"
 #include "physics/body.h"
@@ -310,6 +312,77 @@ TEST_F(MovingMachineryTest, ATrolleyRunsBetweenItsMarksOrAsItsSwitchCommands) {
             EXPECT_GT(high, 790.0f);
         }
         EXPECT_TRUE(sounded);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A factory level (volume 4): the teleports the level builds, and a platform 3 x 0.5 m at map
+// (300, 300) shuttling along x between 476.8 and 720 points. It starts at its low end, as the
+// platforms of the levels below 50 must: the first pause would leave a platform elsewhere still.
+std::string movePlatformLevel(const std::string& graph) {
+    return kxtest::flatLevelXml(
+        "<beginTeleport x=\"30\" y=\"420\"/>" + kxtest::boxEntry("winTeleport", 900, 400, 40, 40, 0, "sens=\"1\"") +
+        kxtest::boxEntry("mp1", 300, 300, 90, 15, 2,
+                         "graph=\"" + graph + "\" orient=\"0\" limitA=\"298\" limitB=\"450\"") +
+        "<joints>" + kxtest::prismaticJoint("mp1", "ground", 300, 300, 1, 0, 0, 10000) + "</joints>");
+}
+
+TEST_F(MovingMachineryTest, AMovePlatformWaitsASecondBeforeLevel50ThenShuttlesPausingAtEachEnd) {
+    std::vector<std::string> frames = {"teleportOut", "teleportIn"};
+    for (int d = 1; d <= 4; ++d) {
+        for (int i = 1; i <= 11; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "decor_%d_%04d", d, i);
+            frames.push_back(name);
+        }
+    }
+    addFrames(frames);
+    dir_.write("bundle/teleportIn.plist",
+               "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>maxParticles</key><string>10</string>"
+               "<key>particleLifespan</key><string>0</string></dict></plist>");
+    struct Case {
+        int level;
+        const char* graph;
+        int firstMoveFrame;
+        int cogs;
+    };
+    for (const Case c : {Case{49, "movePlatform1", 60, 3}, Case{53, "balk110", 0, 2}}) {
+        SCOPED_TRACE(c.level);
+        writeLevel(c.level, movePlatformLevel(c.graph));
+        int firstMove = -1, cogs = 0;
+        float low = 1e9f, high = -1e9f;
+        std::vector<int> pauses;
+        int still = 0;
+        float lastX = 480;
+        const RunOutcome out = play(replay(c.level, "900 -\n"), "obj MovePlatform mp1", 0, nullptr,
+                                    [&](int frame, Level& level) {
+                                        auto* mp = object<MovePlatform>(level, "mp1");
+                                        ASSERT_TRUE(mp && mp->joint);
+                                        cogs = static_cast<int>(mp->node->getChildrenCount());
+                                        const float x = mp->node->getPosition().x;
+                                        if (firstMove < 0 && std::fabs(x - 480) > 0.5f) firstMove = frame;
+                                        low = std::min(low, x);
+                                        high = std::max(high, x);
+                                        if (std::fabs(x - lastX) < 1e-3f) {
+                                            ++still;
+                                        } else {
+                                            if (still > 5 && firstMove >= 0) pauses.push_back(still);
+                                            still = 0;
+                                        }
+                                        lastX = x;
+                                    });
+        EXPECT_TRUE(out.missing.empty()) << out.summary();
+        EXPECT_EQ(cogs, c.cogs);
+        EXPECT_NEAR(firstMove, c.firstMoveFrame, 2);
+        // It turns 8 points inside each bound; a frame at 4 m/s carries it 3 points further.
+        EXPECT_GT(low, 476.8f);
+        EXPECT_LT(high, 720 - 8 + 6.0f);
+        EXPECT_GT(high, 720 - 8.0f);
+        ASSERT_GE(pauses.size(), 2u);
+        for (int p : pauses) EXPECT_NEAR(p, 60, 2);
     }
 }
 
