@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/render/draw_primitives.h"
+#include "engine/scene/render/gl_matrix.h"
+#include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/sprite.h"
+#include "tests/game/services/artefact.h"
 #include "game/level/level.h"
 #include "game/objects/laser.h"
 #include "game/objects/laser_line.h"
@@ -199,6 +203,53 @@ TEST_F(LaserTest, APermanentTurnerTouchedBeforeTheCheckPointStaysOffAfterTheRest
                                 });
     EXPECT_TRUE(offAtStart);
     EXPECT_TRUE(hidden);
+}
+
+// Draws `node` alone into the 64 x 64 framebuffer, the level's 1024 x 768 points scaled down
+// 16 times, and returns the framebuffer's pixels at row `y` from x = 30 to 49.
+std::vector<kxtest::Rgba> drawAlone(kxtest::GlContext& gl, gx::GxNode* node, int y) {
+    gx::gxGLInvalidateStateCache();
+    gx::mxGLMatrixMode(gx::MX_GL_PROJECTION);
+    gx::mxGLLoadIdentity();
+    gx::mxMat4 ortho;
+    gx::mxGLMultMatrix(gx::mxMat4OrthographicProjection(&ortho, 0, 1024, 0, 1024, -1024, 1024));
+    gx::mxGLMatrixMode(gx::MX_GL_MODELVIEW);
+    gx::mxGLLoadIdentity();
+    gl.clear(0, 0, 0, 0);
+    node->visit();
+    std::vector<kxtest::Rgba> row;
+    for (int x = 30; x < 50; ++x) row.push_back(gl.pixel(x, y));
+    return row;
+}
+
+TEST_F(LaserTest, BeamsAreDrawnAsACyanLineWithAWhiteCoreOnlyWhileOn) {
+    for (bool pressed : {false, true}) {
+        SCOPED_TRACE(pressed);
+        writeLevel(31, turretLevel("limitA=\"0\" limitB=\"0\""));
+        std::vector<kxtest::Rgba> row;
+        play(
+            replay(31, "3 -\n"), "obj TestSwitch sw\nobj Laser laser1 sw", 0, nullptr,
+            [&](int frame, Level& level) {
+                if (frame != 2) return;
+                // The beam runs down x = 640 points (pixel 40) from 280 points to the ground.
+                row = drawAlone(gl(), object<Laser>(level, "laser1"), 10);
+                if (!pressed) kxtest::writeFramebufferPng(gl(), "laser_beam");
+            },
+            [&](Level& level) { object<TestSwitch>(level, "sw")->press(pressed); });
+        ASSERT_EQ(row.size(), 20u);
+        int cyan = 0, white = 0;
+        for (const kxtest::Rgba& p : row) {
+            cyan += kxtest::nearColor(p, kxtest::Rgba{102, 255, 255, 255}, 8);
+            white += kxtest::nearColor(p, kxtest::Rgba{255, 255, 255, 255}, 8);
+        }
+        if (pressed) {
+            EXPECT_EQ(cyan + white, 0);
+        } else {
+            EXPECT_GE(white, 1);
+            EXPECT_GE(cyan, 2);  // a wider cyan line on both sides of the core
+            EXPECT_TRUE(kxtest::nearColor(row[10], kxtest::Rgba{255, 255, 255, 255}, 8)) << row[10];
+        }
+    }
 }
 
 }  // namespace
