@@ -79,7 +79,8 @@ void Blade::update(float dt) {
     } else if (level->isBossLevel) {
         calm();
     } else if (ball && ball->node &&
-               (ball->node->getPosition().x < trackMinX - 200 || ball->node->getPosition().x > trackMaxX + 200)) {
+               (ball->node->getPosition().x < trackMinX - 200 ||
+                ball->node->getPosition().x > trackMaxX + 200)) {
         calm();
     }
     const double x = node->getPosition().x;

@@ -51,8 +51,9 @@ void Hammer::update(float dt) {
     if (y() < bottomY) {
         if (!joint->IsMotorEnabled()) {
             Player* ball = level->player;
-            const bool near = ball && ball->alive && ball->node && node &&
-                              std::fabs(ball->node->getPosition().x - node->getPosition().x) < level->designWidth();
+            const bool near =
+                ball && ball->alive && ball->node && node &&
+                std::fabs(ball->node->getPosition().x - node->getPosition().x) < level->designWidth();
             const bool muffled = level->levelNumber == 37 && node && node->getPosition().x >= -512;
             if (near && !muffled) level->playEffect("press");
             if (level->isBossLevel) level->shakeScreen(20);

@@ -118,6 +118,7 @@ void LaserLine::moveBy(float dx) {
         if (gx::GxNode* n = level->getChildByTag(splashTagBase + i)) n->setPositionX(n->getPosition().x + dx);
     }
     for (int i = 0; i < emitterCount; ++i) {
-        if (gx::GxNode* n = level->getChildByTag(emitterTagBase + i)) n->setPositionX(n->getPosition().x + dx);
+        if (gx::GxNode* n = level->getChildByTag(emitterTagBase + i))
+            n->setPositionX(n->getPosition().x + dx);
     }
 }

@@ -35,7 +35,8 @@ namespace {
 
 class ClosestSolid : public rbRayCastCallback {
 public:
-    float ReportFixture(rbFixture* fixture, const rbVec2& point, const rbVec2& normal, float fraction) override {
+    float ReportFixture(rbFixture* fixture, const rbVec2& point, const rbVec2& normal,
+                        float fraction) override {
         if (fixture->IsSensor()) return -1.0f;
         hit.hit = true;
         hit.point = point;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/level/level.h"
-#include "game/objects/machine_switch.h"
 #include "game/objects/machine_parts.h"
+#include "game/objects/machine_switch.h"
 #include "physics/body.h"
 #include "physics/fixture.h"
 #include "physics/joints/prismatic_joint.h"
@@ -60,7 +60,8 @@ void Platform::followButton(float dt) {
     }
     soundPending = false;
     if (primary && button->isHoldButton()) button->runLamps(returnTimer, &blinkTimer, dt);
-    if (soundId != 0 && (returnTimer > 0 || (pressed && p > 0.95f) || (!pressed && p < 0.05f))) stopSlideSound();
+    if (soundId != 0 && (returnTimer > 0 || (pressed && p > 0.95f) || (!pressed && p < 0.05f)))
+        stopSlideSound();
 }
 
 void Platform::shuttle() {

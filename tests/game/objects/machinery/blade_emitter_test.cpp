@@ -28,8 +28,8 @@ std::string bladeLevel(const std::string& extra = "") {
     return kxtest::flatLevelXml(
         kxtest::circleEntry("blade1", x, y, 60, 2, "x1=\"300\" x2=\"900\" phase=\"-1\"") +
         kxtest::boxEntry("carriage", x, y, 60, 30, 2, "mask=\"0\"") + extra + "<joints>" +
-        kxtest::prismaticJoint("carriage", "ground", x, y, 1, 0, 0, 10000) + kxtest::revoluteJoint("blade1", "carriage", x, y) +
-        "</joints>");
+        kxtest::prismaticJoint("carriage", "ground", x, y, 1, 0, 0, 10000) +
+        kxtest::revoluteJoint("blade1", "carriage", x, y) + "</joints>");
 }
 
 TEST_F(BladeEmitterTest, ASawRunsItsTrackTurning256PointsFromItsEndsAndSpins) {
@@ -37,17 +37,18 @@ TEST_F(BladeEmitterTest, ASawRunsItsTrackTurning256PointsFromItsEndsAndSpins) {
     float low = 1e9f, high = -1e9f, spin = 0;
     int turns = 0, lastDirection = -1;
     bool sounded = false;
-    const RunOutcome out = play(replay(31, "600 -\n"), "b carriage\nobj Blade blade1", 0, nullptr, [&](int, Level& level) {
-        auto* blade = object<Blade>(level, "blade1");
-        ASSERT_TRUE(blade && blade->joint);
-        const float x = blade->node->getPosition().x;
-        low = std::min(low, x);
-        high = std::max(high, x);
-        if (blade->direction != lastDirection) ++turns;
-        lastDirection = blade->direction;
-        spin = std::max(spin, std::fabs(blade->body->GetAngularVelocity()));
-        sounded = sounded || loopPlaying("circular_saw_loop");
-    });
+    const RunOutcome out =
+        play(replay(31, "600 -\n"), "b carriage\nobj Blade blade1", 0, nullptr, [&](int, Level& level) {
+            auto* blade = object<Blade>(level, "blade1");
+            ASSERT_TRUE(blade && blade->joint);
+            const float x = blade->node->getPosition().x;
+            low = std::min(low, x);
+            high = std::max(high, x);
+            if (blade->direction != lastDirection) ++turns;
+            lastDirection = blade->direction;
+            spin = std::max(spin, std::fabs(blade->body->GetAngularVelocity()));
+            sounded = sounded || loopPlaying("circular_saw_loop");
+        });
     EXPECT_TRUE(out.missing.empty()) << out.summary();
     // 5 m/s is 4 points a frame: it turns within a frame or two of each mark.
     EXPECT_LT(low, 480 + 256);
@@ -62,9 +63,9 @@ TEST_F(BladeEmitterTest, ASawRunsItsTrackTurning256PointsFromItsEndsAndSpins) {
 TEST_F(BladeEmitterTest, ASawCutsTheBallAndFallsSilentForTheAttempt) {
     writeLevel(31, bladeLevel());
     bool silenced = false;
-    const RunOutcome out = play(replay(31, "400 R\n"), "b carriage\nobj Blade blade1", 0, nullptr, [&](int, Level& level) {
-        silenced = object<Blade>(level, "blade1")->silenced;
-    });
+    const RunOutcome out =
+        play(replay(31, "400 R\n"), "b carriage\nobj Blade blade1", 0, nullptr,
+             [&](int, Level& level) { silenced = object<Blade>(level, "blade1")->silenced; });
     EXPECT_TRUE(out.missing.empty()) << out.summary();
     EXPECT_TRUE(out.lost) << out.summary();
     EXPECT_TRUE(silenced);
@@ -83,7 +84,8 @@ TEST_F(BladeEmitterTest, ASawCutsAWoodenBeamAndTheBallIsToldToRestart) {
         return n;
     };
     const RunOutcome out = play(
-        replay(31, "300 -\n"), "b carriage\nobj Blade blade1", 0, [&](Level& level) { beam = level.createBeam("beam1"); },
+        replay(31, "300 -\n"), "b carriage\nobj Blade blade1", 0,
+        [&](Level& level) { beam = level.createBeam("beam1"); },
         [&](int frame, Level& level) {
             if (frame == 0) bodiesAtStart = bodies(level);
             bodiesAtEnd = bodies(level);
@@ -104,8 +106,9 @@ TEST_F(BladeEmitterTest, ASawCutsAWoodenBeamAndTheBallIsToldToRestart) {
 
 // Emitters 288 points up at x = 960 (rotation 0: they fire left), out of their bullets' way.
 std::string emitterLevel(const std::string& attributes, float y = 300, const std::string& second = "") {
-    return kxtest::flatLevelXml(kxtest::boxEntry("emitter_0", 600, y, 20, 20, 0, "category=\"2\" " + attributes) +
-                                second + "<joints/>");
+    return kxtest::flatLevelXml(
+        kxtest::boxEntry("emitter_0", 600, y, 20, 20, 0, "category=\"2\" " + attributes) + second +
+        "<joints/>");
 }
 
 TEST_F(BladeEmitterTest, AnEmitterFiresAfterItsStartDelayThenAfterEachDelayInTurn) {
@@ -115,23 +118,24 @@ TEST_F(BladeEmitterTest, AnEmitterFiresAfterItsStartDelayThenAfterEachDelayInTur
     int mostJoints = 0, mostBullets = 0;
     float flightY = 0, flightVx = 0, worstDrift = 0;
     const float emitterY = 288 / 48.0f;
-    const RunOutcome out = play(replay(31, "480 -\n"), "obj Emitter emitter_0", 0, nullptr, [&](int frame, Level& level) {
-        auto* emitter = object<Emitter>(level, "emitter_0");
-        ASSERT_TRUE(emitter);
-        if (emitter->fireTimer > lastTimer) shots.push_back(frame);
-        lastTimer = emitter->fireTimer;
-        int joints = 0, bullets = 0;
-        for (rbJoint* j = level.world->GetJointList(); j; j = j->GetNext()) ++joints;
-        for (rbBody* b = level.world->GetBodyList(); b; b = b->GetNext()) {
-            if (!b->m_projectile) continue;
-            ++bullets;
-            flightY = b->GetPosition().y;
-            flightVx = b->GetLinearVelocity().x;
-            worstDrift = std::max(worstDrift, std::fabs(flightY - emitterY));
-        }
-        mostJoints = std::max(mostJoints, joints);
-        mostBullets = std::max(mostBullets, bullets);
-    });
+    const RunOutcome out =
+        play(replay(31, "480 -\n"), "obj Emitter emitter_0", 0, nullptr, [&](int frame, Level& level) {
+            auto* emitter = object<Emitter>(level, "emitter_0");
+            ASSERT_TRUE(emitter);
+            if (emitter->fireTimer > lastTimer) shots.push_back(frame);
+            lastTimer = emitter->fireTimer;
+            int joints = 0, bullets = 0;
+            for (rbJoint* j = level.world->GetJointList(); j; j = j->GetNext()) ++joints;
+            for (rbBody* b = level.world->GetBodyList(); b; b = b->GetNext()) {
+                if (!b->m_projectile) continue;
+                ++bullets;
+                flightY = b->GetPosition().y;
+                flightVx = b->GetLinearVelocity().x;
+                worstDrift = std::max(worstDrift, std::fabs(flightY - emitterY));
+            }
+            mostJoints = std::max(mostJoints, joints);
+            mostBullets = std::max(mostBullets, bullets);
+        });
     EXPECT_TRUE(out.missing.empty()) << out.summary();
     // At about 0.5, 1.5, 3.5, 4.5, 6.5, 7.5 s: the first after the start delay, then the delays
     // in turn, each wait lengthened to whole frames and by the frame that fires.
@@ -153,11 +157,13 @@ TEST_F(BladeEmitterTest, ABulletHurtsTheBallAndIsGoneAtItsFirstContact) {
     writeLevel(31, emitterLevel("startDelay=\"0.2\" to_0=\"100\"", 425));
     float health = 0;
     int bulletsLeft = -1;
-    const RunOutcome out = play(replay(31, "360 -\n"), "obj Emitter emitter_0", 0, nullptr, [&](int, Level& level) {
-        health = level.player->health;
-        bulletsLeft = 0;
-        for (rbBody* b = level.world->GetBodyList(); b; b = b->GetNext()) bulletsLeft += b->m_damaging ? 1 : 0;
-    });
+    const RunOutcome out =
+        play(replay(31, "360 -\n"), "obj Emitter emitter_0", 0, nullptr, [&](int, Level& level) {
+            health = level.player->health;
+            bulletsLeft = 0;
+            for (rbBody* b = level.world->GetBodyList(); b; b = b->GetNext())
+                bulletsLeft += b->m_damaging ? 1 : 0;
+        });
     EXPECT_TRUE(out.missing.empty()) << out.summary();
     EXPECT_EQ(effectCount("pl_damage"), 1);
     EXPECT_EQ(health, 20.0f);
@@ -168,8 +174,8 @@ TEST_F(BladeEmitterTest, EmittersFiringTogetherShareOneSoundAndTheVariantsCycle)
     writeLevel(31, emitterLevel("startDelay=\"0.5\" to_0=\"1\"", 300,
                                 kxtest::boxEntry("emitter_1", 600, 250, 20, 20, 0,
                                                  "category=\"2\" startDelay=\"0.5\" to_0=\"1\"")));
-    const RunOutcome out = play(replay(31, "290 -\n"), "obj Emitter emitter_0\nobj Emitter emitter_1", 0, nullptr,
-                                [&](int, Level& level) {
+    const RunOutcome out = play(replay(31, "290 -\n"), "obj Emitter emitter_0\nobj Emitter emitter_1", 0,
+                                nullptr, [&](int, Level& level) {
                                     // The cave levels' clock of the fire sounds.
                                     level.session().emitterSoundTimer += 1.0f / 60;
                                 });
@@ -180,8 +186,8 @@ TEST_F(BladeEmitterTest, EmittersFiringTogetherShareOneSoundAndTheVariantsCycle)
     }
     // Volleys at 0.5, 1.5, 2.5, 3.5, 4.5 s (the run goes on 600 frames past the replay).
     ASSERT_GE(sounds.size(), 5u);
-    const std::vector<std::string> cycle = {"bullet_fire_1", "bullet_fire_2", "bullet_fire_3", "bullet_fire_1",
-                                            "bullet_fire_2"};
+    const std::vector<std::string> cycle = {"bullet_fire_1", "bullet_fire_2", "bullet_fire_3",
+                                            "bullet_fire_1", "bullet_fire_2"};
     EXPECT_EQ(std::vector<std::string>(sounds.begin(), sounds.begin() + 5), cycle);
 }
 

@@ -1,6 +1,8 @@
 // Lasers in fixture levels played by replays: a turret's beam kills the ball rolling into it
 // unless its switch is pressed, and sweeps between its limits with a pause at each end; a laser
 // wheel's turning beams kill; a laser line kills across its body until a turner switches it off.
+#include "game/objects/laser.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,16 +11,16 @@
 #include "engine/scene/render/draw_primitives.h"
 #include "engine/scene/render/gl_matrix.h"
 #include "engine/scene/render/gl_state_cache.h"
+#include "engine/scene/render/shader_cache.h"
 #include "engine/scene/render/sprite.h"
-#include "tests/game/services/artefact.h"
 #include "game/level/level.h"
-#include "game/objects/laser.h"
 #include "game/objects/laser_line.h"
 #include "game/objects/laser_turner.h"
 #include "game/objects/laser_wheel.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
 #include "tests/game/objects/machinery/machinery_fixture.h"
+#include "tests/game/services/artefact.h"
 
 namespace {
 
@@ -48,8 +50,8 @@ TEST_F(LaserTest, AStillBeamKillsTheBallRollingIntoItUnlessItsSwitchIsPressed) {
                 angle = laser->angle;
                 if (frame == 5) {
                     // The beam runs from 72 points below the turret to the ground, 320 points down.
-                    beamDown = std::fabs(laser->beamStart.y + 72) < 0.01f && std::fabs(laser->beamEnd.x) < 0.5f &&
-                               std::fabs(laser->beamEnd.y + 320) < 1.0f;
+                    beamDown = std::fabs(laser->beamStart.y + 72) < 0.01f &&
+                               std::fabs(laser->beamEnd.x) < 0.5f && std::fabs(laser->beamEnd.y + 320) < 1.0f;
                 }
                 splashSeen = splashSeen || laser->splash->isVisible();
                 loopNear = loopNear || loopPlaying("laser");
@@ -90,9 +92,10 @@ TEST_F(LaserTest, ASweepingBeamOvershootsByAtMostOneStepAndPausesASecondAtEachEn
         writeLevel(31, turretLevel(c.attributes));
         std::vector<float> angles;
         float first = 0;
-        const RunOutcome out = play(replay(31, "600 -\n"), "obj Laser laser1", 0,
-                                    [&](Level& level) { first = object<Laser>(level, "laser1")->angle; },
-                                    [&](int, Level& level) { angles.push_back(object<Laser>(level, "laser1")->angle); });
+        const RunOutcome out = play(
+            replay(31, "600 -\n"), "obj Laser laser1", 0,
+            [&](Level& level) { first = object<Laser>(level, "laser1")->angle; },
+            [&](int, Level& level) { angles.push_back(object<Laser>(level, "laser1")->angle); });
         EXPECT_TRUE(out.missing.empty()) << out.summary();
         EXPECT_EQ(first, c.start);
         const float step = 2.0f * 30 / 60 + 1e-3f;
@@ -119,17 +122,19 @@ TEST_F(LaserTest, ASweepingBeamOvershootsByAtMostOneStepAndPausesASecondAtEachEn
 }
 
 TEST_F(LaserTest, ALaserWheelsTurningBeamsKillTheBall) {
-    writeLevel(31, kxtest::flatLevelXml(kxtest::circleEntry("wheel1", 400, 350, 40, 2, "speed=\"1\"") + "<joints>" +
-                                        kxtest::revoluteJoint("wheel1", "ground", 400, 350,
-                                                              "<isMotor>1</isMotor><speed>0</speed>"
-                                                              "<torque>1000</torque>") +
-                                        "</joints>"));
+    writeLevel(
+        31, kxtest::flatLevelXml(kxtest::circleEntry("wheel1", 400, 350, 40, 2, "speed=\"1\"") + "<joints>" +
+                                 kxtest::revoluteJoint("wheel1", "ground", 400, 350,
+                                                       "<isMotor>1</isMotor><speed>0</speed>"
+                                                       "<torque>1000</torque>") +
+                                 "</joints>"));
     float turned = 0;
-    const RunOutcome out = play(replay(31, "600 -\n"), "obj LaserWheel wheel1", 0, nullptr, [&](int, Level& level) {
-        auto* wheel = object<LaserWheel>(level, "wheel1");
-        ASSERT_TRUE(wheel && wheel->joint);
-        turned = wheel->body->GetAngle();
-    });
+    const RunOutcome out =
+        play(replay(31, "600 -\n"), "obj LaserWheel wheel1", 0, nullptr, [&](int, Level& level) {
+            auto* wheel = object<LaserWheel>(level, "wheel1");
+            ASSERT_TRUE(wheel && wheel->joint);
+            turned = wheel->body->GetAngle();
+        });
     EXPECT_TRUE(out.missing.empty()) << out.summary();
     EXPECT_TRUE(out.lost) << out.summary();
     EXPECT_EQ(host_.session().laserDeathCount, 1);
@@ -156,9 +161,12 @@ TEST_F(LaserTest, ALaserLineKillsUntilATurnerSwitchesItOff) {
     };
     const Case cases[] = {
         {"no turner", "b lineBody\nobj LaserLine line1", "", false},
-        {"turner for good", "b lineBody\nobj LaserTurner turner1\nobj LaserLine line1 turner1", "fullDelay=\"0\"", true},
-        {"turner for 3 s", "b lineBody\nobj LaserTurner turner1\nobj LaserLine line1 turner1", "fullDelay=\"3\"", true},
-        {"turner for 0.1 s", "b lineBody\nobj LaserTurner turner1\nobj LaserLine line1 turner1", "fullDelay=\"0.1\"", false},
+        {"turner for good", "b lineBody\nobj LaserTurner turner1\nobj LaserLine line1 turner1",
+         "fullDelay=\"0\"", true},
+        {"turner for 3 s", "b lineBody\nobj LaserTurner turner1\nobj LaserLine line1 turner1",
+         "fullDelay=\"3\"", true},
+        {"turner for 0.1 s", "b lineBody\nobj LaserTurner turner1\nobj LaserLine line1 turner1",
+         "fullDelay=\"0.1\"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,7 +189,8 @@ TEST_F(LaserTest, ALaserLineKillsUntilATurnerSwitchesItOff) {
         const bool turned = std::string(c.turner).size() > 0;
         EXPECT_EQ(offSeen, turned);
         EXPECT_EQ(effectCount("laser_off"), turned ? 1 : 0);
-        EXPECT_EQ(host_.session().rememberedObjects.count("turner1"), std::string(c.name) == "turner for good" ? 1u : 0u);
+        EXPECT_EQ(host_.session().rememberedObjects.count("turner1"),
+                  std::string(c.name) == "turner for good" ? 1u : 0u);
         if (std::string(c.name) == "turner for 0.1 s") {
             EXPECT_EQ(effectCount("laser_on"), 1);
         }
@@ -195,12 +204,13 @@ TEST_F(LaserTest, APermanentTurnerTouchedBeforeTheCheckPointStaysOffAfterTheRest
     writeLevel(31, lineLevel("fullDelay=\"0\""));
     host_.session().rememberedObjects = {"turner1"};
     bool offAtStart = false, hidden = false;
-    const RunOutcome out = play(replay(31, "1 -\n", 0, 1), "b lineBody\nobj LaserTurner turner1\nobj LaserLine line1 turner1", 0,
-                                nullptr, nullptr, [&](Level& level) {
-                                    auto* turner = object<LaserTurner>(level, "turner1");
-                                    offAtStart = turner->switchedOff;
-                                    hidden = !turner->node->isVisible();
-                                });
+    const RunOutcome out =
+        play(replay(31, "1 -\n", 0, 1), "b lineBody\nobj LaserTurner turner1\nobj LaserLine line1 turner1", 0,
+             nullptr, nullptr, [&](Level& level) {
+                 auto* turner = object<LaserTurner>(level, "turner1");
+                 offAtStart = turner->switchedOff;
+                 hidden = !turner->node->isVisible();
+             });
     EXPECT_TRUE(offAtStart);
     EXPECT_TRUE(hidden);
 }
@@ -208,6 +218,9 @@ TEST_F(LaserTest, APermanentTurnerTouchedBeforeTheCheckPointStaysOffAfterTheRest
 // Draws `node` alone into the 64 x 64 framebuffer, the level's 1024 x 768 points scaled down
 // 16 times, and returns the framebuffer's pixels at row `y` from x = 30 to 49.
 std::vector<kxtest::Rgba> drawAlone(kxtest::GlContext& gl, gx::GxNode* node, int y) {
+    // Programs cached for an earlier test's context are gone with it.
+    gx::gxDrawFree();
+    gx::GxShaderCache::purgeSharedShaderCache();
     gx::gxGLInvalidateStateCache();
     gx::mxGLMatrixMode(gx::MX_GL_PROJECTION);
     gx::mxGLLoadIdentity();

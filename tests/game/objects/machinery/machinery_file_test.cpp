@@ -53,7 +53,8 @@ TEST_F(MachineryFileTest, FilesThatWouldBreakAMachineAreRefusedWithTheEntryAndTh
             EXPECT_EQ(out.refused, "");
             EXPECT_EQ(points, 15);
         } else {
-            EXPECT_NE(out.refused.find(std::string("level_31.xml: ") + c.report), std::string::npos) << out.refused;
+            EXPECT_NE(out.refused.find(std::string("level_31.xml: ") + c.report), std::string::npos)
+                << out.refused;
             EXPECT_EQ(out.frames, 0);
         }
     }

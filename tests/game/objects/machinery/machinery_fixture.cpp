@@ -42,7 +42,8 @@ std::string prismaticJoint(const std::string& a, const std::string& b, float x, 
     return o.str();
 }
 
-std::string revoluteJoint(const std::string& a, const std::string& b, float x, float y, const std::string& more) {
+std::string revoluteJoint(const std::string& a, const std::string& b, float x, float y,
+                          const std::string& more) {
     std::ostringstream o;
     o << "<j type=\"1\" bA=\"" << a << "\" bB=\"" << b << "\"><anchor x=\"" << x << "\" y=\"" << y << "\"/>"
       << more << "</j>";
@@ -57,11 +58,10 @@ void MachineryTest::SetUp() {
                                                    {"particleLifespan", kxtools::PlistValue::string("0")}}));
     LevelFixture::SetUp();
     gx::GxFileUtils::sharedFileUtils()->addSearchPath(bundle);
-    std::vector<std::string> frames = {"turrel",     "barrel",       "turrelWheel",      "blade",
-                                       "press",      "pressPatch",   "pressBase",        "steelPlank",
-                                       "laserOff",   "laserOffTimer", "laserEmitter",    "laserEmitterLeft",
-                                       "bullet",     "beam",         "platform1",        "lift1",
-                                       "movePlatform1", "balk110"};
+    std::vector<std::string> frames = {
+        "turrel",    "barrel",     "turrelWheel", "blade",         "press",         "pressPatch",
+        "pressBase", "steelPlank", "laserOff",    "laserOffTimer", "laserEmitter",  "laserEmitterLeft",
+        "bullet",    "beam",       "platform1",   "lift1",         "movePlatform1", "balk110"};
     for (int i = 1; i <= 4; ++i) {
         for (const char* prefix : {"laserSplash", "splashRound", "splashEmitter"}) {
             char name[32];
@@ -83,7 +83,8 @@ int MachineryTest::effectCount(const std::string& name) const {
 }
 
 bool MachineryTest::loopPlaying(const std::string& name) const {
-    return std::any_of(host_.loops.begin(), host_.loops.end(), [&](const auto& l) { return l.second == name; });
+    return std::any_of(host_.loops.begin(), host_.loops.end(),
+                       [&](const auto& l) { return l.second == name; });
 }
 
 }  // namespace kxtest

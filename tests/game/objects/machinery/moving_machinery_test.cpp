@@ -26,9 +26,9 @@ class MovingMachineryTest : public kxtest::MachineryTest {};
 // A platform 3 x 0.5 m at map (300, 300) sliding along x on a motor of 1000 N that the level
 // file starts at `speed`.
 std::string platformLevel(const std::string& attributes, float speed = 0) {
-    return kxtest::flatLevelXml(kxtest::boxEntry("plat", 300, 300, 90, 15, 2, "graph=\"platform1\" " + attributes) +
-                                "<joints>" + kxtest::prismaticJoint("plat", "ground", 300, 300, 1, 0, speed, 1000) +
-                                "</joints>");
+    return kxtest::flatLevelXml(
+        kxtest::boxEntry("plat", 300, 300, 90, 15, 2, "graph=\"platform1\" " + attributes) + "<joints>" +
+        kxtest::prismaticJoint("plat", "ground", 300, 300, 1, 0, speed, 1000) + "</joints>");
 }
 
 TEST_F(MovingMachineryTest, AFreePlatformShuttlesBetweenItsLimitsAndPausesItsDelayAtEachEnd) {
@@ -39,27 +39,29 @@ TEST_F(MovingMachineryTest, AFreePlatformShuttlesBetweenItsLimitsAndPausesItsDel
     for (const Case c : {Case{0.0f, 0}, Case{0.5f, 30}}) {
         SCOPED_TRACE(c.delay);
         // limitA 60 and limitB 90 map units: 2 m one way, 3 m the other.
-        writeLevel(31, platformLevel("limitA=\"60\" limitB=\"90\" delay=\"" + std::to_string(c.delay) + "\"", 1.2f));
+        writeLevel(
+            31, platformLevel("limitA=\"60\" limitB=\"90\" delay=\"" + std::to_string(c.delay) + "\"", 1.2f));
         float low = 0, high = 0;
         std::vector<int> stillRuns;
         int still = 0, turns = 0;
         float lastCommand = 0;
-        const RunOutcome out = play(replay(31, "900 -\n"), "obj Platform plat", 0, nullptr, [&](int, Level& level) {
-            auto* p = object<Platform>(level, "plat");
-            ASSERT_TRUE(p && p->joint);
-            const float t = p->joint->GetJointTranslation();
-            low = std::min(low, t);
-            high = std::max(high, t);
-            const float command = p->joint->m_motorSpeed;
-            if (command != 0 && lastCommand != 0 && (command > 0) != (lastCommand > 0)) ++turns;
-            if (command != 0) lastCommand = command;
-            if (command == 0) {
-                ++still;
-            } else if (still > 0) {
-                stillRuns.push_back(still);
-                still = 0;
-            }
-        });
+        const RunOutcome out =
+            play(replay(31, "900 -\n"), "obj Platform plat", 0, nullptr, [&](int, Level& level) {
+                auto* p = object<Platform>(level, "plat");
+                ASSERT_TRUE(p && p->joint);
+                const float t = p->joint->GetJointTranslation();
+                low = std::min(low, t);
+                high = std::max(high, t);
+                const float command = p->joint->m_motorSpeed;
+                if (command != 0 && lastCommand != 0 && (command > 0) != (lastCommand > 0)) ++turns;
+                if (command != 0) lastCommand = command;
+                if (command == 0) {
+                    ++still;
+                } else if (still > 0) {
+                    stillRuns.push_back(still);
+                    still = 0;
+                }
+            });
         EXPECT_TRUE(out.missing.empty()) << out.summary();
         // Turns 1 point short of each limit; one frame of travel (1.2 m/s) may pass it.
         EXPECT_GT(high, (96 - 1) / 48.0f - 0.03f);
@@ -84,28 +86,28 @@ TEST_F(MovingMachineryTest, AButtonPlatformReleasedPartWayWaitsInProportionAndSl
     float progressAtRelease = 0, waitAtRelease = 0;
     int releaseFrame = -1, firstMoveBack = -1;
     float minT = 0;
-    const RunOutcome out = play(
-        replay(31, "600 -\n"), "obj TestSwitch button\nobj Platform plat button", 0, nullptr,
-        [&](int frame, Level& level) {
-            button = object<TestSwitch>(level, "button");
-            platform = object<Platform>(level, "plat");
-            ASSERT_TRUE(button && platform && platform->joint);
-            const float t = platform->joint->GetJointTranslation();
-            minT = std::min(minT, t);
-            if (frame == 10) button->press(true);
-            if (frame == 11) button->changed = false;
-            const float p = std::fabs(t) * 48 / 240;
-            if (releaseFrame < 0 && frame > 10 && p >= 0.6f) {
-                releaseFrame = frame;
-                progressAtRelease = p;
-                button->press(false);
-            } else if (frame == releaseFrame + 1) {
-                button->changed = false;
-                waitAtRelease = platform->returnTimer;
-            }
-            if (releaseFrame >= 0 && frame > releaseFrame + 1 && firstMoveBack < 0 && platform->joint->m_motorSpeed != 0)
-                firstMoveBack = frame;
-        });
+    const RunOutcome out = play(replay(31, "600 -\n"), "obj TestSwitch button\nobj Platform plat button", 0,
+                                nullptr, [&](int frame, Level& level) {
+                                    button = object<TestSwitch>(level, "button");
+                                    platform = object<Platform>(level, "plat");
+                                    ASSERT_TRUE(button && platform && platform->joint);
+                                    const float t = platform->joint->GetJointTranslation();
+                                    minT = std::min(minT, t);
+                                    if (frame == 10) button->press(true);
+                                    if (frame == 11) button->changed = false;
+                                    const float p = std::fabs(t) * 48 / 240;
+                                    if (releaseFrame < 0 && frame > 10 && p >= 0.6f) {
+                                        releaseFrame = frame;
+                                        progressAtRelease = p;
+                                        button->press(false);
+                                    } else if (frame == releaseFrame + 1) {
+                                        button->changed = false;
+                                        waitAtRelease = platform->returnTimer;
+                                    }
+                                    if (releaseFrame >= 0 && frame > releaseFrame + 1 && firstMoveBack < 0 &&
+                                        platform->joint->m_motorSpeed != 0)
+                                        firstMoveBack = frame;
+                                });
     EXPECT_TRUE(out.missing.empty()) << out.summary();
     ASSERT_GE(releaseFrame, 0);
     EXPECT_NEAR(waitAtRelease, 5 * progressAtRelease - 1.0f / 60, 0.05f);
@@ -187,16 +189,16 @@ TEST_F(MovingMachineryTest, AFreeHammerPoundsForEverAndLandsSilentlyInLevel37) {
         writeLevel(levelNumber, hammerLevel(""));
         HammerTrace trace;
         bool wasMotor = true;
-        const RunOutcome out = play(replay(levelNumber, "900 -\n"), "obj Hammer ham", 0, nullptr,
-                                    [&](int frame, Level& level) {
-                                        auto* h = object<Hammer>(level, "ham");
-                                        ASSERT_TRUE(h && h->joint && h->body);
-                                        const float y = h->body->GetPosition().y;
-                                        trace.low = std::min(trace.low, y);
-                                        trace.high = std::max(trace.high, y);
-                                        if (h->joint->IsMotorEnabled() && !wasMotor) trace.landings.push_back(frame);
-                                        wasMotor = h->joint->IsMotorEnabled();
-                                    });
+        const RunOutcome out =
+            play(replay(levelNumber, "900 -\n"), "obj Hammer ham", 0, nullptr, [&](int frame, Level& level) {
+                auto* h = object<Hammer>(level, "ham");
+                ASSERT_TRUE(h && h->joint && h->body);
+                const float y = h->body->GetPosition().y;
+                trace.low = std::min(trace.low, y);
+                trace.high = std::max(trace.high, y);
+                if (h->joint->IsMotorEnabled() && !wasMotor) trace.landings.push_back(frame);
+                wasMotor = h->joint->IsMotorEnabled();
+            });
         EXPECT_TRUE(out.missing.empty()) << out.summary();
         const float start = (768 - 320) / 48.0f;
         EXPECT_GE(trace.low, start - 6.5f - 0.05f);
@@ -213,16 +215,17 @@ TEST_F(MovingMachineryTest, AControlledHammerWaitsAtTheTopUntilItIsDropped) {
     float lowBeforeDrop = 1e9f, lowAfter = 1e9f;
     int landings = 0;
     bool wasMotor = true;
-    const RunOutcome out = play(replay(31, "1200 -\n"), "obj Hammer ham", 0, nullptr, [&](int frame, Level& level) {
-        auto* h = object<Hammer>(level, "ham");
-        ASSERT_TRUE(h && h->joint);
-        const float y = h->body->GetPosition().y;
-        if (frame < 180) lowBeforeDrop = std::min(lowBeforeDrop, y);
-        if (frame == 180) h->dropAfter(0.0f);
-        if (frame > 180) lowAfter = std::min(lowAfter, y);
-        if (h->joint->IsMotorEnabled() && !wasMotor) ++landings;
-        wasMotor = h->joint->IsMotorEnabled();
-    });
+    const RunOutcome out =
+        play(replay(31, "1200 -\n"), "obj Hammer ham", 0, nullptr, [&](int frame, Level& level) {
+            auto* h = object<Hammer>(level, "ham");
+            ASSERT_TRUE(h && h->joint);
+            const float y = h->body->GetPosition().y;
+            if (frame < 180) lowBeforeDrop = std::min(lowBeforeDrop, y);
+            if (frame == 180) h->dropAfter(0.0f);
+            if (frame > 180) lowAfter = std::min(lowAfter, y);
+            if (h->joint->IsMotorEnabled() && !wasMotor) ++landings;
+            wasMotor = h->joint->IsMotorEnabled();
+        });
     EXPECT_TRUE(out.missing.empty()) << out.summary();
     EXPECT_GT(lowBeforeDrop, topY - 0.1f);
     EXPECT_LT(lowAfter, (768 - 1.6f * 380) / 48.0f);
@@ -263,10 +266,10 @@ TEST_F(MovingMachineryTest, APresserHammerFallsWhilePressedAndStaysUpWhenRelease
 
 // A 3 m plank at map (300, 300) on a horizontal joint, turning at 320 and 800 points.
 std::string trolleyLevel(const std::string& attributes) {
-    return kxtest::flatLevelXml(kxtest::boxEntry("trolley", 300, 300, 90, 10, 2,
-                                                 "maxSpeed=\"3\" limitA=\"200\" limitB=\"500\" " + attributes) +
-                                "<joints>" + kxtest::prismaticJoint("trolley", "ground", 300, 300, 1, 0, 0, 1000) +
-                                "</joints>");
+    return kxtest::flatLevelXml(
+        kxtest::boxEntry("trolley", 300, 300, 90, 10, 2,
+                         "maxSpeed=\"3\" limitA=\"200\" limitB=\"500\" " + attributes) +
+        "<joints>" + kxtest::prismaticJoint("trolley", "ground", 300, 300, 1, 0, 0, 1000) + "</joints>");
 }
 
 TEST_F(MovingMachineryTest, ATrolleyRunsBetweenItsMarksOrAsItsSwitchCommands) {
@@ -324,7 +327,8 @@ namespace {
 // platforms of the levels below 50 must: the first pause would leave a platform elsewhere still.
 std::string movePlatformLevel(const std::string& graph) {
     return kxtest::flatLevelXml(
-        "<beginTeleport x=\"30\" y=\"420\"/>" + kxtest::boxEntry("winTeleport", 900, 400, 40, 40, 0, "sens=\"1\"") +
+        "<beginTeleport x=\"30\" y=\"420\"/>" +
+        kxtest::boxEntry("winTeleport", 900, 400, 40, 40, 0, "sens=\"1\"") +
         kxtest::boxEntry("mp1", 300, 300, 90, 15, 2,
                          "graph=\"" + graph + "\" orient=\"0\" limitA=\"298\" limitB=\"450\"") +
         "<joints>" + kxtest::prismaticJoint("mp1", "ground", 300, 300, 1, 0, 0, 10000) + "</joints>");
@@ -340,9 +344,10 @@ TEST_F(MovingMachineryTest, AMovePlatformWaitsASecondBeforeLevel50ThenShuttlesPa
         }
     }
     addFrames(frames);
-    dir_.write("bundle/teleportIn.plist",
-               "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>maxParticles</key><string>10</string>"
-               "<key>particleLifespan</key><string>0</string></dict></plist>");
+    dir_.write(
+        "bundle/teleportIn.plist",
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>maxParticles</key><string>10</string>"
+        "<key>particleLifespan</key><string>0</string></dict></plist>");
     struct Case {
         int level;
         const char* graph;
