@@ -215,6 +215,43 @@ TEST_F(LaserTest, APermanentTurnerTouchedBeforeTheCheckPointStaysOffAfterTheRest
     EXPECT_TRUE(hidden);
 }
 
+TEST_F(LaserTest, AWallPartsTheBallFromTurretsOnItsOtherSideInLevels35And44) {
+    struct Case {
+        int level;
+        float turretX;  // map units
+        bool heard;
+    };
+    // Level 35's wall stands at x = 64 points, level 44's at -320: the ball starts at 80.
+    const Case cases[] = {{31, 20, true}, {35, 20, false}, {35, 200, true}, {44, 200, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        host_.effects.clear();
+        host_.loops.clear();
+        writeLevel(c.level,
+                   kxtest::flatLevelXml(kxtest::boxEntry("laser1", c.turretX, 260, 30, 20, 0) + "<joints/>"));
+        const RunOutcome out = play(replay(c.level, "30 -\n"), "obj Laser laser1", 0, nullptr, nullptr);
+        EXPECT_EQ(effectCount("laser") > 0, c.heard) << out.summary();
+    }
+}
+
+TEST_F(LaserTest, ALaserLineMovedSidewaysTakesItsBodyAndSpritesAlong) {
+    writeLevel(31, lineLevel(""));
+    float before = 0, after = 0, bodyX = 0, emitterBefore = 0, emitterAfter = 0;
+    play(replay(31, "2 -\n"), "b lineBody\nobj LaserLine line1", 0, nullptr, nullptr, [&](Level& level) {
+        auto* line = object<LaserLine>(level, "line1");
+        before = line->lineX();
+        emitterBefore = level.getChildByTag(line->emitterTagBase)->getPosition().x;
+        line->moveBy(100);
+        after = line->lineX();
+        bodyX = line->body->GetPosition().x;
+        emitterAfter = level.getChildByTag(line->emitterTagBase)->getPosition().x;
+    });
+    EXPECT_FLOAT_EQ(before, 640);
+    EXPECT_FLOAT_EQ(after, 740);
+    EXPECT_FLOAT_EQ(bodyX, 100 / 48.0f);
+    EXPECT_FLOAT_EQ(emitterAfter - emitterBefore, 100);
+}
+
 // Draws `node` alone into the 64 x 64 framebuffer, the level's 1024 x 768 points scaled down
 // 16 times, and returns the framebuffer's pixels at row `y` from x = 30 to 49.
 std::vector<kxtest::Rgba> drawAlone(kxtest::GlContext& gl, gx::GxNode* node, int y) {
