@@ -57,7 +57,9 @@ void MachineryTest::SetUp() {
                         kxtools::PlistValue::dict({{"maxParticles", kxtools::PlistValue::string("10")},
                                                    {"particleLifespan", kxtools::PlistValue::string("0")}}));
     LevelFixture::SetUp();
-    gx::GxFileUtils::sharedFileUtils()->addSearchPath(bundle);
+    gx::GxFileUtils* files = gx::GxFileUtils::sharedFileUtils();
+    files->purgeCachedEntries();  // paths found in an earlier test's folder
+    files->addSearchPath(bundle);
     std::vector<std::string> frames = {
         "turrel",    "barrel",     "turrelWheel", "blade",         "press",         "pressPatch",
         "pressBase", "steelPlank", "laserOff",    "laserOffTimer", "laserEmitter",  "laserEmitterLeft",
