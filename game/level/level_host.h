@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -37,6 +38,7 @@ struct LevelSessionData {
     int bladeDeathCount = 0;
     int crushDeathCount = 0;
     int chrtNum = 1;
+    int totalStars = 0;
     float emitterSoundTimer = 0.0f;
     bool hasNotch = false;
     bool invertedControl = false;
@@ -64,6 +66,7 @@ struct LevelSession {
           bladeDeathCount(store.bladeDeathCount),
           crushDeathCount(store.crushDeathCount),
           chrtNum(store.chrtNum),
+          totalStars(store.totalStars),
           emitterSoundTimer(store.emitterSoundTimer),
           hasNotch(store.hasNotch),
           invertedControl(store.invertedControl),
@@ -87,6 +90,7 @@ struct LevelSession {
     int& bladeDeathCount;
     int& crushDeathCount;
     int& chrtNum;
+    int& totalStars;
     float& emitterSoundTimer;
     bool& hasNotch;
     bool& invertedControl;
@@ -139,6 +143,12 @@ public:
 
     virtual void reportAchievement(int /*id*/) {}
     virtual void playEffect(const std::string& /*name*/) {}
+    // An effect that is stopped later (a loop, a slide): its id, never 0. The plain host plays it
+    // as an ordinary effect and keeps its name until it is stopped.
+    virtual unsigned playKeptEffect(const std::string& name, bool loop);
+    virtual void stopKeptEffect(unsigned id);
+    // The kept effects playing now, by id.
+    const std::map<unsigned, std::string>& keptEffects() const { return keptEffects_; }
     virtual void awardMedals(Level& /*level*/) {}
     virtual void goToNextLevel(Level& /*level*/) {}
     virtual void retryLevel(Level& /*level*/) {}
@@ -161,4 +171,6 @@ private:
     std::unique_ptr<LevelSession> session_;
     LevelRandom random_;
     MissingNames missing_;
+    std::map<unsigned, std::string> keptEffects_;
+    unsigned lastKeptEffect_ = 0;
 };

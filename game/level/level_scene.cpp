@@ -119,6 +119,14 @@ void GameLevelHost::playEffect(const std::string& name) {
     gxaudio::AudioEngine::sharedEngine()->playEffect((name + ".caf").c_str());
 }
 
+unsigned GameLevelHost::playKeptEffect(const std::string& name, bool loop) {
+    return gxaudio::AudioEngine::sharedEngine()->playEffect((name + ".caf").c_str(), loop);
+}
+
+void GameLevelHost::stopKeptEffect(unsigned id) {
+    gxaudio::AudioEngine::sharedEngine()->stopEffect(id);
+}
+
 void GameLevelHost::awardMedals(Level&) {
     game_.awardMedals();
 }
