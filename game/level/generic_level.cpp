@@ -38,6 +38,10 @@ bool LevelRecipe::parse(const std::string& text, LevelRecipe* out, std::string* 
             if (error) *error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
             return false;
         }
+        // The file is checked for what these kinds read without a test.
+        if (step.kind == "LaserLine") recipe.needs.laserLines.push_back(step.name);
+        if (step.kind == "Hammer") recipe.needs.hammers.push_back(step.name);
+        if (step.kind == "Emitter") recipe.needs.emitters.push_back(step.name);
         recipe.steps.push_back(step);
     }
     *out = recipe;

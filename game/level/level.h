@@ -182,6 +182,9 @@ public:
     LevelSession& session() const { return host_->session(); }
     LevelRandom& random() const { return host_->random(); }
     void playEffect(const std::string& name);
+    // A kept effect (looping or long): its id, 0 when nothing plays; stopSound ignores 0.
+    unsigned playSound(const std::string& name, bool loop);
+    void stopSound(unsigned id);
     void reportAchievement(int id);
     void healthChanged(bool animated);
     bool inJumpZone(float x) const;

@@ -20,16 +20,6 @@ std::string LevelHost::levelFilePath(int level) {
     return gx::GxFileUtils::sharedFileUtils()->fullPathForFilename(name);
 }
 
-unsigned LevelHost::playKeptEffect(const std::string& name, bool /*loop*/) {
-    playEffect(name);
-    keptEffects_[++lastKeptEffect_] = name;
-    return lastKeptEffect_;
-}
-
-void LevelHost::stopKeptEffect(unsigned id) {
-    keptEffects_.erase(id);
-}
-
 namespace {
 
 LevelHost* installed = nullptr;

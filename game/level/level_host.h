@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -143,12 +142,12 @@ public:
 
     virtual void reportAchievement(int /*id*/) {}
     virtual void playEffect(const std::string& /*name*/) {}
-    // An effect that is stopped later (a loop, a slide): its id, never 0. The plain host plays it
-    // as an ordinary effect and keeps its name until it is stopped.
-    virtual unsigned playKeptEffect(const std::string& name, bool loop);
-    virtual void stopKeptEffect(unsigned id);
-    // The kept effects playing now, by id.
-    const std::map<unsigned, std::string>& keptEffects() const { return keptEffects_; }
+    // An effect whose id is kept to stop it later (a loop, a long slide); 0 when nothing plays.
+    virtual unsigned playSound(const std::string& name, bool /*loop*/) {
+        playEffect(name);
+        return 0;
+    }
+    virtual void stopSound(unsigned /*id*/) {}
     virtual void awardMedals(Level& /*level*/) {}
     virtual void goToNextLevel(Level& /*level*/) {}
     virtual void retryLevel(Level& /*level*/) {}
@@ -171,6 +170,4 @@ private:
     std::unique_ptr<LevelSession> session_;
     LevelRandom random_;
     MissingNames missing_;
-    std::map<unsigned, std::string> keptEffects_;
-    unsigned lastKeptEffect_ = 0;
 };

@@ -119,11 +119,11 @@ void GameLevelHost::playEffect(const std::string& name) {
     gxaudio::AudioEngine::sharedEngine()->playEffect((name + ".caf").c_str());
 }
 
-unsigned GameLevelHost::playKeptEffect(const std::string& name, bool loop) {
+unsigned GameLevelHost::playSound(const std::string& name, bool loop) {
     return gxaudio::AudioEngine::sharedEngine()->playEffect((name + ".caf").c_str(), loop);
 }
 
-void GameLevelHost::stopKeptEffect(unsigned id) {
+void GameLevelHost::stopSound(unsigned id) {
     gxaudio::AudioEngine::sharedEngine()->stopEffect(id);
 }
 

@@ -67,13 +67,13 @@ void Button::setLight(int n) {
     light = n;
 }
 
-bool Button::claimFollower() {
+bool Button::addFollower() {
     const bool primary = !hasFollower;
     hasFollower = true;
     return primary;
 }
 
-void Button::runLampRule(float waitLeft, float* blinkTimer, float dt) {
+void Button::runLamps(float waitLeft, float* blinkTimer, float dt) {
     if (!pressed && waitLeft <= 0) {
         setLight(1);
     } else if (waitLeft <= 0) {

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "game/objects/game_object.h"
+#include "game/objects/machine_switch.h"
 
 namespace gx {
 class GxSprite;
 }
 class rbPrismaticJoint;
 
-class Button : public GameObject {
+class Button : public GameObject, public MachineSwitch {
 public:
     Button(Level* level, const std::string& name);
 
@@ -21,12 +22,15 @@ public:
 
     // Shows lamp n (1 to 3) of a hold button; other buttons have no lamps.
     void setLight(int n);
+    bool switchPressed() const override { return pressed; }
+    bool switchChanged() const override { return changed; }
+    bool isHoldButton() const override { return hold; }
     // A follower registers itself: true for the first, which then drives the lamps.
-    bool claimFollower();
+    bool addFollower() override;
     // The lamp rule, run each update by the primary follower with its wait time left and its own
     // blink timer: lamp 1 released, lamp 2 pressed, and while the wait runs the lamp blinks
     // between 3 and 2, faster as the wait runs out.
-    void runLampRule(float waitLeft, float* blinkTimer, float dt);
+    void runLamps(float waitLeft, float* blinkTimer, float dt) override;
 
     bool hold = false;
     bool pressed = false;

@@ -74,7 +74,7 @@ Conveer::~Conveer() {
 
 void Conveer::stopLoop() {
     if (loopSoundId == 0) return;
-    LevelHost::current().stopKeptEffect(loopSoundId);
+    LevelHost::current().stopSound(loopSoundId);
     loopSoundId = 0;
 }
 
@@ -120,7 +120,7 @@ void Conveer::update(float dt) {
         near = d < 0.4f * level->designWidth();
     }
     if (near) {
-        if (loopSoundId == 0) loopSoundId = level->host().playKeptEffect("conveer", true);
+        if (loopSoundId == 0) loopSoundId = level->playSound("conveer", true);
     } else {
         stopLoop();
     }

@@ -26,7 +26,7 @@ Door::Door(Level* owner, const std::string& name, Button* opener) : GameObject(o
     }
     button = opener;
     if (button) {
-        primary = button->claimFollower();
+        primary = button->addFollower();
     } else {
         level->host().missing().add("switch object", name);
     }
@@ -39,7 +39,7 @@ void Door::takeJoint(rbJoint* j, rbJoint* /*previousEntryJoint*/) {
 
 void Door::stopSlideSound() {
     if (soundId == 0) return;
-    level->host().stopKeptEffect(soundId);
+    level->stopSound(soundId);
     soundId = 0;
 }
 
@@ -53,7 +53,7 @@ void Door::update(float dt) {
         closeTimer = p * delay;
         stopSlideSound();
     }
-    if (primary && button->hold) button->runLampRule(closeTimer, &blinkTimer, dt);
+    if (primary && button->hold) button->runLamps(closeTimer, &blinkTimer, dt);
     if (closeTimer > 0) {
         closeTimer -= dt;
         body->m_linearDamping = kHeld;
@@ -61,12 +61,12 @@ void Door::update(float dt) {
     } else if (button->pressed) {
         if (!joint->IsMotorEnabled()) {
             stopSlideSound();
-            soundId = level->host().playKeptEffect("door_slide", false);
+            soundId = level->playSound("door_slide", false);
         }
         joint->EnableMotor(true);
     } else if (body->m_linearDamping == kHeld) {
         stopSlideSound();
-        soundId = level->host().playKeptEffect("door_slide", false);
+        soundId = level->playSound("door_slide", false);
         body->m_linearDamping = 9.0f;
     }
     if (soundId != 0 && ((p > 1.05f && button->pressed) || (p < 0.05f && !button->pressed))) {

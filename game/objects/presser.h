@@ -6,15 +6,18 @@
 #include <string>
 
 #include "game/objects/game_object.h"
+#include "game/objects/machine_switch.h"
 
 class rbPrismaticJoint;
 
-class Presser : public GameObject {
+class Presser : public GameObject, public MachineSwitch {
 public:
     Presser(Level* level, const std::string& name);
 
     void update(float dt) override;
     void takeJoint(rbJoint* joint, rbJoint* previousEntryJoint) override;
+    bool switchPressed() const override { return pressed; }
+    bool switchChanged() const override { return changed; }
 
     bool pressed = false;
     bool changed = false;

@@ -110,7 +110,7 @@ TEST_F(ConveerTest, TheLoopSoundPlaysOnlyWhileTheBallIsNearAndTheLevelIsPlayed) 
     std::vector<int> playing;
     const RunOutcome out =
         play(replay(31, "5 -\n600 R\n"), "obj Conveer belt1", 0, nullptr, [&](int, Level& level) {
-            const int on = static_cast<int>(host_.keptEffects().size());
+            const int on = static_cast<int>(host_.loops.size());
             if (playing.empty() || playing.back() != on) playing.push_back(on);
             (void)level;
         });
