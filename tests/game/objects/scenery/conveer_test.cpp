@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/scene/clipping_node.h"
 #include "engine/scene/render/sprite.h"
 #include "game/level/level.h"
 #include "game/objects/player.h"
@@ -15,12 +16,13 @@
 namespace {
 
 // A belt 600 map units long on the ground at map x 200-800 (its top at the ground's top), with
-// three rolls under it and two wheels.
-std::string belt(float speed, const std::string& more = "") {
+// three rolls under it, two wheels, and any further children of the belt's entry.
+std::string belt(float speed, const std::string& children = "") {
     std::string xml =
-        "<belt1 x=\"500\" y=\"455\" speed=\"" + std::to_string(speed) + "\" land=\"land\" " + more +
-        "><rolls><r x=\"220\" y=\"455\"/><r x=\"500\" y=\"455\"/><r x=\"780\" y=\"455\"/></rolls>"
-        "<wheels><w x=\"210\" y=\"470\"/><w x=\"790\" y=\"470\"/></wheels></belt1>";
+        "<belt1 x=\"500\" y=\"455\" speed=\"" + std::to_string(speed) + "\" land=\"land\">" +
+        "<rolls><r x=\"220\" y=\"455\"/><r x=\"500\" y=\"455\"/><r x=\"780\" y=\"455\"/></rolls>"
+        "<wheels><w x=\"210\" y=\"470\"/><w x=\"790\" y=\"470\"/></wheels>" +
+        children + "</belt1>";
     return xml + kxtest::boxEntry("land_belt1", 200, 450, 600, 10, 0, "z=\"3\" frc=\"0.8\"");
 }
 
@@ -80,9 +82,10 @@ TEST_F(ConveerTest, ABeltWhoseButtonIsReleasedRunsBackAtTwoMetresPerSecondSquare
     EXPECT_EQ(bodySpeed, -3.0f);
 }
 
-TEST_F(ConveerTest, TheStripWrapsAfterItsTravel) {
-    writeLevel(31, kxtest::levelWithBall(belt(3), 100, 440));
+TEST_F(ConveerTest, TheStripWrapsAfterItsTravelInsideItsVisibleStretch) {
+    writeLevel(31, kxtest::levelWithBall(belt(3, "<visArea x1=\"300\" x2=\"700\"/>"), 100, 440));
     float startX = 0, travel = 0, lowest = 1e9f, highest = -1e9f;
+    bool clipped = false;
     play(
         replay(31, "120 -\n"), "obj Conveer belt1", 0, nullptr,
         [&](int, Level& level) {
@@ -93,7 +96,9 @@ TEST_F(ConveerTest, TheStripWrapsAfterItsTravel) {
         [&](Level& level) {
             startX = beltOf(level)->beltStartX;
             travel = beltOf(level)->beltTravel;
+            clipped = dynamic_cast<gx::GxClippingNode*>(beltOf(level)->belt->getParent()) != nullptr;
         });
+    EXPECT_TRUE(clipped);
     EXPECT_NEAR(travel, 118 * 1.355f, 1e-3f);
     EXPECT_NEAR(startX, 800.0f, 1e-3f);
     // 3 m/s for 2 s is 288 points: the strip wrapped and stayed on its stretch.
