@@ -23,6 +23,14 @@ bool LevelRecipe::parse(const std::string& text, LevelRecipe* out, std::string* 
         } else if (form == "obj") {
             ok = static_cast<bool>(in >> step.kind >> step.name);
             in >> step.switchName;
+            if (step.switchName == "-") step.switchName.clear();
+            in >> step.number;
+            // What these kinds look up in the file is checked when it loads.
+            if (step.kind == "Button" || step.kind == "Presser" || step.kind == "Door") {
+                recipe.needs.sliders.push_back(step.name);
+            } else if (step.kind == "Conveer") {
+                recipe.needs.conveyors.push_back(step.name);
+            }
         } else if (form != "joints") {
             ok = false;
         }
@@ -61,7 +69,7 @@ GenericLevel::GenericLevel(int levelNumber, const LevelRecipe& recipe) : Level(l
             auto enemy = kEnemyPoints.find(step.kind);
             objects[step.name] = enemy != kEnemyPoints.end()
                                      ? createEnemy(step.kind, step.name, enemy->second)
-                                     : createObject(step.kind, step.name, control);
+                                     : makeObject(step.kind, step.name, control, step.number);
         } else if (step.form == "joints") {
             createJoints();
             joints = true;
