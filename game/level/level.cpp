@@ -640,6 +640,14 @@ void Level::playEffect(const std::string& name) {
     host().playEffect(name);
 }
 
+unsigned Level::playEffectWithId(const std::string& name) {
+    return host().playEffectWithId(name);
+}
+
+void Level::stopEffect(unsigned id) {
+    host().stopEffect(id);
+}
+
 void Level::reportAchievement(int id) {
     host().reportAchievement(id);
 }

@@ -177,6 +177,8 @@ public:
     LevelSession& session() const { return host_->session(); }
     LevelRandom& random() const { return host_->random(); }
     void playEffect(const std::string& name);
+    unsigned playEffectWithId(const std::string& name);
+    void stopEffect(unsigned id);
     void reportAchievement(int id);
     void healthChanged(bool animated);
     bool inJumpZone(float x) const;

@@ -41,6 +41,8 @@ struct LevelSessionData {
     bool hasNotch = false;
     bool invertedControl = false;
     std::set<std::string> rememberedObjects;
+    int totalEnemies = 0;
+    int alienRayDeathCount = 0;
 };
 
 struct LevelSession {
@@ -67,7 +69,9 @@ struct LevelSession {
           emitterSoundTimer(store.emitterSoundTimer),
           hasNotch(store.hasNotch),
           invertedControl(store.invertedControl),
-          rememberedObjects(store.rememberedObjects) {}
+          rememberedObjects(store.rememberedObjects),
+          totalEnemies(store.totalEnemies),
+          alienRayDeathCount(store.alienRayDeathCount) {}
 
     int& mode;
     int& playingLevel;
@@ -91,6 +95,8 @@ struct LevelSession {
     bool& hasNotch;
     bool& invertedControl;
     std::set<std::string>& rememberedObjects;
+    int& totalEnemies;
+    int& alienRayDeathCount;
 };
 
 // One generator for everything random in a level, so a seed makes a run exact.
@@ -139,6 +145,12 @@ public:
 
     virtual void reportAchievement(int /*id*/) {}
     virtual void playEffect(const std::string& /*name*/) {}
+    // An effect that may have to be stopped early: its id, never 0 (0 means "none").
+    virtual unsigned playEffectWithId(const std::string& name) {
+        playEffect(name);
+        return ++lastEffectId_;
+    }
+    virtual void stopEffect(unsigned /*id*/) {}
     virtual void awardMedals(Level& /*level*/) {}
     virtual void goToNextLevel(Level& /*level*/) {}
     virtual void retryLevel(Level& /*level*/) {}
@@ -161,4 +173,5 @@ private:
     std::unique_ptr<LevelSession> session_;
     LevelRandom random_;
     MissingNames missing_;
+    unsigned lastEffectId_ = 0;
 };

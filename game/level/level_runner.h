@@ -60,6 +60,7 @@ public:
     void retryLevel(Level& level) override;
     void reportAchievement(int id) override { achievements.push_back(id); }
     void playEffect(const std::string& name) override { effects.push_back(name); }
+    void stopEffect(unsigned id) override { stoppedEffects.push_back(id); }
     std::string levelFilePath(int level) override;
 
     ControlState input;
@@ -68,6 +69,7 @@ public:
     bool retrySignal = false;
     std::vector<int> achievements;
     std::vector<std::string> effects;
+    std::vector<unsigned> stoppedEffects;
 };
 
 class LevelRunner {

@@ -119,6 +119,14 @@ void GameLevelHost::playEffect(const std::string& name) {
     gxaudio::AudioEngine::sharedEngine()->playEffect((name + ".caf").c_str());
 }
 
+unsigned GameLevelHost::playEffectWithId(const std::string& name) {
+    return gxaudio::AudioEngine::sharedEngine()->playEffect((name + ".caf").c_str());
+}
+
+void GameLevelHost::stopEffect(unsigned id) {
+    gxaudio::AudioEngine::sharedEngine()->stopEffect(id);
+}
+
 void GameLevelHost::awardMedals(Level&) {
     game_.awardMedals();
 }
