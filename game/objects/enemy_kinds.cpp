@@ -1,5 +1,8 @@
 #include "game/objects/enemy_kinds.h"
 
+#include "game/objects/alien_box.h"
+#include "game/objects/bomb_box.h"
+#include "game/objects/boom_box.h"
 #include "game/objects/ninja_box.h"
 #include "game/objects/roll_box.h"
 #include "game/objects/taran_box.h"
@@ -21,4 +24,7 @@ void registerEnemyKinds(std::map<std::string, ObjectMaker>& kinds) {
     kinds["RollBox"] = enemyMaker<RollBox>();
     kinds["TaranBox"] = enemyMaker<TaranBox>();
     kinds["NinjaBox"] = enemyMaker<NinjaBox>();
+    kinds["AlienBox"] = enemyMaker<AlienBox>();
+    kinds["BombBox"] = enemyMaker<BombBox>();
+    kinds["BoomBox"] = enemyMaker<BoomBox>();
 }

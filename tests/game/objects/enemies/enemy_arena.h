@@ -17,6 +17,9 @@ namespace kxtest {
 std::string enemyEntry(const std::string& name, float x, float y, const std::string& more = "",
                        float size = 40);
 
+// The flat playfield for a level number, with what its volume needs besides `extra`.
+std::string arenaXml(int level, const std::string& extra);
+
 class EnemyArena : public LevelFixture {
 protected:
     void SetUp() override;
@@ -31,6 +34,8 @@ protected:
     }
     int count(const std::string& effect) const;
     int countAchievement(int id) const;
+    // The missing-name report without what volume 5's scenery lacks in a fixture folder.
+    static std::vector<std::string> missingOfEnemies(const RunOutcome& out);
 };
 
 }  // namespace kxtest
