@@ -640,12 +640,12 @@ void Level::playEffect(const std::string& name) {
     host().playEffect(name);
 }
 
-unsigned Level::playEffectWithId(const std::string& name) {
-    return host().playEffectWithId(name);
+unsigned Level::playSound(const std::string& name, bool loop) {
+    return host().playSound(name, loop);
 }
 
-void Level::stopEffect(unsigned id) {
-    host().stopEffect(id);
+void Level::stopSound(unsigned id) {
+    if (id != 0) host().stopSound(id);
 }
 
 void Level::reportAchievement(int id) {

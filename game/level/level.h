@@ -61,6 +61,8 @@ public:
     virtual void updateHealthBar(bool animated) = 0;
     virtual void updateMedalBar(bool animated, float delay) = 0;
     virtual float popupDelay() const = 0;
+    // The next achievement pop-up slides in without waiting.
+    virtual void clearPopupDelay() {}
     virtual ControlState touchControls() const = 0;
     virtual bool touchControlsEnabled() const = 0;
     virtual void setTouchControlsHidden(bool hidden) = 0;
@@ -177,8 +179,9 @@ public:
     LevelSession& session() const { return host_->session(); }
     LevelRandom& random() const { return host_->random(); }
     void playEffect(const std::string& name);
-    unsigned playEffectWithId(const std::string& name);
-    void stopEffect(unsigned id);
+    // A kept effect (looping or long): its id, 0 when nothing plays; stopSound ignores 0.
+    unsigned playSound(const std::string& name, bool loop);
+    void stopSound(unsigned id);
     void reportAchievement(int id);
     void healthChanged(bool animated);
     bool inJumpZone(float x) const;

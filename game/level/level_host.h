@@ -145,12 +145,12 @@ public:
 
     virtual void reportAchievement(int /*id*/) {}
     virtual void playEffect(const std::string& /*name*/) {}
-    // An effect that may have to be stopped early: its id, never 0 (0 means "none").
-    virtual unsigned playEffectWithId(const std::string& name) {
+    // An effect whose id is kept to stop it later (a loop, a long slide); 0 when nothing plays.
+    virtual unsigned playSound(const std::string& name, bool /*loop*/) {
         playEffect(name);
-        return ++lastEffectId_;
+        return 0;
     }
-    virtual void stopEffect(unsigned /*id*/) {}
+    virtual void stopSound(unsigned /*id*/) {}
     virtual void awardMedals(Level& /*level*/) {}
     virtual void goToNextLevel(Level& /*level*/) {}
     virtual void retryLevel(Level& /*level*/) {}
@@ -173,5 +173,4 @@ private:
     std::unique_ptr<LevelSession> session_;
     LevelRandom random_;
     MissingNames missing_;
-    unsigned lastEffectId_ = 0;
 };

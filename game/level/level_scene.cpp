@@ -119,11 +119,11 @@ void GameLevelHost::playEffect(const std::string& name) {
     gxaudio::AudioEngine::sharedEngine()->playEffect((name + ".caf").c_str());
 }
 
-unsigned GameLevelHost::playEffectWithId(const std::string& name) {
-    return gxaudio::AudioEngine::sharedEngine()->playEffect((name + ".caf").c_str());
+unsigned GameLevelHost::playSound(const std::string& name, bool loop) {
+    return gxaudio::AudioEngine::sharedEngine()->playEffect((name + ".caf").c_str(), loop);
 }
 
-void GameLevelHost::stopEffect(unsigned id) {
+void GameLevelHost::stopSound(unsigned id) {
     gxaudio::AudioEngine::sharedEngine()->stopEffect(id);
 }
 

@@ -85,7 +85,7 @@ void AlienBox::update(float dt) {
                 savedDirection = direction;
                 direction = 0;
                 chargeTimer = 1.5f;
-                raySoundId = level->playEffectWithId("alien_ray");
+                raySoundId = level->playSound("alien_ray", false);
             }
             if (body && body->GetType() != rb_staticBody)
                 body->SetAngularVelocity(body->GetAngularVelocity() * 0.9f);
@@ -149,7 +149,7 @@ void AlienBox::fireRays(float dt) {
 
 void AlienBox::stopRaySound() {
     if (raySoundId == 0) return;
-    level->stopEffect(raySoundId);
+    level->stopSound(raySoundId);
     raySoundId = 0;
 }
 

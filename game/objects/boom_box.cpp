@@ -61,7 +61,8 @@ void BoomBox::crush() {}
 
 void BoomBox::growl() {
     level->playAnimation(node, "boom_angry");
-    angrySoundId = level->playEffectWithId("boom_angry");
+    angrySoundId = level->playSound("boom_angry", false);
+    growled_ = true;
 }
 
 void BoomBox::update(float dt) {
@@ -72,12 +73,12 @@ void BoomBox::update(float dt) {
         if (level->levelNumber == 69 && ballX < 1944) seesPlayer = false;
         if (level->levelNumber == 70 && isOnScreenX()) {
             seesPlayer = true;
-            if (angrySoundId == 0) growl();
+            if (!growled_) growl();
         }
         if (angerTime > angerThreshold) {
             angerTime += dt;
             if (node) node->setScale(angerTime / 15.0f + 1.0f);
-            if (angrySoundId == 0) {
+            if (!growled_) {
                 growl();
                 gx::GxLog("boom play grrr %d", angrySoundId);
             }
@@ -169,7 +170,10 @@ void BoomBox::tendThorns(float dt) {
                                 ball->node->getPosition().x < -640) {
                                 level->reportAchievement(74);
                             }
-                            if (level->levelNumber == 70) level->reportAchievement(77);
+                            if (level->levelNumber == 70) {
+                                if (level->inGameMenu) level->inGameMenu->clearPopupDelay();
+                                level->reportAchievement(77);
+                            }
                         }
                         ball->takeDamage(10);
                     } else {

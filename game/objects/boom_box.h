@@ -38,4 +38,6 @@ private:
     void growl();
     void tendThorns(float dt);
     bool becomesStatic_ = false;
+    // It growls once; a muted or silent host gives the sound no id.
+    bool growled_ = false;
 };

@@ -104,11 +104,13 @@ TEST_F(WeaponBoxesTest, TouchingTheAlienBoxElectrocutesTheBallAndLeavesTheBoxUnh
     writeLevel(46, arenaXml(46, enemyEntry("alien1", mapXAhead(3), 440)));
     float alienHealth = 0;
     bool alienAlive = false;
-    unsigned raySound = 0;
+    bool rayPlayed = false;
+    unsigned raySoundAfter = 1;
     const RunOutcome out =
         play(replay(46, "120 R\n"), "obj AlienBox alien1", 0, nullptr, [&](int, Level& level) {
             auto* alien = enemyOf<AlienBox>(level, "alien1");
-            if (alien->raySoundId != 0) raySound = alien->raySoundId;
+            rayPlayed = rayPlayed || alien->raySoundId != 0;
+            raySoundAfter = alien->raySoundId;
             alienHealth = alien->health;
             alienAlive = alien->alive;
         });
@@ -119,8 +121,8 @@ TEST_F(WeaponBoxesTest, TouchingTheAlienBoxElectrocutesTheBallAndLeavesTheBoxUnh
     EXPECT_TRUE(alienAlive);
     EXPECT_EQ(alienHealth, 10.0f);
     EXPECT_EQ(out.kills, 0);
-    EXPECT_EQ(host_.stoppedEffects,
-              raySound != 0 ? std::vector<unsigned>{raySound} : std::vector<unsigned>{});
+    EXPECT_EQ(raySoundAfter, 0u);  // a volley under way is ended and its sound stopped
+    EXPECT_EQ(rayPlayed, count("alien_ray") == 1);
     EXPECT_TRUE(out.missing.empty()) << out.summary();
 }
 
@@ -296,6 +298,56 @@ TEST_F(WeaponBoxesTest, NoClashWithTheBoomBoxIsWon) {
         EXPECT_EQ(ballHealth, 0.0f);
         EXPECT_EQ(boxHealth, 30.0f);
     }
+}
+
+// Killed inside the level's walk over a deadly body's contacts: its body turns static (which
+// frees its contacts) only in its own update, and its thorns still fly.
+TEST_F(WeaponBoxesTest, ABoomBoxKilledBySpikesKeepsItsBodyAndThrowsItsThorns) {
+    writeLevel(61, arenaXml(61, enemyEntry("boom1", 800, 440) + kxtest::boxEntry("spikes", 780, 458, 40, 4)));
+    size_t thorns = 0;
+    bool staticSensor = false;
+    int deathFrame = -1;
+    const RunOutcome out = play(
+        replay(61, "60 -\n"), "b spikes\nobj BoomBox boom1", 0,
+        [](Level& level) { level.findBody("spikes")->m_deadly = true; },
+        [&](int frame, Level& level) {
+            auto* boom = enemyOf<BoomBox>(level, "boom1");
+            if (deathFrame < 0 && !boom->alive) {
+                deathFrame = frame;
+                thorns = boom->thorns.size();
+            }
+            if (deathFrame >= 0 && frame == deathFrame + 1) {
+                staticSensor = boom->body && boom->body->GetType() == rb_staticBody &&
+                               boom->body->GetFixtureList()->IsSensor();
+            }
+        });
+    EXPECT_GE(deathFrame, 0);
+    EXPECT_EQ(thorns, 13u);
+    EXPECT_TRUE(staticSensor);
+    EXPECT_EQ(out.kills, 1);
+    EXPECT_TRUE(missingOfEnemies(out).empty()) << out.summary();
+}
+
+// The blast goes off inside the ball's walk over its contacts; the bomb's body leaves after it.
+TEST_F(WeaponBoxesTest, AnArmedBombThatBeatsTheBallExplodesAtOnce) {
+    writeLevel(31, kxtest::flatLevelXml(enemyEntry("bomb1", mapXAhead(4), 440)));
+    int litFrame = -1, deathFrame = -1;
+    const RunOutcome out =
+        play(replay(31, "120 R\n"), "obj BombBox bomb1", 0, nullptr, [&](int frame, Level& level) {
+            auto* bomb = enemyOf<BombBox>(level, "bomb1");
+            if (frame == 1) bomb->light();
+            if (litFrame < 0 && bomb->armed) litFrame = frame;
+            if (deathFrame < 0 && !bomb->alive) {
+                deathFrame = frame;
+                EXPECT_EQ(bomb->body, nullptr);
+                EXPECT_GT(level.bombDamage, 0.0f);
+            }
+        });
+    EXPECT_LE(litFrame, 1);  // lit by sight or by hand
+    EXPECT_GT(deathFrame, 1);
+    EXPECT_LT(deathFrame, 1 + 120);  // before its fuse is out
+    EXPECT_LT(out.health, 30.0f);
+    EXPECT_EQ(count("boom"), 1);
 }
 
 // Far from the ball, so that no box sees it.
