@@ -4,6 +4,7 @@
 
 #include "game/objects/machinery_kinds.h"
 #include "game/objects/scenery_kinds.h"
+#include "game/objects/enemy_kinds.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ namespace {
 void registerObjectKinds(std::map<std::string, ObjectMaker>& kinds) {
     registerMachineryKinds(kinds);
     registerSceneryKinds(kinds);
+    registerEnemyKinds(kinds);
 }
 
 std::map<std::string, ObjectMaker>& kinds() {
