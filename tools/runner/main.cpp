@@ -1,9 +1,12 @@
 // krullex4_runner: plays a replay on a level headless and prints the outcome.
 //
 //   krullex4_runner [--levels DIR] [--recipe FILE] [--retries N] [--png FRAME,... --png-dir DIR]
-//                   [--hashes] [--expect won|lost] REPLAY
+//                   [--hashes] [--trace N [--watch NAME]] [--expect won|lost] REPLAY
 //
-// Level files come from DIR (level_NN.xml) or from the resource bundle. A level number with a
+// Level files come from DIR (level_NN.xml) or from the resource bundle. With KRULLEX4_RESOURCES
+// set, the level's sprite sheets are loaded from that bundle too, so missing frames are reported.
+// --trace N prints the ball's position (points) and speed (m/s) every N frames; --watch NAME adds
+// the position (metres) of the named body to each line. A level number with a
 // level class is built by it; any other is built generically from the recipe (GenericLevel).
 // Exit status: 0 when the run went as expected (or no expectation was given), 1 when not,
 // 2 on bad arguments, a refused level file or a missing GL context.
@@ -17,9 +20,13 @@
 
 #include "engine/base/files/file_utils.h"
 #include "engine/scene/director.h"
+#include "engine/scene/render/sprite_frame_cache.h"
 #include "game/level/generic_level.h"
 #include "game/level/level_runner.h"
 #include "game/level/level_scene.h"
+#include "game/levels/level_classes.h"
+#include "game/objects/player.h"
+#include "physics/body.h"
 #include "tools/image_writer.h"
 #include "tools/runner/offscreen_gl.h"
 
@@ -31,7 +38,7 @@ constexpr int kHeight = 768;
 int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s [--levels DIR] [--recipe FILE] [--retries N] [--png FRAME,... --png-dir DIR] "
-                 "[--hashes] [--expect won|lost] REPLAY\n",
+                 "[--hashes] [--trace N [--watch NAME]] [--expect won|lost] REPLAY\n",
                  program);
     return 2;
 }
@@ -45,12 +52,25 @@ bool readText(const std::string& path, std::string* out) {
     return true;
 }
 
+// Loads the level's sheets from the bundle, as the game does.
+class BundleHost : public ReplayHost {
+public:
+    bool loadSheets = false;
+    void loadAtlas(const std::string& name) override {
+        if (loadSheets)
+            gx::GxSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(
+                (name + ".plist").c_str());
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string levels, recipePath, replayPath, pngDir, expect;
     std::set<int> pngFrames;
     int retries = 0;
+    int trace = 0;
+    std::string watch;
     bool hashes = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -73,6 +93,11 @@ int main(int argc, char** argv) {
             for (std::string item; std::getline(list, item, ',');) pngFrames.insert(std::atoi(item.c_str()));
         } else if (arg == "--png-dir") {
             if (!value(&pngDir)) return usage(argv[0]);
+        } else if (arg == "--trace") {
+            if (!value(&text)) return usage(argv[0]);
+            trace = std::atoi(text.c_str());
+        } else if (arg == "--watch") {
+            if (!value(&watch)) return usage(argv[0]);
         } else if (arg == "--hashes") {
             hashes = true;
         } else if (arg == "--expect") {
@@ -112,11 +137,14 @@ int main(int argc, char** argv) {
     }
     gx::GxDirector* director = gx::GxDirector::sharedDirector();
     director->setWinSizeInPoints(gx::GxSize(kWidth, kHeight));
+    registerLevelClasses();
+    BundleHost host;
     if (const char* bundle = std::getenv("KRULLEX4_RESOURCES")) {
         gx::GxFileUtils::sharedFileUtils()->addSearchPath(bundle);
+        gx::GxFileUtils::sharedFileUtils()->addSearchPath(std::string(bundle) + "/GraphicsMedium");
+        gx::GxFileUtils::sharedFileUtils()->addSearchPath(std::string(bundle) + "/GraphicsCommon");
+        host.loadSheets = true;
     }
-
-    ReplayHost host;
     host.levelDirectory = levels;
     RunOptions options;
     options.maxRetries = retries;
@@ -127,6 +155,19 @@ int main(int argc, char** argv) {
     };
     if (!pngFrames.empty()) director->setGLDefaultValues();
     options.afterFrame = [&](int frame, Level& level) {
+        if (trace > 0 && frame % trace == 0 && level.player && level.player->node) {
+            const gx::GxPoint p = level.player->node->getPosition();
+            const rbBody* ball = level.playerBody();
+            std::printf("trace %d x %.1f y %.1f vx %.2f vy %.2f ground %d alive %d\n", frame, p.x, p.y,
+                        ball ? ball->GetLinearVelocity().x : 0.0f, ball ? ball->GetLinearVelocity().y : 0.0f,
+                        level.player->onGround, level.player->alive ? 1 : 0);
+            if (!watch.empty()) {
+                if (rbBody* body = level.findBody(watch)) {
+                    std::printf("  %s at %.2f %.2f angle %.2f\n", watch.c_str(), body->GetPosition().x,
+                                body->GetPosition().y, body->GetAngle());
+                }
+            }
+        }
         if (!pngFrames.count(frame) || !level.getParent()) return;
         gl.clear();
         level.getParent()->visit();
