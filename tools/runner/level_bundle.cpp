@@ -7,11 +7,13 @@
 #include "engine/scene/render/texture2d.h"
 #include "game/core/game_tables.h"
 #include "game/level/level_scene.h"
+#include "game/levels/level_classes.h"
 
 void useLevelBundle(const std::string& bundleDir) {
     // The file lookups read the bundle root once, when they are first made.
     if (!bundleDir.empty()) ::setenv("KRULLEX4_RESOURCES", bundleDir.c_str(), 1);
     gx::GxFileUtils::sharedFileUtils()->setSearchPaths({"GraphicsCommon", "GraphicsMedium", "FontsMedium"});
+    registerLevelClasses();
 }
 
 void BundleReplayHost::loadAtlas(const std::string& name) {

@@ -9,7 +9,7 @@
 #include "game/level/level_runner.h"
 
 // Points the file lookups at a resource bundle directory (empty: $KRULLEX4_RESOURCES or the
-// bundle beside the executable) with the game's search paths.
+// bundle beside the executable) with the game's search paths, and registers the level classes.
 void useLevelBundle(const std::string& bundleDir);
 
 // A replay host whose sheets are loaded, so a level shows (and looks up) its real art.

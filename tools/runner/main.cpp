@@ -1,12 +1,14 @@
 // krullex4_runner: plays a replay on a level headless and prints the outcome.
 //
 //   krullex4_runner [--levels DIR] [--recipe FILE] [--retries N] [--png FRAME,... --png-dir DIR]
-//                   [--overview FILE] [--hashes] [--expect won|lost] REPLAY
+//                   [--overview FILE] [--hashes] [--trace N] [--expect won|lost] REPLAY
 //
 // Level files come from DIR (level_NN.xml) or from the resource bundle ($KRULLEX4_RESOURCES),
-// whose sheets are loaded as the game loads them. With a recipe the level is built generically
-// from it (GenericLevel); without, by the game's level class of that number. --overview writes a
-// PNG of the whole level drawn small as it stands when built, so a person can see it.
+// whose sheets are loaded as the game loads them, so missing frames are reported. With a recipe
+// the level is built generically from it (GenericLevel); without, by the game's level class of
+// that number. --overview writes a PNG of the whole level drawn small as it stands when built, so
+// a person can see it. --trace N prints the ball's position (points) and speed (m/s) every N
+// frames.
 // Exit status: 0 when the run went as expected (or no expectation was given), 1 when not,
 // 2 on bad arguments, a refused level file or a missing GL context.
 #include <cstdio>
@@ -22,6 +24,8 @@
 #include "game/level/level_runner.h"
 #include "game/level/level.h"
 #include "game/level/level_scene.h"
+#include "game/objects/player.h"
+#include "physics/body.h"
 #include "tools/image_writer.h"
 #include "tools/runner/level_bundle.h"
 #include "tools/runner/offscreen_gl.h"
@@ -34,7 +38,7 @@ constexpr int kHeight = 768;
 int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s [--levels DIR] [--recipe FILE] [--retries N] [--png FRAME,... --png-dir DIR] "
-                 "[--overview FILE] [--hashes] [--expect won|lost] REPLAY\n",
+                 "[--overview FILE] [--hashes] [--trace N] [--expect won|lost] REPLAY\n",
                  program);
     return 2;
 }
@@ -84,6 +88,7 @@ int main(int argc, char** argv) {
     std::string levels, recipePath, replayPath, pngDir, expect, overviewPath;
     std::set<int> pngFrames;
     int retries = 0;
+    int trace = 0;
     bool hashes = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -108,6 +113,9 @@ int main(int argc, char** argv) {
             if (!value(&pngDir)) return usage(argv[0]);
         } else if (arg == "--overview") {
             if (!value(&overviewPath)) return usage(argv[0]);
+        } else if (arg == "--trace") {
+            if (!value(&text)) return usage(argv[0]);
+            trace = std::atoi(text.c_str());
         } else if (arg == "--hashes") {
             hashes = true;
         } else if (arg == "--expect") {
@@ -168,6 +176,13 @@ int main(int argc, char** argv) {
         }
     };
     options.afterFrame = [&](int frame, Level& level) {
+        if (trace > 0 && frame % trace == 0 && level.player && level.player->node) {
+            const gx::GxPoint p = level.player->node->getPosition();
+            const rbBody* ball = level.playerBody();
+            std::printf("trace %d x %.1f y %.1f vx %.2f vy %.2f ground %d alive %d\n", frame, p.x, p.y,
+                        ball ? ball->GetLinearVelocity().x : 0.0f, ball ? ball->GetLinearVelocity().y : 0.0f,
+                        level.player->onGround, level.player->alive ? 1 : 0);
+        }
         if (!pngFrames.count(frame) || !level.getParent()) return;
         gl.clear();
         level.getParent()->visit();
