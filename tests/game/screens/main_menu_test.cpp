@@ -75,12 +75,19 @@ TEST_F(MainMenuTest, PlayWaitsForTheMenuThenOpensTheVolumeReached) {
 }
 
 TEST_F(MainMenuTest, ANewPlayersFirstGameOpensWithTheIntroductionThenLevelOne) {
+    provideLevel(1);
     launch(MainMenu::scene());
     seconds(2);
     tapNode(screen<MainMenu>()->menu->getChildByTag(1202));
     seconds(1.3f);
     EXPECT_EQ(count("video intro1.3gp then 1"), 1);
     EXPECT_EQ(game()->currentScreen, kScreenVideo);
+    // The video over (or skipped), level 1 begins.
+    game()->videoPlayer()->stopVideo();
+    seconds(1);
+    EXPECT_EQ(game()->currentScreen, kScreenLevel);
+    EXPECT_EQ(game()->playingLevel, 1);
+    EXPECT_EQ(count("level start 0 1"), 1);
 }
 
 TEST_F(MainMenuTest, TimeAttackIsRememberedAndAlwaysOpensTheFirstVolume) {

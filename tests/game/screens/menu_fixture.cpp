@@ -1,5 +1,6 @@
 #include "tests/game/screens/menu_fixture.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +16,11 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_scene.h"
 #include "game/core/localization.h"
+#include "game/level/generic_level.h"
 #include "game/level/level_host.h"
 #include "game/level/level_scene.h"
 #include "game/screens/screens.h"
+#include "tests/game/level/level_fixture.h"
 #include "tools/image_writer.h"
 
 namespace kxtest {
@@ -153,6 +156,17 @@ gx::GxNode* MenuTest::firstChild() {
 
 gx::GxNode* MenuTest::find(int tag) {
     return Game::findNodeByTag(tag, running());
+}
+
+void MenuTest::provideLevel(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level_%02d.xml", number);
+    levels.write(name, flatLevelXml());
+    registerLevelClass(number, [](int n) -> Level* {
+        LevelRecipe recipe;
+        LevelRecipe::parse("b ground1", &recipe, nullptr);
+        return new GenericLevel(n, recipe);
+    });
 }
 
 std::vector<uint8_t> MenuTest::drawFrame() {

@@ -125,6 +125,10 @@ protected:
     // The node of a tag anywhere under the running scene.
     gx::GxNode* find(int tag);
 
+    // A playable fixture level of this number: its file in the search path and a class
+    // registered for it.
+    void provideLevel(int number);
+
     // Draws one frame and writes it as the PNG artefact screens/<name>.png.
     std::string screenshot(const std::string& name);
     // The share of pixels, 0-1, that differ between two frames read back.

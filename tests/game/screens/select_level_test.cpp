@@ -14,12 +14,10 @@
 #include "engine/scene/menu.h"
 #include "engine/scene/menu_item_sprite.h"
 #include "engine/scene/render/sprite.h"
+#include "game/core/controller_bridge.h"
 #include "game/core/localization.h"
-#include "game/level/generic_level.h"
-#include "game/level/level_scene.h"
 #include "game/screens/in_game_menu.h"
 #include "game/screens/main_menu.h"
-#include "tests/game/level/level_fixture.h"
 #include "tests/game/screens/menu_fixture.h"
 
 namespace {
@@ -47,17 +45,6 @@ protected:
         }
         touchUp(x1, 384);
         frames(1);
-    }
-    // A fixture level as level 2, built by the level runtime from a file in the search path.
-    void provideLevel(int number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "level_%02d.xml", number);
-        levels.write(name, kxtest::flatLevelXml());
-        registerLevelClass(number, [](int n) -> Level* {
-            LevelRecipe recipe;
-            LevelRecipe::parse("b ground1", &recipe, nullptr);
-            return new GenericLevel(n, recipe);
-        });
     }
 };
 
@@ -249,6 +236,41 @@ TEST_F(SelectLevelTest, AfterABossVideoTheNextVolumeAndAnAlertFollow) {
         game()->closeAlert(c.alert);
         frames(1);
     }
+}
+
+TEST_F(SelectLevelTest, AControllerWalksTheButtonsAcrossPagesAndStartsALevel) {
+    provideLevel(7);
+    controller->connected = true;
+    game()->currentLevel = 16;
+    SelectLevel* select = open(2);
+    EXPECT_EQ(game()->focusTag, 3000);
+    auto press = [&](int button) {
+        game()->onControllerButton(button, true);
+        game()->onControllerButton(button, false);
+        frames(1);
+    };
+    press(ControllerBridge::kRight);
+    EXPECT_EQ(game()->focusTag, 3001);
+    // Left past the first column reaches the arrow, which turns the page back.
+    press(ControllerBridge::kLeft);
+    press(ControllerBridge::kLeft);
+    EXPECT_EQ(game()->focusTag, 3101);
+    press(ControllerBridge::kActivate);
+    seconds(0.7f);
+    EXPECT_EQ(select->currentPage(), 0);
+    // On the first page the left arrow is gone and the focus moved to the return button.
+    EXPECT_EQ(game()->focusTag, 3201);
+
+    // From the return button into the grid's bottom row, then up to level 7.
+    press(ControllerBridge::kRight);
+    EXPECT_EQ(game()->focusTag, 3010);
+    press(ControllerBridge::kRight);
+    press(ControllerBridge::kUp);
+    EXPECT_EQ(game()->focusTag, 3006);
+    press(ControllerBridge::kActivate);
+    seconds(1.5f);
+    EXPECT_EQ(game()->currentScreen, kScreenLevel);
+    EXPECT_EQ(game()->playingLevel, 7);
 }
 
 TEST_F(SelectLevelTest, TheCupOpensTheLeaderboardInTimeAttackAndTheAchievementsOtherwise) {
