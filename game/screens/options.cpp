@@ -23,9 +23,22 @@ std::string text(const char* key) {
     return localize(key, nullptr);
 }
 
+// The toggle has just swapped its entries: the one put away still runs the zoom of the tap
+// that released it, and a paused action would hold that entry for good. It rests at its
+// normal size instead. Returns whether the second entry ("ON", "INVERTED") shows now.
 bool showsSecond(gx::GxObject* sender) {
     auto* toggle = dynamic_cast<gx::GxMenuItemToggle*>(sender);
-    return toggle && toggle->getSelectedIndex() == 1;
+    if (!toggle) return false;
+    if (gx::GxArray* entries = toggle->getSubItems()) {
+        for (unsigned i = 0; i < entries->count(); ++i) {
+            auto* entry = static_cast<gx::GxNode*>(entries->objectAtIndex(i));
+            if (entry->getParent() != toggle) {
+                entry->stopAllActions();
+                entry->setScale(1);
+            }
+        }
+    }
+    return toggle->getSelectedIndex() == 1;
 }
 
 }  // namespace

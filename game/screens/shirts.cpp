@@ -115,7 +115,7 @@ Shirts::Shirts() {
     }
     if (label) {
         label->setPosition(gx::GxPoint(W / 2, H - H * 100 / 768));
-        addChild(label, 0, 8000);
+        addChild(label);
     }
 
     gx::GxSprite* cup = screens::frameSprite("achCup");
