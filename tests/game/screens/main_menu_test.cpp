@@ -8,7 +8,9 @@
 
 #include <algorithm>
 
+#include "engine/platform/audio/audio_engine.h"
 #include "engine/scene/menu.h"
+#include "engine/scene/particles/particle_system.h"
 #include "engine/scene/menu_item_sprite.h"
 #include "engine/scene/render/sprite.h"
 #include "game/screens/options.h"
@@ -32,6 +34,7 @@ TEST_F(MainMenuTest, TheLaunchMenuStartsTheServicesOnceAndAsksTheAgeUntilAnswere
     defaults()->setBoolForKey("Krullex4_player_age_selected", false);
     launch(MainMenu::scene());
     EXPECT_EQ(game()->currentScreen, kScreenMainMenu);
+    EXPECT_TRUE(gxaudio::AudioEngine::sharedEngine()->isBackgroundMusicPlaying());
     EXPECT_EQ(count("setup cloud"), 0);
     seconds(0.2f);
     EXPECT_EQ(count("setup cloud"), 1);
@@ -95,7 +98,17 @@ TEST_F(MainMenuTest, TimeAttackIsRememberedAndAlwaysOpensTheFirstVolume) {
     launch(MainMenu::scene());
     auto* menu = screen<MainMenu>();
     EXPECT_GT(menu->timeButton->numberOfRunningActions(), 0u);
-    seconds(2);
+    // The spin ends in a shower of stars.
+    auto stars = [&] {
+        int found = 0;
+        for (unsigned i = 0; i < menu->getChildren()->count(); ++i)
+            if (dynamic_cast<gx::GxParticleSystem*>(static_cast<gx::GxNode*>(menu->getChildren()->objectAtIndex(i))))
+                ++found;
+        return found;
+    };
+    EXPECT_EQ(stars(), 0);
+    seconds(2.6f);
+    EXPECT_EQ(stars(), 1);
     tapNode(menu->timeButton);
     EXPECT_TRUE(defaults()->getBoolForKey("wasInTimeMode", false));
     seconds(1.3f);
