@@ -6,9 +6,9 @@
 
 #include "engine/base/files/user_default.h"
 #include "engine/base/input/touch.h"
+#include "engine/base/input/touch_dispatcher.h"
 #include "engine/base/log.h"
 #include "engine/base/scheduler.h"
-#include "engine/base/input/touch_dispatcher.h"
 #include "engine/extensions/scale9_sprite.h"
 #include "engine/scene/actions/action_motion.h"
 #include "engine/scene/director.h"
@@ -48,16 +48,24 @@ struct Texts {
 
 Texts textsOf(int kind) {
     switch (kind) {
-        case kAlertResetProgress: return {nullptr, "NO", "YES", false};
+        case kAlertResetProgress:
+            return {nullptr, "NO", "YES", false};
         case kAlertCloudProgressOffer:
-        case kAlertCloudSyncQuestion: return {nullptr, "YES", "NO", false};
-        case kAlertRating: return {"DO_YOU_LIKE", "SEND_FEEDBACK", nullptr, true};
+        case kAlertCloudSyncQuestion:
+            return {nullptr, "YES", "NO", false};
+        case kAlertRating:
+            return {"DO_YOU_LIKE", "SEND_FEEDBACK", nullptr, true};
         case kAlertLockedSkin:
-        case kAlertNewSkin: return {"", "OK", nullptr, false};
-        case kAlertNews: return {nullptr, nullptr, nullptr, true};
-        case kAlertMerchandise: return {"GET_TSHIRTS", "VISIT_STORE", nullptr, true};
-        case kAlertAgeQuestion: return {"SELECT_AGE_TITLE", "SELECT_AGE_BUTTON", nullptr, false};
-        default: return {nullptr, "OK", nullptr, false};
+        case kAlertNewSkin:
+            return {"", "OK", nullptr, false};
+        case kAlertNews:
+            return {nullptr, nullptr, nullptr, true};
+        case kAlertMerchandise:
+            return {"GET_TSHIRTS", "VISIT_STORE", nullptr, true};
+        case kAlertAgeQuestion:
+            return {"SELECT_AGE_TITLE", "SELECT_AGE_BUTTON", nullptr, false};
+        default:
+            return {nullptr, "OK", nullptr, false};
     }
 }
 
@@ -90,35 +98,53 @@ void scaleToWidth(gx::GxNode* node, float width) {
 
 void scheduleOnGame(void (Game::*callback)(float)) {
     gx::GxDirector::sharedDirector()->getScheduler()->scheduleSelector(gx::gxScheduleSelector(callback),
-                                                                        Game::sharedGame(), 0, 0, 0.1f, false);
+                                                                       Game::sharedGame(), 0, 0, 0.1f, false);
 }
 
 }  // namespace
 
 std::string AlertLayer::messageText(int kind, int parameter) {
     switch (kind) {
-        case kAlertResetProgress: return localize("RESET_PROGRESS", nullptr);
-        case kAlertCloudProgressOffer: return localize("OFFER_PROGRESS_IOS", nullptr);
-        case kAlertCloudSyncQuestion: return localize("SYNC_PROGRESS_IOS", nullptr);
+        case kAlertResetProgress:
+            return localize("RESET_PROGRESS", nullptr);
+        case kAlertCloudProgressOffer:
+            return localize("OFFER_PROGRESS_IOS", nullptr);
+        case kAlertCloudSyncQuestion:
+            return localize("SYNC_PROGRESS_IOS", nullptr);
         case kAlertLockedSkin: {
             if (parameter == 5) return localize("SKIN_NEED_SOCIAL", nullptr);
             int achievement = 1;
             switch (parameter) {
-                case 3: achievement = 15; break;
-                case 4: achievement = 14; break;
-                case 6: achievement = 9; break;
-                case 7: achievement = 16; break;
-                case 8: achievement = 13; break;
-                default: break;
+                case 3:
+                    achievement = 15;
+                    break;
+                case 4:
+                    achievement = 14;
+                    break;
+                case 6:
+                    achievement = 9;
+                    break;
+                case 7:
+                    achievement = 16;
+                    break;
+                case 8:
+                    achievement = 13;
+                    break;
+                default:
+                    break;
             }
             char key[16];
             std::snprintf(key, sizeof key, "ACH_%04d", achievement);
             return fillIn(localize("SKIN_NEED_ACH", nullptr), localize(key, nullptr));
         }
-        case kAlertNewSkin: return fillIn(localize("NEW_BALL_MESSAGE", nullptr), ballName(parameter));
-        case kAlertNews: return localize("TRACK_NEWS", nullptr);
-        case kAlertMerchandise: return " ";
-        default: return "";
+        case kAlertNewSkin:
+            return fillIn(localize("NEW_BALL_MESSAGE", nullptr), ballName(parameter));
+        case kAlertNews:
+            return localize("TRACK_NEWS", nullptr);
+        case kAlertMerchandise:
+            return " ";
+        default:
+            return "";
     }
 }
 
@@ -155,9 +181,12 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
 
     std::string titleText;
     if (texts.title) {
-        if (kind == kAlertLockedSkin) titleText = ballName(parameter);
-        else if (kind == kAlertNewSkin) titleText = localize("NEW_BALL_TITLE", nullptr);
-        else titleText = localize(texts.title, nullptr);
+        if (kind == kAlertLockedSkin)
+            titleText = ballName(parameter);
+        else if (kind == kAlertNewSkin)
+            titleText = localize("NEW_BALL_TITLE", nullptr);
+        else
+            titleText = localize(texts.title, nullptr);
     }
     float titleHeight = 0;
     if (!titleText.empty()) {
@@ -202,10 +231,12 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
         h += shirts->getContentSize().height - 90 * H / 768;
     }
 
-    auto makeButton = [&](const char* key, const char* frame, void (AlertLayer::*handler)(gx::GxObject*), int tag) {
+    auto makeButton = [&](const char* key, const char* frame, void (AlertLayer::*handler)(gx::GxObject*),
+                          int tag) {
         gx::GxLabelTTF* label = makeLabel(localize(key, nullptr), 52, gx::gxColor3B{255, 255, 255});
-        auto* item = gx::GxMenuItemLabel::create(label ? static_cast<gx::GxNode*>(label) : gx::GxNode::create(), this,
-                                                 gx::gxMenuSelector(handler));
+        auto* item =
+            gx::GxMenuItemLabel::create(label ? static_cast<gx::GxNode*>(label) : gx::GxNode::create(), this,
+                                        gx::gxMenuSelector(handler));
         const gx::GxSize size = item->getContentSize();
         if (gx::GxScale9Sprite* back = gx::GxScale9Sprite::create(frame)) {
             back->setContentSize(gx::GxSize(size.width + 70, std::max(size.height + 20, 95.0f)));
@@ -474,8 +505,10 @@ bool AlertLayer::touchBegan(gx::GxTouch* touch, gx::GxEvent*) {
 
 void AlertLayer::touchMoved(gx::GxTouch* touch, gx::GxEvent*) {
     touchLast = touch->getLocation();
-    if (kind == kAlertRating) rateAt(touchLast);
-    else if (kind == kAlertAgeQuestion) swipe(touch->getDelta().x);
+    if (kind == kAlertRating)
+        rateAt(touchLast);
+    else if (kind == kAlertAgeQuestion)
+        swipe(touch->getDelta().x);
 }
 
 void AlertLayer::touchEnded(gx::GxTouch*, gx::GxEvent*) {
@@ -506,8 +539,10 @@ void AlertLayer::rateAt(const gx::GxPoint& location) {
             best = v;
             showMood(v);
         }
-        if (v <= best) star->selected();
-        else star->unselected();
+        if (v <= best)
+            star->selected();
+        else
+            star->unselected();
     }
     if (best == 0) showMood(5);
     rating = best;
@@ -519,8 +554,10 @@ void AlertLayer::changeRating(int step) {
     gx::GxLog("resultRate = %d", rating);
     for (int v = 1; v <= 5; ++v) {
         if (auto* star = dynamic_cast<gx::GxMenuItem*>(menu->getChildByTag(kStarTag + v - 1))) {
-            if (v <= rating) star->selected();
-            else star->unselected();
+            if (v <= rating)
+                star->selected();
+            else
+                star->unselected();
         }
     }
     showMood(rating);

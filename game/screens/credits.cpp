@@ -48,7 +48,8 @@ Credits::Credits() {
     gx::GxMenu* buttons = gx::GxMenu::create();
     buttons->setAnchorPoint(gx::GxPoint(0, 0));
     buttons->setPosition(gx::GxPoint(0, 0));
-    if (gx::GxMenuItemSprite* ret = screens::makeReturnButton(this, gx::gxMenuSelector(&Credits::onReturn), 7101))
+    if (gx::GxMenuItemSprite* ret =
+            screens::makeReturnButton(this, gx::gxMenuSelector(&Credits::onReturn), 7101))
         buttons->addChild(ret);
     addChild(buttons);
 
@@ -74,7 +75,8 @@ Credits::Credits() {
     for (const char* key : {"SUPPORT", "CODE", "ART", "MUSIC", "SOUND"}) addCredit(key);
     addLine(localize("ZTQ_TEAM", nullptr), gx::gxColor3B{30, 130, 255}, false, 150);
     cursorY += 50;
-    for (const char* key : {"PRODUCER", "CO_PRODUCER", "QA_MANAGER", "QA_ASSIST", "QA", "LEGAL"}) addCredit(key);
+    for (const char* key : {"PRODUCER", "CO_PRODUCER", "QA_MANAGER", "QA_ASSIST", "QA", "LEGAL"})
+        addCredit(key);
 
     const float g = game->gameScale / game->menuScale;
     gx::GxSprite* engineLogo = screens::frameSprite("engine_logo");
@@ -107,7 +109,8 @@ void Credits::startScrolling(float) {
 
 void Credits::addLine(const char* text, const gx::gxColor3B& colour, bool isName, float gap) {
     const bool system = !isName && Game::sharedGame()->needsSystemFont();
-    gx::GxLabelTTF* label = gx::GxLabelTTF::create(text, system ? "HelveticaNeue-CondensedBlack" : "VurivUdizEvudi", 50);
+    gx::GxLabelTTF* label =
+        gx::GxLabelTTF::create(text, system ? "HelveticaNeue-CondensedBlack" : "VurivUdizEvudi", 50);
     if (!label) return;
     label->setFontFillColor(colour);
     label->setAnchorPoint(gx::GxPoint(0.5f, 1));

@@ -115,9 +115,9 @@ MainMenu::MainMenu() {
 
     timeButton->setPosition(gx::GxPoint(play->getPositionX() + d, play->getPositionY()));
     if (!gx::GxUserDefault::sharedUserDefault()->getBoolForKey("wasInTimeMode", false)) {
-        timeButton->runAction(gx::GxSequence::create(
-            gx::GxRotateBy::create(2.5f, 1800),
-            gx::GxCallFunc::create(this, call(&MainMenu::playMedalEffect)), nullptr));
+        timeButton->runAction(
+            gx::GxSequence::create(gx::GxRotateBy::create(2.5f, 1800),
+                                   gx::GxCallFunc::create(this, call(&MainMenu::playMedalEffect)), nullptr));
     }
     menu->addChild(timeButton);
 
@@ -190,11 +190,13 @@ void MainMenu::start() {
     swingOut();
     const screens::ScreenSize s = screens::screenSize();
     label->stopAllActions();
-    label->runAction(gx::GxEaseBackIn::create(gx::GxMoveTo::create(1.0f, gx::GxPoint(s.W / 2, s.H + s.H * 80 / 768))));
+    label->runAction(
+        gx::GxEaseBackIn::create(gx::GxMoveTo::create(1.0f, gx::GxPoint(s.W / 2, s.H + s.H * 80 / 768))));
     menu->setEnabled(false);
     menu->runAction(gx::GxFadeOut::create(0.4f));
     runAction(gx::GxSequence::create(gx::GxDelayTime::create(1.15f),
-                                     gx::GxCallFunc::create(this, call(&MainMenu::leaveForLevelSelection)), nullptr));
+                                     gx::GxCallFunc::create(this, call(&MainMenu::leaveForLevelSelection)),
+                                     nullptr));
 }
 
 void MainMenu::leaveForLevelSelection() {
@@ -227,7 +229,8 @@ void MainMenu::onOptions(gx::GxObject*) {
     menu->runAction(gx::GxFadeOut::create(0.4f));
     swingOut();
     runAction(gx::GxSequence::create(gx::GxDelayTime::create(0.9f),
-                                     gx::GxCallFunc::create(this, call(&MainMenu::leaveForOptions)), nullptr));
+                                     gx::GxCallFunc::create(this, call(&MainMenu::leaveForOptions)),
+                                     nullptr));
 }
 
 void MainMenu::leaveForSkins() {

@@ -64,7 +64,8 @@ Options::Options() {
     gx::GxMenu* buttons = gx::GxMenu::create();
     buttons->setAnchorPoint(gx::GxPoint(0, 0));
     buttons->setPosition(gx::GxPoint(0, 0));
-    if (gx::GxMenuItemSprite* ret = screens::makeReturnButton(this, gx::gxMenuSelector(&Options::onReturn), 2701))
+    if (gx::GxMenuItemSprite* ret =
+            screens::makeReturnButton(this, gx::gxMenuSelector(&Options::onReturn), 2701))
         buttons->addChild(ret);
     gx::GxMenuItemSprite* privacy = game->createMenuButton("privacy");
     privacy->setTarget(this, gx::gxMenuSelector(&Options::onPrivacy));
@@ -86,9 +87,24 @@ Options::Options() {
         int tag;
     };
     const Row rows[] = {
-        {&musicToggle, {text("OFF"), text("ON")}, "MUSIC", audio->getBackgroundMusicVolume() > 0, &Options::onMusic, 2101},
-        {&soundToggle, {text("OFF"), text("ON")}, "SOUND", audio->getEffectsVolume() > 0, &Options::onSound, 2201},
-        {&controlsToggle, {text("STANDART"), text("INVERTED")}, "CONTROLS", game->invertedControl, &Options::onControls, 2301},
+        {&musicToggle,
+         {text("OFF"), text("ON")},
+         "MUSIC",
+         audio->getBackgroundMusicVolume() > 0,
+         &Options::onMusic,
+         2101},
+        {&soundToggle,
+         {text("OFF"), text("ON")},
+         "SOUND",
+         audio->getEffectsVolume() > 0,
+         &Options::onSound,
+         2201},
+        {&controlsToggle,
+         {text("STANDART"), text("INVERTED")},
+         "CONTROLS",
+         game->invertedControl,
+         &Options::onControls,
+         2301},
         {&languageToggle, {text("LANG_NAME")}, "LANGUAGE", false, &Options::onLanguage, 2401},
     };
     const bool rtl = game->isArabic();
@@ -116,7 +132,8 @@ Options::Options() {
 
     auto entry = [&](const char* key, int row, void (Options::*handler)(gx::GxObject*), int tag) {
         gx::GxNode* label = screens::rowText(key, true);
-        auto* item = gx::GxMenuItemLabel::create(label ? label : gx::GxNode::create(), this, gx::gxMenuSelector(handler));
+        auto* item = gx::GxMenuItemLabel::create(label ? label : gx::GxNode::create(), this,
+                                                 gx::gxMenuSelector(handler));
         item->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
         item->setPosition(gx::GxPoint(W / 2, H - row * B));
         item->setTag(tag);
@@ -125,7 +142,8 @@ Options::Options() {
     gx::GxMenuItemLabel* progress = entry("PROGRESS", 5, &Options::onProgress, 2501);
     gx::GxMenuItemLabel* about = entry("ABOUT", 6, &Options::onAbout, 2601);
 
-    gx::GxMenu* menu = gx::GxMenu::create(musicToggle, soundToggle, languageToggle, controlsToggle, progress, about, nullptr);
+    gx::GxMenu* menu = gx::GxMenu::create(musicToggle, soundToggle, languageToggle, controlsToggle, progress,
+                                          about, nullptr);
     menu->setAnchorPoint(gx::GxPoint(0, 0));
     menu->setPosition(gx::GxPoint(0, 0));
     addChild(menu);

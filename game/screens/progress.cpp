@@ -31,7 +31,8 @@ Progress::Progress() {
     gx::GxMenu* buttons = gx::GxMenu::create();
     buttons->setAnchorPoint(gx::GxPoint(0, 0));
     buttons->setPosition(gx::GxPoint(0, 0));
-    if (gx::GxMenuItemSprite* ret = screens::makeReturnButton(this, gx::gxMenuSelector(&Progress::onReturn), 6501))
+    if (gx::GxMenuItemSprite* ret =
+            screens::makeReturnButton(this, gx::gxMenuSelector(&Progress::onReturn), 6501))
         buttons->addChild(ret);
     addChild(buttons);
 
@@ -39,7 +40,8 @@ Progress::Progress() {
     const float B = H / 7;
     auto entry = [&](const char* key, void (Progress::*handler)(gx::GxObject*), int tag) {
         gx::GxNode* label = screens::rowText(key, true);
-        auto* item = gx::GxMenuItemLabel::create(label ? label : gx::GxNode::create(), this, gx::gxMenuSelector(handler));
+        auto* item = gx::GxMenuItemLabel::create(label ? label : gx::GxNode::create(), this,
+                                                 gx::gxMenuSelector(handler));
         item->setTag(tag);
         return item;
     };

@@ -16,5 +16,6 @@ void installScreens(Game& game) {
     game.setSceneBuilder(kScreenProgress, [](int) { return Progress::scene(); });
     game.setSceneBuilder(kScreenCredits, [](int) { return Credits::scene(); });
     game.setSceneBuilder(kScreenBallSkins, [](int) { return Shirts::scene(); });
-    game.setAlertBuilder([](int kind, int parameter) -> gx::GxNode* { return AlertLayer::create(kind, parameter); });
+    game.setAlertBuilder(
+        [](int kind, int parameter) -> gx::GxNode* { return AlertLayer::create(kind, parameter); });
 }

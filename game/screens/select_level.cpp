@@ -103,7 +103,8 @@ SelectLevel::SelectLevel(int volume) {
     } else {
         titleLabel = gx::GxLabelTTF::create(volumeTitle(v).c_str(), "HelveticaNeue-CondensedBlack", 58);
         if (titleLabel) {
-            titleLabel->setFontFillColor(titlePage <= 1 ? gx::gxColor3B{204, 51, 51} : gx::gxColor3B{255, 255, 255});
+            titleLabel->setFontFillColor(titlePage <= 1 ? gx::gxColor3B{204, 51, 51}
+                                                        : gx::gxColor3B{255, 255, 255});
             titleLabel->setPosition(gx::GxPoint(W / 2, H - 90 * H / 768));
             addChild(titleLabel);
         }
@@ -115,14 +116,16 @@ SelectLevel::SelectLevel(int volume) {
     bottomMenu = gx::GxMenu::create();
     bottomMenu->setAnchorPoint(gx::GxPoint(0, 0));
     bottomMenu->setPosition(gx::GxPoint(0, 0));
-    if (gx::GxMenuItemSprite* ret = screens::makeReturnButton(this, gx::gxMenuSelector(&SelectLevel::onReturn), 3201))
+    if (gx::GxMenuItemSprite* ret =
+            screens::makeReturnButton(this, gx::gxMenuSelector(&SelectLevel::onReturn), 3201))
         bottomMenu->addChild(ret);
     addChild(bottomMenu);
 
     pageIndicator = gx::GxSprite::create();
     pageIndicator->setAnchorPoint(gx::GxPoint(0, 0));
     pageIndicator->setPosition(gx::GxPoint(W / 2, 55 * H / 768));
-    for (int i = 0; i < kPages; ++i) decor(pageIndicator, "tee0", gx::GxPoint(0.5f, 0.5f), gx::GxPoint(-120.0f + 60 * i, 0));
+    for (int i = 0; i < kPages; ++i)
+        decor(pageIndicator, "tee0", gx::GxPoint(0.5f, 0.5f), gx::GxPoint(-120.0f + 60 * i, 0));
     pageMarker = decor(pageIndicator, "tee1", gx::GxPoint(0.5f, 0.5f), gx::GxPoint((v - 3) * 60.0f, 0));
     addChild(pageIndicator);
 
@@ -153,7 +156,8 @@ SelectLevel::SelectLevel(int volume) {
     gx::GxSprite* cupSelected = screens::frameSprite(cupFrame);
     cupSelected->setColor(gx::gxColor3B{0, 255, 0});
     cupSelected->setScale(0.95f);
-    auto* cup = gx::GxMenuItemSprite::create(cupNormal, cupSelected, this, gx::gxMenuSelector(&SelectLevel::onCup));
+    auto* cup =
+        gx::GxMenuItemSprite::create(cupNormal, cupSelected, this, gx::gxMenuSelector(&SelectLevel::onCup));
     cup->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
     cup->setPosition(gx::GxPoint(W - (m * W + 70) * H / 768, (m * H + 115) * H / 768));
     cup->setTag(3202);
@@ -208,10 +212,14 @@ void SelectLevel::buildBackdrop(int v) {
     for (int i = 0; i < 7; ++i) {
         gx::GxSprite* sprite = forest[i];
         const gx::GxSize box = sprite->boundingBox().size;
-        if (i < 3) decorHome[i] = gx::GxPoint(-box.width, H);
-        else if (i < 5) decorHome[i] = gx::GxPoint(W + box.width, H);
-        else if (i == 5) decorHome[i] = gx::GxPoint(W / 2, -box.height);
-        else decorHome[i] = gx::GxPoint(W - 150 * W / 1024, -box.height);
+        if (i < 3)
+            decorHome[i] = gx::GxPoint(-box.width, H);
+        else if (i < 5)
+            decorHome[i] = gx::GxPoint(W + box.width, H);
+        else if (i == 5)
+            decorHome[i] = gx::GxPoint(W / 2, -box.height);
+        else
+            decorHome[i] = gx::GxPoint(W - 150 * W / 1024, -box.height);
         sprite->setPosition(decorHome[i]);
     }
     for (gx::GxSprite* sprite : {treeL1, treeL2, treeR1, grass, bush, treeL0, treeR0}) addChild(sprite);
@@ -242,7 +250,8 @@ void SelectLevel::buildBackdrop(int v) {
     gx::GxSprite* ground = screens::frameSprite("menuGround");
     const float groundWidth = ground->getContentSize().width;
     if (groundWidth > 0)
-        for (float x = 0; x < W + 100; x += groundWidth) decor(caveLayer, "menuGround", gx::GxPoint(0.5f, 0.6f), gx::GxPoint(x, 0));
+        for (float x = 0; x < W + 100; x += groundWidth)
+            decor(caveLayer, "menuGround", gx::GxPoint(0.5f, 0.6f), gx::GxPoint(x, 0));
     const std::pair<float, int> chains[] = {{0.4f * W, 3}, {0.7f * W, 2}};
     for (const auto& [x, links] : chains) {
         float y = H;
@@ -270,13 +279,14 @@ void SelectLevel::buildPage(int p, bool grow) {
         const int n = kButtonsPerPage * p + i + 1;
         gx::GxSprite* normal = screens::frameSprite("levBtn1");
         gx::GxSprite* selected = screens::frameSprite("levBtn2");
-        auto* item =
-            gx::GxMenuItemSprite::create(normal, selected, this, gx::gxMenuSelector(&SelectLevel::onLevelButton));
+        auto* item = gx::GxMenuItemSprite::create(normal, selected, this,
+                                                  gx::gxMenuSelector(&SelectLevel::onLevelButton));
         item->setContentSize(normal->getContentSize());
         char number[8];
         std::snprintf(number, sizeof number, "%d", n);
         if (gx::GxLabelTTF* label = gx::GxLabelTTF::create(number, "VurivUdizEvudi", 48)) {
-            label->setPosition(gx::GxPoint(item->getContentSize().width / 2, item->getContentSize().height / 2));
+            label->setPosition(
+                gx::GxPoint(item->getContentSize().width / 2, item->getContentSize().height / 2));
             label->setScale(aspect > 1.7777778f ? 1.7777778f / aspect : 1.0f);
             item->addChild(label, 200);
         }
@@ -343,7 +353,8 @@ void SelectLevel::applyBackdrop(float f) {
     } else if (f > 1 && f <= 2) {
         const float t = f - 1, u = 2 - f;
         offset[0] = wL0 - 125 * t, offset[1] = wL1 - 120 * t, offset[2] = wL2 + extra - 120 * t;
-        offset[3] = -wR0 + 100 * t, offset[4] = -wR1 + 75 * t, offset[5] = hG - 50 * t, offset[6] = hB - 100 * t;
+        offset[3] = -wR0 + 100 * t, offset[4] = -wR1 + 75 * t, offset[5] = hG - 50 * t,
+        offset[6] = hB - 100 * t;
         for (gx::GxSprite* sprite : {treeL0, treeL1, treeR0, grass, bush}) grey(sprite, u + 0.15f * t);
         grey(treeL2, u + 0.35f * t);
         grey(treeR1, u + 0.35f * t);
@@ -354,7 +365,8 @@ void SelectLevel::applyBackdrop(float f) {
         space->setVisible(false);
     } else if (f > 2 && f <= 3) {
         const float sh = f - 1;
-        offset[0] = wL0 - 125 * sh, offset[1] = wL1 - 120 * sh, offset[2] = wL2 + extra - 120 * (1.5f * f - 2);
+        offset[0] = wL0 - 125 * sh, offset[1] = wL1 - 120 * sh,
+        offset[2] = wL2 + extra - 120 * (1.5f * f - 2);
         offset[3] = -wR0 + 100 * sh, offset[4] = -wR1 + 75 * (3 * f - 5);
         offset[5] = hG - 100 * (2 * f - 3.5f), offset[6] = hB - 100 * sh;
         factory->setPosition(gx::GxPoint(W / 2, (H - 160 * H / 768) * (3 - f)));
@@ -396,7 +408,8 @@ void SelectLevel::updateArrows(float f) {
     Game* game = Game::sharedGame();
     const float d = std::fabs(f - std::round(f));
     if (f < 0.05f && leftArrow->isEnabled()) leftArrow->setOpacity(static_cast<uint8_t>(255 * d / 0.05f));
-    if (f > 0.95f && f <= 1 && !leftArrow->isEnabled()) leftArrow->setOpacity(static_cast<uint8_t>(255 - 255 * d / 0.05f));
+    if (f > 0.95f && f <= 1 && !leftArrow->isEnabled())
+        leftArrow->setOpacity(static_cast<uint8_t>(255 - 255 * d / 0.05f));
     if (f == 0) {
         leftArrow->setEnabled(false);
         if (game->focusTag == 3101) game->setFocus(3201);
@@ -445,7 +458,8 @@ gx::GxMenuItem* SelectLevel::levelButtonAt(const gx::GxPoint& location) {
     gx::GxArray* children = page->getChildren();
     for (unsigned i = 0; i < children->count(); ++i) {
         auto* item = dynamic_cast<gx::GxMenuItem*>(static_cast<gx::GxObject*>(children->objectAtIndex(i)));
-        if (item && item->isVisible() && item->isEnabled() && item->boundingBox().containsPoint(local)) return item;
+        if (item && item->isVisible() && item->isEnabled() && item->boundingBox().containsPoint(local))
+            return item;
     }
     return nullptr;
 }
@@ -548,7 +562,8 @@ void SelectLevel::startLevel(int n) {
     if (intro) game->selectedVolume = Game::volumeOfLevel(n);
     runAction(gx::GxSequence::create(
         gx::GxDelayTime::create(0.1f),
-        gx::GxCallFunc::create(this, call(intro ? &SelectLevel::playIntroVideo : &SelectLevel::enterLevel)), nullptr));
+        gx::GxCallFunc::create(this, call(intro ? &SelectLevel::playIntroVideo : &SelectLevel::enterLevel)),
+        nullptr));
 }
 
 void SelectLevel::playIntroVideo() {
@@ -595,8 +610,8 @@ void SelectLevel::onReturn(gx::GxObject*) {
     if (titleBitmapLabel) titleBitmapLabel->runAction(shrink());
     if (titleLabel) titleLabel->runAction(shrink());
     pageIndicator->setVisible(false);
-    runAction(gx::GxSequence::create(gx::GxDelayTime::create(1.0f), gx::GxCallFunc::create(this, call(&SelectLevel::leave)),
-                                     nullptr));
+    runAction(gx::GxSequence::create(gx::GxDelayTime::create(1.0f),
+                                     gx::GxCallFunc::create(this, call(&SelectLevel::leave)), nullptr));
 }
 
 void SelectLevel::leave() {

@@ -26,8 +26,8 @@ struct Entry {
 
 // In the order the screen lays them out.
 const Entry kEntries[] = {
-    {1, 8102, nullptr},     {2, 8103, "kx4gold"},   {5, 8104, "kx4social"}, {6, 8105, "kx4black"},
-    {4, 8202, "kx4basket"}, {3, 8203, "kx4foot"},   {7, 8204, "kx4berry"},  {8, 8205, "kx4cover"},
+    {1, 8102, nullptr},     {2, 8103, "kx4gold"}, {5, 8104, "kx4social"}, {6, 8105, "kx4black"},
+    {4, 8202, "kx4basket"}, {3, 8203, "kx4foot"}, {7, 8204, "kx4berry"},  {8, 8205, "kx4cover"},
 };
 
 }  // namespace
@@ -40,7 +40,8 @@ int Shirts::ballOfTag(int tag) {
 
 bool Shirts::isUnlocked(int ball) {
     for (const Entry& e : kEntries)
-        if (e.ball == ball) return !e.key || gx::GxUserDefault::sharedUserDefault()->getBoolForKey(e.key, false);
+        if (e.ball == ball)
+            return !e.key || gx::GxUserDefault::sharedUserDefault()->getBoolForKey(e.key, false);
     return false;
 }
 
@@ -65,7 +66,8 @@ Shirts::Shirts() {
     gx::GxMenu* menu = gx::GxMenu::create();
     menu->setAnchorPoint(gx::GxPoint(0, 0));
     menu->setPosition(gx::GxPoint(0, 0));
-    if (gx::GxMenuItemSprite* ret = screens::makeReturnButton(this, gx::gxMenuSelector(&Shirts::onReturn), 8201))
+    if (gx::GxMenuItemSprite* ret =
+            screens::makeReturnButton(this, gx::gxMenuSelector(&Shirts::onReturn), 8201))
         menu->addChild(ret);
 
     gx::GxPoint chosenAt;
@@ -79,11 +81,13 @@ Shirts::Shirts() {
         gx::GxSprite* selected = screens::frameSprite(frame);
         selected->setColor(i == 0 || i == 2 ? gx::gxColor3B{115, 255, 115} : gx::gxColor3B{0, 255, 0});
         gx::GxSprite* disabled = screens::frameSprite(frame);
-        auto* item = gx::GxMenuItemSprite::create(normal, selected, disabled, this, gx::gxMenuSelector(&Shirts::onBall));
+        auto* item = gx::GxMenuItemSprite::create(normal, selected, disabled, this,
+                                                  gx::gxMenuSelector(&Shirts::onBall));
         item->setContentSize(normal->getContentSize());
         item->setCascadeOpacityEnabled(true);
         const int c = i % 4, r = i / 4;
-        item->setPosition(gx::GxPoint((W / 4.625f) * (1 + 0.875f * c), H - H * 35 / 768 - (H / 2.875f) * (1 + 0.875f * r)));
+        item->setPosition(
+            gx::GxPoint((W / 4.625f) * (1 + 0.875f * c), H - H * 35 / 768 - (H / 2.875f) * (1 + 0.875f * r)));
         item->setTag(e.tag);
         if (!unlocked) item->setOpacity(125);
         menu->addChild(item);
@@ -122,7 +126,8 @@ Shirts::Shirts() {
     gx::GxSprite* cupSelected = screens::frameSprite("achCup");
     cupSelected->setColor(gx::gxColor3B{0, 255, 0});
     cupSelected->setScale(0.95f);
-    auto* trophy = gx::GxMenuItemSprite::create(cup, cupSelected, this, gx::gxMenuSelector(&Shirts::onAchievements));
+    auto* trophy =
+        gx::GxMenuItemSprite::create(cup, cupSelected, this, gx::gxMenuSelector(&Shirts::onAchievements));
     trophy->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
     trophy->setPosition(gx::GxPoint(W - H * 70 / 768, H * 115 / 768));
     trophy->setTag(8206);

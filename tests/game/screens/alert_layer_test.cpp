@@ -33,7 +33,9 @@ protected:
         seconds(0.2f);
         return dynamic_cast<AlertLayer*>(game()->alertOfKind(kind));
     }
-    int count(const std::string& entry) const { return static_cast<int>(std::count(outside.begin(), outside.end(), entry)); }
+    int count(const std::string& entry) const {
+        return static_cast<int>(std::count(outside.begin(), outside.end(), entry));
+    }
     gx::GxNode* button(AlertLayer* alert, int tag) { return alert->menu->getChildByTag(tag); }
 };
 
@@ -41,15 +43,20 @@ TEST_F(AlertLayerTest, EveryKindOpensAndClosesThroughItsButtons) {
     struct Case {
         int kind;
         int parameter;
-        int button;  // tag of the button that closes it
+        int button;           // tag of the button that closes it
         const char* outside;  // what it opens outside the game, or null
     };
     const Case cases[] = {
-        {kAlertResetProgress, 0, 9202, nullptr},     {kAlertResetProgress, 0, 9201, nullptr},
-        {kAlertCloudProgressOffer, 0, 9202, nullptr}, {kAlertCloudSyncQuestion, 0, 9201, nullptr},
-        {kAlertRating, 0, 9102, nullptr},            {kAlertLockedSkin, 5, 9202, nullptr},
-        {kAlertNewSkin, 5, 9202, nullptr},           {kAlertNews, 0, 9102, nullptr},
-        {kAlertMerchandise, 0, 9202, "store"},       {kAlertMerchandise, 0, 9102, nullptr},
+        {kAlertResetProgress, 0, 9202, nullptr},
+        {kAlertResetProgress, 0, 9201, nullptr},
+        {kAlertCloudProgressOffer, 0, 9202, nullptr},
+        {kAlertCloudSyncQuestion, 0, 9201, nullptr},
+        {kAlertRating, 0, 9102, nullptr},
+        {kAlertLockedSkin, 5, 9202, nullptr},
+        {kAlertNewSkin, 5, 9202, nullptr},
+        {kAlertNews, 0, 9102, nullptr},
+        {kAlertMerchandise, 0, 9202, "store"},
+        {kAlertMerchandise, 0, 9102, nullptr},
         {kAlertAgeQuestion, 0, 9202, nullptr},
     };
     // Nothing below a dialog reacts while it is open: the screen's return button stays put.
@@ -106,7 +113,8 @@ TEST_F(AlertLayerTest, ATitleWithoutAMessageStandsLowerAndWideMessagesWrap) {
     AlertLayer* age = open(kAlertAgeQuestion);
     gx::GxLabelTTF* title = nullptr;
     for (unsigned i = 0; i < age->content->getChildren()->count(); ++i)
-        if (auto* label = dynamic_cast<gx::GxLabelTTF*>(static_cast<gx::GxNode*>(age->content->getChildren()->objectAtIndex(i))))
+        if (auto* label = dynamic_cast<gx::GxLabelTTF*>(
+                static_cast<gx::GxNode*>(age->content->getChildren()->objectAtIndex(i))))
             if (std::string(label->getString()) == localize("SELECT_AGE_TITLE", nullptr)) title = label;
     ASSERT_NE(title, nullptr);
     EXPECT_FLOAT_EQ(title->getPositionY(), -55);
@@ -118,7 +126,8 @@ TEST_F(AlertLayerTest, ATitleWithoutAMessageStandsLowerAndWideMessagesWrap) {
         AlertLayer* alert = open(kind);
         float width = 0;
         for (unsigned i = 0; i < alert->content->getChildren()->count(); ++i)
-            if (auto* label = dynamic_cast<gx::GxLabelTTF*>(static_cast<gx::GxNode*>(alert->content->getChildren()->objectAtIndex(i))))
+            if (auto* label = dynamic_cast<gx::GxLabelTTF*>(
+                    static_cast<gx::GxNode*>(alert->content->getChildren()->objectAtIndex(i))))
                 width = std::max(width, label->getDimensions().width);
         EXPECT_GE(width, 0.4f * 1024 - 0.01f);
         EXPECT_LE(width, 0.8f * 1024 + 0.01f);
@@ -126,8 +135,10 @@ TEST_F(AlertLayerTest, ATitleWithoutAMessageStandsLowerAndWideMessagesWrap) {
         frames(1);
     }
     EXPECT_EQ(AlertLayer::messageText(kAlertMerchandise, 0), " ");
-    EXPECT_NE(AlertLayer::messageText(kAlertLockedSkin, 3).find(localize("ACH_0015", nullptr)), std::string::npos);
-    EXPECT_NE(AlertLayer::messageText(kAlertNewSkin, 2).find(localize("BALL_02", nullptr)), std::string::npos);
+    EXPECT_NE(AlertLayer::messageText(kAlertLockedSkin, 3).find(localize("ACH_0015", nullptr)),
+              std::string::npos);
+    EXPECT_NE(AlertLayer::messageText(kAlertNewSkin, 2).find(localize("BALL_02", nullptr)),
+              std::string::npos);
 }
 
 TEST_F(AlertLayerTest, TheRatingStarsFollowTheFingerAndFeedbackNeedsAStar) {

@@ -10,8 +10,8 @@
 
 #include "engine/platform/audio/audio_engine.h"
 #include "engine/scene/menu.h"
-#include "engine/scene/particles/particle_system.h"
 #include "engine/scene/menu_item_sprite.h"
+#include "engine/scene/particles/particle_system.h"
 #include "engine/scene/render/sprite.h"
 #include "game/screens/options.h"
 #include "game/screens/select_level.h"
@@ -22,7 +22,9 @@ namespace {
 
 class MainMenuTest : public kxtest::MenuTest {
 protected:
-    int count(const std::string& entry) const { return static_cast<int>(std::count(outside.begin(), outside.end(), entry)); }
+    int count(const std::string& entry) const {
+        return static_cast<int>(std::count(outside.begin(), outside.end(), entry));
+    }
     // A player who has won level 1 already (so play opens the level selection).
     void playedBefore(int currentLevel) {
         game()->currentLevel = currentLevel;
@@ -102,7 +104,8 @@ TEST_F(MainMenuTest, TimeAttackIsRememberedAndAlwaysOpensTheFirstVolume) {
     auto stars = [&] {
         int found = 0;
         for (unsigned i = 0; i < menu->getChildren()->count(); ++i)
-            if (dynamic_cast<gx::GxParticleSystem*>(static_cast<gx::GxNode*>(menu->getChildren()->objectAtIndex(i))))
+            if (dynamic_cast<gx::GxParticleSystem*>(
+                    static_cast<gx::GxNode*>(menu->getChildren()->objectAtIndex(i))))
                 ++found;
         return found;
     };

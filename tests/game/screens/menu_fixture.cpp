@@ -94,8 +94,8 @@ void MenuTest::frames(int n) {
 
 namespace {
 
-void sendTouch(gx::GxEGLViewProtocol& view, void (gx::GxEGLViewProtocol::*phase)(int, int[], float[], float[]),
-               int id, float x, float y) {
+void sendTouch(gx::GxEGLViewProtocol& view,
+               void (gx::GxEGLViewProtocol::*phase)(int, int[], float[], float[]), int id, float x, float y) {
     int ids[] = {id};
     float xs[] = {x / 2};
     float ys[] = {(768 - y) / 2};

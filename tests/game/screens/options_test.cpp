@@ -31,7 +31,9 @@ protected:
         show(Options::scene());
         return screen<Options>();
     }
-    int count(const std::string& entry) const { return static_cast<int>(std::count(outside.begin(), outside.end(), entry)); }
+    int count(const std::string& entry) const {
+        return static_cast<int>(std::count(outside.begin(), outside.end(), entry));
+    }
 
     // Every text on the screen and how many of its characters cannot be drawn.
     static void collectMissing(gx::GxNode* node, std::vector<std::string>* missing) {
@@ -41,7 +43,8 @@ protected:
         } else if (auto* bm = dynamic_cast<gx::GxLabelBMFont*>(node)) {
             // The bitmap font leaves out every character its page has no glyph for.
             const std::string text = bm->getString();
-            const std::set<uint32_t>* glyphs = bm->getConfiguration() ? bm->getConfiguration()->getCharacterSet() : nullptr;
+            const std::set<uint32_t>* glyphs =
+                bm->getConfiguration() ? bm->getConfiguration()->getCharacterSet() : nullptr;
             int length = 0;
             std::unique_ptr<gx::GxUtf16[]> units(gx::gxUtf8ToUtf16(text.c_str(), &length));
             bool complete = glyphs && units;
@@ -102,8 +105,8 @@ TEST_F(OptionsTest, TheLanguageCyclesThroughAllSixteenWithEveryTextDrawable) {
         collectMissing(options, &missing);
         EXPECT_TRUE(missing.empty()) << missing.front();
         // The language entry names the language in itself.
-        auto* item = static_cast<gx::GxMenuItemLabel*>(
-            options->languageToggle->getSubItems()->objectAtIndex(options->languageToggle->getSelectedIndex()));
+        auto* item = static_cast<gx::GxMenuItemLabel*>(options->languageToggle->getSubItems()->objectAtIndex(
+            options->languageToggle->getSelectedIndex()));
         auto* label = dynamic_cast<gx::GxLabelProtocol*>(item->getLabel());
         ASSERT_NE(label, nullptr);
         EXPECT_STREQ(label->getString(), localize("LANG_NAME", nullptr));
@@ -120,7 +123,8 @@ TEST_F(OptionsTest, ArabicRowsRunRightToLeft) {
     game()->currentLanguage = 14;
     Options* options = openOptions();
     EXPECT_FLOAT_EQ(options->musicToggle->getAnchorPoint().x, 1);
-    EXPECT_FLOAT_EQ(options->languageToggle->getPositionX(), 512 + options->languageToggle->getContentSize().width / 2);
+    EXPECT_FLOAT_EQ(options->languageToggle->getPositionX(),
+                    512 + options->languageToggle->getContentSize().width / 2);
 }
 
 TEST_F(OptionsTest, ProgressAndCreditsAreReachedAndLeftWithFlips) {

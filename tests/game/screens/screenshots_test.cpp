@@ -29,7 +29,8 @@ protected:
             if (text == ttf->getString()) return node;
         if (gx::GxArray* children = node->getChildren())
             for (unsigned i = 0; i < children->count(); ++i)
-                if (gx::GxNode* found = labelWithText(static_cast<gx::GxNode*>(children->objectAtIndex(i)), text))
+                if (gx::GxNode* found =
+                        labelWithText(static_cast<gx::GxNode*>(children->objectAtIndex(i)), text))
                     return found;
         return nullptr;
     }
@@ -81,9 +82,10 @@ TEST_F(ScreenshotsTest, EveryDialogIsDrawnOverItsScreen) {
     show(Progress::scene());
     seconds(1);
     const std::vector<uint8_t> screenAlone = drawFrame();
-    const std::pair<int, int> dialogs[] = {{kAlertResetProgress, 0}, {kAlertCloudSyncQuestion, 0}, {kAlertRating, 0},
-                                           {kAlertLockedSkin, 3},     {kAlertNewSkin, 5},           {kAlertNews, 0},
-                                           {kAlertMerchandise, 0},    {kAlertAgeQuestion, 0}};
+    const std::pair<int, int> dialogs[] = {{kAlertResetProgress, 0}, {kAlertCloudSyncQuestion, 0},
+                                           {kAlertRating, 0},        {kAlertLockedSkin, 3},
+                                           {kAlertNewSkin, 5},       {kAlertNews, 0},
+                                           {kAlertMerchandise, 0},   {kAlertAgeQuestion, 0}};
     for (const auto& [kind, parameter] : dialogs) {
         SCOPED_TRACE(kind);
         game()->showAlert(kind, parameter);

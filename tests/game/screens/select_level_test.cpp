@@ -29,7 +29,9 @@ protected:
         seconds(0.1f);
         return screen<SelectLevel>();
     }
-    int count(const std::string& entry) const { return static_cast<int>(std::count(outside.begin(), outside.end(), entry)); }
+    int count(const std::string& entry) const {
+        return static_cast<int>(std::count(outside.begin(), outside.end(), entry));
+    }
     // The centre of a level button on the page shown, in design points.
     gx::GxPoint buttonCentre(SelectLevel* select, int index) {
         gx::GxNode* button = select->currentPageButton()->getChildByTag(3000 + index);
@@ -58,7 +60,7 @@ TEST_F(SelectLevelTest, SwipesAndDragsSnapToTheRightPage) {
     const Case cases[] = {
         {"fast swipe to the next page", 700, 500, 6, 3},
         {"fast swipe to the previous page", 500, 700, 6, 1},
-        {"slow short drag snaps back", 500, 530, 12, 2},   // 30 points in 0.2 s: 150 points/s
+        {"slow short drag snaps back", 500, 530, 12, 2},      // 30 points in 0.2 s: 150 points/s
         {"quick short drag turns the page", 500, 530, 6, 1},  // 30 points in 0.1 s: 300 points/s
         {"long slow drag over most of a page", 800, 200, 60, 3},
         {"slow long drag settles on the nearest page", 300, 900, 240, 1},  // 150 points/s
@@ -89,8 +91,10 @@ TEST_F(SelectLevelTest, ASwipeWithinOneFrameIsNoSwipe) {
 TEST_F(SelectLevelTest, ASwipePastTheEndsBouncesBack) {
     for (int volume : {1, 5}) {
         SelectLevel* select = open(volume);
-        if (volume == 1) drag(300, 700, 6);
-        else drag(700, 300, 6);
+        if (volume == 1)
+            drag(300, 700, 6);
+        else
+            drag(700, 300, 6);
         seconds(1.5f);
         EXPECT_EQ(select->currentPage(), volume - 1);
         EXPECT_NEAR(select->scrollView->getContentOffset().x, -1024.0f * (volume - 1), 1.0f);
@@ -185,9 +189,12 @@ TEST_F(SelectLevelTest, TheFirstLevelsOfVolumesOneFourAndFivePlayTheirIntroducti
         int mode, level;
         const char* video;  // null: none
     };
-    const Case cases[] = {{0, 1, "video intro1.3gp then 3"}, {0, 46, "video intro4.3gp then 3"},
-                          {0, 61, "video intro5.3gp then 3"}, {0, 16, nullptr},
-                          {0, 31, nullptr},                   {1, 1, nullptr}};
+    const Case cases[] = {{0, 1, "video intro1.3gp then 3"},
+                          {0, 46, "video intro4.3gp then 3"},
+                          {0, 61, "video intro5.3gp then 3"},
+                          {0, 16, nullptr},
+                          {0, 31, nullptr},
+                          {1, 1, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         outside.clear();

@@ -54,7 +54,7 @@ TEST_F(ShirtsTest, BallTwoIsChosenAsSoonAsTheRatingPromptUnlocksIt) {
     openSkins();
     tapNode(ball(8103));
     ASSERT_TRUE(game()->hasAlert(kAlertNewSkin));
-    seconds(0.2f);  // the dialog grows in
+    seconds(0.2f);        // the dialog grows in
     tapNode(find(9202));  // OK: the gold ball, then the rating dialog
     EXPECT_TRUE(Shirts::isUnlocked(2));
     seconds(0.2f);
