@@ -124,6 +124,11 @@ bool rbContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
     rbFixtureProxy* proxyA = static_cast<rbFixtureProxy*>(proxyUserDataA);
     rbFixtureProxy* proxyB = static_cast<rbFixtureProxy*>(proxyUserDataB);
 
+    // Most pairs offered wait: the boxes are tested before anything else is loaded.
+    if (!rbTestOverlap(proxyA->aabb, proxyB->aabb)) {
+        return true;
+    }
+
     rbFixture* fixtureA = proxyA->fixture;
     rbFixture* fixtureB = proxyB->fixture;
     int indexA = proxyA->childIndex;
@@ -133,9 +138,6 @@ bool rbContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
 
     if (bodyA == bodyB) {
         return false;
-    }
-    if (!rbTestOverlap(proxyA->aabb, proxyB->aabb)) {
-        return true;
     }
 
     for (rbContactEdge* edge = bodyB->m_contactList; edge; edge = edge->next) {
