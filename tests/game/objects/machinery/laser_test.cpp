@@ -19,7 +19,9 @@
 #include "game/objects/laser_wheel.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
+#include "tests/game/objects/enemies/enemy_arena.h"
 #include "tests/game/objects/machinery/machinery_fixture.h"
+#include "tests/game/resources/bundle_frames.h"
 #include "tests/game/services/artefact.h"
 
 namespace {
@@ -250,6 +252,24 @@ TEST_F(LaserTest, ALaserLineMovedSidewaysTakesItsBodyAndSpritesAlong) {
     EXPECT_FLOAT_EQ(after, 740);
     EXPECT_FLOAT_EQ(bodyX, 100 / 48.0f);
     EXPECT_FLOAT_EQ(emitterAfter - emitterBefore, 100);
+}
+
+TEST_F(LaserTest, AnEnemyWalkingIntoABeamLosesItsHealthAndDies) {
+    addFrames(kxtest::requiredFrames().at("RollBox"));
+    // The box patrols 640..960 points; the beam stands at 864.
+    writeLevel(31, kxtest::flatLevelXml(
+                       kxtest::enemyEntry("rollBox1", 500, 440, "x1=\"400\" x2=\"600\" phase=\"1\"") +
+                       kxtest::boxEntry("laser1", 540, 260, 30, 20, 0) + "<joints/>"));
+    float deathX = -1;
+    const RunOutcome out = play(replay(31, "300 -\n"), "obj RollBox rollBox1\nobj Laser laser1", 0, nullptr,
+                                [&](int, Level& level) {
+                                    auto* box = object<LiveObject>(level, "rollBox1");
+                                    if (box && !box->alive && deathX < 0) deathX = box->node->getPosition().x;
+                                });
+    EXPECT_TRUE(out.missing.empty()) << out.summary();
+    // It dies as its edge (32 points from its centre, more when it rolls) meets the beam.
+    EXPECT_NEAR(deathX, 864 - 32, 20);
+    EXPECT_FALSE(out.lost);
 }
 
 // Draws `node` alone into the 64 x 64 framebuffer, the level's 1024 x 768 points scaled down
