@@ -61,6 +61,8 @@ public:
     virtual void updateHealthBar(bool animated) = 0;
     virtual void updateMedalBar(bool animated, float delay) = 0;
     virtual float popupDelay() const = 0;
+    // The next achievement pop-up slides in without waiting.
+    virtual void clearPopupDelay() {}
     virtual ControlState touchControls() const = 0;
     virtual bool touchControlsEnabled() const = 0;
     virtual void setTouchControlsHidden(bool hidden) = 0;

@@ -42,6 +42,8 @@ struct LevelSessionData {
     bool hasNotch = false;
     bool invertedControl = false;
     std::set<std::string> rememberedObjects;
+    int totalEnemies = 0;
+    int alienRayDeathCount = 0;
 };
 
 struct LevelSession {
@@ -69,7 +71,9 @@ struct LevelSession {
           emitterSoundTimer(store.emitterSoundTimer),
           hasNotch(store.hasNotch),
           invertedControl(store.invertedControl),
-          rememberedObjects(store.rememberedObjects) {}
+          rememberedObjects(store.rememberedObjects),
+          totalEnemies(store.totalEnemies),
+          alienRayDeathCount(store.alienRayDeathCount) {}
 
     int& mode;
     int& playingLevel;
@@ -94,6 +98,8 @@ struct LevelSession {
     bool& hasNotch;
     bool& invertedControl;
     std::set<std::string>& rememberedObjects;
+    int& totalEnemies;
+    int& alienRayDeathCount;
 };
 
 // One generator for everything random in a level, so a seed makes a run exact.
