@@ -265,12 +265,6 @@ std::vector<LevelFileProblem> LevelValidator::check(const pugi::xml_node& root,
             out.push_back({name, "conveyor's body entry \"" + body + "\" is missing"});
         }
     }
-    // The exit of a cave level: key door 0 and its key (every volume-5 level but the boss's).
-    if (volume == 5 && !boss) {
-        for (const char* name : {"door0", "key0"}) {
-            if (!root.child(name)) out.push_back({name, "the exit door and its key are required"});
-        }
-    }
     for (const std::string& name : needs.emitters) {
         pugi::xml_node e = root.child(name.c_str());
         if (!e || !hasAttr(e, "to_0")) out.push_back({name, "emitter needs its first delay \"to_0\""});

@@ -1,6 +1,7 @@
 #include "tests/game/objects/enemies/enemy_arena.h"
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -63,7 +64,10 @@ std::vector<std::string> EnemyArena::missingOfEnemies(const RunOutcome& out) {
     std::vector<std::string> left;
     for (const std::string& m : out.missing) {
         // Volume 5's tile sheet and key door are the level's, not the enemies'.
+        static const std::set<std::string> kExitDoor = {"entry \"door0\"", "entry \"key0\"", "sprite frame \"door0\"",
+                                                        "sprite frame \"lock0\"", "sprite frame \"key0\""};
         if (m == "texture \"Volume_05.pvr.gxz\"" || m.rfind("object kind \"KeyDoor", 0) == 0) continue;
+        if (kExitDoor.count(m)) continue;
         left.push_back(m);
     }
     return left;

@@ -80,6 +80,37 @@ TEST_F(KeyDoorTest, ADoorWhoseCheckPointWasReachedIsBuiltOpenInSilence) {
     EXPECT_EQ(countOf(host_.effects, "key_taken"), 0);
 }
 
+TEST_F(KeyDoorTest, AnyOfThreeKeysOpensTheDoorAndAllThreeFlyToIt) {
+    // Level 74's door 2 takes the keys key21-key23; only key22 lies on the ball's way.
+    std::string xml = caveLevel(kxtest::boxEntry("door2", 600, 0, 20, 460, 0, "check=\"1\"") +
+                                kxtest::sensorBox("key21", 100, 100, 30, 40) +
+                                kxtest::sensorBox("key22", 500, 400, 30, 40) +
+                                kxtest::sensorBox("key23", 700, 100, 30, 40));
+    writeLevel(74, xml);
+    std::vector<gx::GxPoint> keysAtOpen;
+    gx::GxPoint doorAt;
+    bool opened = false;
+    const RunOutcome out =
+        play(replay(74, "900 R\n"), "obj KeyDoor door2 - 2", 0, nullptr, [&](int, Level& level) {
+            rbBody* body = level.findBody("door2");
+            auto* door =
+                dynamic_cast<KeyDoor*>(static_cast<gx::GxNode*>(body->GetUserData())->getUserObject());
+            if (opened || !door->isOpen) return;
+            opened = true;
+            doorAt = door->node->getPosition();
+            for (gx::GxNode* key : door->keyNodes) keysAtOpen.push_back(key->getPosition());
+        });
+    EXPECT_TRUE(out.won) << out.summary();
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(keysAtOpen.size(), 3u);
+    for (const gx::GxPoint& p : keysAtOpen) {
+        EXPECT_NEAR(p.x, doorAt.x, 0.5f);
+        EXPECT_NEAR(p.y, doorAt.y, 0.5f);
+    }
+    EXPECT_EQ(countOf(host_.effects, "key_taken"), 2);  // the exit's key and door 2's
+    EXPECT_TRUE(out.missing.empty()) << out.summary();
+}
+
 TEST(KeyDoorNames, EachDoorHasItsKeysAndPictures) {
     struct Case {
         int level, door;

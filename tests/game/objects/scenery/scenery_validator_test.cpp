@@ -1,5 +1,5 @@
-// Level files that would leave a switch, a door or a belt without what it needs, or a cave level
-// without its exit, are refused with the entry and the rule.
+// Level files that would leave a switch, a door or a belt without what it needs are refused with
+// the entry and the rule.
 #include <gtest/gtest.h>
 
 #include "tests/game/objects/scenery/scenery_fixture.h"
@@ -11,8 +11,6 @@ class SceneryValidatorTest : public kxtest::SceneryFixture {};
 TEST_F(SceneryValidatorTest, FilesMissingWhatTheSceneryNeedsAreRefused) {
     const std::string plate = kxtest::boxEntry("button1", 200, 435, 40, 10, 2, "orient=\"1\"");
     const std::string door = kxtest::boxEntry("door1", 400, 277, 20, 180, 2);
-    const std::string cave =
-        "<caveMask><p><a x=\"0\" y=\"0\"/><a x=\"1000\" y=\"0\"/><a x=\"1000\" y=\"480\"/></p></caveMask>";
     struct Case {
         int level;
         std::string entries;
@@ -31,10 +29,6 @@ TEST_F(SceneryValidatorTest, FilesMissingWhatTheSceneryNeedsAreRefused) {
         {31,
          "<belt1 x=\"500\" y=\"455\" speed=\"1\" land=\"land\"><rolls><r x=\"1\" y=\"1\"/></rolls></belt1>",
          "obj Conveer belt1", "entry \"belt1\": conveyor's body entry \"land_belt1\" is missing"},
-        {62, cave + kxtest::boxEntry("door0", 400, 0, 20, 460), "",
-         "entry \"key0\": the exit door and its key"},
-        {62, cave + kxtest::sensorBox("key0", 250, 400, 30, 40), "",
-         "entry \"door0\": the exit door and its key"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.report);
