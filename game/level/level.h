@@ -142,6 +142,11 @@ public:
     GameObject* createKeyDoor(int index);
     GameObject* createStairs(const std::string& name);
     GameObject* createEmitter(const std::string& name);
+    GameObject* createButton(const std::string& name);
+    GameObject* createPresser(const std::string& name);
+    GameObject* createDoor(const std::string& name, GameObject* switchObject);
+    GameObject* createConveer(const std::string& name, GameObject* switchObject);
+    GameObject* createGraviton(const std::string& name);
 
     // Frame.
     void stepWorld(float dt);
@@ -245,6 +250,8 @@ public:
     GameObject* keyDoor = nullptr;
     std::vector<GameObject*> emitters;
     std::vector<GameObject*> stairs;
+    // Level 67 deals which key entry opens key doors 2, 3 and 4 (empty elsewhere).
+    std::vector<int> keyOrder;
     bool cameraLowered = false;
     bool cameraRaised = false;
     LevelFrameTimes frameTimes;

@@ -37,6 +37,7 @@ struct LevelSessionData {
     int bladeDeathCount = 0;
     int crushDeathCount = 0;
     int chrtNum = 1;
+    int totalStars = 0;
     float emitterSoundTimer = 0.0f;
     bool hasNotch = false;
     bool invertedControl = false;
@@ -66,6 +67,7 @@ struct LevelSession {
           bladeDeathCount(store.bladeDeathCount),
           crushDeathCount(store.crushDeathCount),
           chrtNum(store.chrtNum),
+          totalStars(store.totalStars),
           emitterSoundTimer(store.emitterSoundTimer),
           hasNotch(store.hasNotch),
           invertedControl(store.invertedControl),
@@ -91,6 +93,7 @@ struct LevelSession {
     int& bladeDeathCount;
     int& crushDeathCount;
     int& chrtNum;
+    int& totalStars;
     float& emitterSoundTimer;
     bool& hasNotch;
     bool& invertedControl;

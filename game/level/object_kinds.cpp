@@ -2,12 +2,16 @@
 
 #include <map>
 
+#include "game/objects/machinery_kinds.h"
+#include "game/objects/scenery_kinds.h"
 #include "game/objects/enemy_kinds.h"
 
 namespace {
 
 // The kinds that exist. A new object class adds its line here.
 void registerObjectKinds(std::map<std::string, ObjectMaker>& kinds) {
+    registerMachineryKinds(kinds);
+    registerSceneryKinds(kinds);
     registerEnemyKinds(kinds);
 }
 
