@@ -59,7 +59,7 @@ TEST_F(PatrolTest, EveryKindPatrolsItsBeatWhileTheBallIsOutOfSight) {
         EXPECT_GT(maxX, 940.0f);
         EXPECT_GT(minX, 640.0f - c.overshoot);
         EXPECT_LT(maxX, 960.0f + c.overshoot);
-        EXPECT_TRUE(missingOfEnemies(out).empty()) << out.summary();
+        EXPECT_TRUE(out.missing.empty()) << out.summary();
     }
 }
 
