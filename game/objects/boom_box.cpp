@@ -160,25 +160,23 @@ void BoomBox::tendThorns(float dt) {
             for (rbContactEdge* e = thorn->GetContactList(); e; e = e->next) {
                 if (!e->contact->IsTouching() || level->isBodyDead(e->other)) continue;
                 auto* living = dynamic_cast<LiveObject*>(level->objectOfBody(e->other));
-                if (!living) continue;
-                if (living->alive) {
-                    Player* ball = level->player;
-                    if (living == ball) {
-                        level->playEffect("pl_damage");
-                        if (ball->health <= 10) {
-                            if (level->levelNumber == 63 && ball->node &&
-                                ball->node->getPosition().x < -640) {
-                                level->reportAchievement(74);
-                            }
-                            if (level->levelNumber == 70) {
-                                if (level->inGameMenu) level->inGameMenu->clearPopupDelay();
-                                level->reportAchievement(77);
-                            }
+                // The dead (this box's own sensor body among them) do not stop a thorn.
+                if (!living || !living->alive) continue;
+                Player* ball = level->player;
+                if (living == ball) {
+                    level->playEffect("pl_damage");
+                    if (ball->health <= 10) {
+                        if (level->levelNumber == 63 && ball->node && ball->node->getPosition().x < -640) {
+                            level->reportAchievement(74);
                         }
-                        ball->takeDamage(10);
-                    } else {
-                        living->die();
+                        if (level->levelNumber == 70) {
+                            if (level->inGameMenu) level->inGameMenu->clearPopupDelay();
+                            level->reportAchievement(77);
+                        }
                     }
+                    ball->takeDamage(10);
+                } else {
+                    living->die();
                 }
                 break;
             }

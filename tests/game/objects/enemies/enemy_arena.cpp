@@ -1,11 +1,11 @@
 #include "tests/game/objects/enemies/enemy_arena.h"
 
 #include <algorithm>
-#include <set>
 #include <sstream>
 #include <string>
 
 #include "engine/base/files/file_utils.h"
+#include "engine/scene/render/sprite_frame_cache.h"
 #include "tests/game/resources/bundle_frames.h"
 #include "tools/image_writer.h"
 #include "tools/plist_writer.h"
@@ -27,50 +27,43 @@ std::string arenaXml(int level, const std::string& extra) {
     std::string more = extra;
     // Volume 4 levels are left through a teleport.
     if (level > 45 && level <= 60) more += boxEntry("winTeleport", 1040, 380, 20, 80, 0, "sens=\"1\"");
+    // Volume 5 levels are left through a locked door, out of the enemies' way at the far right.
+    if (level > 60)
+        more += sensorBox("key0", 960, 400, 30, 40) + boxEntry("door0", 990, 0, 20, 460, 0, "check=\"1\"");
     return flatLevelXml(more);
 }
 
-void EnemyArena::SetUp() {
-    LevelFixture::SetUp();
-    const auto& frames = requiredFrames();
+void addEnemyFrames() {
+    gx::GxSpriteFrameCache* cache = gx::GxSpriteFrameCache::sharedSpriteFrameCache();
+    gx::GxSpriteFrame* any = cache->spriteFrameByName("checkStick");
+    std::vector<std::string> names = numberedFrames("laserSplash", 1, 4);
     for (const char* sheet : {"RollBox", "TaranBox", "NinjaBox", "AlienBox", "BombBox", "BoomBox"}) {
-        addFrames(frames.at(sheet));
+        const std::vector<std::string>& more = requiredFrames().at(sheet);
+        names.insert(names.end(), more.begin(), more.end());
     }
-    addFrames(numberedFrames("laserSplash", 1, 4));
-    addFrames({"teleportIn", "back5"});
-    // The scenery of the volume 4 and 5 levels.
+    for (const std::string& n : names) cache->addSpriteFrame(any, n.c_str());
+}
+
+void EnemyArena::SetUp() {
+    SceneryFixture::SetUp();
+    addEnemyFrames();
+    addFrames({"teleportIn"});
+    // The scenery of the volume 4 levels.
     addFrames(numberedFrames("decor_1", 1, 8));
     addFrames(numberedFrames("decor_2", 1, 2));
     addFrames(numberedFrames("decor_3", 1, 9));
     addFrames(numberedFrames("decor_4", 1, 11));
-    addFrames(numberedFrames("bat", 1, 4));
-    // The drowning bubbles, so that a drowned box leaves the missing-name report empty.
+    // The particles of volume 4's exit teleport.
     using kxtools::PlistValue;
     dir_.write("dot.png", kxtools::pngFile(2, 2, kxtools::Pixels(16, 255)));
-    for (const char* plist : {"bubbles.plist", "teleportIn.plist"}) {
-        dir_.write(plist, kxtools::plistXml(PlistValue::dict({
-                              {"maxParticles", PlistValue::integerValue(8)},
-                              {"duration", PlistValue::realValue(-1)},
-                              {"particleLifespan", PlistValue::realValue(1)},
-                              {"textureFileName", PlistValue::string("dot.png")},
-                          })));
-    }
+    dir_.write("teleportIn.plist", kxtools::plistXml(PlistValue::dict({
+                                       {"maxParticles", PlistValue::integerValue(8)},
+                                       {"duration", PlistValue::realValue(-1)},
+                                       {"particleLifespan", PlistValue::realValue(1)},
+                                       {"textureFileName", PlistValue::string("dot.png")},
+                                   })));
     gx::GxFileUtils* files = gx::GxFileUtils::sharedFileUtils();
     files->purgeCachedEntries();  // paths found in an earlier test's folder
-    files->addSearchPath(dir_.path());
-}
-
-std::vector<std::string> EnemyArena::missingOfEnemies(const RunOutcome& out) {
-    std::vector<std::string> left;
-    for (const std::string& m : out.missing) {
-        // Volume 5's tile sheet and key door are the level's, not the enemies'.
-        static const std::set<std::string> kExitDoor = {"entry \"door0\"", "entry \"key0\"", "sprite frame \"door0\"",
-                                                        "sprite frame \"lock0\"", "sprite frame \"key0\""};
-        if (m == "texture \"Volume_05.pvr.gxz\"" || m.rfind("object kind \"KeyDoor", 0) == 0) continue;
-        if (kExitDoor.count(m)) continue;
-        left.push_back(m);
-    }
-    return left;
 }
 
 int EnemyArena::count(const std::string& effect) const {

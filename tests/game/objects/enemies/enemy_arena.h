@@ -9,6 +9,7 @@
 #include "game/level/level.h"
 #include "game/objects/enemy.h"
 #include "tests/game/level/level_fixture.h"
+#include "tests/game/objects/scenery/scenery_fixture.h"
 
 namespace kxtest {
 
@@ -17,10 +18,14 @@ namespace kxtest {
 std::string enemyEntry(const std::string& name, float x, float y, const std::string& more = "",
                        float size = 40);
 
+// The enemy sheets' frames, as the art bundle has them, in the sprite-frame cache (for fixtures
+// of other folders that enemies walk into).
+void addEnemyFrames();
+
 // The flat playfield for a level number, with what its volume needs besides `extra`.
 std::string arenaXml(int level, const std::string& extra);
 
-class EnemyArena : public LevelFixture {
+class EnemyArena : public SceneryFixture {
 protected:
     void SetUp() override;
 
@@ -34,8 +39,6 @@ protected:
     }
     int count(const std::string& effect) const;
     int countAchievement(int id) const;
-    // The missing-name report without what volume 5's scenery lacks in a fixture folder.
-    static std::vector<std::string> missingOfEnemies(const RunOutcome& out);
 };
 
 }  // namespace kxtest

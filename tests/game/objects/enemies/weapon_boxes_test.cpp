@@ -265,7 +265,7 @@ TEST_F(WeaponBoxesTest, TheBoomBoxSwellsBurstsAndClearsItsThorns) {
     EXPECT_EQ(count("boom_boom"), 1);
     EXPECT_EQ(out.kills, 1);
     EXPECT_EQ(out.score, 400);
-    EXPECT_TRUE(missingOfEnemies(out).empty()) << out.summary();
+    EXPECT_TRUE(out.missing.empty()) << out.summary();
 }
 
 TEST_F(WeaponBoxesTest, TheThornsHurtTheBallAndKillOtherBoxes) {
@@ -325,7 +325,7 @@ TEST_F(WeaponBoxesTest, ABoomBoxKilledBySpikesKeepsItsBodyAndThrowsItsThorns) {
     EXPECT_EQ(thorns, 13u);
     EXPECT_TRUE(staticSensor);
     EXPECT_EQ(out.kills, 1);
-    EXPECT_TRUE(missingOfEnemies(out).empty()) << out.summary();
+    EXPECT_TRUE(out.missing.empty()) << out.summary();
 }
 
 // The blast goes off inside the ball's walk over its contacts; the bomb's body leaves after it.
