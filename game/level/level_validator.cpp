@@ -150,6 +150,33 @@ std::vector<LevelFileProblem> LevelValidator::check(const pugi::xml_node& root,
                                         ")"});
         }
     }
+    if (pugi::xml_node fr = root.child("frame"); fr && attrFloat(fr, "x") > 0) {
+        // The backdrop scrolls by the frame's distance from the origin, taken as |x|.
+        out.push_back({"frame", "frame x must not be positive"});
+    }
+    if (pugi::xml_node left = root.child("frameLeft");
+        left && !boss && volume <= 3 && attrFloat(left, "x") != 0) {
+        // A restart at a check-point moves the wall by its origin, which must stay at x 0.
+        out.push_back(
+            {"frameLeft", "the left wall's origin must be at x 0 (its points at the frame's edge)"});
+    }
+    if (pugi::xml_node fr = root.child("frame"), right = root.child("frameRight"),
+        ball = root.child("playerBall");
+        fr && right && ball && !boss && volume != 4) {
+        // The ball wins when its centre passes 35 points beyond the frame: the wall must let it.
+        const double finish = 1.6 * (attrFloat(fr, "x") + attrFloat(fr, "w")) - 2 + 35;
+        const double radius = 1.6 * std::atof(childText(ball, "radius").c_str()) / 2;
+        const double origin = 1.6 * attrFloat(right, "x");
+        for (pugi::xml_node p = right.first_child(); p; p = p.next_sibling()) {
+            if (p.type() != pugi::node_element) continue;
+            if (hasAttr(right, "geom") && attrInt(right, "geom") == 2) break;
+            if (origin + 1.6 * attrFloat(p, "x") < finish + radius) {
+                out.push_back(
+                    {"frameRight", "the right wall stands before the finish line (the ball cannot pass it)"});
+                break;
+            }
+        }
+    }
     if (pugi::xml_node ball = root.child("playerBall"); ball) {
         const double d = std::atof(childText(ball, "radius").c_str());
         if (attrInt(ball, "type") != 2 || attrInt(ball, "geom") != 0 || !(d > 0)) {

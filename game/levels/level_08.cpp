@@ -1,6 +1,7 @@
 // Level 8: a mill whose paddle lowers a plane into a bridge, a hammer and a ram box's patrol.
 #include "game/levels/level_classes.h"
 #include "game/levels/level_helpers.h"
+#include "game/objects/taran_box.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ public:
         host().loadAtlas("Level_08b");
         for (int i = 1; i <= 7; ++i) createSpriteWithBodyNamed("land" + std::to_string(i));
         plane1_ = bodyNode(createSpriteWithBodyNamed("plane1"));
-        taranBox1_ = createTaranBox("taranBox1");
+        taranBox1_ = dynamic_cast<TaranBox*>(createTaranBox("taranBox1"));
         createRollBox("rollBox1");
         createRollBox("ach4");
         for (const char* name : {"wood1", "wood2", "hammer", "box1", "stopper2", "cargo"})
@@ -26,11 +27,15 @@ public:
         createJoints();
     }
 
-    void update(float dt) override { Level::update(dt); }
+    void update(float dt) override {
+        Level::update(dt);
+        // Once the plane lies across the chasm the ram box patrols onto it.
+        if (taranBox1_ && plane1_ && plane1_->getRotation() > 88) taranBox1_->patrolMinX = -1736;
+    }
 
 private:
     gx::GxNode* plane1_ = nullptr;
-    GameObject* taranBox1_ = nullptr;
+    TaranBox* taranBox1_ = nullptr;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "game/levels/level_classes.h"
 #include "game/levels/level_helpers.h"
 #include "game/objects/player.h"
+#include "game/objects/taran_box.h"
 
 namespace {
 
@@ -28,12 +29,14 @@ public:
         createSpriteWithBody("roundWood1", "roundWood1");
         createSpriteWithBody("roundWood2", "roundWood1");
         createWater("water1", 0.0f);
-        taranBox1_ = createTaranBox("taranBox1");
+        taranBox1_ = dynamic_cast<TaranBox*>(createTaranBox("taranBox1"));
         createJoints();
     }
 
     void update(float dt) override {
         Level::update(dt);
+        // An angry ram box chases further left.
+        if (taranBox1_) taranBox1_->patrolMinX = taranBox1_->angry ? 1600 : 2176;
         const rbVec2 ball = ball1_->GetPosition();
         suggestReset(ball.x < -22.166666666666668f);
         bool stuck = false;
@@ -46,7 +49,7 @@ public:
 
 private:
     rbBody* ball1_ = nullptr;
-    GameObject* taranBox1_ = nullptr;
+    TaranBox* taranBox1_ = nullptr;
 };
 
 }  // namespace

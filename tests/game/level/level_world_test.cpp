@@ -265,6 +265,8 @@ TEST_F(LevelWorldTest, OneWayPlatformsAndConveyors) {
     // In level 27 the ball passes every one-way platform between 32.53 and 35.7 m.
     std::string wide = kxtest::flatLevelXml(kxtest::boxEntry("plat", 0, 0, 60, -30, 0, "oneSide=\"1\""));
     wide.replace(wide.find("w=\"1000\""), 8, "w=\"1500\"");
+    const std::string rightWall = "<frameRight x=\"1100\"";  // moved clear of the wider finish line
+    wide.replace(wide.find(rightWall), rightWall.size(), "<frameRight x=\"1600\"");
     Level* l27 = build(27, wide, "b ground1\nb plat");
     rbBody* ball27 = l27->player->body;
     rbBody* plat27 = l27->findBody("plat");

@@ -285,7 +285,8 @@ std::vector<std::vector<Pt>> cutTerrain(const std::vector<Pt>& top, double depth
             }
             return clean;
         };
-        while (end + 1 < top.size() && end + 1 - start + 2 <= maxPoints && isConvex(piece(start, end + 1)))
+        while (end + 1 < top.size() && (end + 1 - start + 1) + 2 <= maxPoints &&
+               isConvex(piece(start, end + 1)))
             ++end;
         pieces.push_back(piece(start, end));
         start = end;
@@ -374,6 +375,12 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
     if (d.number == 0) return r.fail("no level number");
     if (d.frameW <= 0) return r.fail("no frame");
     if (d.views.empty()) return r.fail("no view point");
+    // The camera holds the first view point's values left of it and the last one's right of it:
+    // together they must reach from the frame's left edge to beyond the finish line (35 points).
+    if (d.views.front().x > d.frameX)
+        return r.fail("the first view point lies right of the frame's left edge");
+    if (d.views.back().x * 1.6 < (d.frameX + d.frameW) * 1.6 + 35)
+        return r.fail("the last view point lies before the finish line");
     for (const Joint& j : d.joints) {
         if (j.type == "none") continue;
         for (const std::string& b : {j.a, j.b}) {
@@ -532,7 +539,8 @@ std::string levelXml(const LevelDesign& d) {
                                                           {"none", 0}};
         o << "    <j type=\"" << kTypes.at(j.type) << "\"";
         if (j.type == "none") {
-            o << "/>\n";
+            // Named bodies the reader always finds, so a kept number reports nothing missing.
+            o << " bA=\"ground\" bB=\"ground\"/>\n";
             continue;
         }
         o << " bA=\"" << j.a << "\" bB=\"" << j.b << "\" col=\"" << (j.collide ? 1 : 0) << "\">";

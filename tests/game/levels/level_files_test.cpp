@@ -1,0 +1,240 @@
+// The designed levels as the game gets them from the bundle: each level file loads through its
+// level class with no problem and nothing missing (beyond object kinds not built yet), in both
+// modes and from every check-point; and what is drawn is what collides: ground is painted where
+// its bodies are and left clear where they are not. The first screen of each level is written
+// as a PNG for a person to look at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <pugixml.hpp>
+#include <set>
+#include <sstream>
+
+#include "engine/base/array.h"
+#include "engine/base/files/file_utils.h"
+#include "engine/scene/director.h"
+#include "engine/scene/render/sprite.h"
+#include "engine/scene/render/sprite_frame_cache.h"
+#include "engine/scene/render/texture2d.h"
+#include "engine/scene/render/texture_cache.h"
+#include "game/level/level.h"
+#include "game/level/level_runner.h"
+#include "game/level/level_scene.h"
+#include "game/levels/level_classes.h"
+#include "physics/body.h"
+#include "physics/fixture.h"
+#include "physics/world.h"
+#include "tests/game/resources/bundle_frames.h"
+#include "tests/support/gl_context.h"
+#include "tools/image_writer.h"
+
+namespace {
+
+// The level numbers designed in assets/levels.
+std::vector<int> designedLevels() {
+    std::vector<int> levels;
+    for (const auto& file : std::filesystem::directory_iterator(KX_LEVEL_DESIGNS_DIR)) {
+        int n = 0;
+        if (std::sscanf(file.path().filename().c_str(), "level_%d.lvl", &n) == 1) levels.push_back(n);
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+// Loads the level's sheets from the bundle with the game's texture settings.
+class BundleHost : public ReplayHost {
+public:
+    void loadAtlas(const std::string& name) override {
+        const auto& sheets = kxtest::bundleSheets();
+        auto it = sheets.find(name);
+        ASSERT_NE(it, sheets.end()) << name;
+        gx::GxTexture2D::PVRImagesHavePremultipliedAlpha(it->second.premultiplied);
+        gx::GxTexture2D::setDefaultAlphaPixelFormat(
+            static_cast<gx::GxTexturePixelFormat>(it->second.pixelFormat));
+        gx::GxSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile((name + ".plist").c_str());
+        gx::GxTexture2D::PVRImagesHavePremultipliedAlpha(true);
+        gx::GxTexture2D::setDefaultAlphaPixelFormat(gx::kGxTexturePixelFormat_RGBA4444);
+    }
+};
+
+class LevelFilesTest : public kxtest::GlTest, public ::testing::WithParamInterface<int> {
+protected:
+    int width() const override { return 1024; }
+    int height() const override { return 768; }
+
+    void SetUp() override {
+        GlTest::SetUp();
+        gx::GxDirector* director = gx::GxDirector::sharedDirector();
+        director->setWinSizeInPoints(gx::GxSize(1024, 768));
+        director->setContentScaleFactor(1);
+        const std::string bundle = KX_RESOURCES_DIR;
+        gx::GxFileUtils::sharedFileUtils()->setSearchPaths(
+            {bundle, bundle + "/GraphicsCommon", bundle + "/GraphicsMedium"});
+        registerLevelClasses();
+    }
+
+    void TearDown() override {
+        LevelHost::setCurrent(nullptr);
+        gx::GxSpriteFrameCache::purgeSharedSpriteFrameCache();
+        gx::GxTextureCache::purgeSharedTextureCache();
+        gx::GxFileUtils::purgeFileUtils();
+        GlTest::TearDown();
+    }
+
+    // Builds the level and plays `frames` frames without input.
+    RunOutcome play(int level, int mode, int checkPoint, int frames,
+                    std::function<void(int, Level&)> afterFrame = nullptr) {
+        Replay replay;
+        replay.level = level;
+        replay.mode = mode;
+        replay.checkPoint = checkPoint;
+        replay.append(ControlState{}, frames);
+        RunOptions options;
+        options.extraFrames = 0;
+        options.makeLevel = [](int n) {
+            Level* made = makeLevelClass(n);
+            EXPECT_NE(made, nullptr) << "level " << n << " has no level class";
+            return made;
+        };
+        options.afterFrame = std::move(afterFrame);
+        LevelRunner runner(host_, options);
+        return runner.run(replay);
+    }
+
+    int checkPointCount(int level) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "/level_%02d.xml", level);
+        pugi::xml_document doc;
+        EXPECT_TRUE(doc.load_file((std::string(KX_RESOURCES_DIR) + name).c_str())) << name;
+        int n = 0;
+        for (pugi::xml_node c : doc.first_child().child("checkPoints").children())
+            n += c.type() == pugi::node_element;
+        return n;
+    }
+
+    BundleHost host_;
+};
+
+// Names missing for a reason other than an object kind that is not built yet.
+std::vector<std::string> missingBesidesKinds(const RunOutcome& out) {
+    std::vector<std::string> left;
+    for (const std::string& m : out.missing)
+        if (m.rfind("object kind", 0) != 0) left.push_back(m);
+    return left;
+}
+
+TEST_P(LevelFilesTest, LoadsWithNothingMissingInBothModesFromEveryCheckPoint) {
+    const int level = GetParam();
+    const int checkPoints = checkPointCount(level);
+    ASSERT_GE(checkPoints, 2) << "a start and at least one check-point";
+    for (int cp = 0; cp < checkPoints; ++cp) {
+        SCOPED_TRACE("normal mode from check-point " + std::to_string(cp));
+        const RunOutcome out = play(level, 0, cp, 2);
+        EXPECT_EQ(out.refused, "");
+        EXPECT_EQ(missingBesidesKinds(out), std::vector<std::string>{});
+        EXPECT_GT(out.maxScore, 0);
+        EXPECT_FALSE(out.lost);
+    }
+    SCOPED_TRACE("time attack");
+    const RunOutcome out = play(level, 1, 0, 2);
+    EXPECT_EQ(out.refused, "");
+    EXPECT_EQ(missingBesidesKinds(out), std::vector<std::string>{});
+}
+
+TEST_P(LevelFilesTest, GroundIsDrawnWhereItCollidesAndNowhereElse) {
+    const int level = GetParam();
+    const kxtest::Rgba clear{255, 0, 255, 255};
+    int painted = 0, clearChecked = 0;
+    std::vector<uint8_t> picture;
+    play(level, 1, 0, 1, [&](int frame, Level& lv) {
+        if (frame != 0) return;
+        gx::GxDirector::sharedDirector()->setGLDefaultValues();
+        gl().clear(1, 0, 1, 1);
+        lv.getParent()->visit();
+        picture = gl().readPixels();
+        const gx::GxPoint layer = lv.getPosition();
+        // Which bodies are ground, and the boxes of every sprite drawn.
+        std::vector<rbBody*> ground;
+        for (rbBody* b = lv.world->GetBodyList(); b; b = b->GetNext()) {
+            auto* node = static_cast<gx::GxNode*>(b->GetUserData());
+            const char* name = node ? static_cast<const char*>(node->getUserData()) : nullptr;
+            if (name && std::string(name).rfind("land", 0) == 0) ground.push_back(b);
+        }
+        auto inside = [&](rbBody* b, gx::GxPoint p) {
+            for (rbFixture* f = b->GetFixtureList(); f; f = f->GetNext())
+                if (f->TestPoint(rbVec2(p.x / 48, p.y / 48))) return true;
+            return false;
+        };
+        auto anyBodyNear = [&](gx::GxPoint p) {
+            for (rbBody* b = lv.world->GetBodyList(); b; b = b->GetNext()) {
+                for (float dx : {-10.f, 0.f, 10.f})
+                    for (float dy : {-10.f, 0.f, 10.f})
+                        if (inside(b, gx::GxPoint(p.x + dx, p.y + dy))) return true;
+            }
+            return false;
+        };
+        for (int sy = 8; sy < 768; sy += 24) {
+            for (int sx = 8; sx < 1024; sx += 24) {
+                const gx::GxPoint p(sx - layer.x, sy - layer.y);
+                const uint8_t* px = &picture[(static_cast<size_t>(sy) * 1024 + sx) * 4];
+                const kxtest::Rgba colour{px[0], px[1], px[2], px[3]};
+                bool deepInGround = false;
+                for (rbBody* b : ground) {
+                    bool all = true;
+                    for (float dx : {-8.f, 0.f, 8.f})
+                        for (float dy : {-8.f, 0.f, 8.f})
+                            all = all && inside(b, gx::GxPoint(p.x + dx, p.y + dy));
+                    deepInGround = deepInGround || all;
+                }
+                if (deepInGround) {
+                    EXPECT_FALSE(kxtest::nearColor(colour, clear, 8))
+                        << "ground not drawn at screen " << sx << "," << sy;
+                    ++painted;
+                    continue;
+                }
+                // Away from every body and every other picture, a ground picture leaves the sky clear.
+                if (anyBodyNear(p)) continue;
+                bool covered = false;
+                gx::GxArray* children = lv.getChildren();
+                for (uint32_t k = 0; children && k < children->count(); ++k) {
+                    auto* child = static_cast<gx::GxNode*>(children->objectAtIndex(k));
+                    bool isGround = false;
+                    for (rbBody* b : ground) isGround = isGround || b->GetUserData() == child;
+                    if (isGround || !child->isVisible()) continue;
+                    gx::GxRect box = child->boundingBox();
+                    box.origin.x -= 4;
+                    box.origin.y -= 4;
+                    box.size.width += 8;
+                    box.size.height += 8;
+                    covered = covered || box.containsPoint(p);
+                }
+                if (covered) continue;
+                EXPECT_TRUE(kxtest::nearColor(colour, clear, 8))
+                    << "something drawn at screen " << sx << "," << sy << " where nothing collides";
+                ++clearChecked;
+            }
+        }
+    });
+    EXPECT_GT(painted, 20);
+    EXPECT_GT(clearChecked, 100);
+
+    // Written top row first for a person to look at.
+    ASSERT_EQ(picture.size(), 1024u * 768 * 4);
+    kxtools::Pixels rows(picture.size());
+    const size_t stride = 1024 * 4;
+    for (size_t y = 0; y < 768; ++y) std::copy_n(&picture[(767 - y) * stride], stride, &rows[y * stride]);
+    std::filesystem::create_directories("artefacts/levels");
+    char name[64];
+    std::snprintf(name, sizeof name, "artefacts/levels/level_%02d_start.png", level);
+    std::ofstream(name, std::ios::binary) << kxtools::pngFile(1024, 768, rows, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Designed, LevelFilesTest, ::testing::ValuesIn(designedLevels()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "Level%02d", info.param);
+                             return std::string(name);
+                         });
+
+}  // namespace
