@@ -1,14 +1,14 @@
 // krullex4_runner: plays a replay on a level headless and prints the outcome.
 //
 //   krullex4_runner [--levels DIR] [--recipe FILE] [--retries N] [--png FRAME,... --png-dir DIR]
-//                   [--overview FILE] [--hashes] [--trace N] [--expect won|lost] REPLAY
+//                   [--overview FILE] [--hashes] [--trace N [--watch NAME]] [--expect won|lost] REPLAY
 //
 // Level files come from DIR (level_NN.xml) or from the resource bundle ($KRULLEX4_RESOURCES),
 // whose sheets are loaded as the game loads them, so missing frames are reported. With a recipe
 // the level is built generically from it (GenericLevel); without, by the game's level class of
 // that number. --overview writes a PNG of the whole level drawn small as it stands when built, so
 // a person can see it. --trace N prints the ball's position (points) and speed (m/s) every N
-// frames.
+// frames; --watch NAME adds the position (metres) of the named body to each line.
 // Exit status: 0 when the run went as expected (or no expectation was given), 1 when not,
 // 2 on bad arguments, a refused level file or a missing GL context.
 #include <cstdio>
@@ -38,7 +38,7 @@ constexpr int kHeight = 768;
 int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s [--levels DIR] [--recipe FILE] [--retries N] [--png FRAME,... --png-dir DIR] "
-                 "[--overview FILE] [--hashes] [--trace N] [--expect won|lost] REPLAY\n",
+                 "[--overview FILE] [--hashes] [--trace N [--watch NAME]] [--expect won|lost] REPLAY\n",
                  program);
     return 2;
 }
@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     std::set<int> pngFrames;
     int retries = 0;
     int trace = 0;
+    std::string watch;
     bool hashes = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--trace") {
             if (!value(&text)) return usage(argv[0]);
             trace = std::atoi(text.c_str());
+        } else if (arg == "--watch") {
+            if (!value(&watch)) return usage(argv[0]);
         } else if (arg == "--hashes") {
             hashes = true;
         } else if (arg == "--expect") {
@@ -182,6 +185,12 @@ int main(int argc, char** argv) {
             std::printf("trace %d x %.1f y %.1f vx %.2f vy %.2f ground %d alive %d\n", frame, p.x, p.y,
                         ball ? ball->GetLinearVelocity().x : 0.0f, ball ? ball->GetLinearVelocity().y : 0.0f,
                         level.player->onGround, level.player->alive ? 1 : 0);
+            if (!watch.empty()) {
+                if (rbBody* body = level.findBody(watch)) {
+                    std::printf("  %s at %.2f %.2f angle %.2f\n", watch.c_str(), body->GetPosition().x,
+                                body->GetPosition().y, body->GetAngle());
+                }
+            }
         }
         if (!pngFrames.count(frame) || !level.getParent()) return;
         gl.clear();

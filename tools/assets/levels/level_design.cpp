@@ -216,6 +216,14 @@ bool readJoint(std::istringstream& in, LevelDesign* d, const Reader& r) {
         ok = num(&j.anchor.x) && num(&j.anchor.y) && num(&j.axis.x) && num(&j.axis.y);
     } else if (j.type == "distance") {
         ok = num(&j.anchor.x) && num(&j.anchor.y) && num(&j.anchorB.x) && num(&j.anchorB.y);
+    } else if (j.type == "gear") {
+        double j1 = 0, j2 = 0;
+        ok = num(&j1) && num(&j2) && num(&j.ratio);
+        j.joint1 = static_cast<int>(j1);
+        j.joint2 = static_cast<int>(j2);
+        const int id = static_cast<int>(d->joints.size()) + 1;
+        if (ok && (j.joint1 < 1 || j.joint1 >= id || j.joint2 < 1 || j.joint2 >= id))
+            return r.fail("a gear couples two earlier joints");
     } else if (j.type == "rope") {
         ok = num(&j.anchor.x) && num(&j.anchor.y) && num(&j.anchorB.x) && num(&j.anchorB.y) &&
              num(&j.maxLength);
@@ -520,7 +528,8 @@ std::string levelXml(const LevelDesign& d) {
     o << "  <joints>\n";
     for (const Joint& j : d.joints) {
         static const std::map<std::string, int> kTypes = {{"revolute", 1}, {"prismatic", 2}, {"distance", 3},
-                                                          {"weld", 8},     {"rope", 10},     {"none", 0}};
+                                                          {"gear", 6},     {"weld", 8},      {"rope", 10},
+                                                          {"none", 0}};
         o << "    <j type=\"" << kTypes.at(j.type) << "\"";
         if (j.type == "none") {
             o << "/>\n";
@@ -540,6 +549,11 @@ std::string levelXml(const LevelDesign& d) {
             point("anchorB", j.anchorB);
         }
         if (j.type == "rope") value("maxL", j.maxLength);
+        if (j.type == "gear") {
+            value("j1", j.joint1);
+            value("j2", j.joint2);
+            value("ratio", j.ratio);
+        }
         if (j.limit) {
             value("isLimit", 1);
             value("limitA", j.limitA);

@@ -29,6 +29,7 @@
 //   joint distance A B X1 Y1 X2 Y2 [col]
 //   joint weld A B X Y
 //   joint rope A B X1 Y1 X2 Y2 MAXLENGTH [col]
+//   joint gear A B J1 J2 RATIO         couples joints J1 and J2 (earlier numbers)
 //   joint none                          keeps a number with no joint
 // KEY VALUE pairs: rot, type (static|kinematic|dynamic), den, frc, rst, z, sens, lDamp, aDamp;
 // any other key is written as an attribute as it stands (x1, x2, phase, ach ...).
@@ -74,7 +75,8 @@ struct Joint {
     std::string a, b;
     Pt anchor, anchorB, axis;
     bool motor = false, limit = false, collide = false;
-    double speed = 0, power = 0, limitA = 0, limitB = 0, maxLength = 0;
+    double speed = 0, power = 0, limitA = 0, limitB = 0, maxLength = 0, ratio = 0;
+    int joint1 = 0, joint2 = 0;
     int line = 0;
 };
 
