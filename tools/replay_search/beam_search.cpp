@@ -145,11 +145,15 @@ public:
                     left -= run.frames;
                 }
                 char text[160];
-                std::snprintf(text, sizeof text, "won at frame %d, level time %.3f, check-point %d of %d%s",
-                              best->report.frame, static_cast<double>(best->report.levelTime),
-                              best->report.checkPoint, best->report.checkPoints - 1,
-                              header_.mode == 1 ? (", time medal " + std::to_string(best->report.timeMedal)).c_str() : "");
+                std::snprintf(text, sizeof text, "won at frame %d, level time %.3f", best->report.frame,
+                              static_cast<double>(best->report.levelTime));
                 result.message = text;
+                if (header_.mode == 1) {
+                    result.message += ", time medal " + std::to_string(best->report.timeMedal);
+                } else {
+                    result.message += ", check-point " + std::to_string(best->report.checkPoint) + " of " +
+                                      std::to_string(best->report.checkPoints - 1);
+                }
                 return result;
             }
             beam = select(alive);
@@ -158,9 +162,14 @@ public:
             }
             if (options_.verbose && !beam.empty()) {
                 const Report& top = candidates_[static_cast<size_t>(beam.front())].report;
-                std::fprintf(stderr, "generation %d: frame %d, %zu alive, best progress %.1f at (%.0f, %.0f) cp %d\n",
+                double cpu = 0;
+                for (int id : born) cpu += candidates_[static_cast<size_t>(id)].report.cpuSeconds;
+                std::fprintf(stderr,
+                             "generation %d: frame %d, %zu alive, best progress %.1f at (%.0f, %.0f) cp %d, "
+                             "%.1f ms processor time per candidate\n",
                              generation, top.frame, alive.size(), static_cast<double>(top.progress),
-                             static_cast<double>(top.x), static_cast<double>(top.y), top.checkPoint);
+                             static_cast<double>(top.x), static_cast<double>(top.y), top.checkPoint,
+                             1000.0 * cpu / static_cast<double>(born.size()));
             }
             if (beam.empty()) {
                 result.message = "every run was lost by frame " + std::to_string(generation * options_.segmentFrames);

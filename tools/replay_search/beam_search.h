@@ -14,8 +14,8 @@ namespace search {
 
 struct SearchOptions {
     int jobs = 4;          // segments played at the same time
-    int beamWidth = 8;     // states kept per generation
-    int segmentFrames = 12;
+    int beamWidth = 6;     // states kept per generation
+    int segmentFrames = 15;
     int maxFrames = 0;     // give up after this many frames (0: from the level's target time)
     bool verbose = false;
 };

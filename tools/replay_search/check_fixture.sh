@@ -8,9 +8,9 @@ set -eu
 search=$1 runner=$2 fixtures=$3 work=$4 overview=$5
 mkdir -p "$work"
 # A narrow beam and long segments keep the check quick; the levels' own replays use the defaults.
-level="--level 1 --levels $fixtures --recipe $fixtures/level_01.recipe --beam 4 --segment 15"
+level="--level 1 --levels $fixtures --recipe $fixtures/level_01.recipe --beam 3 --segment 20"
 # shellcheck disable=SC2086
-"$search" $level --mode normal -j 1 --out "$work/normal-1.replay" >"$work/normal-1.log"
+"$search" $level --mode normal -j 2 --out "$work/normal-2.replay" >"$work/normal-2.log"
 for mode in normal time; do
     # shellcheck disable=SC2086
     "$search" $level --mode $mode -j 4 --out "$work/$mode-4.replay" >"$work/$mode-4.log"
@@ -19,7 +19,7 @@ for mode in normal time; do
         "$work/$mode-4.replay" >"$work/$mode-run.log"
 done
 grep -q "^check-point 1$" "$work/normal-run.log"
-cmp "$work/normal-1.replay" "$work/normal-4.replay"
+cmp "$work/normal-2.replay" "$work/normal-4.replay"
 grep -q "^time medal [123]$" "$work/time-run.log"
 
 status=0

@@ -2,13 +2,15 @@
 //
 //   krullex4_search --level N [--mode normal|time] [--checkpoint C] [--seed S] [--skin K]
 //                   [--levels DIR] [--recipe FILE] [--bundle DIR] [-j N] [--beam W]
-//                   [--segment FRAMES] [--max-frames F] [--verbose] --out FILE
+//                   [--segment FRAMES] [--max-frames F] [--try REPLAY]... [--verbose] --out FILE
 //
 // Normal mode looks for a run that passes every check-point after C and wins; time attack for a
 // win with a time medal of at least 1. The search is a beam over short held-input segments
 // (see beam_search.h); its result depends only on these arguments, so a replay is made again by
 // the same command when its level changes. The replay found is played once more from a fresh
-// build before it is written. Exit status: 0 written, 1 nothing found, 2 bad arguments or setup.
+// build before it is written. --try first plays the input of an existing replay (a level's
+// replay from before a change, or its normal-mode replay for time attack) with this header, and
+// writes it without searching when it reaches the goal. Exit status: 0 written, 1 nothing found, 2 bad arguments or setup.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tools/replay_search/beam_search.h"
 #include "tools/replay_search/simulation.h"
@@ -26,8 +29,8 @@ namespace {
 int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s --level N [--mode normal|time] [--checkpoint C] [--seed S] [--skin K] [--levels DIR] "
-                 "[--recipe FILE] [--bundle DIR] [-j N] [--beam W] [--segment FRAMES] [--max-frames F] [--verbose] "
-                 "--out FILE\n",
+                 "[--recipe FILE] [--bundle DIR] [-j N] [--beam W] [--segment FRAMES] [--max-frames F] "
+                 "[--try REPLAY]... [--verbose] --out FILE\n",
                  program);
     return 2;
 }
@@ -67,6 +70,16 @@ bool verify(const search::SimulationSetup& setup, const Replay& replay, std::str
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool write(const std::string& path, const Replay& replay) {
+    std::ofstream out(path, std::ios::binary);
+    out << replay.toText();
+    if (!out.flush()) {
+        std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +88,7 @@ int main(int argc, char** argv) {
     search::SimulationSetup setup;
     search::SearchOptions options;
     std::string recipePath, outPath;
+    std::vector<std::string> tries;
     bool haveLevel = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -123,6 +137,8 @@ int main(int argc, char** argv) {
             recipePath = argv[++i];
         } else if (arg == "--bundle" && value) {
             setup.bundle = argv[++i];
+        } else if (arg == "--try" && value) {
+            tries.push_back(argv[++i]);
         } else if (arg == "--out" && value) {
             outPath = argv[++i];
         } else {
@@ -140,6 +156,20 @@ int main(int argc, char** argv) {
             return 2;
         }
         setup.useRecipe = true;
+    }
+
+    for (const std::string& path : tries) {
+        Replay tried;
+        std::string error;
+        if (!Replay::load(path, &tried, &error)) continue;  // nothing to try yet
+        Replay candidate = header;
+        candidate.runs = tried.runs;
+        std::string report;
+        if (!verify(setup, candidate, &report)) continue;
+        std::fputs(report.c_str(), stdout);
+        if (!write(outPath, candidate)) return 2;
+        std::printf("the input of %s reaches the goal; written %s\n", path.c_str(), outPath.c_str());
+        return 0;
     }
 
     const search::SearchResult result = search::beamSearch(header, options, [&setup, &header](const std::string& socket) {
@@ -162,12 +192,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "level %d: the replay found does not win when played again\n", header.level);
         return 1;
     }
-    std::ofstream out(outPath, std::ios::binary);
-    out << result.replay.toText();
-    if (!out.flush()) {
-        std::fprintf(stderr, "%s: cannot be written\n", outPath.c_str());
-        return 2;
-    }
+    if (!write(outPath, result.replay)) return 2;
     std::printf("written %s\n", outPath.c_str());
     return 0;
 }

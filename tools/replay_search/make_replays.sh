@@ -2,8 +2,9 @@
 # Makes the committed level replays again: for each level number given (default: every level
 # whose file is in the bundle), a normal-mode replay from the start that passes every check-point
 # and wins, and a time-attack replay that wins with a time medal of at least 1, written to
-# tests/game/levels/replays/level_NN_{normal,time}.replay. A level the search cannot win keeps
-# its old replay (if any) and is listed at the end.
+# tests/game/levels/replays/level_NN_{normal,time}.replay. The old replay is tried first (an
+# unchanged level keeps it), and for time attack the new normal-mode one; only then is the level
+# searched. A level the search cannot win keeps its old replay (if any) and is listed at the end.
 #   tools/replay_search/make_replays.sh BUILD_DIR [-j N] [LEVEL...]
 # Use a Release build for speed: cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
 #   && cmake --build build/release --target krullex4_search krullex4_resources
@@ -35,7 +36,8 @@ for n in $levels; do
     for mode in normal time; do
         target=$out/level_${n}_$mode.replay
         echo "== level $n $mode"
-        if "$search" --level "$n" --mode "$mode" -j "$jobs" --out "$target.new"; then
+        if "$search" --level "$n" --mode "$mode" -j "$jobs" --try "$target" \
+            --try "$out/level_${n}_normal.replay" --out "$target.new"; then
             mv "$target.new" "$target"
         else
             rm -f "$target.new"

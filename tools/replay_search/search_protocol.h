@@ -45,6 +45,7 @@ struct Report {
     float health = 0;
     float levelTime = 0;
     float progress = 0;
+    float cpuSeconds = 0;  // processor time this candidate's process used (user and system)
     uint64_t hash = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,6 +64,10 @@ Report measure(Level& level, int frames, int status) {
         }
     }
     r.progress = progressOf(level);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    r.cpuSeconds = static_cast<float>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<float>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6f;
     r.hash = LevelRunner::stateHash(level);
     return r;
 }
