@@ -208,4 +208,29 @@ TEST_F(OptionsTest, TheCreditsRiseAfterTwoSecondsAndAFingerHoldsThem) {
     EXPECT_LT(credits->scrollView->getContentOffset().y, -4700 - 768 + 10);
 }
 
+TEST_F(OptionsTest, TheCreditsReadInEveryLanguageWithNamesInTheGamesOwnFont) {
+    for (int language = 0; language < 16; ++language) {
+        SCOPED_TRACE(language);
+        game()->currentLanguage = language;
+        resetLocalization();
+        show(Credits::scene());
+        Credits* credits = screen<Credits>();
+        ASSERT_NE(credits, nullptr);
+        std::vector<std::string> missing;
+        collectMissing(credits->content, &missing);
+        EXPECT_TRUE(missing.empty()) << missing.front();
+        const std::string title = localize("CODE_TITLE", nullptr);
+        const std::string name = localize("CODE_NAME", nullptr);
+        std::string titleFont, nameFont;
+        for (unsigned i = 0; i < credits->content->getChildren()->count(); ++i) {
+            auto* label = dynamic_cast<gx::GxLabelTTF*>(
+                static_cast<gx::GxNode*>(credits->content->getChildren()->objectAtIndex(i)));
+            if (label && title == label->getString()) titleFont = label->getFontName();
+            if (label && name == label->getString()) nameFont = label->getFontName();
+        }
+        EXPECT_EQ(titleFont, game()->needsSystemFont() ? "HelveticaNeue-CondensedBlack" : "VurivUdizEvudi");
+        EXPECT_EQ(nameFont, "VurivUdizEvudi");
+    }
+}
+
 }  // namespace

@@ -46,6 +46,9 @@ TEST_F(ScreenshotsTest, EveryScreenIsDrawnWithItsTitle) {
     const Shot shots[] = {
         {"main_menu", [] { return MainMenu::scene(); }, nullptr, 3.5f},
         {"level_selection", [] { return SelectLevel::scene(1); }, "VOLUME_1_TITLE", 2},
+        {"level_selection_forest", [] { return SelectLevel::scene(2); }, "VOLUME_2_TITLE", 2},
+        {"level_selection_factory", [] { return SelectLevel::scene(3); }, "VOLUME_3_TITLE", 2},
+        {"level_selection_night", [] { return SelectLevel::scene(4); }, "VOLUME_4_TITLE", 2},
         {"level_selection_cave", [] { return SelectLevel::scene(5); }, "VOLUME_5_TITLE", 2},
         {"options", [] { return Options::scene(); }, "MUSIC", 1},
         {"progress", [] { return Progress::scene(); }, "RESET", 1},

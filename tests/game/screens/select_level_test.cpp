@@ -16,6 +16,7 @@
 #include "engine/scene/render/sprite.h"
 #include "game/core/controller_bridge.h"
 #include "game/core/localization.h"
+#include "game/levels/level_classes.h"
 #include "game/screens/in_game_menu.h"
 #include "game/screens/main_menu.h"
 #include "tests/game/screens/menu_fixture.h"
@@ -182,6 +183,29 @@ TEST_F(SelectLevelTest, ALevelStartsFromItsButtonPausesAndLeavesBackToTheMenus) 
     seconds(1.2f);
     EXPECT_NE(screen<MainMenu>(), nullptr);
     EXPECT_EQ(game()->currentScreen, kScreenMainMenu);
+}
+
+TEST_F(SelectLevelTest, AGeneratedLevelOfTheBundleIsPlayedFromItsButtonAndLeft) {
+    registerLevelClasses();
+    SelectLevel* select = open(1);
+    tap(buttonCentre(select, 1));
+    seconds(1.5f);
+    ASSERT_EQ(game()->currentScreen, kScreenLevel);
+    EXPECT_EQ(game()->playingLevel, 2);
+    auto* hud = dynamic_cast<InGameMenu*>(find(10));
+    ASSERT_NE(hud, nullptr);
+    // The ball rolls right under the touch control for a while.
+    touchDown(hud->rightButton->convertToWorldSpace(gx::GxPoint(20, 20)).x,
+              hud->rightButton->convertToWorldSpace(gx::GxPoint(20, 20)).y);
+    seconds(2);
+    EXPECT_TRUE(hud->rightButton->isSelected());
+    touchUp(0, 0);
+    seconds(2);
+    tapNode(hud->pauseButton);
+    tapNode(hud->exitButton);
+    seconds(1.5f);
+    EXPECT_NE(screen<SelectLevel>(), nullptr);
+    EXPECT_EQ(game()->currentScreen, kScreenLevelSelect);
 }
 
 TEST_F(SelectLevelTest, TheFirstLevelsOfVolumesOneFourAndFivePlayTheirIntroductionInNormalMode) {

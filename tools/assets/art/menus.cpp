@@ -454,9 +454,10 @@ void addMenuSheets(std::vector<SheetRecipe>& out) {
     out.push_back(std::move(grad));
 
     SheetRecipe select = makeSheet("Select");
-    select.add("space", 512, 384, [](cairo_t* cr, double w, double h) {
+    // The level selection only stretches the night sky across, so it is drawn screen-high.
+    select.add("space", 512, 768, [](cairo_t* cr, double w, double h) {
         sky(cr, w, h, colour("night"), colour("nightLow"));
-        for (int i = 0; i < 90; ++i) {
+        for (int i = 0; i < 180; ++i) {
             circlePath(cr, w * hash01(i, 11), h * hash01(i, 12), 0.6 + 1.4 * hash01(i, 13));
             setColour(cr, colour("white"), 0.5 + 0.5 * hash01(i, 14));
             cairo_fill(cr);
