@@ -56,9 +56,9 @@ struct rbPositionSolverManifold {
     float separation = 0.0f;
 };
 
-rbTransform TransformAt(const rbVec2& c, float a, const rbVec2& localCenter) {
+rbTransform TransformAt(const rbVec2& c, const rbRot& q, const rbVec2& localCenter) {
     rbTransform xf;
-    xf.q.Set(a);
+    xf.q = q;
     xf.p = c - rbMul(xf.q, localCenter);
     return xf;
 }
@@ -159,16 +159,14 @@ void rbContactSolver::InitializeVelocityConstraints() {
         float iB = vc->invIB;
 
         rbVec2 cA = m_positions[indexA].c;
-        float aA = m_positions[indexA].a;
         rbVec2 vA = m_velocities[indexA].v;
         float wA = m_velocities[indexA].w;
         rbVec2 cB = m_positions[indexB].c;
-        float aB = m_positions[indexB].a;
         rbVec2 vB = m_velocities[indexB].v;
         float wB = m_velocities[indexB].w;
 
-        rbTransform xfA = TransformAt(cA, aA, pc->localCenterA);
-        rbTransform xfB = TransformAt(cB, aB, pc->localCenterB);
+        rbTransform xfA = TransformAt(cA, m_positions[indexA].Rot(), pc->localCenterA);
+        rbTransform xfB = TransformAt(cB, m_positions[indexB].Rot(), pc->localCenterB);
 
         rbWorldManifold worldManifold;
         worldManifold.Initialize(manifold, xfA, radiusA, xfB, radiusB);
@@ -416,10 +414,14 @@ float CorrectConstraint(const rbContactPositionConstraint* pc, rbPosition* posit
     float aA = positions[indexA].a;
     rbVec2 cB = positions[indexB].c;
     float aB = positions[indexB].a;
+    const rbRot qA = positions[indexA].q;
+    const float qaA = positions[indexA].qa;
+    const rbRot qB = positions[indexB].q;
+    const float qaB = positions[indexB].qa;
 
     for (int j = 0; j < pointCount; ++j) {
-        rbTransform xfA = TransformAt(cA, aA, localCenterA);
-        rbTransform xfB = TransformAt(cB, aB, localCenterB);
+        rbTransform xfA = TransformAt(cA, rbRotNear(qA, qaA, aA), localCenterA);
+        rbTransform xfB = TransformAt(cB, rbRotNear(qB, qaB, aB), localCenterB);
 
         rbPositionSolverManifold psm;
         psm.Initialize(pc, xfA, xfB, j);

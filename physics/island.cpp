@@ -87,7 +87,7 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
         }
 
         m_positions[i].c = c;
-        m_positions[i].a = a;
+        m_positions[i].SetAngle(a, b->m_xf.q);
         m_velocities[i].v = v;
         m_velocities[i].w = w;
     }
@@ -187,7 +187,7 @@ void rbIsland::SolveTOI(const rbTimeStep& subStep, int toiIndexA, int toiIndexB)
     for (int i = 0; i < m_bodyCount; ++i) {
         rbBody* b = m_bodies[i];
         m_positions[i].c = b->m_sweep.c;
-        m_positions[i].a = b->m_sweep.a;
+        m_positions[i].SetAngle(b->m_sweep.a, rbRot(b->m_sweep.a));
         m_velocities[i].v = b->m_linearVelocity;
         m_velocities[i].w = b->m_angularVelocity;
     }

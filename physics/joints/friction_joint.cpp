@@ -18,11 +18,9 @@ void rbFrictionJoint::InitVelocityConstraints(const rbSolverData& data) {
     CacheBody(m_bodyB, m_indexB, m_localCenterB, m_invMassB, m_invIB);
     const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
 
-    float aA = data.positions[m_indexA].a;
-    float aB = data.positions[m_indexB].a;
     rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
 
-    rbRot qA(aA), qB(aB);
+    rbRot qA = data.positions[m_indexA].Rot(), qB = data.positions[m_indexB].Rot();
     m_rA = rbMul(qA, m_localAnchorA - m_localCenterA);
     m_rB = rbMul(qB, m_localAnchorB - m_localCenterB);
 

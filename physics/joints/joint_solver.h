@@ -92,11 +92,21 @@ struct rbJointPositions {
     float aA;
     rbVec2 cB;
     float aB;
+    // The rotations of the angles the step started from (see rbPosition).
+    rbRot qA;
+    float qaA;
+    rbRot qB;
+    float qaB;
 
     static rbJointPositions Load(const rbSolverData& data, int indexA, int indexB) {
-        return {data.positions[indexA].c, data.positions[indexA].a, data.positions[indexB].c,
-                data.positions[indexB].a};
+        const rbPosition& a = data.positions[indexA];
+        const rbPosition& b = data.positions[indexB];
+        return {a.c, a.a, b.c, b.a, a.q, a.qa, b.q, b.qa};
     }
+
+    // The rotations of the current angles.
+    rbRot RotA() const { return rbRotNear(qA, qaA, aA); }
+    rbRot RotB() const { return rbRotNear(qB, qaB, aB); }
 
     void Store(const rbSolverData& data, int indexA, int indexB) const {
         data.positions[indexA].c = cA;

@@ -25,7 +25,7 @@ void rbMotorJoint::InitVelocityConstraints(const rbSolverData& data) {
     float aB = data.positions[m_indexB].a;
     rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
 
-    rbRot qA(aA), qB(aB);
+    rbRot qA = data.positions[m_indexA].Rot(), qB = data.positions[m_indexB].Rot();
     // The joint acts at the bodies' origins.
     m_rA = rbMul(qA, -m_localCenterA);
     m_rB = rbMul(qB, -m_localCenterB);

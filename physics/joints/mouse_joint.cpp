@@ -18,11 +18,10 @@ void rbMouseJoint::InitVelocityConstraints(const rbSolverData& data) {
     CacheBody(m_bodyB, m_indexB, m_localCenterB, m_invMassB, m_invIB);
 
     rbVec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
     rbVec2 vB = data.velocities[m_indexB].v;
     float wB = data.velocities[m_indexB].w;
 
-    rbRot qB(aB);
+    rbRot qB = data.positions[m_indexB].Rot();
     float mass = m_bodyB->GetMass();
 
     float omega = 2.0f * rb_pi * m_frequencyHz;

@@ -43,12 +43,10 @@ void rbPrismaticJoint::InitVelocityConstraints(const rbSolverData& data) {
     const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
 
     rbVec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
     rbVec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
     rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
 
-    rbRot qA(aA), qB(aB);
+    rbRot qA = data.positions[m_indexA].Rot(), qB = data.positions[m_indexB].Rot();
     rbVec2 rA = rbMul(qA, m_localAnchorA - m_localCenterA);
     rbVec2 rB = rbMul(qB, m_localAnchorB - m_localCenterB);
     rbVec2 d = (cB - cA) + rB - rA;
@@ -183,7 +181,7 @@ bool rbPrismaticJoint::SolvePositionConstraints(const rbSolverData& data) {
     rbJointPositions p = rbJointPositions::Load(data, m_indexA, m_indexB);
     float iA = m_invIA, iB = m_invIB;
 
-    rbRot qA(p.aA), qB(p.aB);
+    rbRot qA = p.RotA(), qB = p.RotB();
     rbVec2 rA = rbMul(qA, m_localAnchorA - m_localCenterA);
     rbVec2 rB = rbMul(qB, m_localAnchorB - m_localCenterB);
     rbVec2 d = p.cB + rB - p.cA - rA;

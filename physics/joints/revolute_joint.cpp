@@ -46,7 +46,7 @@ void rbRevoluteJoint::InitVelocityConstraints(const rbSolverData& data) {
     float aB = data.positions[m_indexB].a;
     rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
 
-    rbRot qA(aA), qB(aB);
+    rbRot qA = data.positions[m_indexA].Rot(), qB = data.positions[m_indexB].Rot();
     m_rA = rbMul(qA, m_localAnchorA - m_localCenterA);
     m_rB = rbMul(qB, m_localAnchorB - m_localCenterB);
 
@@ -189,7 +189,7 @@ bool rbRevoluteJoint::SolvePositionConstraints(const rbSolverData& data) {
     }
 
     {
-        rbRot qA(p.aA), qB(p.aB);
+        rbRot qA = p.RotA(), qB = p.RotB();
         rbVec2 rA = rbMul(qA, m_localAnchorA - m_localCenterA);
         rbVec2 rB = rbMul(qB, m_localAnchorB - m_localCenterB);
 

@@ -17,11 +17,9 @@ void rbRopeJoint::InitVelocityConstraints(const rbSolverData& data) {
     const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
 
     rbVec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
     rbVec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
 
-    rbRot qA(aA), qB(aB);
+    rbRot qA = data.positions[m_indexA].Rot(), qB = data.positions[m_indexB].Rot();
     m_rA = rbMul(qA, m_localAnchorA - m_localCenterA);
     m_rB = rbMul(qB, m_localAnchorB - m_localCenterB);
     m_u = cB + m_rB - cA - m_rA;
@@ -71,7 +69,7 @@ bool rbRopeJoint::SolvePositionConstraints(const rbSolverData& data) {
     const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
     rbJointPositions p = rbJointPositions::Load(data, m_indexA, m_indexB);
 
-    rbRot qA(p.aA), qB(p.aB);
+    rbRot qA = p.RotA(), qB = p.RotB();
     rbVec2 rA = rbMul(qA, m_localAnchorA - m_localCenterA);
     rbVec2 rB = rbMul(qB, m_localAnchorB - m_localCenterB);
     rbVec2 u = p.cB + rB - p.cA - rA;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "physics/time_step.h"
+
 TEST(Math, NormalizeLeavesShortVectorsAlone) {
     rbVec2 tiny(1e-8f, -1e-8f);
     EXPECT_EQ(tiny.Normalize(), 0.0f);
@@ -129,4 +133,29 @@ TEST(Math, BoxesOverlapWhenTheyTouch) {
     EXPECT_FLOAT_EQ(both.GetPerimeter(), 8.0f);
     EXPECT_EQ(both.GetCenter(), rbVec2(1, 1));
     EXPECT_EQ(both.GetExtents(), rbVec2(1, 1));
+}
+
+// The position passes turn a body's rotation by the change of its angle instead of taking a
+// new sine and cosine: the turned rotation must match the exact one to float rounding, at every
+// base angle, for corrections up to the series' limit and beyond it.
+TEST(Math, RotationNearAnAngleMatchesTheExactRotation) {
+    const float bases[] = {0.0f, 0.7f, -2.5f, 3.1f, 40.0f};
+    const float changes[] = {1e-6f, -0.003f, 0.05f, -0.12f, 0.2499f, -0.25f, 0.26f, -1.5f, 3.0f};
+    for (float base : bases) {
+        const rbRot q(base);
+        for (float change : changes) {
+            SCOPED_TRACE(testing::Message() << "base " << base << " change " << change);
+            const float angle = base + change;
+            const rbRot exact(angle);
+            const rbRot near = rbRotNear(q, base, angle);
+            EXPECT_NEAR(near.s, exact.s, 4e-7f);
+            EXPECT_NEAR(near.c, exact.c, 4e-7f);
+        }
+        const rbRot same = rbRotNear(q, base, base);
+        EXPECT_EQ(same.s, q.s);
+        EXPECT_EQ(same.c, q.c);
+    }
+    // An angle that is not a number is not turned by a series.
+    const rbRot bad = rbRotNear(rbRot(0.0f), 0.0f, std::nanf(""));
+    EXPECT_TRUE(std::isnan(bad.s));
 }
