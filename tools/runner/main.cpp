@@ -21,7 +21,7 @@
 #include "game/level/level_runner.h"
 #include "game/level/level_scene.h"
 #include "tools/image_writer.h"
-#include "tools/runner/offscreen_gl.h"
+#include "tools/offscreen_gl/offscreen_gl.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     }
 
     // Sprites need a GL context even when nothing is drawn.
-    OffscreenGl gl(kWidth, kHeight);
+    kxgl::OffscreenGl gl(kWidth, kHeight);
     if (!gl.ok()) {
         std::fprintf(stderr, "no offscreen GL context: %s\n", gl.error().c_str());
         return 2;
@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
     if (!pngFrames.empty()) director->setGLDefaultValues();
     options.afterFrame = [&](int frame, Level& level) {
         if (!pngFrames.count(frame) || !level.getParent()) return;
-        gl.clear();
+        gl.makeCurrent();
+        gl.clear(0.1f, 0.12f, 0.16f, 1.0f);
         level.getParent()->visit();
         const std::string png = kxtools::pngFile(kWidth, kHeight, gl.readTopDown(), false);
         char name[64];
