@@ -206,6 +206,13 @@ Seeds services() {
             {"analytics.bin", seed('\x05', "level_start\nmode\n0\nlevel\n12\n")}};
 }
 
+Seeds replays() {
+    return {{"normal.replay", "krullex4-replay 1\nlevel 3\nmode normal\ncheckpoint 0\nseed 7\nskin 1\ninput\n"
+                              "120 R\n20 RJ\n5 -\n3 LJ\n"},
+            {"time.replay", "# made by hand\r\nkrullex4-replay 1\r\nlevel 75\r\nmode time\r\ncheckpoint 2\r\n"
+                            "seed 4294967295\r\nskin 8\r\ninput\r\n100000000 J\r\n"}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,6 +237,7 @@ int main(int argc, char** argv) {
         {"particle", particles},
         {"bm_font", bmFonts},
         {"audio_file", [&] { return audioFiles(scratch); }},
+        {"replay", replays},
         {"level_file", levelFiles},
         {"localization", localizations},
         {"services", services},

@@ -13,6 +13,8 @@
 #include "game/core/app_delegate.h"
 #include "game/core/game.h"
 #include "game/level/level_scene.h"
+#include "game/levels/level_classes.h"
+#include "game/screens/screens.h"
 #include "game/services/linux_services.h"
 
 namespace {
@@ -83,10 +85,12 @@ int main(int argc, char** argv) {
 
     {
         AppDelegate app;
-        // The services and the level runtime plug into the game before it loads its progress.
+        // The services, the level runtime and the screens plug into the game before it loads its progress.
         Game* game = Game::sharedGame();
         installLinuxServices(game);
+        registerLevelClasses();
         installLevelRuntime(*game);
+        installScreens(*game);
         app.run();
         controller.applicationDidFinishLaunching();
         gx::GxDirectorCaller::runMainLoop([surface] { return surface->pumpEvents(); }, frameLimit);

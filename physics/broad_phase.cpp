@@ -18,12 +18,24 @@ rbBroadPhase::rbBroadPhase() {
     m_moved = nullptr;
 
     m_queryProxyId = e_nullProxy;
+
+    m_waiting = nullptr;
+    m_waitingCount = 0;
+    m_waitingCapacity = 0;
+    m_waitingNext = nullptr;
+    m_waitingNextCapacity = 0;
+    m_deferred = nullptr;
+    m_deferredCount = 0;
+    m_deferredCapacity = 0;
 }
 
 rbBroadPhase::~rbBroadPhase() {
     rbFree(m_moved);
     rbFree(m_moveBuffer);
     rbFree(m_pairBuffer);
+    rbFree(m_waiting);
+    rbFree(m_waitingNext);
+    rbFree(m_deferred);
 }
 
 int rbBroadPhase::CreateProxy(const rbAABB& aabb, void* userData) {
@@ -78,22 +90,49 @@ void rbBroadPhase::UnBufferMove(int proxyId) {
     if (proxyId < m_movedCapacity) m_moved[proxyId] = 0;
 }
 
+void rbBroadPhase::Append(rbPair*& buffer, int& count, int& capacity, const rbPair& pair) {
+    if (count == capacity) {
+        rbPair* oldBuffer = buffer;
+        capacity = rbMax(2 * capacity, 16);
+        buffer = static_cast<rbPair*>(rbAlloc(capacity * sizeof(rbPair)));
+        if (count > 0) std::memcpy(buffer, oldBuffer, count * sizeof(rbPair));
+        rbFree(oldBuffer);
+    }
+    buffer[count++] = pair;
+}
+
+void rbBroadPhase::DeferPair(int proxyIdA, int proxyIdB) {
+    rbPair pair{rbMin(proxyIdA, proxyIdB), rbMax(proxyIdA, proxyIdB)};
+    Append(m_deferred, m_deferredCount, m_deferredCapacity, pair);
+}
+
+void rbBroadPhase::CollectMovedPairs() {
+    for (int i = 0; i < m_moveCount; ++i) {
+        m_queryProxyId = m_moveBuffer[i];
+        if (m_queryProxyId == e_nullProxy) continue;
+        const rbAABB& fatAABB = m_tree.GetFatAABB(m_queryProxyId);
+        m_tree.Query(this, fatAABB);
+    }
+
+    // Clearing the marks only now lets every search above skip the second find of a pair of
+    // two moved proxies.
+    for (int i = 0; i < m_moveCount; ++i) {
+        if (m_moveBuffer[i] != e_nullProxy) m_moved[m_moveBuffer[i]] = 0;
+    }
+    m_moveCount = 0;
+
+    // A lambda, unlike a function pointer, lets the comparison be inlined into the sort.
+    std::sort(m_pairBuffer, m_pairBuffer + m_pairCount,
+              [](const rbPair& a, const rbPair& b) { return rbPairLessThan(a, b); });
+}
+
 bool rbBroadPhase::QueryCallback(int proxyId) {
     if (proxyId == m_queryProxyId) return true;
     // Both proxies moved: the search from the smaller id records the pair, so the other
     // search need not.
     if (proxyId > m_queryProxyId && proxyId < m_movedCapacity && m_moved[proxyId]) return true;
 
-    if (m_pairCount == m_pairCapacity) {
-        rbPair* oldBuffer = m_pairBuffer;
-        m_pairCapacity *= 2;
-        m_pairBuffer = static_cast<rbPair*>(rbAlloc(m_pairCapacity * sizeof(rbPair)));
-        std::memcpy(m_pairBuffer, oldBuffer, m_pairCount * sizeof(rbPair));
-        rbFree(oldBuffer);
-    }
-
-    m_pairBuffer[m_pairCount].proxyIdA = rbMin(proxyId, m_queryProxyId);
-    m_pairBuffer[m_pairCount].proxyIdB = rbMax(proxyId, m_queryProxyId);
-    ++m_pairCount;
+    rbPair pair{rbMin(proxyId, m_queryProxyId), rbMax(proxyId, m_queryProxyId)};
+    Append(m_pairBuffer, m_pairCount, m_pairCapacity, pair);
     return true;
 }

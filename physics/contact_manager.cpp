@@ -97,6 +97,15 @@ void rbContactManager::Collide() {
             c = next;
             continue;
         }
+        // The fixtures' boxes hold the shapes here: apart boxes mean no touch, and the pair
+        // waits in the broad phase until they meet again.
+        if (!rbTestOverlap(fixtureA->m_proxies[c->m_indexA].aabb, fixtureB->m_proxies[c->m_indexB].aabb)) {
+            rbContact* next = c->m_next;
+            Destroy(c);
+            m_broadPhase.DeferPair(proxyIdA, proxyIdB);
+            c = next;
+            continue;
+        }
 
         c->Update(m_contactListener, true);
         c = c->m_next;
@@ -107,9 +116,18 @@ void rbContactManager::FindNewContacts() {
     m_broadPhase.UpdatePairs(this);
 }
 
-void rbContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
+void rbContactManager::FindNewContactsOfMovedProxies() {
+    m_broadPhase.UpdateMovedPairs(this);
+}
+
+bool rbContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
     rbFixtureProxy* proxyA = static_cast<rbFixtureProxy*>(proxyUserDataA);
     rbFixtureProxy* proxyB = static_cast<rbFixtureProxy*>(proxyUserDataB);
+
+    // Most pairs offered wait: the boxes are tested before anything else is loaded.
+    if (!rbTestOverlap(proxyA->aabb, proxyB->aabb)) {
+        return true;
+    }
 
     rbFixture* fixtureA = proxyA->fixture;
     rbFixture* fixtureB = proxyB->fixture;
@@ -119,7 +137,7 @@ void rbContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
     rbBody* bodyB = fixtureB->m_body;
 
     if (bodyA == bodyB) {
-        return;
+        return false;
     }
 
     for (rbContactEdge* edge = bodyB->m_contactList; edge; edge = edge->next) {
@@ -132,23 +150,23 @@ void rbContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
         int iA = c->m_indexA;
         int iB = c->m_indexB;
         if (fA == fixtureA && fB == fixtureB && iA == indexA && iB == indexB) {
-            return;
+            return false;
         }
         if (fA == fixtureB && fB == fixtureA && iA == indexB && iB == indexA) {
-            return;
+            return false;
         }
     }
 
     if (!bodyB->ShouldCollide(bodyA)) {
-        return;
+        return false;
     }
     if (m_contactFilter && !m_contactFilter->ShouldCollide(fixtureA, fixtureB)) {
-        return;
+        return false;
     }
 
     rbContact* c = rbContact::Create(fixtureA, indexA, fixtureB, indexB, m_allocator);
     if (c == nullptr) {
-        return;
+        return false;
     }
 
     // The contact may have swapped the fixtures to match its class.
@@ -188,4 +206,5 @@ void rbContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
     }
 
     ++m_contactCount;
+    return false;
 }

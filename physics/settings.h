@@ -11,7 +11,10 @@ constexpr float rb_pi = 3.14159265359f;
 constexpr int rb_maxManifoldPoints = 2;
 constexpr int rb_maxPolygonVertices = 150;
 constexpr float rb_aabbExtension = 0.1f;
-constexpr float rb_aabbMultiplier = 2.0f;
+// A moved proxy's fat box reaches this many steps of its motion ahead, so that a swinging or
+// falling body is not re-inserted every step. Contacts wait for the shapes' own boxes, so a
+// longer box costs only entries on the broad phase's list of waiting pairs.
+constexpr float rb_aabbMultiplier = 4.0f;
 constexpr float rb_linearSlop = 0.005f;
 constexpr float rb_angularSlop = 2.0f / 180.0f * rb_pi;
 constexpr float rb_polygonRadius = 2.0f * rb_linearSlop;

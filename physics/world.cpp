@@ -550,6 +550,7 @@ void rbWorld::SolveTOI(const rbTimeStep& step) {
     // changed bullet flag make the list be gathered again.
     int candidateCount = CollectTOICandidates(true);
     int candidateSource = m_contactManager.m_contactCount;
+    bool impacts = false;
 
     for (;;) {
         // The earliest impact among the eligible contacts.
@@ -758,12 +759,17 @@ void rbWorld::SolveTOI(const rbTimeStep& step) {
             }
         }
 
-        m_contactManager.FindNewContacts();
+        m_contactManager.FindNewContactsOfMovedProxies();
+        impacts = true;
         if (m_contactManager.m_contactCount != candidateSource || (m_flags & e_bulletChanged)) {
             candidateCount = CollectTOICandidates(false);
             candidateSource = m_contactManager.m_contactCount;
         }
     }
+
+    // The waiting pairs of the bodies the events moved, which the searches above left for the
+    // next full search, become contacts before the next step's contact pass.
+    if (impacts) m_contactManager.FindNewContacts();
 }
 
 int rbWorld::CollectTOICandidates(bool resetImpacts) {

@@ -12,7 +12,11 @@ void ContactListener::PreSolve(rbContact* contact, const rbManifold* /*oldManifo
     rbBody* a = contact->GetFixtureA()->GetBody();
     rbBody* b = contact->GetFixtureB()->GetBody();
     if (a->m_conveyorSpeed != 0.0f) contact->SetTangentSpeed(a->m_conveyorSpeed);
-    if (b->m_conveyorSpeed != 0.0f) contact->SetTangentSpeed(-b->m_conveyorSpeed);
+    // The solver drives dot(vB - vA, tangent) toward the tangent speed, and the tangent turns with
+    // the normal from A to B: swapping the bodies flips both, so one value moves a surface the
+    // same way whichever body comes first. A negated value would run a belt backwards for the
+    // bodies that happen to be its contacts' first body.
+    if (b->m_conveyorSpeed != 0.0f) contact->SetTangentSpeed(b->m_conveyorSpeed);
 
     rbBody* platform = b->m_oneSided ? b : (a->m_oneSided ? a : nullptr);
     if (!platform) return;

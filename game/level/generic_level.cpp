@@ -23,6 +23,14 @@ bool LevelRecipe::parse(const std::string& text, LevelRecipe* out, std::string* 
         } else if (form == "obj") {
             ok = static_cast<bool>(in >> step.kind >> step.name);
             in >> step.switchName;
+            if (step.switchName == "-") step.switchName.clear();
+            in >> step.number;
+            // What these kinds look up in the file is checked when it loads.
+            if (step.kind == "Button" || step.kind == "Presser" || step.kind == "Door") {
+                recipe.needs.sliders.push_back(step.name);
+            } else if (step.kind == "Conveer") {
+                recipe.needs.conveyors.push_back(step.name);
+            }
         } else if (form != "joints") {
             ok = false;
         }
@@ -30,6 +38,10 @@ bool LevelRecipe::parse(const std::string& text, LevelRecipe* out, std::string* 
             if (error) *error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
             return false;
         }
+        // The file is checked for what these kinds read without a test.
+        if (step.kind == "LaserLine") recipe.needs.laserLines.push_back(step.name);
+        if (step.kind == "Hammer") recipe.needs.hammers.push_back(step.name);
+        if (step.kind == "Emitter") recipe.needs.emitters.push_back(step.name);
         recipe.steps.push_back(step);
     }
     *out = recipe;
@@ -57,7 +69,7 @@ GenericLevel::GenericLevel(int levelNumber, const LevelRecipe& recipe) : Level(l
             auto enemy = kEnemyPoints.find(step.kind);
             objects[step.name] = enemy != kEnemyPoints.end()
                                      ? createEnemy(step.kind, step.name, enemy->second)
-                                     : createObject(step.kind, step.name, control);
+                                     : makeObject(step.kind, step.name, control, step.number);
         } else if (step.form == "joints") {
             createJoints();
             joints = true;

@@ -6,7 +6,9 @@
 //   sb NAME [FRAME]        sprite + body (frame defaults to the name)
 //   b NAME                 body only
 //   s NAME [FRAME]         sprite only
-//   obj KIND NAME [SWITCH] a game object of that kind, switched by an object made earlier
+//   obj KIND NAME [SWITCH] [NUMBER]
+//                          a game object of that kind, switched by an object made earlier ("-"
+//                          for none), with its number (a flow speed, a door index)
 //   joints                 the joint list (added at the end when the recipe has no such line)
 #pragma once
 
@@ -23,6 +25,7 @@ struct LevelRecipe {
         std::string name;
         std::string frame;
         std::string switchName;
+        float number = 0.0f;
     };
     std::vector<Step> steps;
     LevelRequirements needs;

@@ -640,6 +640,14 @@ void Level::playEffect(const std::string& name) {
     host().playEffect(name);
 }
 
+unsigned Level::playSound(const std::string& name, bool loop) {
+    return host().playSound(name, loop);
+}
+
+void Level::stopSound(unsigned id) {
+    if (id != 0) host().stopSound(id);
+}
+
 void Level::reportAchievement(int id) {
     host().reportAchievement(id);
 }

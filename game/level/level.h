@@ -61,6 +61,8 @@ public:
     virtual void updateHealthBar(bool animated) = 0;
     virtual void updateMedalBar(bool animated, float delay) = 0;
     virtual float popupDelay() const = 0;
+    // The next achievement pop-up slides in without waiting.
+    virtual void clearPopupDelay() {}
     virtual ControlState touchControls() const = 0;
     virtual bool touchControlsEnabled() const = 0;
     virtual void setTouchControlsHidden(bool hidden) = 0;
@@ -140,6 +142,11 @@ public:
     GameObject* createKeyDoor(int index);
     GameObject* createStairs(const std::string& name);
     GameObject* createEmitter(const std::string& name);
+    GameObject* createButton(const std::string& name);
+    GameObject* createPresser(const std::string& name);
+    GameObject* createDoor(const std::string& name, GameObject* switchObject);
+    GameObject* createConveer(const std::string& name, GameObject* switchObject);
+    GameObject* createGraviton(const std::string& name);
 
     // Frame.
     void stepWorld(float dt);
@@ -177,6 +184,9 @@ public:
     LevelSession& session() const { return host_->session(); }
     LevelRandom& random() const { return host_->random(); }
     void playEffect(const std::string& name);
+    // A kept effect (looping or long): its id, 0 when nothing plays; stopSound ignores 0.
+    unsigned playSound(const std::string& name, bool loop);
+    void stopSound(unsigned id);
     void reportAchievement(int id);
     void healthChanged(bool animated);
     bool inJumpZone(float x) const;
@@ -240,6 +250,8 @@ public:
     GameObject* keyDoor = nullptr;
     std::vector<GameObject*> emitters;
     std::vector<GameObject*> stairs;
+    // Level 67 deals which key entry opens key doors 2, 3 and 4 (empty elsewhere).
+    std::vector<int> keyOrder;
     bool cameraLowered = false;
     bool cameraRaised = false;
     LevelFrameTimes frameTimes;

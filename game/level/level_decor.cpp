@@ -192,7 +192,7 @@ void Level::createVolume4Decor() {
     for (int i = 1; i <= 15; ++i) {
         const std::string name = numbered("grav_%d", i);
         if (!hasEntry(name)) break;
-        makeObject("Graviton", name, nullptr, 0.0f);
+        createGraviton(name);
     }
     winTeleport = createSpriteWithBody("winTeleport", "teleportIn");
     addTeleportParticles(static_cast<gx::GxNode*>(winTeleport->GetUserData()), "teleportIn.plist");

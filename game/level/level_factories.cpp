@@ -80,6 +80,26 @@ GameObject* Level::createEmitter(const std::string& name) {
     return made;
 }
 
+GameObject* Level::createButton(const std::string& name) {
+    return makeObject("Button", name, nullptr, 0.0f);
+}
+
+GameObject* Level::createPresser(const std::string& name) {
+    return makeObject("Presser", name, nullptr, 0.0f);
+}
+
+GameObject* Level::createDoor(const std::string& name, GameObject* switchObject) {
+    return makeObject("Door", name, switchObject, 0.0f);
+}
+
+GameObject* Level::createConveer(const std::string& name, GameObject* switchObject) {
+    return makeObject("Conveer", name, switchObject, 0.0f);
+}
+
+GameObject* Level::createGraviton(const std::string& name) {
+    return makeObject("Graviton", name, nullptr, 0.0f);
+}
+
 GameObject* Level::createObject(const std::string& kind, const std::string& name, GameObject* switchObject) {
     return makeObject(kind, name, switchObject, 0.0f);
 }

@@ -200,11 +200,12 @@ void Level::scanHazards(rbBody* b) {
         if (b->m_projectile && first && !first->IsSensor()) park = true;
     }
     if (park && !isBodyDead(b)) {
-        // Changing the type frees the body's contacts, so it waits until their walk is over.
-        if (auto* node = static_cast<gx::GxNode*>(b->GetUserData())) node->setVisible(false);
-        b->SetTransform(rbVec2(50000, 50000), 0.0f);
+        // A spent projectile leaves at once: its node now, its body and joint once the walk is over.
+        if (auto* node = static_cast<gx::GxNode*>(b->GetUserData()); node && node->getParent()) {
+            node->removeFromParentAndCleanup(true);
+        }
         b->m_projectile = false;
-        b->SetType(rb_staticBody);
+        destroyBody(b);
     }
 }
 

@@ -37,10 +37,13 @@ struct LevelSessionData {
     int bladeDeathCount = 0;
     int crushDeathCount = 0;
     int chrtNum = 1;
+    int totalStars = 0;
     float emitterSoundTimer = 0.0f;
     bool hasNotch = false;
     bool invertedControl = false;
     std::set<std::string> rememberedObjects;
+    int totalEnemies = 0;
+    int alienRayDeathCount = 0;
 };
 
 struct LevelSession {
@@ -64,10 +67,13 @@ struct LevelSession {
           bladeDeathCount(store.bladeDeathCount),
           crushDeathCount(store.crushDeathCount),
           chrtNum(store.chrtNum),
+          totalStars(store.totalStars),
           emitterSoundTimer(store.emitterSoundTimer),
           hasNotch(store.hasNotch),
           invertedControl(store.invertedControl),
-          rememberedObjects(store.rememberedObjects) {}
+          rememberedObjects(store.rememberedObjects),
+          totalEnemies(store.totalEnemies),
+          alienRayDeathCount(store.alienRayDeathCount) {}
 
     int& mode;
     int& playingLevel;
@@ -87,10 +93,13 @@ struct LevelSession {
     int& bladeDeathCount;
     int& crushDeathCount;
     int& chrtNum;
+    int& totalStars;
     float& emitterSoundTimer;
     bool& hasNotch;
     bool& invertedControl;
     std::set<std::string>& rememberedObjects;
+    int& totalEnemies;
+    int& alienRayDeathCount;
 };
 
 // One generator for everything random in a level, so a seed makes a run exact.
@@ -139,6 +148,12 @@ public:
 
     virtual void reportAchievement(int /*id*/) {}
     virtual void playEffect(const std::string& /*name*/) {}
+    // An effect whose id is kept to stop it later (a loop, a long slide); 0 when nothing plays.
+    virtual unsigned playSound(const std::string& name, bool /*loop*/) {
+        playEffect(name);
+        return 0;
+    }
+    virtual void stopSound(unsigned /*id*/) {}
     virtual void awardMedals(Level& /*level*/) {}
     virtual void goToNextLevel(Level& /*level*/) {}
     virtual void retryLevel(Level& /*level*/) {}

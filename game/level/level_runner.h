@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ public:
     void retryLevel(Level& level) override;
     void reportAchievement(int id) override { achievements.push_back(id); }
     void playEffect(const std::string& name) override { effects.push_back(name); }
+    // Kept sounds are recorded like effects; the loops stay in `loops` until they are stopped.
+    unsigned playSound(const std::string& name, bool loop) override {
+        effects.push_back(name);
+        ++lastSoundId;
+        if (loop) loops[lastSoundId] = name;
+        return lastSoundId;
+    }
+    void stopSound(unsigned id) override { loops.erase(id); }
     std::string levelFilePath(int level) override;
 
     ControlState input;
@@ -68,6 +77,8 @@ public:
     bool retrySignal = false;
     std::vector<int> achievements;
     std::vector<std::string> effects;
+    std::map<unsigned, std::string> loops;
+    unsigned lastSoundId = 0;
 };
 
 class LevelRunner {

@@ -128,6 +128,14 @@ void GameLevelHost::playEffect(const std::string& name) {
     gxaudio::AudioEngine::sharedEngine()->playEffect((name + ".caf").c_str());
 }
 
+unsigned GameLevelHost::playSound(const std::string& name, bool loop) {
+    return gxaudio::AudioEngine::sharedEngine()->playEffect((name + ".caf").c_str(), loop);
+}
+
+void GameLevelHost::stopSound(unsigned id) {
+    gxaudio::AudioEngine::sharedEngine()->stopEffect(id);
+}
+
 void GameLevelHost::awardMedals(Level&) {
     game_.awardMedals();
 }

@@ -55,6 +55,8 @@ public:
     ControlState controllerState() override;
     void reportAchievement(int id) override;
     void playEffect(const std::string& name) override;
+    unsigned playSound(const std::string& name, bool loop) override;
+    void stopSound(unsigned id) override;
     void awardMedals(Level& level) override;
     void goToNextLevel(Level& level) override;
     void retryLevel(Level& level) override;

@@ -245,6 +245,32 @@ std::vector<LevelFileProblem> LevelValidator::check(const pugi::xml_node& root,
                 {name, "hammer's \"patch\" names \"" + patch + "\", which is not an entry of the file"});
         }
     }
+    for (const std::string& name : needs.sliders) {
+        bool found = false;
+        for (pugi::xml_node j = root.child("joints").first_child(); j && !found; j = j.next_sibling()) {
+            found = j.type() == pugi::node_element && attrInt(j, "type") == 2 && attrText(j, "bA") == name;
+        }
+        if (!root.child(name.c_str())) {
+            out.push_back({name, "entry the level uses is missing"});
+        } else if (!found) {
+            out.push_back({name, "moves on a prismatic joint (type 2) whose \"bA\" is this entry, and none is listed"});
+        }
+    }
+    for (const std::string& name : needs.conveyors) {
+        pugi::xml_node e = root.child(name.c_str());
+        const std::string body = attrText(e, "land") + "_" + name;
+        if (!e) {
+            out.push_back({name, "entry the level uses is missing"});
+        } else if (!root.child(body.c_str())) {
+            out.push_back({name, "conveyor's body entry \"" + body + "\" is missing"});
+        }
+    }
+    // The exit of a cave level: key door 0 and its key (every volume-5 level but the boss's).
+    if (volume == 5 && !boss) {
+        for (const char* name : {"door0", "key0"}) {
+            if (!root.child(name)) out.push_back({name, "the exit door and its key are required"});
+        }
+    }
     for (const std::string& name : needs.emitters) {
         pugi::xml_node e = root.child(name.c_str());
         if (!e || !hasAttr(e, "to_0")) out.push_back({name, "emitter needs its first delay \"to_0\""});

@@ -17,6 +17,10 @@ struct LevelRequirements {
     std::vector<std::string> hammers;
     std::vector<std::string> emitters;
     std::vector<std::string> entries;
+    // Buttons, pressers and doors: each moves on a prismatic joint whose "bA" is its entry.
+    std::vector<std::string> sliders;
+    // Conveyor belts: each needs its body entry "<land>_<name>".
+    std::vector<std::string> conveyors;
 };
 
 struct LevelFileProblem {

@@ -2,10 +2,18 @@
 
 #include <map>
 
+#include "game/objects/machinery_kinds.h"
+#include "game/objects/scenery_kinds.h"
+#include "game/objects/enemy_kinds.h"
+
 namespace {
 
 // The kinds that exist. A new object class adds its line here.
-void registerObjectKinds(std::map<std::string, ObjectMaker>& /*kinds*/) {}
+void registerObjectKinds(std::map<std::string, ObjectMaker>& kinds) {
+    registerMachineryKinds(kinds);
+    registerSceneryKinds(kinds);
+    registerEnemyKinds(kinds);
+}
 
 std::map<std::string, ObjectMaker>& kinds() {
     static std::map<std::string, ObjectMaker> table = [] {

@@ -48,6 +48,8 @@ std::string Replay::toText() const {
 
 namespace {
 
+constexpr long kMaxReplayFrames = 100000000;
+
 bool fail(std::string* error, int line, const std::string& what) {
     if (error) *error = "line " + std::to_string(line) + ": " + what;
     return false;
@@ -70,6 +72,7 @@ bool Replay::parse(const std::string& text, Replay* out, std::string* error) {
     std::string line;
     int number = 0;
     bool header = false, inInput = false;
+    long totalFrames = 0;
     while (std::getline(lines, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -89,6 +92,12 @@ bool Replay::parse(const std::string& text, Replay* out, std::string* error) {
             std::string keys;
             if (!(in >> frames >> keys) || frames <= 0 || frames > 100000000) {
                 return fail(error, number, "expected a positive frame count and keys");
+            }
+            // The frame count of a whole replay is an int: runs that each read must not
+            // overflow it together.
+            totalFrames += frames;
+            if (totalFrames > kMaxReplayFrames) {
+                return fail(error, number, "the input is longer than " + std::to_string(kMaxReplayFrames) + " frames");
             }
             ControlState state;
             if (keys != "-") {

@@ -34,6 +34,7 @@ public:
     void updateHealthBar(bool animated) override;
     void updateMedalBar(bool animated, float delay) override;
     float popupDelay() const override { return popupDelay_; }
+    void clearPopupDelay() override { popupDelay_ = 0.0f; }
     ControlState touchControls() const override;
     bool touchControlsEnabled() const override;
     void setTouchControlsHidden(bool hidden) override;

@@ -105,3 +105,117 @@ TEST(BroadPhase, ReusedProxyIdPairsOnceWithAMovedNeighbour) {
     bp.UpdatePairs(&none);
     EXPECT_TRUE(none.pairs.empty());
 }
+
+namespace {
+
+// Leaves a pair waiting until its tags are named in `accept`.
+struct WaitingLog {
+    bool AddPair(void* a, void* b) {
+        pairs.emplace_back(a, b);
+        for (void* tag : accept) {
+            if (tag == a || tag == b) return false;
+        }
+        return true;
+    }
+    std::vector<std::pair<void*, void*>> pairs;
+    std::vector<void*> accept;
+};
+
+}  // namespace
+
+TEST(BroadPhase, WaitingPairIsOfferedAtEveryFullSearchUntilTakenOrApart) {
+    rbBroadPhase bp;
+    int a = bp.CreateProxy(Box(0, 0, 1, 1), &tags[0]);
+    bp.CreateProxy(Box(1.1f, 0, 2, 1), &tags[1]);  // fat boxes overlap
+    bp.CreateProxy(Box(0, 3, 1, 4), &tags[2]);     // far from both
+
+    WaitingLog log;
+    bp.UpdatePairs(&log);
+    ASSERT_EQ(log.pairs.size(), 1u);
+    EXPECT_EQ(bp.GetWaitingPairCount(), 1);
+
+    // Nothing moves, yet the waiting pair is offered again, once per search.
+    for (int i = 0; i < 3; ++i) bp.UpdatePairs(&log);
+    EXPECT_EQ(log.pairs.size(), 4u);
+    EXPECT_EQ(bp.GetWaitingPairCount(), 1);
+
+    // A small move inside the fat box and a touch of the same proxy do not repeat it.
+    bp.MoveProxy(a, Box(0.02f, 0, 1.02f, 1), rbVec2(0.02f, 0));
+    bp.TouchProxy(a);
+    log.pairs.clear();
+    bp.UpdatePairs(&log);
+    EXPECT_EQ(log.pairs.size(), 1u);
+
+    // Taken: no longer offered.
+    log.accept = {&tags[1]};
+    bp.UpdatePairs(&log);
+    EXPECT_EQ(bp.GetWaitingPairCount(), 0);
+    log.pairs.clear();
+    bp.UpdatePairs(&log);
+    EXPECT_TRUE(log.pairs.empty());
+
+    // Apart: a waiting pair whose fat boxes part is dropped without an offer.
+    bp.TouchProxy(a);
+    log.accept.clear();
+    bp.UpdatePairs(&log);
+    ASSERT_EQ(bp.GetWaitingPairCount(), 1);
+    bp.MoveProxy(a, Box(-5, 0, -4, 1), rbVec2(-5, 0));
+    log.pairs.clear();
+    bp.UpdatePairs(&log);
+    EXPECT_TRUE(log.pairs.empty());
+    EXPECT_EQ(bp.GetWaitingPairCount(), 0);
+}
+
+TEST(BroadPhase, WaitingPairsOfAGoneProxyAreDroppedAndIdsReusedPairAfresh) {
+    rbBroadPhase bp;
+    int a = bp.CreateProxy(Box(0, 0, 1, 1), &tags[0]);
+    int b = bp.CreateProxy(Box(1.1f, 0, 2, 1), &tags[1]);
+    bp.CreateProxy(Box(0, 1.1f, 1, 2), &tags[2]);
+    WaitingLog log;
+    bp.UpdatePairs(&log);
+    ASSERT_EQ(bp.GetWaitingPairCount(), 3);
+
+    // b goes; its id may come back as an inner node of the tree or as a new proxy far away.
+    bp.DestroyProxy(b);
+    int d = bp.CreateProxy(Box(20, 20, 21, 21), &tags[3]);
+    log.pairs.clear();
+    bp.UpdatePairs(&log);
+    ASSERT_EQ(log.pairs.size(), 1u);
+    for (const auto& pair : log.pairs) {
+        EXPECT_NE(pair.first, &tags[1]);
+        EXPECT_NE(pair.second, &tags[1]);
+        EXPECT_NE(pair.first, &tags[3]);
+        EXPECT_NE(pair.second, &tags[3]);
+    }
+    EXPECT_EQ(bp.GetWaitingPairCount(), 1);
+    EXPECT_FALSE(bp.TestOverlap(a, d));
+}
+
+TEST(BroadPhase, PairsLeftWaitingBetweenFullSearchesComeBackAtTheNext) {
+    rbBroadPhase bp;
+    int a = bp.CreateProxy(Box(0, 0, 1, 1), &tags[0]);
+    int b = bp.CreateProxy(Box(5, 0, 6, 1), &tags[1]);
+    WaitingLog log;
+    bp.UpdatePairs(&log);
+    ASSERT_TRUE(log.pairs.empty());
+
+    // A search of the moved proxies alone offers the new pair once and keeps it for later.
+    bp.MoveProxy(a, Box(4.5f, 0, 5.5f, 1), rbVec2(4.5f, 0));
+    bp.UpdateMovedPairs(&log);
+    ASSERT_EQ(log.pairs.size(), 1u);
+    EXPECT_EQ(bp.GetWaitingPairCount(), 0);
+    bp.UpdateMovedPairs(&log);
+    EXPECT_EQ(log.pairs.size(), 1u) << "moved-only searches leave it for the full one";
+    bp.UpdatePairs(&log);
+    EXPECT_EQ(log.pairs.size(), 2u);
+    EXPECT_EQ(bp.GetWaitingPairCount(), 1);
+
+    // A pair handed back (twice, in either order) is offered once at the next full search,
+    // together with the waiting copy of it.
+    log.pairs.clear();
+    bp.DeferPair(b, a);
+    bp.DeferPair(a, b);
+    bp.UpdatePairs(&log);
+    EXPECT_EQ(log.pairs.size(), 1u);
+    EXPECT_EQ(bp.GetWaitingPairCount(), 1);
+}

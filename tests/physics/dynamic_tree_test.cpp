@@ -59,14 +59,16 @@ TEST(DynamicTree, FatBoxesAndMotionPrediction) {
     EXPECT_FALSE(tree.MoveProxy(id, Box(0.05f, 0.05f, 1.05f, 1.05f), rbVec2(0.05f, 0.05f)));
     EXPECT_TRUE(tree.MoveProxy(id, Box(1, 0, 2, 1), rbVec2(1, 0)));
     const rbAABB& moved = tree.GetFatAABB(id);
-    EXPECT_NEAR(moved.upperBound.x, 2.0f + 2.1f, 1e-6f);
+    // The box reaches rb_aabbMultiplier steps of the motion ahead, on the side it moves to.
+    EXPECT_NEAR(moved.upperBound.x, 2.1f + rb_aabbMultiplier * 1.0f, 1e-5f);
     EXPECT_NEAR(moved.lowerBound.x, 0.9f, 1e-6f);
     EXPECT_NEAR(moved.lowerBound.y, -0.1f, 1e-6f);
     EXPECT_NEAR(moved.upperBound.y, 1.1f, 1e-6f);
 
     EXPECT_TRUE(tree.MoveProxy(id, Box(-3, -3, -2, -2), rbVec2(-1, -2)));
-    EXPECT_NEAR(tree.GetFatAABB(id).lowerBound.x, -5.1f, 1e-6f);
-    EXPECT_NEAR(tree.GetFatAABB(id).lowerBound.y, -7.1f, 1e-6f);
+    EXPECT_NEAR(tree.GetFatAABB(id).lowerBound.x, -3.1f - rb_aabbMultiplier * 1.0f, 1e-5f);
+    EXPECT_NEAR(tree.GetFatAABB(id).lowerBound.y, -3.1f - rb_aabbMultiplier * 2.0f, 1e-5f);
+    EXPECT_NEAR(tree.GetFatAABB(id).upperBound.x, -1.9f, 1e-5f);
 }
 
 TEST(DynamicTree, NodePoolGrowsAtTheNinthProxy) {

@@ -405,6 +405,37 @@ TEST(WorldTest, PairHeldApartByAJointCollidesAgainOnceItIsDestroyed) {
     EXPECT_GT(box->GetPosition().y, 0.45f) << "rests on the ground instead of sinking through it";
 }
 
+// A box creeps at 0.6 m/s (a hundredth of a metre per step), too slowly to leave its fat box,
+// at a ground whose fat box its own already overlaps: the pair is never searched again, yet the
+// box must meet the ground, part from it and meet it again.
+TEST(WorldTest, PairInsideItsFatBoxesMeetsPartsAndMeetsAgain) {
+    Scene scene(rbVec2(0.0f, 0.0f));
+    RecordingListener listener;
+    scene.world->SetContactListener(&listener);
+    scene.AddBox(rb_staticBody, rbVec2(0.0f, -0.5f), 5.0f, 0.5f);
+    rbBody* box = scene.AddBox(rb_dynamicBody, rbVec2(0.0f, 0.56f), 0.5f, 0.5f);
+    box->SetLinearVelocity(rbVec2(0.0f, -0.6f));
+
+    scene.Step();
+    EXPECT_EQ(scene.world->GetContactCount(), 0) << "no contact while the shapes' boxes are apart";
+    scene.Step(20);
+    EXPECT_EQ(listener.begins, 1);
+    EXPECT_EQ(scene.world->GetContactCount(), 1);
+    // Both skins (0.01 each) less the allowed overlap (0.005) above the ground's top.
+    EXPECT_NEAR(box->GetPosition().y, 0.515f, 0.002f) << "stopped on the ground";
+    EXPECT_NEAR(box->GetLinearVelocity().y, 0.0f, 1e-3f);
+
+    box->SetLinearVelocity(rbVec2(0.0f, 0.6f));
+    scene.Step(5);
+    EXPECT_EQ(listener.ends, 1);
+    EXPECT_EQ(scene.world->GetContactCount(), 0);
+
+    box->SetLinearVelocity(rbVec2(0.0f, -0.6f));
+    scene.Step(20);
+    EXPECT_EQ(listener.begins, 2);
+    EXPECT_NEAR(box->GetPosition().y, 0.515f, 0.002f);
+}
+
 TEST(WorldTest, JointThatLetsItsBodiesCollideKeepsTheirContact) {
     Scene scene;
     RecordingListener listener;

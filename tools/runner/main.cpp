@@ -1,10 +1,14 @@
 // krullex4_runner: plays a replay on a level headless and prints the outcome.
 //
 //   krullex4_runner [--levels DIR] [--recipe FILE] [--retries N] [--png FRAME,... --png-dir DIR]
-//                   [--hashes] [--expect won|lost] REPLAY
+//                   [--overview FILE] [--hashes] [--trace N [--watch NAME]] [--expect won|lost] REPLAY
 //
-// Level files come from DIR (level_NN.xml) or from the resource bundle. A level number with a
-// level class is built by it; any other is built generically from the recipe (GenericLevel).
+// Level files come from DIR (level_NN.xml) or from the resource bundle ($KRULLEX4_RESOURCES),
+// whose sheets are loaded as the game loads them, so missing frames are reported. With a recipe
+// the level is built generically from it (GenericLevel); without, by the game's level class of
+// that number. --overview writes a PNG of the whole level drawn small as it stands when built, so
+// a person can see it. --trace N prints the ball's position (points) and speed (m/s) every N
+// frames; --watch NAME adds the position (metres) of the named body to each line.
 // Exit status: 0 when the run went as expected (or no expectation was given), 1 when not,
 // 2 on bad arguments, a refused level file or a missing GL context.
 #include <cstdio>
@@ -15,13 +19,16 @@
 #include <sstream>
 #include <string>
 
-#include "engine/base/files/file_utils.h"
 #include "engine/scene/director.h"
 #include "game/level/generic_level.h"
 #include "game/level/level_runner.h"
+#include "game/level/level.h"
 #include "game/level/level_scene.h"
+#include "game/objects/player.h"
+#include "physics/body.h"
 #include "tools/image_writer.h"
 #include "tools/offscreen_gl/offscreen_gl.h"
+#include "tools/runner/level_bundle.h"
 
 namespace {
 
@@ -31,7 +38,7 @@ constexpr int kHeight = 768;
 int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s [--levels DIR] [--recipe FILE] [--retries N] [--png FRAME,... --png-dir DIR] "
-                 "[--hashes] [--expect won|lost] REPLAY\n",
+                 "[--overview FILE] [--hashes] [--trace N [--watch NAME]] [--expect won|lost] REPLAY\n",
                  program);
     return 2;
 }
@@ -45,12 +52,45 @@ bool readText(const std::string& path, std::string* out) {
     return true;
 }
 
+// The whole level scaled down to fit the screen, its frame's bottom-left corner at the screen's,
+// cropped to the level; the layer is put back as it was.
+std::string overviewPng(Level& level, kxgl::OffscreenGl& gl) {
+    const gx::GxRect frame = level.frame;
+    if (frame.size.width <= 0 || frame.size.height <= 0 || !level.getParent()) return "";
+    const float scale = std::min(kWidth / frame.size.width, kHeight / frame.size.height);
+    const gx::GxPoint position = level.getPosition();
+    const gx::GxPoint anchor = level.getAnchorPoint();
+    const float oldScale = level.getScale();
+    level.setAnchorPoint(gx::GxPoint(0, 0));
+    level.setScale(scale);
+    level.setPosition(gx::GxPoint(-frame.origin.x * scale, -frame.origin.y * scale));
+    gl.makeCurrent();
+    gl.clear(0.1f, 0.12f, 0.16f, 1.0f);
+    level.getParent()->visit();
+    level.setScale(oldScale);
+    level.setAnchorPoint(anchor);
+    level.setPosition(position);
+    const int w = std::max(1, std::min(kWidth, static_cast<int>(frame.size.width * scale + 0.5f)));
+    const int h = std::max(1, std::min(kHeight, static_cast<int>(frame.size.height * scale + 0.5f)));
+    const std::vector<uint8_t> all = gl.readTopDown();
+    std::vector<uint8_t> cropped;
+    cropped.reserve(static_cast<size_t>(w) * h * 4);
+    // Rows are top first: the level's rows are the bottom h of the screen.
+    for (int row = kHeight - h; row < kHeight; ++row) {
+        const auto begin = all.begin() + static_cast<std::ptrdiff_t>(row) * kWidth * 4;
+        cropped.insert(cropped.end(), begin, begin + static_cast<std::ptrdiff_t>(w) * 4);
+    }
+    return kxtools::pngFile(w, h, cropped, false);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string levels, recipePath, replayPath, pngDir, expect;
+    std::string levels, recipePath, replayPath, pngDir, expect, overviewPath;
     std::set<int> pngFrames;
     int retries = 0;
+    int trace = 0;
+    std::string watch;
     bool hashes = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -73,6 +113,13 @@ int main(int argc, char** argv) {
             for (std::string item; std::getline(list, item, ',');) pngFrames.insert(std::atoi(item.c_str()));
         } else if (arg == "--png-dir") {
             if (!value(&pngDir)) return usage(argv[0]);
+        } else if (arg == "--overview") {
+            if (!value(&overviewPath)) return usage(argv[0]);
+        } else if (arg == "--trace") {
+            if (!value(&text)) return usage(argv[0]);
+            trace = std::atoi(text.c_str());
+        } else if (arg == "--watch") {
+            if (!value(&watch)) return usage(argv[0]);
         } else if (arg == "--hashes") {
             hashes = true;
         } else if (arg == "--expect") {
@@ -112,21 +159,40 @@ int main(int argc, char** argv) {
     }
     gx::GxDirector* director = gx::GxDirector::sharedDirector();
     director->setWinSizeInPoints(gx::GxSize(kWidth, kHeight));
-    if (const char* bundle = std::getenv("KRULLEX4_RESOURCES")) {
-        gx::GxFileUtils::sharedFileUtils()->addSearchPath(bundle);
-    }
+    useLevelBundle("");
 
-    ReplayHost host;
+    BundleReplayHost host;
     host.levelDirectory = levels;
     RunOptions options;
     options.maxRetries = retries;
     options.draw = false;  // frames are drawn only for the pictures asked for
-    options.makeLevel = [&recipe](int n) -> Level* {
-        if (Level* level = makeLevelClass(n)) return level;
-        return new GenericLevel(n, recipe);
+    const LevelRecipe* fixtureRecipe = recipePath.empty() ? nullptr : &recipe;
+    options.makeLevel = [fixtureRecipe](int n) -> Level* { return makeRunnerLevel(n, fixtureRecipe); };
+    if (!pngFrames.empty() || !overviewPath.empty()) director->setGLDefaultValues();
+    bool overviewWritten = false, overviewFailed = false;
+    options.afterBuild = [&](Level& level) {
+        if (overviewPath.empty() || overviewWritten || !level.loadProblems().empty()) return;
+        overviewWritten = true;
+        const std::string png = overviewPng(level, gl);
+        if (png.empty() || !(std::ofstream(overviewPath, std::ios::binary) << png)) {
+            std::fprintf(stderr, "%s: the overview cannot be written\n", overviewPath.c_str());
+            overviewFailed = true;
+        }
     };
-    if (!pngFrames.empty()) director->setGLDefaultValues();
     options.afterFrame = [&](int frame, Level& level) {
+        if (trace > 0 && frame % trace == 0 && level.player && level.player->node) {
+            const gx::GxPoint p = level.player->node->getPosition();
+            const rbBody* ball = level.playerBody();
+            std::printf("trace %d x %.1f y %.1f vx %.2f vy %.2f ground %d alive %d\n", frame, p.x, p.y,
+                        ball ? ball->GetLinearVelocity().x : 0.0f, ball ? ball->GetLinearVelocity().y : 0.0f,
+                        level.player->onGround, level.player->alive ? 1 : 0);
+            if (!watch.empty()) {
+                if (rbBody* body = level.findBody(watch)) {
+                    std::printf("  %s at %.2f %.2f angle %.2f\n", watch.c_str(), body->GetPosition().x,
+                                body->GetPosition().y, body->GetAngle());
+                }
+            }
+        }
         if (!pngFrames.count(frame) || !level.getParent()) return;
         gl.makeCurrent();
         gl.clear(0.1f, 0.12f, 0.16f, 1.0f);
@@ -144,7 +210,7 @@ int main(int argc, char** argv) {
             std::printf("hash %zu %016llx\n", i, static_cast<unsigned long long>(out.frameHashes[i]));
         }
     }
-    if (!out.refused.empty()) return 2;
+    if (!out.refused.empty() || overviewFailed) return 2;
     if (expect == "won") return out.won ? 0 : 1;
     if (expect == "lost") return out.lost ? 0 : 1;
     return 0;

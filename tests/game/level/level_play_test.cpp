@@ -103,12 +103,12 @@ TEST_F(LevelPlayTest, ALevelWithoutArtRunsAndReportsEveryMissingName) {
     host_.session().chrtNum = 2;  // no frames of skin 2 exist
     Replay r = replay(1, "600 R\n");
     r.skin = 2;
-    const RunOutcome out = play(r, "sb ground1\nobj Star star9");
+    const RunOutcome out = play(r, "sb ground1\nobj Nothing thing9");
     EXPECT_TRUE(out.won) << out.summary();
     const std::string report = out.summary();
     EXPECT_NE(report.find("sprite frame \"player_02_0001\""), std::string::npos) << report;
     EXPECT_NE(report.find("sprite frame \"ground1\""), std::string::npos) << report;
-    EXPECT_NE(report.find("object kind \"Star (for \"star9\")\""), std::string::npos) << report;
+    EXPECT_NE(report.find("object kind \"Nothing (for \"thing9\")\""), std::string::npos) << report;
 }
 
 TEST_F(LevelPlayTest, ARefusedFileIsReportedAndNotPlayed) {

@@ -119,6 +119,7 @@ TEST(Replay, MalformedTextIsRefusedWithTheLine) {
         {"krullex4-replay 1\ninput\n10 RX\n", "line 3: unknown key 'X'"},
         {"krullex4-replay 1\ninput\n-4 R\n", "line 3: expected a positive frame count"},
         {"krullex4-replay 1\ncolour red\ninput\n", "line 2: unknown header key"},
+        {"krullex4-replay 1\ninput\n100000000 J\n1 J\n", "line 4: the input is longer than 100000000 frames"},
     };
     for (const Case& c : cases) {
         Replay r;
@@ -126,6 +127,10 @@ TEST(Replay, MalformedTextIsRefusedWithTheLine) {
         EXPECT_FALSE(Replay::parse(c.text, &r, &error)) << c.text;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+    Replay longest;
+    std::string error;
+    EXPECT_TRUE(Replay::parse("krullex4-replay 1\ninput\n99999999 J\n1 R\n", &longest, &error)) << error;
+    EXPECT_EQ(longest.frameCount(), 100000000);
 }
 
 }  // namespace

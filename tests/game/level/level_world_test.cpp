@@ -258,7 +258,8 @@ TEST_F(LevelWorldTest, OneWayPlatformsAndConveyors) {
         a->m_conveyorSpeed = 0;
         b->m_conveyorSpeed = 2;
         listener.PreSolve(contact, nullptr);
-        EXPECT_EQ(contact->GetTangentSpeed(), -2.0f) << ballIsA;
+        // Not negated: the same value moves the surface the same way in either order.
+        EXPECT_EQ(contact->GetTangentSpeed(), 2.0f) << ballIsA;
         b->m_conveyorSpeed = 0;
     }
     // In level 27 the ball passes every one-way platform between 32.53 and 35.7 m.

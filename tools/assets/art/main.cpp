@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     kxart::addEnemySheets(sheets);
     kxart::addBossSheets(sheets);
     kxart::addVolumeSheets(sheets);
-    error = kxart::addLevelSheets(assets + "/level_frames.txt", sheets);
+    error = kxart::addLevelSheets(assets + "/level_frames.txt", assets + "/../levels", sheets);
     if (error.empty()) {
         for (const kxart::SheetRecipe& s : sheets) {
             std::set<std::string> names;

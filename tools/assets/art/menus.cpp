@@ -410,15 +410,16 @@ void addMenuSheets(std::vector<SheetRecipe>& out) {
             face(cr, w / 2, h / 2, w * 0.7, f);
         });
     }
+    // Points right: the dialogs stand it right of what it steps and turn a copy for the left.
     buttons.add("pressArraw", 80, 100, [](cairo_t* cr, double w, double h) {
         cairo_new_path(cr);
-        cairo_move_to(cr, w / 2, h * 0.95);
-        cairo_line_to(cr, w * 0.05, h * 0.5);
-        cairo_line_to(cr, w * 0.3, h * 0.5);
-        cairo_line_to(cr, w * 0.3, h * 0.05);
-        cairo_line_to(cr, w * 0.7, h * 0.05);
-        cairo_line_to(cr, w * 0.7, h * 0.5);
-        cairo_line_to(cr, w * 0.95, h * 0.5);
+        cairo_move_to(cr, w * 0.95, h / 2);
+        cairo_line_to(cr, w * 0.5, h * 0.15);
+        cairo_line_to(cr, w * 0.5, h * 0.35);
+        cairo_line_to(cr, w * 0.05, h * 0.35);
+        cairo_line_to(cr, w * 0.05, h * 0.65);
+        cairo_line_to(cr, w * 0.5, h * 0.65);
+        cairo_line_to(cr, w * 0.5, h * 0.85);
         cairo_close_path(cr);
         fillOutlined(cr, colour("green"), w * 0.05);
     });

@@ -8,6 +8,8 @@
 //      that fills sheets.sheet("Level_NN"), sheets.sheet("Level_NNa") ... with frames drawn from
 //      the level's design (the same outlines its level file gives the bodies).
 //   2. Declare it below and add it to the table in level_sources.cpp.
+// A level designed in assets/levels (level_NN.lvl) has its frames drawn from that design's
+// shapes (designed_levels.cpp): that is the usual way, and needs no entry here.
 // A level without a source of its own gets the placeholder: generic shapes named by
 // assets/art/level_frames.txt (the frames its level file and level class look up).
 #pragma once
@@ -17,6 +19,10 @@
 #include <vector>
 
 #include "tools/assets/art/sheet.h"
+
+namespace kxlevels {
+struct LevelDesign;
+}
 
 namespace kxart {
 
@@ -40,9 +46,13 @@ struct LevelSource {
 // The levels that draw their own sheets; every other level with sheets uses the placeholder.
 const std::vector<LevelSource>& levelSources();
 
-// Adds the sheets of every level that has them (1-45 but 30, and 75). Returns an empty string,
-// or what is wrong with the placeholder list at `frameListPath`.
-std::string addLevelSheets(const std::string& frameListPath, std::vector<SheetRecipe>& out);
+// Adds the sheets of every level that has them (1-45 but 30, and 75): designed levels from the
+// designs in `designsDir`, then level sources, then placeholders. Returns an empty string, or
+// what is wrong with a design or the placeholder list at `frameListPath`.
+std::string addLevelSheets(const std::string& frameListPath, const std::string& designsDir,
+                           std::vector<SheetRecipe>& out);
+// The sheets of one designed level.
+std::string addDesignedLevelSheets(const kxlevels::LevelDesign& design, std::vector<SheetRecipe>& out);
 
 // The placeholder drawing of one frame name: planks, ground, wheels, water and so on, chosen
 // from the name, so a placeholder level still reads as what it is.

@@ -5,6 +5,7 @@
 
 #include "tools/assets/art/levels/level_source.h"
 #include "tools/assets/art/recipes.h"
+#include "tools/assets/levels/level_design.h"
 
 namespace kxart {
 
@@ -43,12 +44,21 @@ bool expandRange(const std::string& token, std::vector<std::string>* out) {
 
 }  // namespace
 
-std::string addLevelSheets(const std::string& frameListPath, std::vector<SheetRecipe>& out) {
+std::string addLevelSheets(const std::string& frameListPath, const std::string& designsDir,
+                           std::vector<SheetRecipe>& out) {
     std::ifstream file(frameListPath);
     if (!file) return frameListPath + ": cannot open the level frame list";
+    std::vector<kxlevels::LevelDesign> designs;
+    std::string error;
+    if (!kxlevels::loadLevelDesigns(designsDir, &designs, &error)) return error;
     std::map<int, LevelSheets> placeholders;
     std::set<int> ownSource;
     for (const LevelSource& s : levelSources()) ownSource.insert(s.level);
+    for (const kxlevels::LevelDesign& d : designs) {
+        if (!ownSource.insert(d.number).second) return "level " + std::to_string(d.number) + " has a design and a source";
+        error = addDesignedLevelSheets(d, out);
+        if (!error.empty()) return error;
+    }
     std::string line;
     int number = 0;
     while (std::getline(file, line)) {

@@ -1,0 +1,39 @@
+// Level 1: a meadow with a rope bridge over a pond and a crate to climb a bank.
+#include "game/levels/level_classes.h"
+#include "game/levels/level_helpers.h"
+
+namespace {
+
+class Level_01 : public Level {
+public:
+    explicit Level_01(int n)
+        : Level(n, levelNeeds({"land1", "land2", "wood1", "wood2", "box1", "water1", "bridge1", "bridge2",
+                               "bridge3", "bridge4", "bridge5", "bridge6"})) {
+        host().loadAtlas("Level_01a");
+        host().loadAtlas("Level_01w");
+        createSpriteWithBodyNamed("land1");
+        createSpriteWithBodyNamed("land2");
+        createSpriteWithBodyNamed("wood1");
+        createSpriteWithBodyNamed("wood2");
+        box1_ = createSpriteWithBodyNamed("box1");
+        createWater("water1", 0.0f);
+        for (int i = 1; i <= 6; ++i) createSpriteWithBody("bridge" + std::to_string(i), "bridge1");
+        createJoints();
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        // The crate pushed back up the start: the bank cannot be climbed any more.
+        const rbVec2 p = box1_->GetPosition();
+        suggestReset(p.x < 5.666666666666667f && p.y < (designHeight() - 320) / 48);
+    }
+
+private:
+    rbBody* box1_ = nullptr;
+};
+
+}  // namespace
+
+Level* makeLevel01(int n) {
+    return new Level_01(n);
+}

@@ -1,0 +1,36 @@
+// Level 2: a crate to push under a high ledge, and the first roll box.
+#include "game/levels/level_classes.h"
+#include "game/levels/level_helpers.h"
+
+namespace {
+
+class Level_02 : public Level {
+public:
+    explicit Level_02(int n)
+        : Level(n, levelNeeds({"land1", "land2", "land2a", "box1", "wood1", "wood2", "littleBox1"})) {
+        host().loadAtlas("Level_02a");
+        createSpriteWithBodyNamed("land1");
+        createSpriteWithBodyNamed("land2");
+        createBody("land2a");
+        box1_ = createSpriteWithBodyNamed("box1");
+        createSpriteWithBodyNamed("wood1");
+        createSpriteWithBodyNamed("wood2");
+        createJoints();
+        // Made after the joints: no joint ever holds the roll box.
+        createRollBox("littleBox1");
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        suggestReset(box1_->GetPosition().x < 12.333333333333334f);
+    }
+
+private:
+    rbBody* box1_ = nullptr;
+};
+
+}  // namespace
+
+Level* makeLevel02(int n) {
+    return new Level_02(n);
+}

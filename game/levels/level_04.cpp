@@ -1,0 +1,46 @@
+// Level 4: a see-saw plane, a cart on two wheels, a short bridge and stone ball.
+#include <cmath>
+
+#include "game/levels/level_classes.h"
+#include "game/levels/level_helpers.h"
+
+namespace {
+
+class Level_04 : public Level {
+public:
+    explicit Level_04(int n)
+        : Level(n, levelNeeds({"land1", "keeper1", "keeper2", "land2", "step1", "plane1", "wheel1", "wheel2",
+                               "littleBox1", "bridge1", "bridge2", "box1", "wood1", "wood2", "wood3", "ball1",
+                               "ach2"})) {
+        host().loadAtlas("Level_04a");
+        createSpriteWithBodyNamed("land1");
+        createSpriteNamed("keeper1");
+        createSpriteNamed("keeper2");
+        createSpriteWithBodyNamed("land2");
+        createSpriteWithBodyNamed("step1");
+        plane1_ = createSpriteWithBodyNamed("plane1");
+        createSpriteWithBody("wheel1", "wheel1");
+        createSpriteWithBody("wheel2", "wheel1");
+        createRollBox("littleBox1");
+        createSpriteWithBody("bridge1", "bridge1");
+        createSpriteWithBody("bridge2", "bridge1");
+        for (const char* name : {"box1", "wood1", "wood2", "wood3", "ball1"}) createSpriteWithBodyNamed(name);
+        createRollBox("ach2");
+        createJoints();
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        // The plane tipped over on its side cannot carry the ball up any more.
+        suggestReset(std::fabs(plane1_->GetAngle()) > 0.7853982f);
+    }
+
+private:
+    rbBody* plane1_ = nullptr;
+};
+
+}  // namespace
+
+Level* makeLevel04(int n) {
+    return new Level_04(n);
+}

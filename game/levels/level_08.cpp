@@ -1,0 +1,40 @@
+// Level 8: a mill whose paddle lowers a plane into a bridge, a hammer and a ram box's patrol.
+#include "game/levels/level_classes.h"
+#include "game/levels/level_helpers.h"
+
+namespace {
+
+class Level_08 : public Level {
+public:
+    explicit Level_08(int n)
+        : Level(n, levelNeeds({"land1",  "land2",     "land3",    "land4",  "land5",  "land6", "land7",
+                               "plane1", "taranBox1", "rollBox1", "ach4",   "wood1",  "wood2", "hammer",
+                               "box1",   "stopper2",  "cargo",    "wheel1", "wheel2", "mill",  "paddle"})) {
+        host().loadAtlas("Level_08a");
+        host().loadAtlas("Level_08b");
+        for (int i = 1; i <= 7; ++i) createSpriteWithBodyNamed("land" + std::to_string(i));
+        plane1_ = bodyNode(createSpriteWithBodyNamed("plane1"));
+        taranBox1_ = createTaranBox("taranBox1");
+        createRollBox("rollBox1");
+        createRollBox("ach4");
+        for (const char* name : {"wood1", "wood2", "hammer", "box1", "stopper2", "cargo"})
+            createSpriteWithBodyNamed(name);
+        createSpriteWithBody("wheel1", "wheel1");
+        createSpriteWithBody("wheel2", "wheel1");
+        createSpriteNamed("mill");
+        createSpriteWithBodyNamed("paddle");
+        createJoints();
+    }
+
+    void update(float dt) override { Level::update(dt); }
+
+private:
+    gx::GxNode* plane1_ = nullptr;
+    GameObject* taranBox1_ = nullptr;
+};
+
+}  // namespace
+
+Level* makeLevel08(int n) {
+    return new Level_08(n);
+}

@@ -1,0 +1,44 @@
+// Level 9: boxes to stack, a cross that turns, and a plane to jump from.
+#include "game/levels/level_classes.h"
+#include "game/levels/level_helpers.h"
+
+namespace {
+
+class Level_09 : public Level {
+public:
+    explicit Level_09(int n)
+        : Level(n, levelNeeds({"land1", "land2", "land3", "plane1", "box1", "box2", "box3", "rollBox1",
+                               "plane2", "cross", "jumpPlane", "stopper1", "rollBox2", "water1", "standPlane",
+                               "upPlane", "middlePlane"})) {
+        host().loadAtlas("Level_09a");
+        host().loadAtlas("Level_09w");
+        for (const char* name : {"land1", "land2", "land3"}) createSpriteWithBodyNamed(name);
+        plane1_ = bodyNode(createSpriteWithBodyNamed("plane1"));
+        box1_ = bodyNode(createSpriteWithBody("box1", "box1"));
+        createSpriteWithBody("box2", "box1");
+        createSpriteWithBody("box3", "box1");
+        createRollBox("rollBox1");
+        for (const char* name : {"plane2", "cross", "jumpPlane", "stopper1"}) createSpriteWithBodyNamed(name);
+        createRollBox("rollBox2");
+        createWater("water1", 0.0f);
+        for (const char* name : {"standPlane", "upPlane", "middlePlane"}) createSpriteWithBodyNamed(name);
+        createJoints();
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        const float bottom = frameBottom(*this);
+        suggestReset((box1_ && box1_->getPosition().y < bottom) ||
+                     (plane1_ && plane1_->getPosition().y < bottom));
+    }
+
+private:
+    gx::GxNode* plane1_ = nullptr;
+    gx::GxNode* box1_ = nullptr;
+};
+
+}  // namespace
+
+Level* makeLevel09(int n) {
+    return new Level_09(n);
+}

@@ -1,0 +1,64 @@
+// Level 10: a flowing stream with a water mill, swings and a basket on a rope bridge.
+#include "game/levels/level_classes.h"
+#include "game/levels/level_helpers.h"
+#include "game/objects/player.h"
+#include "physics/circle_shape.h"
+#include "physics/fixture.h"
+
+namespace {
+
+class Level_10 : public Level {
+public:
+    explicit Level_10(int n)
+        : Level(n, levelNeeds({"land1",   "land2",   "land3",    "bridge1",  "bridge2",    "bridge3",
+                               "bridge4", "bridge5", "basket",   "wheel1",   "wheel2",     "wheelPlane",
+                               "post1",   "post2",   "box1",     "rollBox1", "water1",     "waterMill",
+                               "swing1",  "swing2",  "rollBox2", "rollBox3", "swingBase1", "swingBase2"})) {
+        // The jumping feat counts only on a run from the start.
+        jumperAchievement_ = session().checkPoint == 0;
+        host().loadAtlas("Level_10a");
+        host().loadAtlas("Level_10w");
+        for (const char* name : {"land1", "land2", "land3"}) createSpriteWithBodyNamed(name);
+        for (int i = 1; i <= 5; ++i) createSpriteWithBody("bridge" + std::to_string(i), "bridge1");
+        createSpriteWithBodyNamed("basket");
+        createSpriteWithBody("wheel1", "wheel1");
+        createSpriteWithBody("wheel2", "wheel1");
+        for (const char* name : {"wheelPlane", "post1", "post2", "box1"}) createSpriteWithBodyNamed(name);
+        createRollBox("rollBox1");
+        createWater("water1", 1.5f);
+        rbBody* mill = createSpriteWithBodyNamed("waterMill");
+        rbCircleShape wheel;
+        wheel.m_radius = 4.1666665f;
+        rbFixtureDef def;
+        def.shape = &wheel;
+        def.friction = 0.7f;
+        def.restitution = 0.0f;
+        def.density = 1.0f;
+        mill->CreateFixture(&def);
+        createSpriteWithBody("swing1", "swing1");
+        createSpriteWithBody("swing2", "swing1");
+        createRollBox("rollBox2");
+        createRollBox("rollBox3");
+        createSpriteWithBody("swingBase1", "swingBase");
+        createSpriteWithBody("swingBase2", "swingBase");
+        createJoints();
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        if (jumperAchievement_ && player && player->node && player->node->getPosition().x > -1200 &&
+            player->zoneJumpCount >= 3) {
+            jumperAchievement_ = false;
+            reportAchievement(45);
+        }
+    }
+
+private:
+    bool jumperAchievement_ = false;
+};
+
+}  // namespace
+
+Level* makeLevel10(int n) {
+    return new Level_10(n);
+}

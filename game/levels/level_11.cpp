@@ -1,0 +1,57 @@
+// Level 11: a long bank with boxes to carry over a pond, ramps and a far-side ledge.
+#include "game/levels/level_classes.h"
+#include "game/levels/level_helpers.h"
+#include "game/objects/player.h"
+
+namespace {
+
+class Level_11 : public Level {
+public:
+    explicit Level_11(int n)
+        : Level(n,
+                levelNeeds({"land1", "land2", "land3", "jumper", "waterPlane", "box1", "box2", "backPlanes",
+                            "upPlane", "bridge", "water1", "rollBox1", "rampa", "roundRampa"})) {
+        host().loadAtlas("Level_11a");
+        host().loadAtlas("Level_11w");
+        for (const char* name : {"land1", "land2", "land3", "jumper", "waterPlane"})
+            createSpriteWithBodyNamed(name);
+        createSpriteWithBody("box1", "box1");
+        box2_ = bodyNode(createSpriteWithBody("box2", "box1"));
+        createSpriteNamed("backPlanes");
+        createSpriteNamed("upPlane");
+        createSpriteWithBodyNamed("bridge");
+        createWater("water1", 0.0f);
+        rollBox1_ = dynamic_cast<LiveObject*>(createRollBox("rollBox1"));
+        createSpriteWithBodyNamed("rampa");
+        createSpriteWithBodyNamed("roundRampa");
+        createJoints();
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        if (box2_) {
+            const gx::GxPoint box = box2_->getPosition();
+            suggestReset(box.x < 80 || box.y < frameBottom(*this));
+            // Without the roll box to stand on, the box left behind cannot be reached.
+            if (rollBox1_) suggestReset(box.x < 864 && !rollBox1_->alive);
+        }
+        if (!farSide_ && player && player->node && player->onGround == 1) {
+            const gx::GxPoint p = player->node->getPosition();
+            if (p.x > 2560 && p.y > designHeight() - 256) {
+                farSide_ = true;
+                reportAchievement(13);
+            }
+        }
+    }
+
+private:
+    gx::GxNode* box2_ = nullptr;
+    LiveObject* rollBox1_ = nullptr;
+    bool farSide_ = false;
+};
+
+}  // namespace
+
+Level* makeLevel11(int n) {
+    return new Level_11(n);
+}

@@ -1,0 +1,56 @@
+// Level 12: a stone ball to roll down onto a see-saw, floating logs and a ram box.
+#include "game/levels/level_classes.h"
+#include "game/levels/level_helpers.h"
+#include "game/objects/player.h"
+
+namespace {
+
+class Level_12 : public Level {
+public:
+    explicit Level_12(int n)
+        : Level(n, levelNeeds({"land1", "land2", "step1", "plane1", "wheel1", "wheel2", "ball1", "rollBox1",
+                               "ach7", "wood1_mute", "wood2_mute", "link1", "link2", "roundWood1",
+                               "roundWood2", "water1", "taranBox1"})) {
+        host().loadAtlas("Level_12a");
+        host().loadAtlas("Level_12w");
+        for (const char* name : {"land1", "land2", "step1", "plane1"}) createSpriteWithBodyNamed(name);
+        createSpriteWithBody("wheel1", "wheel1");
+        createSpriteWithBody("wheel2", "wheel1");
+        ball1_ = createSpriteWithBodyNamed("ball1");
+        createRollBox("rollBox1");
+        createRollBox("ach7");
+        for (const char* name : {"wood1_mute", "wood2_mute"}) {
+            // Logs that float without splashing.
+            createSpriteWithBody(name, "wood1_mute")->m_silentInWater = true;
+        }
+        createSpriteWithBody("link1", "link1");
+        createSpriteWithBody("link2", "link1");
+        createSpriteWithBody("roundWood1", "roundWood1");
+        createSpriteWithBody("roundWood2", "roundWood1");
+        createWater("water1", 0.0f);
+        taranBox1_ = createTaranBox("taranBox1");
+        createJoints();
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        const rbVec2 ball = ball1_->GetPosition();
+        suggestReset(ball.x < -22.166666666666668f);
+        bool stuck = false;
+        if (player && player->node) {
+            const float x = player->node->getPosition().x;
+            stuck = x > -320 && x < 576 && ball.x < -10.5f && ball1_->GetLinearVelocity().x <= 0.25f;
+        }
+        suggestReset(stuck);
+    }
+
+private:
+    rbBody* ball1_ = nullptr;
+    GameObject* taranBox1_ = nullptr;
+};
+
+}  // namespace
+
+Level* makeLevel12(int n) {
+    return new Level_12(n);
+}

@@ -1,0 +1,36 @@
+// Small helpers the level classes share: what a class looks up in its file (said once, so the
+// file is checked on load), and the display node an entry's body carries.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "engine/scene/node.h"
+#include "game/level/level.h"
+#include "game/level/level_validator.h"
+#include "physics/body.h"
+#include "physics/joints/revolute_joint.h"
+
+inline LevelRequirements levelNeeds(std::initializer_list<std::string> entries,
+                                    std::initializer_list<LevelRequirements::Joint> joints = {}) {
+    LevelRequirements needs;
+    needs.entries.assign(entries.begin(), entries.end());
+    needs.joints.assign(joints.begin(), joints.end());
+    return needs;
+}
+
+// The sprite (or empty node) an entry's body shows; null for a null body.
+inline gx::GxNode* bodyNode(rbBody* body) {
+    return body ? static_cast<gx::GxNode*>(body->GetUserData()) : nullptr;
+}
+
+// Joint `id` taken as a revolute joint: null when no joint has the id or it is of another type.
+inline rbRevoluteJoint* revoluteJoint(Level& level, int id) {
+    rbJoint* joint = level.findJoint(id);
+    return joint && joint->GetType() == e_revoluteJoint ? static_cast<rbRevoluteJoint*>(joint) : nullptr;
+}
+
+// The frame's bottom edge in points.
+inline float frameBottom(const Level& level) {
+    return level.frame.origin.y;
+}

@@ -1,0 +1,34 @@
+// A pool of water: the file's body (normally a sensor) with a wave strip on its surface and a
+// buoyancy controller that floats, drags and carries every dynamic body touching it. A living
+// object whose centre sinks below the water body's origin drowns. In the cave levels the water
+// cuts its shape out of the dark cave and keeps the grass off its surface.
+#pragma once
+
+#include <string>
+
+#include "game/objects/game_object.h"
+
+namespace gx {
+class GxSprite;
+}
+class rbBuoyancyController;
+
+class Water : public GameObject {
+public:
+    Water(Level* level, const std::string& name, float flowSpeed);
+    ~Water() override;
+
+    void update(float dt) override;
+
+    // The wave scale of an entry in a level (1 where the level has none of its own).
+    static float waveScale(int levelNumber, const std::string& name);
+
+    rbBuoyancyController* controller = nullptr;
+    bool firstFrame = true;
+    gx::GxSprite* surfaceSprite = nullptr;
+    std::string wavesName;
+
+private:
+    void cutCaveMask(const std::string& name, float flowSpeed);
+    bool holds(rbBody* other) const;
+};

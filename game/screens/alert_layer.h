@@ -1,0 +1,70 @@
+// The one modal dialog of the menus: a dimmed screen with a box holding a title, a message, up
+// to two buttons, a close button and, for some kinds, a widget (five-star rating with a mood
+// face, an age picker, a picture, two social buttons). Opened only through Game::showAlert; it
+// swallows every touch while open and hands the controller focus back when it closes.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/layer_color.h"
+#include "game/core/alert_interface.h"
+
+namespace gx {
+class GxMenu;
+class GxMenuItemLabel;
+class GxSprite;
+}  // namespace gx
+
+class AlertLayer : public gx::GxLayerColor, public AlertInterface {
+public:
+    // Autoreleased: the scene Game adds it to keeps it.
+    static AlertLayer* create(int kind, int parameter);
+
+    AlertLayer(int kind, int parameter);
+    ~AlertLayer() override;
+
+    void update(float dt) override;
+    bool touchBegan(gx::GxTouch* touch, gx::GxEvent* event) override;
+    void touchMoved(gx::GxTouch* touch, gx::GxEvent* event) override;
+    void touchEnded(gx::GxTouch* touch, gx::GxEvent* event) override;
+    void touchCancelled(gx::GxTouch* touch, gx::GxEvent* event) override;
+    void registerWithTouchDispatcher() override;
+
+    // AlertInterface.
+    int alertKind() const override { return kind; }
+    void close() override;
+    void showButton() override;
+    void changeRating(int step) override;
+    void changeAge(int delta) override { pendingAgeStep = delta; }
+
+    // The message with its fill-in, as the dialog of a kind and parameter shows it.
+    static std::string messageText(int kind, int parameter);
+
+    int kind = 0;
+    int parameter = 0;
+    gx::GxSprite* content = nullptr;
+    gx::GxNode* box = nullptr;
+    gx::GxMenu* menu = nullptr;
+    gx::GxMenuItemLabel* greenButton = nullptr;
+    gx::GxMenuItemLabel* greyButton = nullptr;
+    int savedFocus = 0;
+    int rating = 0;
+    int age = 18;
+    gx::GxPoint touchStart;
+    gx::GxPoint touchLast;
+    float holdTime = 0;
+    bool touching = false;
+    int pendingAgeStep = 0;
+
+private:
+    void onGreen(gx::GxObject* sender);
+    void onGrey(gx::GxObject* sender);
+    void onClose(gx::GxObject* sender);
+    void onTwitter(gx::GxObject* sender);
+    void onFacebook(gx::GxObject* sender);
+    void rateAt(const gx::GxPoint& location);
+    void showMood(int mood);
+    void stepAgeAt(float x);
+    void stepAge(int step);
+    void swipe(float dx);
+};

@@ -1,0 +1,99 @@
+#include "game/screens/progress.h"
+
+#include "engine/scene/director.h"
+#include "engine/scene/menu.h"
+#include "engine/scene/menu_item_label.h"
+#include "engine/scene/menu_item_sprite.h"
+#include "engine/scene/render/texture2d.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transition_flip.h"
+#include "game/core/game.h"
+#include "game/screens/screen_kit.h"
+
+gx::GxScene* Progress::scene() {
+    gx::GxScene* scene = gx::GxScene::create();
+    auto* layer = new Progress();
+    scene->addChild(layer, 0, 1);
+    layer->release();
+    Game::sharedGame()->currentScreen = kScreenProgress;
+    return scene;
+}
+
+Progress::Progress() {
+    gx::GxLayer::init();
+    Game* game = Game::sharedGame();
+    game->applyMenuScale();
+    screens::loadMenuSheets();
+    const screens::ScreenSize s = screens::screenSize();
+    const float W = s.W, H = s.H;
+    screens::addBackdrop(this, "back0");
+
+    gx::GxMenu* buttons = gx::GxMenu::create();
+    buttons->setAnchorPoint(gx::GxPoint(0, 0));
+    buttons->setPosition(gx::GxPoint(0, 0));
+    if (gx::GxMenuItemSprite* ret =
+            screens::makeReturnButton(this, gx::gxMenuSelector(&Progress::onReturn), 6501))
+        buttons->addChild(ret);
+    addChild(buttons);
+
+    gx::GxTexture2D::setDefaultAlphaPixelFormat(gx::kGxTexturePixelFormat_RGBA4444);
+    const float B = H / 7;
+    auto entry = [&](const char* key, void (Progress::*handler)(gx::GxObject*), int tag) {
+        gx::GxNode* label = screens::rowText(key, true);
+        auto* item = gx::GxMenuItemLabel::create(label ? label : gx::GxNode::create(), this,
+                                                 gx::gxMenuSelector(handler));
+        item->setTag(tag);
+        return item;
+    };
+    gx::GxMenuItemLabel* reset = entry("RESET", &Progress::onReset, 6101);
+    reset->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+    reset->setPosition(gx::GxPoint(W / 2, H - 2 * B));
+
+    cloudItem = entry(game->isCloudSyncOn() ? "ON" : "OFF", &Progress::onCloud, 6201);
+    cloudItem->setAnchorPoint(gx::GxPoint(0, 0.5f));
+    cloudItem->setPosition(gx::GxPoint(W / 2 + 50, H - 3 * B));
+    cloudItem->setEnabled(game->isCloudAvailable());
+    if (gx::GxNode* caption = screens::rowText("CLOUD_IOS", false)) {
+        caption->setAnchorPoint(gx::GxPoint(1, 0.5f));
+        caption->setPosition(cloudItem->getPosition());
+        addChild(caption);
+    }
+
+    gx::GxMenuItemLabel* age = entry("OPTIONS_AGE_BUTTON", &Progress::onAge, 6401);
+    age->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+    age->setPosition(gx::GxPoint(W / 2, H - 5 * B));
+
+    gx::GxMenu* menu = gx::GxMenu::create(reset, cloudItem, age, nullptr);
+    menu->setAnchorPoint(gx::GxPoint(0, 0));
+    menu->setPosition(gx::GxPoint(0, 0));
+    addChild(menu);
+    setTouchEnabled(true);
+    game->setDefaultFocus(kScreenProgress, this);
+}
+
+Progress::~Progress() = default;
+
+void Progress::onReturn(gx::GxObject*) {
+    Game* game = Game::sharedGame();
+    game->playClickSound();
+    if (gx::GxScene* next = game->buildScene(kScreenOptions))
+        gx::GxDirector::sharedDirector()->replaceScene(gx::GxTransitionFlipX::create(0.75f, next, 0));
+}
+
+void Progress::onReset(gx::GxObject*) {
+    Game* game = Game::sharedGame();
+    game->playClickSound();
+    game->showAlert(kAlertResetProgress, 0);
+}
+
+void Progress::onCloud(gx::GxObject*) {
+    Game* game = Game::sharedGame();
+    game->playClickSound();
+    game->showAlert(kAlertCloudSyncQuestion, 0);
+}
+
+void Progress::onAge(gx::GxObject*) {
+    Game* game = Game::sharedGame();
+    game->playClickSound();
+    game->showAlert(kAlertAgeQuestion, 0);
+}

@@ -1,0 +1,64 @@
+#include "game/screens/screen_kit.h"
+
+#include "engine/base/log.h"
+#include "engine/scene/director.h"
+#include "engine/scene/labels/label_bm_font.h"
+#include "engine/scene/labels/label_ttf.h"
+#include "engine/scene/menu_item_sprite.h"
+#include "engine/scene/render/sprite.h"
+#include "engine/scene/render/sprite_frame_cache.h"
+#include "game/core/game.h"
+#include "game/core/localization.h"
+
+namespace screens {
+
+ScreenSize screenSize() {
+    const gx::GxSize size = gx::GxDirector::sharedDirector()->getWinSize();
+    return {size.width, size.height, Game::sharedGame()->hasNotch ? 0.02f : 0.0f};
+}
+
+void loadMenuSheets() {
+    Game* game = Game::sharedGame();
+    for (const char* sheet : {"Menu", "MenuBack", "MenuButtons", "MenuButtonsGrad"}) game->loadAtlas(sheet);
+}
+
+gx::GxSprite* frameSprite(const char* frame) {
+    if (gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame))
+        return gx::GxSprite::createWithSpriteFrameName(frame);
+    gx::GxLog("screen frame %s is missing", frame);
+    return gx::GxSprite::create();
+}
+
+gx::GxSprite* addBackdrop(gx::GxNode* layer, const char* frame) {
+    const ScreenSize s = screenSize();
+    gx::GxSprite* back = frameSprite(frame);
+    back->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+    back->setPosition(gx::GxPoint(s.W / 2, s.H / 2));
+    back->setScale(gx::GxDirector::sharedDirector()->getContentScaleFactor());
+    layer->addChild(back);
+    return back;
+}
+
+gx::GxMenuItemSprite* makeReturnButton(gx::GxObject* target, void (gx::GxObject::*handler)(gx::GxObject*),
+                                       int tag) {
+    const ScreenSize s = screenSize();
+    gx::GxMenuItemSprite* item = Game::sharedGame()->createMenuButton("return");
+    if (!item) return nullptr;
+    item->setTarget(target, handler);
+    item->setPosition(gx::GxPoint((s.m * s.W + 60) * s.H / 768, (s.m * s.H + 60) * s.H / 768));
+    item->setTag(tag);
+    Game::resizeMenuItem(item, 1.5f, 1.5f);
+    return item;
+}
+
+gx::GxNode* rowText(const char* key, bool selectable) {
+    const char* text = localize(key, nullptr);
+    if (Game::sharedGame()->needsSystemFont()) {
+        gx::GxLabelTTF* label = gx::GxLabelTTF::create(text, "HelveticaNeue-CondensedBlack", 58);
+        if (label && selectable) label->setFontFillColor(gx::gxColor3B{204, 51, 51});
+        return label;
+    }
+    return gx::GxLabelBMFont::create(text, selectable ? "titlesInv.fnt" : "titles.fnt");
+}
+
+}  // namespace screens

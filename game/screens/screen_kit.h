@@ -1,0 +1,44 @@
+// Small pieces every menu screen is built from: the design size and edge margin, the menu
+// sheets, the full-screen backdrop, the return button, localised row texts in the font the
+// language needs, and the one-line scene switch with a transition.
+#pragma once
+
+#include "engine/base/geometry.h"
+
+namespace gx {
+class GxMenuItemSprite;
+class GxNode;
+class GxObject;
+class GxScene;
+class GxSprite;
+}  // namespace gx
+
+namespace screens {
+
+// W and H (design points) and the edge margin factor m (0.02 with a notch, else 0).
+struct ScreenSize {
+    float W;
+    float H;
+    float m;
+};
+ScreenSize screenSize();
+
+// Menu, MenuBack, MenuButtons and MenuButtonsGrad.
+void loadMenuSheets();
+
+// A sprite of a frame centred on the screen at the content scale; null when the frame is missing.
+gx::GxSprite* addBackdrop(gx::GxNode* layer, const char* frame);
+
+// The "return" button at the lower left (clear of a notch), its hit area 1.5 x 1.5.
+gx::GxMenuItemSprite* makeReturnButton(gx::GxObject* target, void (gx::GxObject::*handler)(gx::GxObject*),
+                                       int tag);
+
+// A localised text in the font the language needs: with the system face, size 58 (selectable
+// entries red); otherwise the bitmap font "titles.fnt" (captions) or "titlesInv.fnt"
+// (selectable entries). Null when no label can be made.
+gx::GxNode* rowText(const char* key, bool selectable);
+
+// A sprite of a frame, or an empty sprite when the frame is missing (the screen still works).
+gx::GxSprite* frameSprite(const char* frame);
+
+}  // namespace screens

@@ -1,0 +1,115 @@
+// The game's levels played from their committed replays (tests/game/levels/replays, made by
+// krullex4_search), headless at 1/60 s without drawing, on the generated resource bundle: each
+// normal-mode replay wins having passed every check-point, each time-attack replay wins with a
+// time medal of at least 1; and the level, built from each of its check-points in the replay's
+// mode and run a few frames, looks up no name that is missing.
+#include <gtest/gtest.h>
+#include <dirent.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/scene/director.h"
+#include "game/level/level.h"
+#include "tests/game/resources/bundle_dir.h"
+#include "tests/support/gl_context.h"
+#include "tools/runner/level_bundle.h"
+
+namespace {
+
+std::string replayDir() {
+    const std::string here = __FILE__;
+    return here.substr(0, here.find_last_of('/')) + "/replays";
+}
+
+std::vector<std::string> replayFiles() {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(replayDir().c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > 7 && name.compare(name.size() - 7, 7, ".replay") == 0) names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class LevelReplayTest : public kxtest::GlTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    int width() const override { return 64; }
+    int height() const override { return 64; }
+
+    void SetUp() override {
+        ::setenv("KRULLEX4_RESOURCES", kxtest::bundleDir().c_str(), 1);
+        GlTest::SetUp();
+        gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(1024, 768));
+        useLevelBundle(kxtest::bundleDir());
+    }
+    void TearDown() override {
+        LevelHost::setCurrent(nullptr);
+        GlTest::TearDown();
+    }
+
+    RunOutcome play(const Replay& replay, int* checkPoints, int extraFrames) {
+        RunOptions options;
+        options.extraFrames = extraFrames;
+        options.makeLevel = [](int n) { return makeRunnerLevel(n, nullptr); };
+        options.afterBuild = [checkPoints](Level& level) {
+            if (checkPoints) *checkPoints = static_cast<int>(level.checkPoints.size());
+        };
+        LevelRunner runner(host_, options);
+        return runner.run(replay);
+    }
+
+    BundleReplayHost host_;
+};
+
+TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(Replay::load(replayDir() + "/" + GetParam(), &replay, &error)) << error;
+    const std::string mode = replay.mode == 1 ? "time" : "normal";
+    char expected[48];
+    std::snprintf(expected, sizeof expected, "level_%02d_%s.replay", replay.level, mode.c_str());
+    EXPECT_EQ(GetParam(), expected) << "the file name says another level or mode than its header";
+
+    int checkPoints = 0;
+    // The win is confirmed a little after the ball crosses the line (the level's delayed step).
+    const RunOutcome out = play(replay, &checkPoints, 600);
+    ASSERT_TRUE(out.refused.empty()) << out.refused;
+    EXPECT_TRUE(out.won) << out.summary();
+    EXPECT_TRUE(out.missing.empty()) << out.summary();
+    if (replay.mode == 0) {
+        EXPECT_EQ(out.checkPoint, checkPoints - 1) << "check-points passed\n" << out.summary();
+    } else {
+        EXPECT_GE(out.timeMedal, 1) << out.summary();
+    }
+
+    // Every check-point a retry can start from, with the ball left alone for a moment.
+    for (int c = 0; c < checkPoints; ++c) {
+        SCOPED_TRACE("built from check-point " + std::to_string(c) + " in " + mode + " mode");
+        Replay still = replay;
+        still.checkPoint = c;
+        still.runs.clear();
+        still.append(ControlState{}, 30);
+        host_.missing().clear();
+        const RunOutcome stood = play(still, nullptr, 0);
+        EXPECT_TRUE(stood.refused.empty()) << stood.refused;
+        EXPECT_TRUE(stood.missing.empty()) << stood.summary();
+    }
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param.substr(0, info.param.size() - 7);
+    std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Committed, LevelReplayTest, ::testing::ValuesIn(replayFiles()), testName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LevelReplayTest);
+
+}  // namespace

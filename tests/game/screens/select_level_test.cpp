@@ -1,0 +1,294 @@
+// The level selection driven by touches: swipes and drags between the pages (also a swipe that
+// begins and ends in one frame), the arrows, the backdrop and page fading along the scroll, a
+// level started from its button, paused and left through the HUD, the introductions, the
+// follow-up alerts after a boss video, and the way back to the main menu.
+#include "game/screens/select_level.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/director.h"
+#include "engine/scene/labels/label_bm_font.h"
+#include "engine/scene/menu.h"
+#include "engine/scene/menu_item_sprite.h"
+#include "engine/scene/render/sprite.h"
+#include "game/core/controller_bridge.h"
+#include "game/core/localization.h"
+#include "game/screens/in_game_menu.h"
+#include "game/screens/main_menu.h"
+#include "tests/game/screens/menu_fixture.h"
+
+namespace {
+
+class SelectLevelTest : public kxtest::MenuTest {
+protected:
+    SelectLevel* open(int volume) {
+        show(SelectLevel::scene(volume));
+        seconds(0.1f);
+        return screen<SelectLevel>();
+    }
+    int count(const std::string& entry) const {
+        return static_cast<int>(std::count(outside.begin(), outside.end(), entry));
+    }
+    // The centre of a level button on the page shown, in design points.
+    gx::GxPoint buttonCentre(SelectLevel* select, int index) {
+        gx::GxNode* button = select->currentPageButton()->getChildByTag(3000 + index);
+        const gx::GxSize size = button->getContentSize();
+        return button->convertToWorldSpace(gx::GxPoint(size.width / 2, size.height / 2));
+    }
+    // A horizontal drag from x0 to x1 at mid-height taking the given number of frames.
+    void drag(float x0, float x1, int steps) {
+        touchDown(x0, 384);
+        for (int i = 1; i <= steps; ++i) {
+            frames(1);
+            touchMove(x0 + (x1 - x0) * i / steps, 384);
+        }
+        touchUp(x1, 384);
+        frames(1);
+    }
+};
+
+TEST_F(SelectLevelTest, SwipesAndDragsSnapToTheRightPage) {
+    struct Case {
+        const char* what;
+        float from, to;
+        int frames;
+        int page;  // after, starting on page 2
+    };
+    const Case cases[] = {
+        {"fast swipe to the next page", 700, 500, 6, 3},
+        {"fast swipe to the previous page", 500, 700, 6, 1},
+        {"slow short drag snaps back", 500, 530, 12, 2},      // 30 points in 0.2 s: 150 points/s
+        {"quick short drag turns the page", 500, 530, 6, 1},  // 30 points in 0.1 s: 300 points/s
+        {"long slow drag over most of a page", 800, 200, 60, 3},
+        {"slow long drag settles on the nearest page", 300, 900, 240, 1},  // 150 points/s
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelectLevel* select = open(3);
+        ASSERT_EQ(select->currentPage(), 2);
+        drag(c.from, c.to, c.frames);
+        seconds(0.6f);
+        EXPECT_EQ(select->currentPage(), c.page);
+        EXPECT_NEAR(select->scrollView->getContentOffset().x, -1024.0f * c.page, 1.0f);
+        EXPECT_EQ(game()->currentScreen, kScreenLevelSelect);
+    }
+}
+
+TEST_F(SelectLevelTest, ASwipeWithinOneFrameIsNoSwipe) {
+    SelectLevel* select = open(3);
+    touchDown(700, 384);
+    touchMove(500, 384);
+    touchUp(500, 384);
+    seconds(0.6f);
+    EXPECT_EQ(select->currentPage(), 2);
+    EXPECT_FALSE(std::isnan(select->scrollView->getContentOffset().x));
+    EXPECT_NEAR(select->scrollView->getContentOffset().x, -2048.0f, 1.0f);
+}
+
+TEST_F(SelectLevelTest, ASwipePastTheEndsBouncesBack) {
+    for (int volume : {1, 5}) {
+        SelectLevel* select = open(volume);
+        if (volume == 1)
+            drag(300, 700, 6);
+        else
+            drag(700, 300, 6);
+        seconds(1.5f);
+        EXPECT_EQ(select->currentPage(), volume - 1);
+        EXPECT_NEAR(select->scrollView->getContentOffset().x, -1024.0f * (volume - 1), 1.0f);
+    }
+}
+
+TEST_F(SelectLevelTest, TheArrowsTurnPagesAndTheTitleFollows) {
+    SelectLevel* select = open(1);
+    EXPECT_FALSE(select->leftArrow->isEnabled());
+    EXPECT_TRUE(select->rightArrow->isEnabled());
+    ASSERT_NE(select->titleBitmapLabel, nullptr);
+    EXPECT_STREQ(select->titleBitmapLabel->getString(), localize("VOLUME_1_TITLE", nullptr));
+    for (int page = 1; page <= 4; ++page) {
+        tapNode(select->rightArrow);
+        seconds(0.7f);
+        EXPECT_EQ(select->currentPage(), page);
+    }
+    EXPECT_STREQ(select->titleBitmapLabel->getString(), localize("VOLUME_5_TITLE", nullptr));
+    EXPECT_FLOAT_EQ(select->pageMarker->getPositionX(), 120);
+    EXPECT_FALSE(select->rightArrow->isEnabled());
+    EXPECT_TRUE(select->leftArrow->isEnabled());
+    tapNode(select->leftArrow);
+    seconds(0.7f);
+    EXPECT_EQ(select->currentPage(), 3);
+}
+
+TEST_F(SelectLevelTest, TheBackdropAndPagesFollowTheScrollPosition) {
+    SelectLevel* select = open(1);
+    select->scrollView->setContentOffset(gx::GxPoint(-2 * 1024, 0), false);
+    EXPECT_EQ(select->treeL0->getColor().r, 38);
+    EXPECT_EQ(select->treeL2->getColor().r, 89);
+    EXPECT_EQ(select->back->getColor().r, 114);
+    EXPECT_EQ(select->glowLayer->getOpacity(), 25);
+
+    select->scrollView->setContentOffset(gx::GxPoint(-0.025f * 1024, 0), false);
+    auto* page = static_cast<gx::GxMenu*>(select->pagesLayer->getChildByTag(0));
+    EXPECT_NEAR(page->getOpacity(), 255 * (1 - 0.325), 1.0);
+    EXPECT_NEAR(select->leftArrow->getOpacity(), 127, 1.0);
+
+    select->scrollView->setContentOffset(gx::GxPoint(-3.5f * 1024, 0), false);
+    EXPECT_EQ(select->caveLayer->getOpacity(), 127);
+    EXPECT_FLOAT_EQ(select->moon->getScale(), 0.5f);
+    EXPECT_NEAR(page->getOpacity(), 255 * 0.35, 1.0);
+}
+
+TEST_F(SelectLevelTest, ATapThatMovesStartsNoLevel) {
+    provideLevel(2);
+    SelectLevel* select = open(1);
+    const gx::GxPoint at = buttonCentre(select, 1);
+    touchDown(at.x, at.y);
+    frames(1);
+    touchMove(at.x, at.y + 11);
+    frames(1);
+    touchUp(at.x, at.y + 11);
+    seconds(1.5f);
+    EXPECT_EQ(game()->currentScreen, kScreenLevelSelect);
+    EXPECT_TRUE(select->isTouchEnabled());
+}
+
+TEST_F(SelectLevelTest, ALevelStartsFromItsButtonPausesAndLeavesBackToTheMenus) {
+    provideLevel(2);
+    SelectLevel* select = open(1);
+    tap(buttonCentre(select, 1));
+    tap(buttonCentre(select, 2));  // the layer no longer takes touches
+    seconds(1.5f);
+    EXPECT_EQ(count("level start 0 2"), 1);
+    EXPECT_EQ(game()->currentScreen, kScreenLevel);
+    EXPECT_EQ(game()->playingLevel, 2);
+    auto* hud = dynamic_cast<InGameMenu*>(find(10));
+    ASSERT_NE(hud, nullptr);
+
+    seconds(3.6f);  // the pause button fades in
+    tapNode(hud->pauseButton);
+    EXPECT_TRUE(gx::GxDirector::sharedDirector()->isPaused());
+    EXPECT_TRUE(hud->isPauseMenuVisible());
+    tapNode(hud->exitButton);
+    seconds(1.5f);
+    auto* back = screen<SelectLevel>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(game()->currentScreen, kScreenLevelSelect);
+    EXPECT_TRUE(back->fromGame);
+    EXPECT_EQ(back->currentPage(), 0);
+
+    tapNode(find(3201));
+    seconds(1.2f);
+    EXPECT_NE(screen<MainMenu>(), nullptr);
+    EXPECT_EQ(game()->currentScreen, kScreenMainMenu);
+}
+
+TEST_F(SelectLevelTest, TheFirstLevelsOfVolumesOneFourAndFivePlayTheirIntroductionInNormalMode) {
+    struct Case {
+        int mode, level;
+        const char* video;  // null: none
+    };
+    const Case cases[] = {{0, 1, "video intro1.3gp then 3"},
+                          {0, 46, "video intro4.3gp then 3"},
+                          {0, 61, "video intro5.3gp then 3"},
+                          {0, 16, nullptr},
+                          {0, 31, nullptr},
+                          {1, 1, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        outside.clear();
+        game()->mode = c.mode;
+        game()->currentScreen = kScreenOptions;
+        SelectLevel* select = open(Game::volumeOfLevel(c.level));
+        select->startLevel(c.level);
+        seconds(0.2f);
+        if (c.video) {
+            EXPECT_EQ(count(c.video), 1);
+            EXPECT_EQ(game()->selectedVolume, Game::volumeOfLevel(c.level));
+            EXPECT_EQ(game()->currentScreen, kScreenVideo);
+        } else {
+            EXPECT_EQ(std::count_if(outside.begin(), outside.end(),
+                                    [](const std::string& e) { return e.rfind("video", 0) == 0; }),
+                      0);
+        }
+        // Without its level file the level cannot be built: the player stays on the selection.
+        if (!c.video) {
+            EXPECT_EQ(game()->currentScreen, kScreenLevelSelect);
+        }
+    }
+}
+
+TEST_F(SelectLevelTest, AfterABossVideoTheNextVolumeAndAnAlertFollow) {
+    struct Case {
+        int volume;
+        bool rated;
+        int page;
+        int alert;
+    };
+    for (const Case& c : {Case{2, false, 2, kAlertRating}, Case{2, true, 2, kAlertMerchandise},
+                          Case{5, false, 4, kAlertNews}}) {
+        SCOPED_TRACE(c.volume);
+        if (c.rated) game()->markRated();
+        game()->currentScreen = kScreenVideo;
+        show(SelectLevel::scene(c.volume));
+        EXPECT_TRUE(game()->alertScheduled);
+        seconds(0.8f);
+        EXPECT_FALSE(game()->isAlertShown());
+        seconds(1.5f);
+        SelectLevel* select = screen<SelectLevel>();
+        EXPECT_EQ(select->currentPage(), c.page);
+        EXPECT_TRUE(game()->hasAlert(c.alert));
+        EXPECT_FALSE(game()->alertScheduled);
+        game()->closeAlert(c.alert);
+        frames(1);
+    }
+}
+
+TEST_F(SelectLevelTest, AControllerWalksTheButtonsAcrossPagesAndStartsALevel) {
+    provideLevel(7);
+    controller->connected = true;
+    game()->currentLevel = 16;
+    SelectLevel* select = open(2);
+    EXPECT_EQ(game()->focusTag, 3000);
+    auto press = [&](int button) {
+        game()->onControllerButton(button, true);
+        game()->onControllerButton(button, false);
+        frames(1);
+    };
+    press(ControllerBridge::kRight);
+    EXPECT_EQ(game()->focusTag, 3001);
+    // Left past the first column reaches the arrow, which turns the page back.
+    press(ControllerBridge::kLeft);
+    press(ControllerBridge::kLeft);
+    EXPECT_EQ(game()->focusTag, 3101);
+    press(ControllerBridge::kActivate);
+    seconds(0.7f);
+    EXPECT_EQ(select->currentPage(), 0);
+    // On the first page the left arrow is gone and the focus moved to the return button.
+    EXPECT_EQ(game()->focusTag, 3201);
+
+    // From the return button into the grid's bottom row, then up to level 7.
+    press(ControllerBridge::kRight);
+    EXPECT_EQ(game()->focusTag, 3010);
+    press(ControllerBridge::kRight);
+    press(ControllerBridge::kUp);
+    EXPECT_EQ(game()->focusTag, 3006);
+    press(ControllerBridge::kActivate);
+    seconds(1.5f);
+    EXPECT_EQ(game()->currentScreen, kScreenLevel);
+    EXPECT_EQ(game()->playingLevel, 7);
+}
+
+TEST_F(SelectLevelTest, TheCupOpensTheLeaderboardInTimeAttackAndTheAchievementsOtherwise) {
+    for (int mode : {0, 1}) {
+        outside.clear();
+        game()->mode = mode;
+        game()->currentScreen = kScreenLevelSelect;
+        SelectLevel* select = open(1);
+        tapNode(select->bottomMenu->getChildByTag(3202));
+        EXPECT_EQ(count(mode == 1 ? "leaderboard" : "achievements"), 1);
+    }
+}
+
+}  // namespace

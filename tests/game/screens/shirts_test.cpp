@@ -1,0 +1,94 @@
+// The ball-skins screen driven by touches: locked balls dimmed and never chosen, what a locked
+// ball says, a ball chosen as soon as it unlocks (ball 2 through the rating prompt), and a
+// stored skin whose key was lost.
+#include "game/screens/shirts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/scene/menu_item_sprite.h"
+#include "engine/scene/render/sprite.h"
+#include "game/screens/alert_layer.h"
+#include "tests/game/screens/menu_fixture.h"
+
+namespace {
+
+class ShirtsTest : public kxtest::MenuTest {
+protected:
+    Shirts* openSkins() {
+        show(Shirts::scene());
+        return screen<Shirts>();
+    }
+    gx::GxNode* ball(int tag) { return find(tag); }
+};
+
+TEST_F(ShirtsTest, LockedBallsAreDimmedAndSayWhatUnlocksThem) {
+    Shirts* shirts = openSkins();
+    const gx::GxPoint ring = shirts->selectionRing->getPosition();
+    struct Case {
+        int tag;
+        int kind;
+        int parameter;
+    };
+    for (const Case& c : {Case{8105, kAlertLockedSkin, 6}, Case{8104, kAlertLockedSkin, 5},
+                          Case{8203, kAlertLockedSkin, 3}, Case{8103, kAlertNewSkin, 2}}) {
+        SCOPED_TRACE(c.tag);
+        auto* item = static_cast<gx::GxMenuItemSprite*>(ball(c.tag));
+        EXPECT_EQ(item->getOpacity(), 125);
+        tapNode(item);
+        auto* alert = dynamic_cast<AlertLayer*>(game()->alertOfKind(c.kind));
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->parameter, c.parameter);
+        EXPECT_EQ(game()->chrtNum, 1);
+        EXPECT_EQ(shirts->selectionRing->getPosition().x, ring.x);
+        game()->closeAlert(c.kind);
+        frames(1);
+    }
+    EXPECT_EQ(static_cast<gx::GxMenuItemSprite*>(ball(8102))->getOpacity(), 255);
+    tapNode(find(8206));
+    EXPECT_EQ(std::count(outside.begin(), outside.end(), "achievements"), 1);
+}
+
+TEST_F(ShirtsTest, BallTwoIsChosenAsSoonAsTheRatingPromptUnlocksIt) {
+    openSkins();
+    tapNode(ball(8103));
+    ASSERT_TRUE(game()->hasAlert(kAlertNewSkin));
+    seconds(0.2f);        // the dialog grows in
+    tapNode(find(9202));  // OK: the gold ball, then the rating dialog
+    EXPECT_TRUE(Shirts::isUnlocked(2));
+    seconds(0.2f);
+    ASSERT_TRUE(game()->hasAlert(kAlertRating));
+    seconds(0.2f);
+    tapNode(find(9102));  // closed: the screen is rebuilt half a second later
+    seconds(1.2f);
+    Shirts* shirts = screen<Shirts>();
+    ASSERT_NE(shirts, nullptr);
+    auto* gold = static_cast<gx::GxMenuItemSprite*>(ball(8103));
+    EXPECT_EQ(gold->getOpacity(), 255);
+    tapNode(gold);
+    EXPECT_EQ(game()->chrtNum, 2);
+    EXPECT_EQ(defaults()->getIntegerForKey("chrtNum", 0), 2);
+    EXPECT_EQ(shirts->selectionRing->getPosition().x, gold->getPosition().x);
+    // The chosen ball again changes nothing.
+    tapNode(gold);
+    EXPECT_EQ(game()->chrtNum, 2);
+    EXPECT_FALSE(game()->isAlertShown());
+}
+
+TEST_F(ShirtsTest, AStoredSkinWhoseKeyWasLostFallsBackToTheFirstBall) {
+    defaults()->setIntegerForKey("chrtNum", 6);
+    game()->chrtNum = 6;
+    Shirts* shirts = openSkins();
+    EXPECT_EQ(game()->chrtNum, 1);
+    EXPECT_EQ(defaults()->getIntegerForKey("chrtNum", 0), 6);
+    EXPECT_EQ(shirts->selectionRing->getPosition().x, ball(8102)->getPosition().x);
+
+    defaults()->setBoolForKey("kx4black", true);
+    game()->chrtNum = 6;
+    shirts = openSkins();
+    EXPECT_EQ(game()->chrtNum, 6);
+    EXPECT_EQ(shirts->selectionRing->getPosition().x, ball(8105)->getPosition().x);
+}
+
+}  // namespace

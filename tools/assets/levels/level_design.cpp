@@ -1,0 +1,574 @@
+#include "tools/assets/levels/level_design.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace kxlevels {
+namespace {
+
+// Margin around a picture, in map units, so strokes at the outline are not cut.
+constexpr double kPictureMargin = 2.0;
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+bool toDouble(const std::string& s, double* out) {
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || *end != '\0' || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+bool toPoint(const std::string& s, Pt* out) {
+    const size_t comma = s.find(',');
+    return comma != std::string::npos && toDouble(s.substr(0, comma), &out->x) &&
+           toDouble(s.substr(comma + 1), &out->y);
+}
+
+double cross(const Pt& o, const Pt& a, const Pt& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Strictly convex in one winding, with no three points in a row (the physics engine would drop them).
+bool isConvex(const std::vector<Pt>& p) {
+    const size_t n = p.size();
+    if (n < 3) return false;
+    int sign = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double c = cross(p[i], p[(i + 1) % n], p[(i + 2) % n]);
+        if (std::fabs(c) < 1e-6) return false;
+        const int s = c > 0 ? 1 : -1;
+        if (sign && s != sign) return false;
+        sign = s;
+    }
+    return true;
+}
+
+void setBounds(Shape* s) {
+    std::vector<Pt> pts = s->outline;
+    if (s->kind == Shape::Kind::Circle) {
+        const double r = s->diameter / 2;
+        pts = {{-r, -r}, {r, r}};
+    }
+    s->minX = s->minY = 1e18;
+    s->maxX = s->maxY = -1e18;
+    for (const Pt& p : pts) {
+        s->minX = std::min(s->minX, p.x);
+        s->maxX = std::max(s->maxX, p.x);
+        s->minY = std::min(s->minY, p.y);
+        s->maxY = std::max(s->maxY, p.y);
+    }
+    s->minX -= kPictureMargin;
+    s->minY -= kPictureMargin;
+    s->maxX += kPictureMargin;
+    s->maxY += kPictureMargin;
+}
+
+struct Reader {
+    std::string file;
+    int line = 0;
+    std::string* error;
+
+    bool fail(const std::string& what) const {
+        *error = file + ":" + std::to_string(line) + ": " + what;
+        return false;
+    }
+};
+
+bool readValues(std::istringstream& in, std::map<std::string, std::string>* values, const Reader& r) {
+    std::string key, value;
+    while (in >> key) {
+        if (!(in >> value)) return r.fail("\"" + key + "\" has no value");
+        if (key == "type") {
+            if (value == "static")
+                value = "0";
+            else if (value == "kinematic")
+                value = "1";
+            else if (value == "dynamic")
+                value = "2";
+            else
+                return r.fail("type must be static, kinematic or dynamic");
+        } else if (key != "ach" && key != "image") {
+            double v;
+            if (!toDouble(value, &v)) return r.fail("\"" + key + "\" needs a number, not \"" + value + "\"");
+        }
+        (*values)[key] = value;
+    }
+    return true;
+}
+
+bool readShape(std::istringstream& in, LevelDesign* d, const Reader& r) {
+    Shape s;
+    std::string kind;
+    if (!(in >> s.name >> kind)) return r.fail("shape needs a name and a kind");
+    if (d->shape(s.name)) return r.fail("shape \"" + s.name + "\" defined twice");
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    // Options come last.
+    auto option = [&](const char* key, std::string* into) {
+        for (size_t i = 0; i + 1 < words.size(); ++i) {
+            if (words[i] == key) {
+                *into = words[i + 1];
+                words.erase(words.begin() + static_cast<long>(i), words.begin() + static_cast<long>(i) + 2);
+                return;
+            }
+        }
+    };
+    option("style", &s.style);
+    option("sheet", &s.sheet);
+    if (!s.sheet.empty() && s.sheet != "a" && s.sheet != "b" && s.sheet != "w")
+        return r.fail("sheet must be a, b or w");
+    std::vector<double> nums;
+    std::vector<Pt> pts;
+    for (const std::string& w : words) {
+        Pt p;
+        double v;
+        if (toPoint(w, &p))
+            pts.push_back(p);
+        else if (toDouble(w, &v))
+            nums.push_back(v);
+        else
+            return r.fail("cannot read \"" + w + "\" in shape \"" + s.name + "\"");
+    }
+    if (kind == "box" || kind == "water") {
+        if (nums.size() != 2 || !pts.empty() || nums[0] <= 0 || nums[1] <= 0)
+            return r.fail(kind + " needs a positive width and height");
+        const double w = nums[0], h = nums[1];
+        if (kind == "box") {
+            s.kind = Shape::Kind::Box;
+            s.outline = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+            if (s.style.empty()) s.style = "wood";
+        } else {
+            s.kind = Shape::Kind::Water;
+            s.outline = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+            s.style = "water";
+            if (s.sheet.empty()) s.sheet = "w";
+        }
+        s.polygons = {s.outline};
+    } else if (kind == "circle") {
+        if (nums.size() != 1 || !pts.empty() || nums[0] <= 0)
+            return r.fail("circle needs a positive diameter");
+        s.kind = Shape::Kind::Circle;
+        s.diameter = nums[0];
+        if (s.style.empty()) s.style = "wheel";
+    } else if (kind == "poly") {
+        if (!nums.empty() || pts.size() < 3 || pts.size() > 150) return r.fail("poly needs 3 to 150 points");
+        if (!isConvex(pts)) return r.fail("poly \"" + s.name + "\" is not convex");
+        s.kind = Shape::Kind::Poly;
+        s.outline = pts;
+        s.polygons = {pts};
+        if (s.style.empty()) s.style = "wood";
+    } else if (kind == "ground") {
+        if (nums.size() != 1 || pts.size() < 2)
+            return r.fail("ground needs a depth and at least two top points");
+        for (size_t i = 1; i < pts.size(); ++i) {
+            if (pts[i].x <= pts[i - 1].x) return r.fail("ground top must run left to right");
+        }
+        for (const Pt& p : pts) {
+            if (p.y >= nums[0]) return r.fail("ground top must lie above its depth");
+        }
+        s.kind = Shape::Kind::Ground;
+        s.polygons = cutTerrain(pts, nums[0]);
+        s.outline = pts;
+        s.outline.push_back({pts.back().x, nums[0]});
+        s.outline.push_back({pts.front().x, nums[0]});
+        if (s.style.empty()) s.style = "earth";
+    } else {
+        return r.fail("unknown shape kind \"" + kind + "\"");
+    }
+    setBounds(&s);
+    const double pointsWide = s.width() * 1.6, pointsHigh = s.height() * 1.6;
+    const bool strip = s.name.find("land") != std::string::npos;
+    if ((!strip && pointsWide > kMaxFramePoints) || pointsHigh > kMaxFramePoints)
+        return r.fail("shape \"" + s.name + "\" is larger than a frame can be (2048 points)");
+    d->shapes.push_back(std::move(s));
+    return true;
+}
+
+bool readJoint(std::istringstream& in, LevelDesign* d, const Reader& r) {
+    Joint j;
+    j.line = r.line;
+    if (!(in >> j.type)) return r.fail("joint needs a type");
+    if (j.type == "none") {
+        d->joints.push_back(j);
+        return true;
+    }
+    if (!(in >> j.a >> j.b)) return r.fail("joint needs two body names");
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    size_t i = 0;
+    auto num = [&](double* v) { return i < words.size() && toDouble(words[i++], v); };
+    bool ok = true;
+    if (j.type == "revolute" || j.type == "weld") {
+        ok = num(&j.anchor.x) && num(&j.anchor.y);
+    } else if (j.type == "prismatic") {
+        ok = num(&j.anchor.x) && num(&j.anchor.y) && num(&j.axis.x) && num(&j.axis.y);
+    } else if (j.type == "distance") {
+        ok = num(&j.anchor.x) && num(&j.anchor.y) && num(&j.anchorB.x) && num(&j.anchorB.y);
+    } else if (j.type == "gear") {
+        double j1 = 0, j2 = 0;
+        ok = num(&j1) && num(&j2) && num(&j.ratio);
+        j.joint1 = static_cast<int>(j1);
+        j.joint2 = static_cast<int>(j2);
+        const int id = static_cast<int>(d->joints.size()) + 1;
+        if (ok && (j.joint1 < 1 || j.joint1 >= id || j.joint2 < 1 || j.joint2 >= id))
+            return r.fail("a gear couples two earlier joints");
+    } else if (j.type == "rope") {
+        ok = num(&j.anchor.x) && num(&j.anchor.y) && num(&j.anchorB.x) && num(&j.anchorB.y) &&
+             num(&j.maxLength);
+    } else {
+        return r.fail("unknown joint type \"" + j.type + "\"");
+    }
+    if (!ok) return r.fail(j.type + " joint: missing or bad numbers");
+    while (i < words.size()) {
+        const std::string w = words[i++];
+        if (w == "motor" && (j.type == "revolute" || j.type == "prismatic")) {
+            j.motor = true;
+            if (!num(&j.speed) || !num(&j.power)) return r.fail("motor needs a speed and a torque or force");
+        } else if (w == "limit" && (j.type == "revolute" || j.type == "prismatic")) {
+            j.limit = true;
+            if (!num(&j.limitA) || !num(&j.limitB)) return r.fail("limit needs two numbers");
+        } else if (w == "col") {
+            j.collide = true;
+        } else {
+            return r.fail("cannot read \"" + w + "\" in a joint");
+        }
+    }
+    d->joints.push_back(j);
+    return true;
+}
+
+void polygonXml(std::ostringstream& o, const std::vector<Pt>& pts) {
+    o << "<p>";
+    // The reader reverses the points; writing them reversed hands the engine the designed order.
+    for (auto it = pts.rbegin(); it != pts.rend(); ++it)
+        o << "<t x=\"" << number(it->x) << "\" y=\"" << number(it->y) << "\"/>";
+    o << "</p>";
+}
+
+}  // namespace
+
+const Shape* LevelDesign::shape(const std::string& name) const {
+    for (const Shape& s : shapes)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+std::vector<std::vector<Pt>> cutTerrain(const std::vector<Pt>& top, double depth, size_t maxPoints) {
+    std::vector<std::vector<Pt>> pieces;
+    // Grow each piece along the outline while the top, closed by the two bottom corners, stays convex.
+    size_t start = 0;
+    while (start + 1 < top.size()) {
+        size_t end = start + 1;
+        auto piece = [&](size_t from, size_t to) {
+            std::vector<Pt> p;
+            p.push_back({top[from].x, depth});
+            p.push_back({top[to].x, depth});
+            for (size_t k = to + 1; k-- > from;) p.push_back(top[k]);
+            // Points in a row on the top are merged away.
+            std::vector<Pt> clean;
+            for (size_t k = 0; k < p.size(); ++k) {
+                const Pt& a = p[(k + p.size() - 1) % p.size()];
+                const Pt& c = p[(k + 1) % p.size()];
+                if (std::fabs(cross(a, p[k], c)) > 1e-6) clean.push_back(p[k]);
+            }
+            return clean;
+        };
+        while (end + 1 < top.size() && end + 1 - start + 2 <= maxPoints && isConvex(piece(start, end + 1)))
+            ++end;
+        pieces.push_back(piece(start, end));
+        start = end;
+    }
+    return pieces;
+}
+
+bool parseLevelDesign(const std::string& text, const std::string& file, LevelDesign* out,
+                      std::string* error) {
+    LevelDesign d;
+    Reader r{file, 0, error};
+    std::istringstream lines(text);
+    std::string line;
+    std::set<std::string> names;
+    int stars = 0, pits = 0;
+    while (std::getline(lines, line)) {
+        ++r.line;
+        if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream in(line);
+        std::string word;
+        if (!(in >> word)) continue;
+        if (word == "level") {
+            if (!(in >> d.number) || d.number < 1 || d.number > 75)
+                return r.fail("level needs a number 1 to 75");
+        } else if (word == "frame") {
+            if (!(in >> d.frameX >> d.frameY >> d.frameW >> d.frameH) || d.frameW <= 0 || d.frameH <= 0)
+                return r.fail("frame needs x, y and a positive width and height");
+        } else if (word == "start") {
+            if (!(in >> d.startY)) return r.fail("start needs the ball's height");
+        } else if (word == "check") {
+            Pt p;
+            if (!(in >> p.x >> p.y)) return r.fail("check needs x and y");
+            d.checks.push_back(p);
+        } else if (word == "view") {
+            LevelDesign::View v{};
+            if (!(in >> v.x >> v.f >> v.h)) return r.fail("view needs x, fraction and height");
+            d.views.push_back(v);
+        } else if (word == "shape") {
+            if (!readShape(in, &d, r)) return false;
+        } else if (word == "joint") {
+            if (!readJoint(in, &d, r)) return false;
+        } else if (word == "body" || word == "hidden" || word == "sprite" || word == "enemy" ||
+                   word == "star" || word == "pit") {
+            Entry e;
+            e.line = r.line;
+            if (word == "star") {
+                e.form = Entry::Form::Star;
+                e.name = "star" + std::to_string(++stars);
+            } else if (word == "pit") {
+                e.form = Entry::Form::Pit;
+                e.name = "precipice" + std::to_string(++pits);
+            } else {
+                if (!(in >> e.name)) return r.fail(word + " needs a name");
+                e.form = word == "body"     ? Entry::Form::Body
+                         : word == "hidden" ? Entry::Form::Hidden
+                         : word == "sprite" ? Entry::Form::Sprite
+                                            : Entry::Form::Enemy;
+                if (e.form != Entry::Form::Enemy) {
+                    if (!(in >> e.shape)) return r.fail(word + " needs a shape");
+                    if (!d.shape(e.shape)) return r.fail("shape \"" + e.shape + "\" is not defined (yet)");
+                }
+            }
+            if (!(in >> e.x >> e.y)) return r.fail(word + " needs x and y");
+            if (e.form == Entry::Form::Pit) {
+                double w, h;
+                if (!(in >> w >> h) || w <= 0 || h <= 0) return r.fail("pit needs a width and a height");
+                e.values["w"] = number(w);
+                e.values["h"] = number(h);
+            } else if (!readValues(in, &e.values, r)) {
+                return false;
+            }
+            if (!names.insert(e.name).second) return r.fail("entry \"" + e.name + "\" placed twice");
+            for (const char* reserved :
+                 {"frame", "frameLeft", "frameRight", "playerBall", "checkPoints", "viewPoints", "joints"})
+                if (e.name == reserved)
+                    return r.fail("\"" + e.name + "\" is written by the generator itself");
+            d.entries.push_back(std::move(e));
+        } else {
+            return r.fail("unknown line \"" + word + "\"");
+        }
+        std::string rest;
+        if ((word == "level" || word == "frame" || word == "start" || word == "check" || word == "view") &&
+            (in >> rest))
+            return r.fail("unexpected \"" + rest + "\"");
+    }
+    if (d.number == 0) return r.fail("no level number");
+    if (d.frameW <= 0) return r.fail("no frame");
+    if (d.views.empty()) return r.fail("no view point");
+    for (const Joint& j : d.joints) {
+        if (j.type == "none") continue;
+        for (const std::string& b : {j.a, j.b}) {
+            if (b != "ground" && b != "Player" && !names.count(b)) {
+                r.line = j.line;
+                return r.fail("joint names \"" + b + "\", which is not placed");
+            }
+        }
+    }
+    *out = std::move(d);
+    return true;
+}
+
+bool loadLevelDesigns(const std::string& dir, std::vector<LevelDesign>* out, std::string* error) {
+    std::vector<std::string> files;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            int n = 0;
+            char tail[8] = {};
+            if (std::sscanf(e->d_name, "level_%2d.%3s", &n, tail) == 2 && std::string(tail) == "lvl")
+                files.push_back(e->d_name);
+        }
+        closedir(d);
+    } else {
+        *error = dir + ": cannot open the folder of level designs";
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    std::set<int> numbers;
+    for (const std::string& name : files) {
+        const std::string path = dir + "/" + name;
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        LevelDesign d;
+        if (!file || !parseLevelDesign(bytes.str(), path, &d, error)) {
+            if (!file) *error = path + ": cannot be read";
+            return false;
+        }
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "level_%02d.lvl", d.number);
+        if (name != expected) {
+            *error = path + ": describes level " + std::to_string(d.number) + " but is named " + name;
+            return false;
+        }
+        out->push_back(std::move(d));
+    }
+    return true;
+}
+
+std::vector<double> stripPieceOffsets(int level, const std::string& entry, double widthPoints) {
+    std::vector<double> offsets{0};
+    const int pieces = (level == 11 && entry == "land1") ? 2 : static_cast<int>(widthPoints / 2048.0);
+    for (int k = 0; k < pieces; ++k) {
+        double at = (k + 1) * 2046.5;
+        if (level == 11 && k == 1) at -= 1024;
+        offsets.push_back(at);
+    }
+    return offsets;
+}
+
+std::string levelXml(const LevelDesign& d) {
+    std::ostringstream o;
+    const double right = d.frameX + d.frameW;
+    const double top = d.frameY - 640, bottom = d.frameY + d.frameH + 320;
+    o << "<level number=\"" << d.number << "\">\n";
+    o << "  <frame x=\"" << number(d.frameX) << "\" y=\"" << number(d.frameY) << "\" w=\"" << number(d.frameW)
+      << "\" h=\"" << number(d.frameH) << "\"/>\n";
+    // The left wall's origin stays at x 0, so a restart can move it to a check-point; the right
+    // wall stands clear of the finish line.
+    o << "  <frameLeft x=\"0\" y=\"0\" type=\"0\" frc=\"0\" geom=\"1\"><p x=\"" << number(d.frameX)
+      << "\" y=\"" << number(top) << "\"/><p x=\"" << number(d.frameX) << "\" y=\"" << number(bottom)
+      << "\"/></frameLeft>\n";
+    o << "  <frameRight x=\"" << number(right + 100)
+      << "\" y=\"0\" type=\"0\" frc=\"0\" geom=\"1\"><p x=\"0\" y=\"" << number(top) << "\"/><p x=\"0\" y=\""
+      << number(bottom) << "\"/></frameRight>\n";
+    o << "  <playerBall x=\"" << number(d.ballX()) << "\" y=\"" << number(d.startY)
+      << "\" dx=\"0.5\" dy=\"0.5\" z=\"10\" type=\"2\" den=\"1\" frc=\"0.6\" "
+         "geom=\"0\"><radius>36</radius></playerBall>\n";
+    o << "  <checkPoints><c x=\"" << number(d.frameX + 50) << "\" y=\"" << number(d.startY + 3.125) << "\"/>";
+    for (const Pt& c : d.checks) o << "<c x=\"" << number(c.x) << "\" y=\"" << number(c.y) << "\"/>";
+    o << "</checkPoints>\n";
+    o << "  <viewPoints>";
+    for (const LevelDesign::View& v : d.views)
+        o << "<v x=\"" << number(v.x) << "\" f=\"" << number(v.f) << "\" h=\"" << number(v.h) << "\"/>";
+    o << "</viewPoints>\n";
+
+    for (const Entry& e : d.entries) {
+        std::map<std::string, std::string> a = e.values;
+        const Shape* s = d.shape(e.shape);
+        Shape enemyBox, starShape, pitShape;
+        if (e.form == Entry::Form::Enemy) {
+            // The boxes' pictures are 72 points with the box filling 84 percent.
+            enemyBox.outline = {{-19, -19}, {19, -19}, {19, 19}, {-19, 19}};
+            enemyBox.polygons = {enemyBox.outline};
+            s = &enemyBox;
+            a.emplace("type", "2");
+            a.emplace("den", "1");
+            a.emplace("frc", "0.6");
+            a.emplace("dx", "0.5");
+            a.emplace("dy", "0.5");
+            a.emplace("z", "9");
+        } else if (e.form == Entry::Form::Star) {
+            starShape.kind = Shape::Kind::Circle;
+            starShape.diameter = 34;
+            s = &starShape;
+            a.emplace("sens", "1");
+            a.emplace("dx", "0.5");
+            a.emplace("dy", "0.5");
+            a.emplace("z", "8");
+        } else if (e.form == Entry::Form::Pit) {
+            const double w = std::atof(a["w"].c_str()), h = std::atof(a["h"].c_str());
+            a.erase("w");
+            a.erase("h");
+            pitShape.outline = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+            pitShape.polygons = {pitShape.outline};
+            s = &pitShape;
+            a.emplace("sens", "1");
+        } else {
+            // The picture's anchor is the body's origin.
+            a.emplace("dx", number(-s->minX / s->width()));
+            a.emplace("dy", number(s->maxY / s->height()));
+            if (s->width() * 1.6 > kMaxFramePoints) a.emplace("long", number(s->width()));
+        }
+        if (e.form != Entry::Form::Sprite) {
+            a.emplace("type", "0");
+            a.emplace("frc", "0.6");
+            a.emplace("den", "1");
+            if (s->kind == Shape::Kind::Water) {
+                a["sens"] = "1";
+                a.emplace("z", "6");
+            }
+        }
+        o << "  <" << e.name << " x=\"" << number(e.x) << "\" y=\"" << number(e.y) << "\"";
+        if (e.form != Entry::Form::Sprite) {
+            o << " geom=\"" << (s->kind == Shape::Kind::Circle ? 0 : 2) << "\"";
+        }
+        for (const auto& [k, v] : a) o << " " << k << "=\"" << v << "\"";
+        if (e.form == Entry::Form::Sprite) {
+            o << "/>\n";
+            continue;
+        }
+        o << ">";
+        if (s->kind == Shape::Kind::Circle) {
+            o << "<radius>" << number(s->diameter) << "</radius>";
+        } else {
+            for (const auto& poly : s->polygons) polygonXml(o, poly);
+        }
+        o << "</" << e.name << ">\n";
+    }
+
+    o << "  <joints>\n";
+    for (const Joint& j : d.joints) {
+        static const std::map<std::string, int> kTypes = {{"revolute", 1}, {"prismatic", 2}, {"distance", 3},
+                                                          {"gear", 6},     {"weld", 8},      {"rope", 10},
+                                                          {"none", 0}};
+        o << "    <j type=\"" << kTypes.at(j.type) << "\"";
+        if (j.type == "none") {
+            o << "/>\n";
+            continue;
+        }
+        o << " bA=\"" << j.a << "\" bB=\"" << j.b << "\" col=\"" << (j.collide ? 1 : 0) << "\">";
+        auto point = [&](const char* name, const Pt& p) {
+            o << "<" << name << " x=\"" << number(p.x) << "\" y=\"" << number(p.y) << "\"/>";
+        };
+        auto value = [&](const char* name, double v) {
+            o << "<" << name << ">" << number(v) << "</" << name << ">";
+        };
+        if (j.type == "revolute" || j.type == "weld" || j.type == "prismatic") point("anchor", j.anchor);
+        if (j.type == "prismatic") point("axis", j.axis);
+        if (j.type == "distance" || j.type == "rope") {
+            point("anchorA", j.anchor);
+            point("anchorB", j.anchorB);
+        }
+        if (j.type == "rope") value("maxL", j.maxLength);
+        if (j.type == "gear") {
+            value("j1", j.joint1);
+            value("j2", j.joint2);
+            value("ratio", j.ratio);
+        }
+        if (j.limit) {
+            value("isLimit", 1);
+            value("limitA", j.limitA);
+            value("limitB", j.limitB);
+        }
+        if (j.motor) {
+            value("isMotor", 1);
+            value("speed", j.speed);
+            value(j.type == "revolute" ? "torque" : "force", j.power);
+        }
+        o << "</j>\n";
+    }
+    o << "  </joints>\n";
+    o << "</level>\n";
+    return o.str();
+}
+
+}  // namespace kxlevels

@@ -1,0 +1,118 @@
+// A level as its designer writes it (assets/levels/level_NN.lvl): the playfield, the start, the
+// check-points and camera hints, the shapes (each one picture and one collision outline), the
+// entries placed by name, and the joints. From one design come both the level file the game
+// reads ("level_NN.xml") and the level's sprite frames, so what is seen is what collides.
+//
+// Source lines (map units: x right, y down from the top of the screen, 480 units = a 4:3
+// screen's height; "#" starts a comment):
+//   level N
+//   frame X Y W H                       the playfield
+//   start Y                             the ball's centre height; it starts at frame x + 81.25
+//   check X Y                           a check-point, in order
+//   view X F H                          camera hint: ball held at fraction F, camera centred on H
+//   shape NAME box W H [OPTIONS]        a W x H box centred on its origin
+//   shape NAME circle D [OPTIONS]       a circle of diameter D
+//   shape NAME poly X,Y X,Y ... [OPTIONS]        one convex polygon
+//   shape NAME ground DEPTH X,Y X,Y ... [OPTIONS] terrain: solid from the top outline (left to
+//                                       right) down to the local y DEPTH, cut into convex pieces
+//   shape NAME water W H                a pool whose origin is its top-left corner (the surface)
+//     OPTIONS: style S (wood, earth, stone, wheel, ball, metal, leaf, label, rock, rope),
+//              sheet a|b|w (which of the level's lettered sheets holds the frame)
+//   body NAME SHAPE X Y [KEY VALUE ...] a sprite and a body (the frame is the shape's name)
+//   hidden NAME SHAPE X Y [KEY VALUE ...] a body only: its shape is never drawn
+//   sprite NAME SHAPE X Y [KEY VALUE ...] a sprite only
+//   enemy NAME X Y [KEY VALUE ...]      a box enemy's body (its pictures live in the enemy sheets)
+//   star X Y [KEY VALUE ...]            star1, star2 ... in order
+//   pit X Y W H                         precipice1 ... : falling in loses a life
+//   joint revolute A B X Y [motor SPEED TORQUE] [limit A B] [col]
+//   joint prismatic A B X Y AX AY [motor SPEED FORCE] [limit A B] [col]
+//   joint distance A B X1 Y1 X2 Y2 [col]
+//   joint weld A B X Y
+//   joint rope A B X1 Y1 X2 Y2 MAXLENGTH [col]
+//   joint gear A B J1 J2 RATIO         couples joints J1 and J2 (earlier numbers)
+//   joint none                          keeps a number with no joint
+// KEY VALUE pairs: rot, type (static|kinematic|dynamic), den, frc, rst, z, sens, lDamp, aDamp;
+// any other key is written as an attribute as it stands (x1, x2, phase, ach ...).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kxlevels {
+
+struct Pt {
+    double x = 0, y = 0;
+};
+
+struct Shape {
+    enum class Kind { Box, Circle, Poly, Ground, Water };
+    std::string name;
+    Kind kind = Kind::Box;
+    std::string style;
+    std::string sheet;  // "", "a", "b" or "w": Level_NN, Level_NNa ...
+    double diameter = 0;
+    std::vector<Pt> outline;                // the drawn outline (polygons and terrain)
+    std::vector<std::vector<Pt>> polygons;  // convex collision pieces, y down
+    // The bounding box of the picture, relative to the origin.
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    double width() const { return maxX - minX; }
+    double height() const { return maxY - minY; }
+};
+
+struct Entry {
+    enum class Form { Body, Hidden, Sprite, Enemy, Star, Pit };
+    std::string name;
+    Form form = Form::Body;
+    std::string shape;
+    double x = 0, y = 0;
+    std::map<std::string, std::string> values;  // every other attribute, as written
+    int line = 0;
+};
+
+struct Joint {
+    std::string type;  // revolute, prismatic, distance, weld, rope, none
+    std::string a, b;
+    Pt anchor, anchorB, axis;
+    bool motor = false, limit = false, collide = false;
+    double speed = 0, power = 0, limitA = 0, limitB = 0, maxLength = 0, ratio = 0;
+    int joint1 = 0, joint2 = 0;
+    int line = 0;
+};
+
+struct LevelDesign {
+    int number = 0;
+    double frameX = 0, frameY = 0, frameW = 0, frameH = 0;
+    double startY = 0;
+    std::vector<Pt> checks;
+    struct View {
+        double x, f, h;
+    };
+    std::vector<View> views;
+    std::vector<Shape> shapes;
+    std::vector<Entry> entries;
+    std::vector<Joint> joints;
+
+    const Shape* shape(const std::string& name) const;
+    double ballX() const { return frameX + 81.25; }
+};
+
+// Reads a design; false with "file:line: what" in `error` on a fault.
+bool parseLevelDesign(const std::string& text, const std::string& file, LevelDesign* out, std::string* error);
+// Reads every "level_NN.lvl" of a folder, in level order.
+bool loadLevelDesigns(const std::string& dir, std::vector<LevelDesign>* out, std::string* error);
+
+// Cuts the solid below a top outline (x increasing) down to `depth` into convex pieces of at
+// most `maxPoints` points, as few as the outline allows.
+std::vector<std::vector<Pt>> cutTerrain(const std::vector<Pt>& top, double depth, size_t maxPoints = 150);
+
+// The level file of a design.
+std::string levelXml(const LevelDesign& design);
+
+// Where the pieces of a long strip start, in points right of the strip's left edge: the strip
+// itself, then one more piece per whole 2048 points (two for level 11's "land1").
+std::vector<double> stripPieceOffsets(int level, const std::string& entry, double widthPoints);
+// The frame names of a picture: the shape's own name, and for a strip its pieces' names.
+constexpr double kMaxFramePoints = 2048;
+
+}  // namespace kxlevels

@@ -1,0 +1,211 @@
+#include "tools/replay_search/simulation.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "engine/scene/director.h"
+#include "game/core/game.h"
+#include "game/core/game_tables.h"
+#include "game/level/level.h"
+#include "game/objects/live_object.h"
+#include "game/objects/player.h"
+#include "physics/body.h"
+#include "tools/replay_search/search_protocol.h"
+#include "tools/runner/level_bundle.h"
+#include "tools/offscreen_gl/offscreen_gl.h"
+
+namespace search {
+
+namespace {
+
+// The state of this simulation process (each fork inherits it and becomes its own candidate).
+struct Node {
+    std::string socket;
+    int fd = -1;
+    int id = 0;
+    int segmentEnd = 0;
+    Replay* replay = nullptr;
+    ReplayHost* host = nullptr;
+    std::map<pid_t, int> children;  // running copies and the candidates they stand for
+};
+
+Node node;
+
+Report measure(Level& level, int frames, int status) {
+    Report r;
+    r.id = node.id;
+    r.status = status;
+    r.frame = frames;
+    r.checkPoint = level.session().checkPoint;
+    r.checkPoints = static_cast<int>(level.checkPoints.size());
+    r.missing = static_cast<int>(node.host->missing().entries().size());
+    r.levelTime = level.session().levelTime;
+    if (status == kWon && level.session().mode == 1) {
+        r.timeMedal = Game::timeMedalForTime(level.session().levelTime,
+                                             kTargetTimes[static_cast<size_t>(level.levelNumber - 1)]);
+    }
+    if (level.player) {
+        r.health = level.player->health;
+        if (level.player->node) {
+            r.x = level.player->node->getPosition().x;
+            r.y = level.player->node->getPosition().y;
+        }
+        if (rbBody* body = level.player->body) {
+            r.vx = body->GetLinearVelocity().x;
+            r.vy = body->GetLinearVelocity().y;
+        }
+    }
+    r.progress = progressOf(level);
+    r.hash = LevelRunner::stateHash(level);
+    return r;
+}
+
+// Children that ended without being told to (a crash, a sanitizer report) are reported, so
+// the coordinator does not wait for them.
+void reapChildren() {
+    int status = 0;
+    for (pid_t pid; (pid = ::waitpid(-1, &status, WNOHANG)) > 0;) {
+        auto it = node.children.find(pid);
+        if (it == node.children.end()) continue;
+        const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!clean) {
+            Report died;
+            died.kind = kChildDied;
+            died.id = it->second;
+            died.status = kCrashed;
+            sendAll(node.fd, &died, sizeof died);
+        }
+        node.children.erase(it);
+    }
+}
+
+// Sends this candidate's report on a new connection, then waits for orders. Returns in a forked
+// copy that is to play a segment; the serving process itself only ever leaves by _exit.
+void reportAndServe(const Report& report, bool keep) {
+    node.fd = connectTo(node.socket);
+    if (node.fd < 0 || !sendAll(node.fd, &report, sizeof report) || !keep) ::_exit(0);
+    for (;;) {
+        pollfd p{node.fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 200);
+        reapChildren();
+        if (ready <= 0) continue;
+        Command command;
+        const ssize_t n = ::recv(node.fd, &command, sizeof command, 0);
+        if (n != static_cast<ssize_t>(sizeof command) || command.op != kExpand) ::_exit(0);
+        const pid_t pid = ::fork();
+        if (pid < 0) ::_exit(1);
+        if (pid == 0) {
+            ::close(node.fd);
+            node.fd = -1;
+            node.children.clear();
+            node.id = command.id;
+            for (int i = 0; i < command.runCount && i < kMaxSegmentRuns; ++i) {
+                node.replay->append(stateOf(command.runs[i].keys), command.runs[i].frames);
+            }
+            node.segmentEnd = node.replay->frameCount();
+            return;
+        }
+        node.children[pid] = command.id;
+    }
+}
+
+void silence(const SimulationSetup& setup) {
+    if (!setup.quiet) return;
+    std::fflush(stdout);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        ::dup2(null, 1);
+        ::close(null);
+    }
+}
+
+}  // namespace
+
+float progressOf(Level& level) {
+    float score = 100000.0f * static_cast<float>(level.session().checkPoint);
+    if (auto* boss = dynamic_cast<LiveObject*>(level.boss)) score -= 1000.0f * boss->health;
+    if (!level.player || !level.player->node) return score;
+    const gx::GxPoint p = level.player->node->getPosition();
+    const size_t next = static_cast<size_t>(level.session().checkPoint) + 1;
+    if (next < level.checkPoints.size()) {
+        const gx::GxPoint c = level.checkPoints[next];
+        // Volumes 4 and 5 pass a check-point inside its box, the others anywhere right of it.
+        if (level.volume >= 4) return score - std::hypot(p.x - c.x, p.y - (c.y + 72.0f));
+        return score - std::max(0.0f, c.x + 1.0f - p.x) + 0.01f * p.x;
+    }
+    if (level.winTeleport) {
+        const rbVec2 t = level.winTeleport->GetPosition();
+        return score + 50000.0f - std::hypot(p.x - t.x * 48.0f, p.y - t.y * 48.0f);
+    }
+    return score + 50000.0f + p.x;
+}
+
+void runRootSimulation(const SimulationSetup& setup, const Replay& header, const std::string& socket) {
+    silence(setup);
+    kxgl::OffscreenGl gl(64, 64);
+    if (!gl.ok()) {
+        std::fprintf(stderr, "no offscreen GL context: %s\n", gl.error().c_str());
+        ::_exit(2);
+    }
+    gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(1024, 768));
+    useLevelBundle(setup.bundle);
+    BundleReplayHost host;
+    host.levelDirectory = setup.levelDirectory;
+    Replay replay = header;
+    replay.runs.clear();
+    node.socket = socket;
+    node.replay = &replay;
+    node.host = &host;
+
+    RunOptions options;
+    options.extraFrames = 1 << 28;  // the coordinator decides when a candidate ends
+    options.makeLevel = [&setup](int n) { return makeRunnerLevel(n, setup.useRecipe ? &setup.recipe : nullptr); };
+    options.afterBuild = [](Level& level) {
+        if (!level.loadProblems().empty()) {
+            std::fprintf(stderr, "%s", level.loadProblems().c_str());
+            Report refused = measure(level, 0, kRefused);
+            reportAndServe(refused, false);
+        }
+        reportAndServe(measure(level, 0, kAlive), true);
+    };
+    options.afterFrame = [](int frame, Level& level) {
+        const int frames = frame + 1;
+        if (level.state == 1) reportAndServe(measure(level, frames, kWon), false);
+        if (level.state == 2 || !level.player || !level.player->alive) {
+            reportAndServe(measure(level, frames, kLost), false);
+        }
+        if (frames >= node.segmentEnd) reportAndServe(measure(level, frames, kAlive), true);
+    };
+    LevelRunner runner(host, options);
+    runner.run(replay);
+    ::_exit(0);
+}
+
+bool playReplay(const SimulationSetup& setup, const Replay& replay, RunOutcome* out, int* checkPoints,
+                std::string* error) {
+    silence(setup);
+    kxgl::OffscreenGl gl(64, 64);
+    if (!gl.ok()) {
+        *error = "no offscreen GL context: " + gl.error();
+        return false;
+    }
+    gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(1024, 768));
+    useLevelBundle(setup.bundle);
+    BundleReplayHost host;
+    host.levelDirectory = setup.levelDirectory;
+    RunOptions options;
+    options.makeLevel = [&setup](int n) { return makeRunnerLevel(n, setup.useRecipe ? &setup.recipe : nullptr); };
+    options.afterBuild = [checkPoints](Level& level) { *checkPoints = static_cast<int>(level.checkPoints.size()); };
+    LevelRunner runner(host, options);
+    *out = runner.run(replay);
+    return true;
+}
+
+}  // namespace search
