@@ -13,7 +13,7 @@
 #include "game/level/generic_level.h"
 #include "game/level/level_host.h"
 #include "game/level/level_runner.h"
-#include "tools/runner/offscreen_gl.h"
+#include "tools/offscreen_gl/offscreen_gl.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ Fixture writeFixture() {
 }
 
 void BM_LevelFrameHeadless(benchmark::State& state) {
-    static OffscreenGl gl(64, 64);
+    static kxgl::OffscreenGl gl(64, 64);
     if (!gl.ok()) {
         state.SkipWithError(gl.error().c_str());
         return;

@@ -1,10 +1,5 @@
 #include "fuzz/fuzz_support.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +11,7 @@
 #include "engine/scene/labels/bm_font_configuration.h"
 #include "engine/scene/render/sprite_frame_cache.h"
 #include "engine/scene/render/texture_cache.h"
+#include "tools/offscreen_gl/offscreen_gl.h"
 
 // Mesa's shader compiler lives in dlopen'd libraries with dynamic TLS; the sanitizer's
 // interception of __tls_get_addr misreads such blocks on today's glibc and can crash the leak
@@ -80,37 +76,11 @@ std::string writeInput(const std::string& name, const std::string& bytes) {
 }
 
 void requireGl() {
-    static bool made = false;
-    if (made) return;
-    auto fail = [](const char* why) {
-        std::fprintf(stderr, "no offscreen GL context: %s (EGL error 0x%04x)\n", why, eglGetError());
+    static kxgl::OffscreenGl gl(16, 16);
+    if (!gl.ok()) {
+        std::fprintf(stderr, "no offscreen GL context: %s\n", gl.error().c_str());
         std::abort();
-    };
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay) fail("eglGetPlatformDisplayEXT is missing");
-    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLint major = 0, minor = 0;
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) fail("no surfaceless display");
-    if (!eglBindAPI(EGL_OPENGL_ES_API)) fail("eglBindAPI");
-    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) fail("no GLES2 config");
-    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
-    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
-        fail("no context");
-    GLuint texture = 0, fbo = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glViewport(0, 0, 16, 16);
-    made = true;
+    }
 }
 
 void releaseEngineState() {

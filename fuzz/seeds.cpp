@@ -163,6 +163,49 @@ Seeds audioFiles(const std::string& scratch) {
     return seeds;
 }
 
+// Level files: the committed fixture level, and a small one with the entries of every reader,
+// each behind the two choice bytes (level number, mode and check-point), with and without a recipe.
+Seeds levelFiles() {
+    const std::string fixture = readBack(std::string(KX_SOURCE_DIR) + "/tests/game/level/fixtures/level_01.xml");
+    const std::string recipe = readBack(std::string(KX_SOURCE_DIR) + "/tests/game/level/fixtures/level_01.recipe");
+    const std::string small =
+        "<level><frame x=\"0\" y=\"0\" w=\"1000\" h=\"480\"/>"
+        "<frameLeft x=\"0\" y=\"0\" geom=\"1\" frc=\"0\"><a x=\"0\" y=\"0\"/><a x=\"0\" y=\"480\"/></frameLeft>"
+        "<frameRight x=\"1100\" y=\"0\" geom=\"1\" frc=\"0\"><a x=\"0\" y=\"0\"/><a x=\"0\" y=\"480\"/></frameRight>"
+        "<playerBall x=\"50\" y=\"440\" type=\"2\" den=\"1\" frc=\"0.6\" geom=\"0\"><radius>30</radius></playerBall>"
+        "<checkPoints><c x=\"18\" y=\"443\"/><c x=\"500\" y=\"440\"/><c x=\"800\" y=\"440\"/></checkPoints>"
+        "<viewPoints><v x=\"0\" f=\"0.3\" h=\"240\"/><v x=\"1000\" f=\"0.5\" h=\"200\"/></viewPoints>"
+        "<stars><s x=\"200\" y=\"400\"/></stars><precipices><p x=\"0\" y=\"470\" w=\"1000\"/></precipices>"
+        "<ground1 x=\"-10\" y=\"460\" type=\"0\" frc=\"0.6\" geom=\"2\"><p><t x=\"0\" y=\"0\"/><t x=\"1200\" y=\"0\"/>"
+        "<t x=\"1200\" y=\"20\"/><t x=\"0\" y=\"20\"/></p></ground1>"
+        "<wheel x=\"400\" y=\"300\" type=\"2\" den=\"1\" geom=\"0\"><radius>20</radius></wheel>"
+        "<chain x=\"0\" y=\"0\" geom=\"1\"><a x=\"0\" y=\"0\"/><a x=\"50\" y=\"10\"/><a x=\"90\" y=\"0\"/></chain>"
+        "<joints><j id=\"1\" type=\"1\" bA=\"wheel\" bB=\"ground1\" x=\"400\" y=\"300\"/></joints></level>";
+    return {{"fixture.bin", std::string("\x00\x00", 2) + fixture},
+            {"fixture_recipe.bin", std::string("\x00\x02", 2) + recipe + "%%\n" + fixture},
+            {"small_v2_time.bin", std::string("\x10\x01", 2) + "b ground1\nb wheel\nb chain\njoints\n%%\n" + small},
+            {"small_v5.bin", std::string("\x3c\x00", 2) + small}};
+}
+
+Seeds localizations() {
+    return {{"en.strings", "/* The game's texts */\n\"LEVEL\" = \"Level %02d\";\n\"MEDAL_IMPROVED\" = \"Medal\\nimproved\";\n"
+                           "// a comment\n\"ACH_0001\" = \"First steps\";\n"},
+            {"crlf.strings", "\"LEVEL\" = \"\xd0\xa3\xd1\x80\xd0\xbe\xd0\xb2\xd0\xb5\xd0\xbd\xd1\x8c %02d\";\r\n"
+                             "\"ACH_0001\" = \"\xd8\xa7\xd9\x84\xd8\xae\xd8\xb7\xd9\x88\xd8\xa9\";\r\n"}};
+}
+
+// One seed per file the services read: the selector byte (bit 7: sign the records), then the body.
+Seeds services() {
+    auto seed = [](char selector, const char* body) { return std::string(1, selector) + body; };
+    return {{"conf.bin", seed('\x00', "# services\nplayer = Ana\ncloud_directory = /tmp/cloud\nlink_opener = xdg-open\n")},
+            {"cloud.bin", seed('\x81', "currentLevel 12\nlevel_01 3\nlevel_time_01 4500\ntotalStars 40\n")},
+            {"achievements.bin", seed('\x82', "grp.a 50 1\ngrp.b 100 0\n")},
+            {"scores.bin", seed('\x83', "board 12345\nother 7\n")},
+            {"cache.bin", seed('\x84', "grp.c 25.5 1\n")},
+            {"cloud_raw.bin", seed('\x01', "krullex4-cloud 1\nend 0 00000000\n")},
+            {"analytics.bin", seed('\x05', "level_start\nmode\n0\nlevel\n12\n")}};
+}
+
 Seeds replays() {
     return {{"normal.replay", "krullex4-replay 1\nlevel 3\nmode normal\ncheckpoint 0\nseed 7\nskin 1\ninput\n"
                               "120 R\n20 RJ\n5 -\n3 LJ\n"},
@@ -195,6 +238,9 @@ int main(int argc, char** argv) {
         {"bm_font", bmFonts},
         {"audio_file", [&] { return audioFiles(scratch); }},
         {"replay", replays},
+        {"level_file", levelFiles},
+        {"localization", localizations},
+        {"services", services},
     };
     auto it = writers.find(target);
     const Seeds seeds = it != writers.end() ? it->second() : Seeds{};

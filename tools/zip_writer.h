@@ -20,5 +20,8 @@ struct ZipEntry {
 // Writes the entries, in order, into a new archive at `path` (replacing any file there).
 // Throws std::runtime_error when the archive cannot be written.
 void writeZip(const std::string& path, const std::vector<ZipEntry>& entries);
+// The same, with `centralExtraField` as the extra field of every entry's central-directory
+// record (at most 65535 bytes), as archivers that record file attributes there write them.
+void writeZip(const std::string& path, const std::vector<ZipEntry>& entries, const std::string& centralExtraField);
 
 }  // namespace kxtools

@@ -204,6 +204,9 @@ void GxDirector::releaseStatsLabels() {
 
 void GxDirector::purgeDirector() {
     scheduler_->unscheduleAll();
+    // Nodes with running actions keep the action manager and are kept by it; a scene that was
+    // built but never shown (one waiting in a transition) would otherwise outlive the director.
+    actionManager_->removeAllActions();
     touchDispatcher_->removeAllDelegates();
 
     if (runningScene_) {

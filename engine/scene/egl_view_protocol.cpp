@@ -45,6 +45,16 @@ TouchTable& touchTable() {
 
 GxEGLViewProtocol::GxEGLViewProtocol() = default;
 
+void GxEGLViewProtocol::forgetAllTouches() {
+    TouchTable& table = touchTable();
+    for (GxTouch*& touch : table.slots) {
+        if (touch) touch->release();
+        touch = nullptr;
+    }
+    table.bits = 0;
+    table.idSlots.clear();
+}
+
 GxEGLViewProtocol::~GxEGLViewProtocol() = default;
 
 const GxSize& GxEGLViewProtocol::getFrameSize() const {

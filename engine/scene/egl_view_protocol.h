@@ -71,6 +71,9 @@ public:
     virtual void handleTouchesMove(int num, int ids[], float xs[], float ys[]);
     virtual void handleTouchesEnd(int num, int ids[], float xs[], float ys[]);
     virtual void handleTouchesCancel(int num, int ids[], float xs[], float ys[]);
+    // Forgets every touch in progress without reporting it, as a new process starts: the touch
+    // slots are shared by the views of the whole process.
+    static void forgetAllTouches();
 
     static constexpr int kMaxTouches = 5;
     static constexpr std::size_t kViewNameLength = 50;

@@ -79,6 +79,8 @@ void Game::goToNextLevel() {
     gx::GxDirector* director = gx::GxDirector::sharedDirector();
     if (finishedBoss) {
         if (gx::GxScene* running = director->getRunningScene()) running->removeAllChildren();
+        // The level went with the scene's children; nothing may reach it through Game now.
+        level = nullptr;
         if (mode == 1) {
             currentScreen = kScreenVideo;
             goToLevelSelect();

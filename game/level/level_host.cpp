@@ -1,6 +1,7 @@
 #include "game/level/level_host.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "engine/base/files/file_utils.h"
 
@@ -24,9 +25,13 @@ namespace {
 
 LevelHost* installed = nullptr;
 
-LevelHost& plainHost() {
-    static LevelHost host;
+std::unique_ptr<LevelHost>& plainHostSlot() {
+    static std::unique_ptr<LevelHost> host = std::make_unique<LevelHost>();
     return host;
+}
+
+LevelHost& plainHost() {
+    return *plainHostSlot();
 }
 
 }  // namespace
@@ -37,4 +42,12 @@ LevelHost& LevelHost::current() {
 
 void LevelHost::setCurrent(LevelHost* host) {
     installed = host;
+}
+
+bool LevelHost::hasCurrent() {
+    return installed != nullptr;
+}
+
+void LevelHost::resetPlainHost() {
+    plainHostSlot() = std::make_unique<LevelHost>();
 }

@@ -170,6 +170,11 @@ public:
     static LevelHost& current();
     // Installs a host (null restores the plain one); the caller keeps it alive.
     static void setCurrent(LevelHost* host);
+    // Whether a host other than the plain one is installed.
+    static bool hasCurrent();
+    // Puts the plain host's session, random source and missing-name report back to a new
+    // process's (nothing else may be using the plain host then).
+    static void resetPlainHost();
 
 private:
     LevelSessionData data_;

@@ -23,12 +23,21 @@ std::map<int, LevelClassMaker>& levelClasses() {
 }  // namespace
 
 void registerLevelClass(int level, LevelClassMaker maker) {
-    levelClasses()[level] = std::move(maker);
+    if (maker)
+        levelClasses()[level] = std::move(maker);
+    else
+        levelClasses().erase(level);
 }
 
 Level* makeLevelClass(int level) {
     auto it = levelClasses().find(level);
     return it == levelClasses().end() ? nullptr : it->second(level);
+}
+
+std::vector<int> registeredLevelClasses() {
+    std::vector<int> numbers;
+    for (const auto& entry : levelClasses()) numbers.push_back(entry.first);
+    return numbers;
 }
 
 gx::GxNode* LevelLink::levelNode() {

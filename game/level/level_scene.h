@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "game/core/level_interface.h"
 #include "game/level/level_host.h"
@@ -13,9 +14,12 @@ class Level;
 
 // How a level class is made; one registration per level number.
 using LevelClassMaker = std::function<Level*(int level)>;
+// An empty maker removes the number's registration.
 void registerLevelClass(int level, LevelClassMaker maker);
 // Null when no class is registered for the number.
 Level* makeLevelClass(int level);
+// The numbers that have a class, in order.
+std::vector<int> registeredLevelClasses();
 
 // LevelInterface for one level: what Game reads of it and does to it.
 class LevelLink : public LevelInterface {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/base/files/user_default.h"
 #include "engine/base/log.h"
@@ -16,8 +17,10 @@
 #include "engine/scene/menu_item_sprite.h"
 #include "engine/scene/menu_item_toggle.h"
 #include "engine/scene/progress_timer.h"
+#include "engine/scene/render/draw_node.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_frame_cache.h"
+#include "engine/scene/render/texture2d.h"
 #include "engine/scene/transition_flip.h"
 #include "game/core/controller_bridge.h"
 #include "game/core/game.h"
@@ -204,7 +207,7 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
     } else {
         title += std::string(" ") + number;  // a translation without the number still names the level
     }
-    const char* font = game->needsSystemFont() ? "HelveticaNeue-CondensedBlack" : "VurivUdizEvudi";
+    const char* font = labelFont();
     levelLabel = gx::GxLabelTTF::create(title.c_str(), font, 50);
     if (levelLabel) {
         levelLabel->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
@@ -445,6 +448,93 @@ void InGameMenu::updateMedalIcon() {
         level->playEffect(timeAttack ? "need_reset" : "get_medal");
         popupDelay_ += 2.0f;
     }
+}
+
+const char* InGameMenu::labelFont() const {
+    return Game::sharedGame()->needsSystemFont() ? "HelveticaNeue-CondensedBlack" : "VurivUdizEvudi";
+}
+
+namespace {
+
+const gx::gxColor4F kBannerFill{250 / 255.0f, 79 / 255.0f, 0.0f, 1.0f};
+
+gx::GxDrawNode* filledShape(const gx::GxPoint (&points)[4]) {
+    gx::GxDrawNode* shape = gx::GxDrawNode::create();
+    if (!shape) return nullptr;
+    shape->drawPolygon(points, 4, kBannerFill, 0.0f, gx::gxColor4F{0, 0, 0, 0});
+    shape->setAnchorPoint(gx::GxPoint(0, 0.5f));
+    shape->setPosition(gx::GxPoint(0, 0));
+    return shape;
+}
+
+}  // namespace
+
+void InGameMenu::showBanner(const char* key) {
+    if (!key) return;
+    const gx::GxSize size = gx::GxDirector::sharedDirector()->getWinSize();
+    const float W = size.width, H = size.height;
+    const float n = Game::sharedGame()->hasNotch ? 30.0f : 0.0f;
+    gx::GxTexture2D::setDefaultAlphaPixelFormat(gx::kGxTexturePixelFormat_RGBA4444);
+
+    gx::GxSprite* banner = gx::GxSprite::create();
+    banner->setAnchorPoint(gx::GxPoint(0, 0.5f));
+    gx::GxLabelTTF* label = gx::GxLabelTTF::create(localize(key, ""), labelFont(), 45);
+    const float B = (label ? label->getContentSize().width : 0.0f) + 65.0f;
+    const gx::GxPoint shape[4] = {{0, -25}, {25, 25}, {n + B, 25}, {n + B, -25}};
+    if (gx::GxDrawNode* back = filledShape(shape)) banner->addChild(back);
+    if (label) {
+        label->setFontFillColor(gx::gxColor3B{255, 255, 255});
+        label->setAnchorPoint(gx::GxPoint(1, 0.5f));
+        label->setPosition(gx::GxPoint(B - 20, 1));
+        banner->addChild(label);
+    }
+    banner->setPosition(gx::GxPoint(W, H - 100));
+    hudLayer->addChild(banner);
+    banner->runAction(gx::GxSequence::create(gx::GxMoveTo::create(0.25f, gx::GxPoint(W - B - n, H - 100)),
+                                             gx::GxDelayTime::create(2.0f),
+                                             gx::GxMoveTo::create(0.25f, gx::GxPoint(W, H - 100)),
+                                             gx::GxRemoveSelf::create(true), nullptr));
+    if (std::string(key) != "NEW_BALL_LABEL" && popupDelay_ < 3.0f) popupDelay_ = 3.0f;
+}
+
+void InGameMenu::showAchievementPopup(int achievement) {
+    const float H = gx::GxDirector::sharedDirector()->getWinSize().height;
+    gx::GxTexture2D::setDefaultAlphaPixelFormat(gx::kGxTexturePixelFormat_RGBA4444);
+
+    gx::GxSprite* popup = gx::GxSprite::create();
+    popup->setAnchorPoint(gx::GxPoint(0, 0.5f));
+    char key[16];
+    std::snprintf(key, sizeof key, "ACH_%04d", achievement);
+    gx::GxLabelTTF* label = gx::GxLabelTTF::create(localize(key, ""), labelFont(), 45);
+    if (label) {
+        label->setFontFillColor(gx::gxColor3B{255, 255, 255});
+        label->setAnchorPoint(gx::GxPoint(0, 0.5f));
+        label->setPosition(gx::GxPoint(20, 1));
+    }
+    const float q = Game::sharedGame()->hasNotch ? 30.0f : 0.0f;
+    const float B = (label ? label->getContentSize().width : 0.0f) + 150.0f;
+    const gx::GxPoint shape[4] = {{-q, -25}, {-q, 25}, {B, 25}, {B - 25, -25}};
+    if (gx::GxDrawNode* back = filledShape(shape)) popup->addChild(back);
+    if (label) popup->addChild(label);
+    char picture[16];
+    std::snprintf(picture, sizeof picture, "ach_%04d", achievement);
+    if (gx::GxSprite* icon = level->makeSprite(picture)) {
+        icon->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+        icon->setPosition(gx::GxPoint(B - 75, 0));
+        popup->addChild(icon);
+    }
+    popup->setPosition(gx::GxPoint(-B, H - 100));
+    hudLayer->addChild(popup);
+    popup->runAction(gx::GxSequence::create(
+        gx::GxDelayTime::create(popupDelay_),
+        gx::GxCallFunc::create(this, static_cast<gx::SEL_CallFunc>(&InGameMenu::playAchievementSound)),
+        gx::GxMoveTo::create(0.25f, gx::GxPoint(q, H - 100)), gx::GxDelayTime::create(2.0f),
+        gx::GxMoveTo::create(0.25f, gx::GxPoint(-B, H - 100)), gx::GxRemoveSelf::create(true), nullptr));
+    popupDelay_ += 3.0f;
+}
+
+void InGameMenu::playAchievementSound() {
+    level->playEffect("get_achievement");
 }
 
 void InGameMenu::update(float dt) {

@@ -40,6 +40,12 @@ public:
     void setTouchControlsHidden(bool hidden) override;
     void showPauseMenu(bool paused) override;
     bool isPauseMenuVisible() const override;
+    // A banner of the localised text slides in from the right edge, stays 2 s and slides out;
+    // all but the new-ball banner hold the level's exit for 3 s.
+    void showBanner(const char* key) override;
+    // The achievement's pop-up (1-80) slides in from the left once the pop-ups and banners
+    // before it have played out; each one holds the level's exit 3 s longer.
+    void showAchievementPopup(int achievement) override;
 
     int currentMedal() const;
     float timeRatio() const;
@@ -69,6 +75,8 @@ public:
 
 private:
     void removeNode(gx::GxNode* node, bool animated);
+    void playAchievementSound();
+    const char* labelFont() const;
     gx::GxSprite* medalIcon(int medal) const;
     float popupDelay_ = 0.0f;
 };

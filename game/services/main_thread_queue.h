@@ -12,6 +12,10 @@ class MainThreadQueue : public gx::GxObject {
 public:
     // The process-wide queue; posting registers it with the director's scheduler.
     static MainThreadQueue* shared();
+    // Ends the queue with whatever it still holds; the next shared() makes a new one. A process
+    // that goes on after its director (tests) calls it first, so that a director made later at
+    // the same address cannot be mistaken for the one the queue was registered with.
+    static void purgeShared();
 
     void post(std::function<void()> work);
     // Runs everything posted before this call.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/autorelease_pool.h"
+#include "engine/base/scheduler.h"
 #include "engine/base/configuration.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/base/files/user_default.h"
@@ -20,8 +21,10 @@
 #include "engine/platform/eagl_view.h"
 #include "engine/platform/edit_box_ui_text_field.h"
 #include "engine/platform/egl_view.h"
+#include "engine/scene/actions/action_manager.h"
 #include "engine/scene/actions/animation_cache.h"
 #include "engine/scene/director.h"
+#include "engine/scene/egl_view_protocol.h"
 #include "engine/scene/labels/label_bm_font.h"
 #include "engine/scene/render/draw_primitives.h"
 #include "engine/scene/render/gl_state_cache.h"
@@ -37,11 +40,24 @@ namespace {
 // The level the process started with (GX_LOG_LEVEL), restored after every test.
 const gx::GxLogLevel kStartLogLevel = gx::GxGetLogLevel();
 
+struct Steps {
+    std::vector<ResetStep> afterTest;
+    std::vector<void (*)()> beforeTest;
+};
+
+Steps& resetSteps() {
+    static Steps steps;
+    return steps;
+}
+
 }  // namespace
 
 namespace {
 
 class EngineResetListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        for (void (*step)() : resetSteps().beforeTest) step();
+    }
     void OnTestEnd(const testing::TestInfo&) override {
         for (const std::string& what : resetEngineState())
             ADD_FAILURE() << "the test left engine state behind: " << what;
@@ -50,8 +66,17 @@ class EngineResetListener : public testing::EmptyTestEventListener {
 
 }  // namespace
 
+bool addResetStep(ResetStep afterTest, void (*beforeTest)()) {
+    resetSteps().afterTest.push_back(afterTest);
+    if (beforeTest) resetSteps().beforeTest.push_back(beforeTest);
+    return true;
+}
+
 std::vector<std::string> resetEngineState() {
     std::vector<std::string> left;
+    for (ResetStep step : resetSteps().afterTest) {
+        for (std::string& what : step()) left.push_back(std::move(what));
+    }
 
     // Registrations of objects the test owns: report, then forget without touching them.
     if (gx::GxApplication::sharedApplication()) left.push_back("a GxApplication is still registered");
@@ -70,9 +95,15 @@ std::vector<std::string> resetEngineState() {
     if (GlCallCounter::recording()) left.push_back("a GlCallCounter is still alive");
 
     // Engine-owned state. The director is released rather than purged: purging would end its
-    // GL view, which may be a view the finished test owned and has destroyed.
+    // GL view, which may be a view the finished test owned and has destroyed. Running actions
+    // and scheduled callbacks end first: a node keeps the scheduler and the action manager,
+    // which keep the node while it has any, and a node the test never cleaned up would keep
+    // that circle (and everything it holds) alive past the director.
     if (gx::GxDirector::hasSharedDirector()) {
-        gx::GxDirector::sharedDirector()->release();
+        gx::GxDirector* director = gx::GxDirector::sharedDirector();
+        director->getScheduler()->unscheduleAll();
+        director->getActionManager()->removeAllActions();
+        director->release();
         if (gx::GxDirector::hasSharedDirector())
             left.push_back("the director is retained beyond its own reference");
     }
@@ -90,6 +121,7 @@ std::vector<std::string> resetEngineState() {
     gx::GxPoolManager::purgePoolManager();
     gx::GxDirectorCaller::destroy();
     gx::GxEGLView::purgeSharedOpenGLView();
+    gx::GxEGLViewProtocol::forgetAllTouches();
     gxaudio::platform::AudioEngine::end();
     gxaudio::AuAudioManager::end();
     gxaudio::AuAudioSession::purgeSharedSession();

@@ -21,4 +21,11 @@ std::vector<std::string> resetEngineState();
 // Runs resetEngineState after every test and fails a test that left anything registered.
 void installEngineReset();
 
+// A library above the engine (the game) adds the reset of its own process-wide state: the steps
+// run, in the order added, before the engine's own reset, and what they return counts as left
+// behind. `beforeTest`, when given, runs as each test starts (to note what was there before it).
+// A test executable registers them from a static initialiser in one of its sources.
+using ResetStep = std::vector<std::string> (*)();
+bool addResetStep(ResetStep afterTest, void (*beforeTest)() = nullptr);
+
 }  // namespace kxtest

@@ -1,7 +1,6 @@
-// An offscreen OpenGL ES 2.0 context for rendering tests: EGL on Mesa's surfaceless platform
-// (no display, no window; llvmpipe renders), with a framebuffer object of a given size that has
-// an RGBA8 colour texture and a 24-bit depth / 8-bit stencil renderbuffer. Tests draw into it
-// and read the pixels back.
+// An offscreen OpenGL ES 2.0 context for rendering tests (tools/offscreen_gl: EGL on Mesa's
+// surfaceless platform with a framebuffer object of a given size). Tests draw into it and read
+// the pixels back.
 //
 // Use the GlTest fixture for tests that need GL; its SetUp fails the test (it never skips)
 // when no context can be made:
@@ -17,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/offscreen_gl/offscreen_gl.h"
+
 namespace kxtest {
 
 struct Rgba {
@@ -28,45 +29,13 @@ std::ostream& operator<<(std::ostream& os, const Rgba& c);
 // True when every channel differs by at most tolerance (rasteriser rounding).
 bool nearColor(const Rgba& a, const Rgba& b, int tolerance = 2);
 
-class GlContext {
+// The offscreen context of the level runner, with a pixel read-back in the tests' colour type.
+class GlContext : public kxgl::OffscreenGl {
 public:
-    // Creates the context and the framebuffer and makes both current. Check ok().
-    GlContext(int width, int height);
-    ~GlContext();
-    GlContext(const GlContext&) = delete;
-    GlContext& operator=(const GlContext&) = delete;
+    using kxgl::OffscreenGl::OffscreenGl;
 
-    bool ok() const { return ok_; }
-    // Why creation failed, empty when ok().
-    const std::string& error() const { return error_; }
-
-    int width() const { return width_; }
-    int height() const { return height_; }
-    // The framebuffer object drawn into (bound after construction).
-    unsigned framebuffer() const { return fbo_; }
-
-    // Makes this context current and binds its framebuffer and full viewport again.
-    void makeCurrent();
-    // Clears colour, depth and stencil.
-    void clear(float r, float g, float b, float a);
-
-    // The whole framebuffer, width * height RGBA bytes, GL row order (bottom row first).
-    std::vector<uint8_t> readPixels() const;
     // One pixel in GL window coordinates: (0, 0) is the bottom-left corner.
     Rgba pixel(int x, int y) const;
-
-private:
-    bool fail(const std::string& why);
-
-    int width_;
-    int height_;
-    bool ok_ = false;
-    std::string error_;
-    void* display_ = nullptr;
-    void* context_ = nullptr;
-    unsigned fbo_ = 0;
-    unsigned colorTexture_ = 0;
-    unsigned depthStencil_ = 0;
 };
 
 // Fixture: a current 64 x 64 context (override width() and height() for another size).

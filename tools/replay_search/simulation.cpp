@@ -20,7 +20,7 @@
 #include "physics/body.h"
 #include "tools/replay_search/search_protocol.h"
 #include "tools/runner/level_bundle.h"
-#include "tools/runner/offscreen_gl.h"
+#include "tools/offscreen_gl/offscreen_gl.h"
 
 namespace search {
 
@@ -154,7 +154,7 @@ float progressOf(Level& level) {
 
 void runRootSimulation(const SimulationSetup& setup, const Replay& header, const std::string& socket) {
     silence(setup);
-    OffscreenGl gl(64, 64);
+    kxgl::OffscreenGl gl(64, 64);
     if (!gl.ok()) {
         std::fprintf(stderr, "no offscreen GL context: %s\n", gl.error().c_str());
         ::_exit(2);
@@ -196,7 +196,7 @@ void runRootSimulation(const SimulationSetup& setup, const Replay& header, const
 bool playReplay(const SimulationSetup& setup, const Replay& replay, RunOutcome* out, int* checkPoints,
                 std::string* error) {
     silence(setup);
-    OffscreenGl gl(64, 64);
+    kxgl::OffscreenGl gl(64, 64);
     if (!gl.ok()) {
         *error = "no offscreen GL context: " + gl.error();
         return false;

@@ -27,8 +27,8 @@
 #include "game/objects/player.h"
 #include "physics/body.h"
 #include "tools/image_writer.h"
+#include "tools/offscreen_gl/offscreen_gl.h"
 #include "tools/runner/level_bundle.h"
-#include "tools/runner/offscreen_gl.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ bool readText(const std::string& path, std::string* out) {
 
 // The whole level scaled down to fit the screen, its frame's bottom-left corner at the screen's,
 // cropped to the level; the layer is put back as it was.
-std::string overviewPng(Level& level, OffscreenGl& gl) {
+std::string overviewPng(Level& level, kxgl::OffscreenGl& gl) {
     const gx::GxRect frame = level.frame;
     if (frame.size.width <= 0 || frame.size.height <= 0 || !level.getParent()) return "";
     const float scale = std::min(kWidth / frame.size.width, kHeight / frame.size.height);
@@ -64,7 +64,8 @@ std::string overviewPng(Level& level, OffscreenGl& gl) {
     level.setAnchorPoint(gx::GxPoint(0, 0));
     level.setScale(scale);
     level.setPosition(gx::GxPoint(-frame.origin.x * scale, -frame.origin.y * scale));
-    gl.clear();
+    gl.makeCurrent();
+    gl.clear(0.1f, 0.12f, 0.16f, 1.0f);
     level.getParent()->visit();
     level.setScale(oldScale);
     level.setAnchorPoint(anchor);
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
     }
 
     // Sprites need a GL context even when nothing is drawn.
-    OffscreenGl gl(kWidth, kHeight);
+    kxgl::OffscreenGl gl(kWidth, kHeight);
     if (!gl.ok()) {
         std::fprintf(stderr, "no offscreen GL context: %s\n", gl.error().c_str());
         return 2;
@@ -193,7 +194,8 @@ int main(int argc, char** argv) {
             }
         }
         if (!pngFrames.count(frame) || !level.getParent()) return;
-        gl.clear();
+        gl.makeCurrent();
+        gl.clear(0.1f, 0.12f, 0.16f, 1.0f);
         level.getParent()->visit();
         const std::string png = kxtools::pngFile(kWidth, kHeight, gl.readTopDown(), false);
         char name[64];

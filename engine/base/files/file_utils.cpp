@@ -11,6 +11,7 @@
 
 #include "engine/base/dictionary.h"
 #include "engine/base/files/file_utils_linux.h"
+#include "engine/base/files/zip_file_reader.h"
 #include "engine/base/files/zip_utils.h"
 #include "engine/base/string.h"
 #include "engine/base/log.h"
@@ -93,7 +94,7 @@ unsigned char* GxFileUtils::getFileDataFromZip(const char* zipPath, const char* 
                                                unsigned long* size) {
     *size = 0;
     if (!zipPath || !entryName || !*zipPath) return nullptr;
-    unzFile zip = unzOpen(zipPath);
+    unzFile zip = gxOpenZipBuffered(zipPath);
     if (!zip) return nullptr;
 
     unsigned char* buffer = nullptr;

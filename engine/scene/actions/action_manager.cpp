@@ -12,6 +12,10 @@ namespace gx {
 GxActionManager::GxActionManager() = default;
 
 GxActionManager::~GxActionManager() {
+    removeAllActions();
+}
+
+void GxActionManager::removeAllActions() {
     // Always the first entry in table order: a node destroyed by one removal may take other
     // entries with it, so no pointer to a later entry is kept across a removal.
     currentTarget = nullptr;

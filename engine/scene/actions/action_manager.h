@@ -34,6 +34,8 @@ public:
     // Files the action under the target and starts it. A new entry takes `paused`; an
     // existing entry keeps its own flag.
     void addAction(GxAction* action, GxNode* target, bool paused);
+    // Every action of every target, as at the manager's end.
+    void removeAllActions();
     void removeAllActionsFromTarget(GxObject* target);
     void removeAction(GxAction* action);
     void removeActionByTag(int tag, GxObject* target);

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/scheduler.h"
 #include "engine/scene/director.h"
+#include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/menu_item_sprite.h"
 #include "engine/scene/progress_timer.h"
+#include "engine/scene/render/draw_node.h"
 #include "engine/scene/scene.h"
 #include "game/core/game.h"
+#include "game/core/localization.h"
 #include "game/level/generic_level.h"
 #include "game/level/level_scene.h"
 #include "game/objects/player.h"
@@ -67,6 +71,13 @@ protected:
         for (int i = 0; i < n; ++i) gx::GxDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
     }
     float ballX() const { return level_->player->body->GetPosition().x; }
+    gx::GxNode* lastHudChild() const {
+        gx::GxArray* children = hud_->hudLayer->getChildren();
+        return static_cast<gx::GxNode*>(children->objectAtIndex(children->count() - 1));
+    }
+    int effectsNamed(const std::string& name) const {
+        return static_cast<int>(std::count(touchHost_.effects.begin(), touchHost_.effects.end(), name));
+    }
 
     class TouchHost : public ReplayHost {
     public:
@@ -161,6 +172,104 @@ TEST_F(InGameMenuTest, AControllerHidesTheTouchControlsAndRecentresThePanel) {
     hud_->setTouchControlsHidden(false);
     EXPECT_TRUE(hud_->jumpButton->isVisible());
     EXPECT_EQ(hud_->exitButton->getPosition().x, 1024 / 2 - 150);
+}
+
+testing::AssertionResult at(gx::GxNode* node, float x, float y) {
+    const gx::GxPoint p = node->getPosition();
+    if (std::fabs(p.x - x) < 0.01f && std::fabs(p.y - y) < 0.01f) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "at (" << p.x << ", " << p.y << "), not (" << x << ", " << y << ")";
+}
+
+// The orange-red shape behind a banner or pop-up: its colour and its right-most x (the shape's
+// soft edge reaches up to a unit past its outline).
+float shapeRightEdge(gx::GxNode* shapeNode) {
+    auto* shape = dynamic_cast<gx::GxDrawNode*>(shapeNode);
+    EXPECT_NE(shape, nullptr);
+    if (!shape || shape->getBufferCount() == 0) return -1;
+    float right = -1e9f;
+    for (uint32_t i = 0; i < shape->getBufferCount(); ++i) {
+        const gx::gxV2F_C4B_T2F& v = shape->getBuffer()[i];
+        EXPECT_EQ(int(v.colors.r), 250);
+        EXPECT_EQ(int(v.colors.g), 79);
+        EXPECT_EQ(int(v.colors.b), 0);
+        right = std::max(right, v.vertices.x);
+    }
+    return right;
+}
+
+TEST_F(InGameMenuTest, ABannerSlidesInFromTheRightAndHoldsTheLevelsExit) {
+    enter();
+    hud_->showBanner("MEDAL_IMPROVED");
+    gx::GxNode* banner = lastHudChild();
+    banner->retain();
+    EXPECT_EQ(hud_->popupDelay(), 3.0f);
+    EXPECT_TRUE(at(banner, 1024, 668));
+    ASSERT_EQ(banner->getChildrenCount(), 2u);
+    auto* label = dynamic_cast<gx::GxLabelTTF*>(static_cast<gx::GxNode*>(banner->getChildren()->objectAtIndex(1)));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::string(label->getString()), localize("MEDAL_IMPROVED", ""));
+    const float width = label->getContentSize().width + 65;
+    EXPECT_GT(width, 65.0f);
+    EXPECT_NEAR(shapeRightEdge(static_cast<gx::GxNode*>(banner->getChildren()->objectAtIndex(0))), width, 1.0f);
+    EXPECT_TRUE(at(label, width - 20, 1));
+
+    frames(20);  // in after 0.25 s, where it stays for 2 s
+    EXPECT_NEAR(banner->getPosition().x, 1024 - width, 0.01f);
+    frames(110);
+    EXPECT_NEAR(banner->getPosition().x, 1024 - width, 0.01f);
+    frames(30);  // out again and gone
+    EXPECT_EQ(banner->getParent(), nullptr);
+    banner->release();
+    EXPECT_LT(hud_->popupDelay(), 0.4f);
+
+    // The new-ball banner does not hold the exit; a later banner never shortens the hold.
+    hud_->showBanner("NEW_BALL_LABEL");
+    EXPECT_LT(hud_->popupDelay(), 0.4f);
+    hud_->showBanner("TIME_IMPROVED");
+    hud_->showBanner("TIME_IMPROVED");
+    EXPECT_EQ(hud_->popupDelay(), 3.0f);
+}
+
+TEST_F(InGameMenuTest, AchievementPopUpsQueueOneBehindTheOther) {
+    addFrames({"ach_0005", "ach_0006"});
+    enter();
+    hud_->showAchievementPopup(5);
+    gx::GxNode* first = lastHudChild();
+    hud_->showAchievementPopup(6);
+    gx::GxNode* second = lastHudChild();
+    EXPECT_EQ(hud_->popupDelay(), 6.0f);
+    for (gx::GxNode* popup : {first, second}) {
+        popup->retain();
+        ASSERT_EQ(popup->getChildrenCount(), 3u);  // shape, text, picture
+        auto* label =
+            dynamic_cast<gx::GxLabelTTF*>(static_cast<gx::GxNode*>(popup->getChildren()->objectAtIndex(1)));
+        ASSERT_NE(label, nullptr);
+        const float width = label->getContentSize().width + 150;
+        EXPECT_NEAR(shapeRightEdge(static_cast<gx::GxNode*>(popup->getChildren()->objectAtIndex(0))), width, 1.0f);
+        EXPECT_TRUE(at(static_cast<gx::GxNode*>(popup->getChildren()->objectAtIndex(2)), width - 75, 0));
+        EXPECT_TRUE(at(popup, -width, 668));  // off the left edge
+    }
+    EXPECT_EQ(std::string(dynamic_cast<gx::GxLabelTTF*>(
+                              static_cast<gx::GxNode*>(first->getChildren()->objectAtIndex(1)))
+                              ->getString()),
+              localize("ACH_0005", ""));
+
+    frames(20);  // the first is in, with its sound; the second waits its turn
+    EXPECT_TRUE(at(first, 0, 668));
+    EXPECT_LT(second->getPosition().x, 0.0f);
+    EXPECT_EQ(effectsNamed("get_achievement"), 1);
+    frames(150);  // 2.8 s: the first is out and gone, the second still waits
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_LT(second->getPosition().x, 0.0f);
+    EXPECT_EQ(effectsNamed("get_achievement"), 1);
+    frames(30);  // 3.3 s
+    EXPECT_TRUE(at(second, 0, 668));
+    EXPECT_EQ(effectsNamed("get_achievement"), 2);
+    frames(160);  // 6 s after the pop-ups came: both gone, the exit no longer held
+    EXPECT_EQ(second->getParent(), nullptr);
+    EXPECT_EQ(hud_->popupDelay(), 0.0f);
+    first->release();
+    second->release();
 }
 
 }  // namespace

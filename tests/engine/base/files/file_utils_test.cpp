@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,6 +222,54 @@ TEST_F(FileUtilsTest, GetFileDataFromZipRefusesImplausibleSizesBeforeAllocating)
     EXPECT_EQ(size, 0u);
     EXPECT_NE(log.find("huge.bin"), std::string::npos) << log;
     EXPECT_NE(log.find("announces 4026531840 bytes from 4 compressed"), std::string::npos) << log;
+}
+
+// Central-directory records with a full extra field of empty four-byte records: minizip walks
+// every record of every entry it passes on its way to the one asked for, seeking between them.
+// The entry after them reads back whole, as does a stored entry larger than the reader's window
+// and a deflated one read across window boundaries.
+TEST_F(FileUtilsTest, GetFileDataFromZipReadsPastLargeExtraFields) {
+    std::string extra;
+    for (int i = 0; i < 16383; ++i) extra += std::string("\xfe\xca\0\0", 4);
+    std::vector<kxtools::ZipEntry> entries;
+    for (int i = 0; i < 8; ++i) entries.push_back({"pad" + std::to_string(i), "x", false, {}});
+    std::string stored(600000, '\0');
+    for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<char>(i * 31 % 251);
+    entries.push_back({"stored.bin", stored, false, {}});
+    entries.push_back({"deflated.bin", stored, true, {}});
+    entries.push_back({"last.txt", "found", true, {}});
+    std::string archive = temp.file("extra.zip");
+    kxtools::writeZip(archive, entries, extra);
+
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> data(files()->getFileDataFromZip(archive.c_str(), "last.txt", &size));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data.get()), size), "found");
+    for (const char* name : {"stored.bin", "deflated.bin"}) {
+        data.reset(files()->getFileDataFromZip(archive.c_str(), name, &size));
+        ASSERT_TRUE(data) << name;
+        EXPECT_TRUE(std::string(reinterpret_cast<char*>(data.get()), size) == stored) << name;
+    }
+    data.reset(files()->getFileDataFromZip(archive.c_str(), "pad9", &size));
+    EXPECT_FALSE(data);
+}
+
+// An archive cut short inside its central directory, or inside an entry's data, yields nothing.
+TEST_F(FileUtilsTest, GetFileDataFromZipRefusesTruncatedArchives) {
+    std::string payload(300000, 'q');
+    std::string archive = temp.file("whole.zip");
+    kxtools::writeZip(archive, {{"a.bin", payload, false, {}}, {"b.txt", "bee", false, {}}});
+    std::ifstream in(archive, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    for (size_t keep : {bytes.size() - 10, bytes.size() - 60, size_t{150000}, size_t{30}}) {
+        std::string cut = temp.write("cut.zip", bytes.substr(0, keep));
+        for (const char* name : {"a.bin", "b.txt"}) {
+            unsigned long size = 99;
+            std::unique_ptr<unsigned char[]> data(files()->getFileDataFromZip(cut.c_str(), name, &size));
+            EXPECT_FALSE(data) << name << " kept " << keep;
+            EXPECT_EQ(size, 0u);
+        }
+    }
 }
 
 TEST_F(FileUtilsTest, WriteToFileReportsTheOutcomeAndReplacesWhole) {
