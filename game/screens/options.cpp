@@ -53,27 +53,17 @@ gx::GxScene* Options::scene() {
 }
 
 Options::Options() {
-    gx::GxLayer::init();
+    const screens::ScreenSize s = screens::openMenuScreen(this);
     Game* game = Game::sharedGame();
-    game->applyMenuScale();
-    screens::loadMenuSheets();
-    const screens::ScreenSize s = screens::screenSize();
     const float W = s.W, H = s.H, m = s.m;
-    screens::addBackdrop(this, "back0");
 
-    gx::GxMenu* buttons = gx::GxMenu::create();
-    buttons->setAnchorPoint(gx::GxPoint(0, 0));
-    buttons->setPosition(gx::GxPoint(0, 0));
-    if (gx::GxMenuItemSprite* ret =
-            screens::makeReturnButton(this, gx::gxMenuSelector(&Options::onReturn), 2701))
-        buttons->addChild(ret);
+    gx::GxMenu* buttons = screens::addReturnMenu(this, gx::gxMenuSelector(&Options::onReturn), 2701);
     gx::GxMenuItemSprite* privacy = game->createMenuButton("privacy");
     privacy->setTarget(this, gx::gxMenuSelector(&Options::onPrivacy));
     privacy->setPosition(gx::GxPoint(W - (m * W + 60) * H / 768, (m * H + 60) * H / 768));
     privacy->setTag(2702);
     Game::resizeMenuItem(privacy, 1.5f, 1.5f);
     buttons->addChild(privacy);
-    addChild(buttons);
 
     gx::GxTexture2D::setDefaultAlphaPixelFormat(gx::kGxTexturePixelFormat_RGBA4444);
     const float B = H / 7;

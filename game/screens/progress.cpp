@@ -20,21 +20,11 @@ gx::GxScene* Progress::scene() {
 }
 
 Progress::Progress() {
-    gx::GxLayer::init();
+    const screens::ScreenSize s = screens::openMenuScreen(this);
     Game* game = Game::sharedGame();
-    game->applyMenuScale();
-    screens::loadMenuSheets();
-    const screens::ScreenSize s = screens::screenSize();
     const float W = s.W, H = s.H;
-    screens::addBackdrop(this, "back0");
 
-    gx::GxMenu* buttons = gx::GxMenu::create();
-    buttons->setAnchorPoint(gx::GxPoint(0, 0));
-    buttons->setPosition(gx::GxPoint(0, 0));
-    if (gx::GxMenuItemSprite* ret =
-            screens::makeReturnButton(this, gx::gxMenuSelector(&Progress::onReturn), 6501))
-        buttons->addChild(ret);
-    addChild(buttons);
+    screens::addReturnMenu(this, gx::gxMenuSelector(&Progress::onReturn), 6501);
 
     gx::GxTexture2D::setDefaultAlphaPixelFormat(gx::kGxTexturePixelFormat_RGBA4444);
     const float B = H / 7;

@@ -4,6 +4,8 @@
 #include "engine/scene/director.h"
 #include "engine/scene/labels/label_bm_font.h"
 #include "engine/scene/labels/label_ttf.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/menu.h"
 #include "engine/scene/menu_item_sprite.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_frame_cache.h"
@@ -49,6 +51,23 @@ gx::GxMenuItemSprite* makeReturnButton(gx::GxObject* target, void (gx::GxObject:
     item->setTag(tag);
     Game::resizeMenuItem(item, 1.5f, 1.5f);
     return item;
+}
+
+ScreenSize openMenuScreen(gx::GxLayer* layer) {
+    layer->gx::GxLayer::init();
+    Game::sharedGame()->applyMenuScale();
+    loadMenuSheets();
+    addBackdrop(layer, "back0");
+    return screenSize();
+}
+
+gx::GxMenu* addReturnMenu(gx::GxLayer* layer, void (gx::GxObject::*handler)(gx::GxObject*), int tag) {
+    gx::GxMenu* menu = gx::GxMenu::create();
+    menu->setAnchorPoint(gx::GxPoint(0, 0));
+    menu->setPosition(gx::GxPoint(0, 0));
+    if (gx::GxMenuItemSprite* ret = makeReturnButton(layer, handler, tag)) menu->addChild(ret);
+    layer->addChild(menu);
+    return menu;
 }
 
 gx::GxNode* rowText(const char* key, bool selectable) {

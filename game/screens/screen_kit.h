@@ -6,6 +6,8 @@
 #include "engine/base/geometry.h"
 
 namespace gx {
+class GxLayer;
+class GxMenu;
 class GxMenuItemSprite;
 class GxNode;
 class GxObject;
@@ -32,6 +34,13 @@ gx::GxSprite* addBackdrop(gx::GxNode* layer, const char* frame);
 // The "return" button at the lower left (clear of a notch), its hit area 1.5 x 1.5.
 gx::GxMenuItemSprite* makeReturnButton(gx::GxObject* target, void (gx::GxObject::*handler)(gx::GxObject*),
                                        int tag);
+
+// The opening every sub-screen shares: the layer initialised, the menu scale and sheets, the
+// "back0" backdrop. Returns the screen's size.
+ScreenSize openMenuScreen(gx::GxLayer* layer);
+
+// A menu at the origin holding the return button (when its frame exists), added to the layer.
+gx::GxMenu* addReturnMenu(gx::GxLayer* layer, void (gx::GxObject::*handler)(gx::GxObject*), int tag);
 
 // A localised text in the font the language needs: with the system face, size 58 (selectable
 // entries red); otherwise the bitmap font "titles.fnt" (captions) or "titlesInv.fnt"

@@ -55,13 +55,9 @@ gx::GxScene* Shirts::scene() {
 }
 
 Shirts::Shirts() {
-    gx::GxLayer::init();
+    const screens::ScreenSize s = screens::openMenuScreen(this);
     Game* game = Game::sharedGame();
-    game->applyMenuScale();
-    screens::loadMenuSheets();
-    const screens::ScreenSize s = screens::screenSize();
     const float W = s.W, H = s.H;
-    screens::addBackdrop(this, "back0");
 
     gx::GxMenu* menu = gx::GxMenu::create();
     menu->setAnchorPoint(gx::GxPoint(0, 0));
