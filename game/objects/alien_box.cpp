@@ -11,12 +11,6 @@
 
 namespace {
 
-const char kAngryFrames[] =
-    "5-9, 10, 9, 10, 9, 10, 9-6, 5-9, 10, 9, 10, 9, 10, 9, 28-30, 29, 30, 29, 30, 29, 30, 29";
-const char kLookFrames[] =
-    "39-45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 42-39, 8=1, 77-82, 83, "
-    "82,  "
-    "83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 82-77";
 constexpr int kElectricTag = 33;
 
 }  // namespace
@@ -38,8 +32,8 @@ AlienBox::AlienBox(Level* owner, const std::string& entryName) : TaranBox(owner,
 
 void AlienBox::setupAnimations() {
     level->host().loadAtlas("AlienBox");
-    Level::addAnimation("alien_angry", "alienBox", kAngryFrames, true, false);
-    Level::addAnimation("alien_look", "alienBox", kLookFrames, true, false);
+    Level::addAnimation("alien_angry", "alienBox", kEnemyAngryFrames, true, false);
+    Level::addAnimation("alien_look", "alienBox", kEnemyLookFrames, true, false);
     Level::addAnimation("alien_pine", "alienBox", "123-130", true, false);
     Level::addAnimation("alien_die", "alienBox", "132-146", false, false);
 }

@@ -14,12 +14,6 @@
 
 namespace {
 
-const char kAngryFrames[] =
-    "5-9, 10, 9, 10, 9, 10, 9-6, 5-9, 10, 9, 10, 9, 10, 9, 28-30, 29, 30, 29, 30, 29, 30, 29";
-const char kLookFrames[] =
-    "39-45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 42-39, 8=1, 77-82, 83, "
-    "82,  "
-    "83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 82-77";
 constexpr float kBlastRadius = 5.0f;
 
 float damageAt(float distance) {
@@ -35,8 +29,8 @@ BombBox::BombBox(Level* owner, const std::string& entryName) : TaranBox(owner, e
 
 void BombBox::setupAnimations() {
     level->host().loadAtlas("BombBox");
-    Level::addAnimation("bomb_angry", "bombBox", kAngryFrames, true, false);
-    Level::addAnimation("bomb_look", "bombBox", kLookFrames, true, false);
+    Level::addAnimation("bomb_angry", "bombBox", kEnemyAngryFrames, true, false);
+    Level::addAnimation("bomb_look", "bombBox", kEnemyLookFrames, true, false);
     Level::addAnimation("bomb_pine", "bombBox", "123-130", true, false);
     Level::addAnimation("bomb_die", "bombBox", "132-152", false, false);
     Level::addAnimation("bomb_boom", "bombBox", "5=0, 5=1", false, true);

@@ -14,10 +14,6 @@
 
 namespace {
 
-const char kLookFrames[] =
-    "39-45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 42-39, 8=1, 77-82, 83, "
-    "82,  "
-    "83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 82-77";
 constexpr float kPi = 3.14159265358979323846f;
 
 }  // namespace
@@ -37,7 +33,7 @@ BoomBox::BoomBox(Level* owner, const std::string& entryName) : TaranBox(owner, e
 void BoomBox::setupAnimations() {
     level->host().loadAtlas("BoomBox");
     Level::addAnimation("boom_angry", "boomBox", "5-38", false, true);
-    Level::addAnimation("boom_look", "boomBox", kLookFrames, true, false);
+    Level::addAnimation("boom_look", "boomBox", kEnemyLookFrames, true, false);
     Level::addAnimation("boom_die", "boomBox", "132-146", false, false);
 }
 

@@ -8,6 +8,13 @@
 #include "physics/body.h"
 #include "physics/contact.h"
 
+const char kEnemyLookFrames[] =
+    "39-45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 42-39, 8=1, 77-82, 83, "
+    "82,  "
+    "83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 82-77";
+const char kEnemyAngryFrames[] =
+    "5-9, 10, 9, 10, 9, 10, 9-6, 5-9, 10, 9, 10, 9, 10, 9, 28-30, 29, 30, 29, 30, 29, 30, 29";
+
 Enemy::Enemy(Level* owner, const std::string& entryName) : LiveObject(owner), name(entryName) {
     groundFriction = 0.5f;
     pugi::xml_node e = level->entry(name);

@@ -9,6 +9,11 @@
 
 #include "game/objects/live_object.h"
 
+// The frame lists every box's face shares: the idle look (the eyes go round, the box blinks,
+// then glances about) and the angry glare.
+extern const char kEnemyLookFrames[];
+extern const char kEnemyAngryFrames[];
+
 class Enemy : public LiveObject {
 public:
     // Reads the patrol limits, the start direction ("phase") and the achievement ("ach") of

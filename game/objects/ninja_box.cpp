@@ -3,17 +3,6 @@
 #include "game/level/level.h"
 #include "physics/body.h"
 
-namespace {
-
-const char kAngryFrames[] =
-    "5-9, 10, 9, 10, 9, 10, 9-6, 5-9, 10, 9, 10, 9, 10, 9, 28-30, 29, 30, 29, 30, 29, 30, 29";
-const char kLookFrames[] =
-    "39-45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 42-39, 8=1, 77-82, 83, "
-    "82,  "
-    "83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 82-77";
-
-}  // namespace
-
 NinjaBox::NinjaBox(Level* owner, const std::string& entryName) : RollBox(owner, entryName) {
     health = 20;
     scoreValue = 400;
@@ -32,8 +21,8 @@ NinjaBox::NinjaBox(Level* owner, const std::string& entryName) : RollBox(owner, 
 
 void NinjaBox::setupAnimations() {
     level->host().loadAtlas("NinjaBox");
-    Level::addAnimation("ninja_angry", "ninjaBox", kAngryFrames, true, false);
-    Level::addAnimation("ninja_look", "ninjaBox", kLookFrames, true, false);
+    Level::addAnimation("ninja_angry", "ninjaBox", kEnemyAngryFrames, true, false);
+    Level::addAnimation("ninja_look", "ninjaBox", kEnemyLookFrames, true, false);
     Level::addAnimation("ninja_water", "ninjaBox", "106", false, false);
     Level::addAnimation("ninja_pine", "ninjaBox", "123-130", true, false);
     Level::addAnimation("ninja_die", "ninjaBox", "132-146", false, false);

@@ -4,16 +4,6 @@
 #include "game/objects/player.h"
 #include "physics/body.h"
 
-namespace {
-
-// The idle look: the eyes go round, the box blinks, then glances about.
-const char kLookFrames[] =
-    "39-45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 44, 45, 42-39, 8=1, 77-82, 83, "
-    "82,  "
-    "83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 83, 82, 82-77";
-
-}  // namespace
-
 RollBox::RollBox(Level* owner, const std::string& entryName) : Enemy(owner, entryName) {
     health = 10;
     scoreValue = 200;
@@ -30,7 +20,7 @@ RollBox::RollBox(Level* owner, const std::string& entryName) : Enemy(owner, entr
 
 void RollBox::setupAnimations() {
     level->host().loadAtlas("RollBox");
-    Level::addAnimation("roll_look", "rollBox", kLookFrames, true, false);
+    Level::addAnimation("roll_look", "rollBox", kEnemyLookFrames, true, false);
     Level::addAnimation("roll_water", "rollBox", "106", false, false);
     Level::addAnimation("roll_die", "rollBox", "132-146", false, false);
 }

@@ -13,13 +13,6 @@
 #include "physics/fixture.h"
 #include "physics/world.h"
 
-namespace {
-
-const char kAngryFrames[] =
-    "5-9, 10, 9, 10, 9, 10, 9-6, 5-9, 10, 9, 10, 9, 10, 9, 28-30, 29, 30, 29, 30, 29, 30, 29";
-
-}  // namespace
-
 float RayCastAnyCallback::ReportFixture(rbFixture* fixture, const rbVec2& p, const rbVec2& n,
                                         float /*fraction*/) {
     auto* node = static_cast<gx::GxNode*>(fixture->GetBody()->GetUserData());
@@ -41,7 +34,7 @@ void TaranBox::setupAnimations() {
     // Once the helmet is gone it looks, drowns and dies as a rolling box.
     RollBox::setupAnimations();
     level->host().loadAtlas("TaranBox");
-    Level::addAnimation("taran_angry", "taranBox", kAngryFrames, true, false);
+    Level::addAnimation("taran_angry", "taranBox", kEnemyAngryFrames, true, false);
     Level::addAnimation("taran_water", "taranBox", "106", false, false);
     Level::addAnimation("taran_die", "taranBox", "132-146", false, false);
     Level::addAnimation("taran_helmet", "taranBox", "147-155", true, false);
