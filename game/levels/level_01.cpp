@@ -1,5 +1,5 @@
 // Level 1: a meadow with a rope bridge over a pond and a crate to climb a bank.
-#include "game/levels/level_classes.h"
+#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Level 2: a crate to push under a high ledge, and the first roll box.
-#include "game/levels/level_classes.h"
+#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Level 3: a stone ball to roll into a gap, two roll boxes and a pond.
-#include "game/levels/level_classes.h"
+#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Level 4: a see-saw plane, a cart on two wheels, a short bridge and stone ball.
 #include <cmath>
 
-#include "game/levels/level_classes.h"
+#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
 
 namespace {

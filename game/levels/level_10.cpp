@@ -1,5 +1,5 @@
 // Level 10: a flowing stream with a water mill, swings and a basket on a rope bridge.
-#include "game/levels/level_classes.h"
+#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
 #include "game/objects/player.h"
 #include "physics/circle_shape.h"

@@ -1,5 +1,5 @@
 // Level 12: a stone ball to roll down onto a see-saw, floating logs and a ram box.
-#include "game/levels/level_classes.h"
+#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
 #include "game/objects/player.h"
 #include "game/objects/taran_box.h"

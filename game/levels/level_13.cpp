@@ -1,5 +1,5 @@
 // Level 13: a cross turned by the ball drives a bridge sideways; a box that drops late.
-#include "game/levels/level_classes.h"
+#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
 #include "game/objects/player.h"
 

@@ -1,11 +1,15 @@
 #include "game/levels/level_classes.h"
 
-#include "game/level/level_scene.h"
+#include "game/levels/volume_1.h"
+#include "game/levels/volume_2.h"
+#include "game/levels/volume_3.h"
+#include "game/levels/volume_4.h"
+#include "game/levels/volume_5.h"
 
 void registerLevelClasses() {
-    static const LevelClassMaker kMakers[] = {makeLevel01, makeLevel02, makeLevel03, makeLevel04, makeLevel05,
-                                              makeLevel06, makeLevel07, makeLevel08, makeLevel09, makeLevel10,
-                                              makeLevel11, makeLevel12, makeLevel13, makeLevel14};
-    int n = 1;
-    for (const LevelClassMaker& make : kMakers) registerLevelClass(n++, make);
+    registerVolume1Levels();
+    registerVolume2Levels();
+    registerVolume3Levels();
+    registerVolume4Levels();
+    registerVolume5Levels();
 }

@@ -1,0 +1,20 @@
+#include "game/levels/volume_1.h"
+
+#include "game/level/level_scene.h"
+
+void registerVolume1Levels() {
+    registerLevelClass(1, makeLevel01);
+    registerLevelClass(2, makeLevel02);
+    registerLevelClass(3, makeLevel03);
+    registerLevelClass(4, makeLevel04);
+    registerLevelClass(5, makeLevel05);
+    registerLevelClass(6, makeLevel06);
+    registerLevelClass(7, makeLevel07);
+    registerLevelClass(8, makeLevel08);
+    registerLevelClass(9, makeLevel09);
+    registerLevelClass(10, makeLevel10);
+    registerLevelClass(11, makeLevel11);
+    registerLevelClass(12, makeLevel12);
+    registerLevelClass(13, makeLevel13);
+    registerLevelClass(14, makeLevel14);
+}

@@ -1,0 +1,21 @@
+// The level classes of volume 1 (levels 1-15): their makers, and the call that registers them.
+#pragma once
+
+class Level;
+
+void registerVolume1Levels();
+
+Level* makeLevel01(int n);
+Level* makeLevel02(int n);
+Level* makeLevel03(int n);
+Level* makeLevel04(int n);
+Level* makeLevel05(int n);
+Level* makeLevel06(int n);
+Level* makeLevel07(int n);
+Level* makeLevel08(int n);
+Level* makeLevel09(int n);
+Level* makeLevel10(int n);
+Level* makeLevel11(int n);
+Level* makeLevel12(int n);
+Level* makeLevel13(int n);
+Level* makeLevel14(int n);
