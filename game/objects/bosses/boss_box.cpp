@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/scene/render/sprite.h"
 #include "game/level/level.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
@@ -64,11 +63,6 @@ BossBox::BossBox(Level* owner, int number) : Enemy(owner, "bossBox"), bossNumber
     jumpSpeed = t.jumpSpeed;
     crushImpulse = 50;
     onGround = 1;
-}
-
-BossBox::~BossBox() {
-    // The decor sprites belong to the level's scene; the list only names them.
-    stairsDecor.clear();
 }
 
 void BossBox::build() {

@@ -7,20 +7,17 @@
 // This base holds what every boss shares: its construction per boss number and check-point, its
 // animations and moods, the shared steps of its update (stand-still timer, landing shake, damping)
 // and the combat rules. Each boss is a subclass that builds its own machinery (buildParts) and
-// runs its own state blocks (runStates); bosses 4 and 5 replace further virtual operations.
+// runs its own state blocks (runStates); bosses 4 and 5 replace further virtual operations and
+// keep the props of boss 5's finale (key, stones, cage, princess, stairs decor) themselves.
 //
 // Built in two steps: the constructor sets the fields, then build() (called by the kind table
 // once the object has its final type) makes the body, applies the check-point and the parts.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "game/objects/enemy.h"
 
-namespace gx {
-class GxSprite;
-}
 class RollBox;
 class TaranBox;
 class NinjaBox;
@@ -33,7 +30,6 @@ class Graviton;
 class BossBox : public Enemy {
 public:
     BossBox(Level* level, int bossNumber);
-    ~BossBox() override;
 
     // The second construction step: body and sprite, the start state for the level's
     // check-point, then the boss's own parts.
@@ -112,17 +108,7 @@ public:
     Graviton* graviton1 = nullptr;
     Graviton* graviton2 = nullptr;
     float maxChaseTime = 5.0f;
-    gx::GxNode* keyNode = nullptr;
-    rbBody* keyBody = nullptr;
     float landCooldown = 3.0f;
-    gx::GxNode* cageNode = nullptr;
-    rbBody* cageBody = nullptr;
-    gx::GxNode* princessNode = nullptr;
-    rbBody* princessBody = nullptr;
-    bool finaleOn = false;
-    std::vector<gx::GxSprite*> stairsDecor;
-    gx::GxNode* stoneNode = nullptr;
-    rbBody* stoneBody = nullptr;
 
 protected:
     // Construction steps of the boss's own machinery (saws, hammers, lasers, key and stairs),
