@@ -127,13 +127,20 @@ std::vector<std::string> missingBesidesKinds(const RunOutcome& out) {
 TEST_P(LevelFilesTest, LoadsWithNothingMissingInBothModesFromEveryCheckPoint) {
     const int level = GetParam();
     const int checkPoints = checkPointCount(level);
-    ASSERT_GE(checkPoints, 2) << "a start and at least one check-point";
+    // A boss level has only its start (the boss's states are its check-points) and the boss
+    // sets its score.
+    const bool bossLevel = level % 15 == 0;
+    if (bossLevel) {
+        ASSERT_EQ(checkPoints, 1) << "a boss level has its start alone";
+    } else {
+        ASSERT_GE(checkPoints, 2) << "a start and at least one check-point";
+    }
     for (int cp = 0; cp < checkPoints; ++cp) {
         SCOPED_TRACE("normal mode from check-point " + std::to_string(cp));
         const RunOutcome out = play(level, 0, cp, 2);
         EXPECT_EQ(out.refused, "");
         EXPECT_EQ(missingBesidesKinds(out), std::vector<std::string>{});
-        EXPECT_GT(out.maxScore, 0);
+        if (!bossLevel) EXPECT_GT(out.maxScore, 0);
         EXPECT_FALSE(out.lost);
     }
     SCOPED_TRACE("time attack");

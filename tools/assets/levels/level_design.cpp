@@ -99,7 +99,7 @@ bool readValues(std::istringstream& in, std::map<std::string, std::string>* valu
                 value = "2";
             else
                 return r.fail("type must be static, kinematic or dynamic");
-        } else if (key != "ach" && key != "image") {
+        } else if (key != "ach" && key != "image" && key != "graph") {
             double v;
             if (!toDouble(value, &v)) return r.fail("\"" + key + "\" needs a number, not \"" + value + "\"");
         }
@@ -127,8 +127,8 @@ bool readShape(std::istringstream& in, LevelDesign* d, const Reader& r) {
     };
     option("style", &s.style);
     option("sheet", &s.sheet);
-    if (!s.sheet.empty() && s.sheet != "a" && s.sheet != "b" && s.sheet != "w")
-        return r.fail("sheet must be a, b or w");
+    if (!s.sheet.empty() && s.sheet != "a" && s.sheet != "b" && s.sheet != "w" && s.sheet != "main")
+        return r.fail("sheet must be a, b, w or main");
     std::vector<double> nums;
     std::vector<Pt> pts;
     for (const std::string& w : words) {
@@ -236,6 +236,10 @@ bool readJoint(std::istringstream& in, LevelDesign* d, const Reader& r) {
         if (w == "motor" && (j.type == "revolute" || j.type == "prismatic")) {
             j.motor = true;
             if (!num(&j.speed) || !num(&j.power)) return r.fail("motor needs a speed and a torque or force");
+            if (i < words.size() && words[i] == "off") {
+                j.motorOff = true;
+                ++i;
+            }
         } else if (w == "limit" && (j.type == "revolute" || j.type == "prismatic")) {
             j.limit = true;
             if (!num(&j.limitA) || !num(&j.limitB)) return r.fail("limit needs two numbers");
@@ -329,7 +333,7 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
         } else if (word == "joint") {
             if (!readJoint(in, &d, r)) return false;
         } else if (word == "body" || word == "hidden" || word == "sprite" || word == "enemy" ||
-                   word == "star" || word == "pit") {
+                   word == "star" || word == "pit" || word == "place") {
             Entry e;
             e.line = r.line;
             if (word == "star") {
@@ -343,8 +347,9 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
                 e.form = word == "body"     ? Entry::Form::Body
                          : word == "hidden" ? Entry::Form::Hidden
                          : word == "sprite" ? Entry::Form::Sprite
+                         : word == "place"  ? Entry::Form::Place
                                             : Entry::Form::Enemy;
-                if (e.form != Entry::Form::Enemy) {
+                if (e.form != Entry::Form::Enemy && e.form != Entry::Form::Place) {
                     if (!(in >> e.shape)) return r.fail(word + " needs a shape");
                     if (!d.shape(e.shape)) return r.fail("shape \"" + e.shape + "\" is not defined (yet)");
                 }
@@ -470,6 +475,15 @@ std::string levelXml(const LevelDesign& d) {
 
     for (const Entry& e : d.entries) {
         std::map<std::string, std::string> a = e.values;
+        if (e.form == Entry::Form::Place) {
+            // A shared sheet's picture, placed by its centre unless the design says otherwise.
+            a.emplace("dx", "0.5");
+            a.emplace("dy", "0.5");
+            o << "  <" << e.name << " x=\"" << number(e.x) << "\" y=\"" << number(e.y) << "\"";
+            for (const auto& [k, v] : a) o << " " << k << "=\"" << v << "\"";
+            o << "/>\n";
+            continue;
+        }
         const Shape* s = d.shape(e.shape);
         Shape enemyBox, starShape, pitShape;
         if (e.form == Entry::Form::Enemy) {
@@ -568,7 +582,7 @@ std::string levelXml(const LevelDesign& d) {
             value("limitB", j.limitB);
         }
         if (j.motor) {
-            value("isMotor", 1);
+            value("isMotor", j.motorOff ? 0 : 1);
             value("speed", j.speed);
             value(j.type == "revolute" ? "torque" : "force", j.power);
         }

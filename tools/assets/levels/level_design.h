@@ -17,22 +17,28 @@
 //                                       right) down to the local y DEPTH, cut into convex pieces
 //   shape NAME water W H                a pool whose origin is its top-left corner (the surface)
 //     OPTIONS: style S (wood, earth, stone, wheel, ball, metal, leaf, label, rock, rope),
-//              sheet a|b|w (which of the level's lettered sheets holds the frame)
+//              sheet a|b|w|main (which of the level's sheets holds the frame; main is
+//              Level_NN itself, for a ground piece of a level without an "a" sheet)
 //   body NAME SHAPE X Y [KEY VALUE ...] a sprite and a body (the frame is the shape's name)
 //   hidden NAME SHAPE X Y [KEY VALUE ...] a body only: its shape is never drawn
 //   sprite NAME SHAPE X Y [KEY VALUE ...] a sprite only
+//   place NAME X Y [KEY VALUE ...]      an entry whose picture a shared sheet holds (a volume's
+//                                       track line): no shape, nothing drawn for the level
 //   enemy NAME X Y [KEY VALUE ...]      a box enemy's body (its pictures live in the enemy sheets)
 //   star X Y [KEY VALUE ...]            star1, star2 ... in order
 //   pit X Y W H                         precipice1 ... : falling in loses a life
 //   joint revolute A B X Y [motor SPEED TORQUE] [limit A B] [col]
-//   joint prismatic A B X Y AX AY [motor SPEED FORCE] [limit A B] [col]
+//   joint prismatic A B X Y AX AY [motor SPEED FORCE [off]] [limit A B] [col]
+//                                       ("off": the speed and force are kept for an object that
+//                                       starts the motor itself, a door)
 //   joint distance A B X1 Y1 X2 Y2 [col]
 //   joint weld A B X Y
 //   joint rope A B X1 Y1 X2 Y2 MAXLENGTH [col]
 //   joint gear A B J1 J2 RATIO         couples joints J1 and J2 (earlier numbers)
 //   joint none                          keeps a number with no joint
 // KEY VALUE pairs: rot, type (static|kinematic|dynamic), den, frc, rst, z, sens, lDamp, aDamp;
-// any other key is written as an attribute as it stands (x1, x2, phase, ach ...).
+// any other key is written as an attribute as it stands (x1, x2, phase, ach ...); ach, image and
+// graph (a platform's frame) take a word, the others a number.
 #pragma once
 
 #include <map>
@@ -50,7 +56,7 @@ struct Shape {
     std::string name;
     Kind kind = Kind::Box;
     std::string style;
-    std::string sheet;  // "", "a", "b" or "w": Level_NN, Level_NNa ...
+    std::string sheet;  // "", "a", "b", "w" or "main": Level_NN, Level_NNa ... ("main" = Level_NN)
     double diameter = 0;
     std::vector<Pt> outline;                // the drawn outline (polygons and terrain)
     std::vector<std::vector<Pt>> polygons;  // convex collision pieces, y down
@@ -61,7 +67,7 @@ struct Shape {
 };
 
 struct Entry {
-    enum class Form { Body, Hidden, Sprite, Enemy, Star, Pit };
+    enum class Form { Body, Hidden, Sprite, Enemy, Star, Pit, Place };
     std::string name;
     Form form = Form::Body;
     std::string shape;
@@ -75,6 +81,7 @@ struct Joint {
     std::string a, b;
     Pt anchor, anchorB, axis;
     bool motor = false, limit = false, collide = false;
+    bool motorOff = false;
     double speed = 0, power = 0, limitA = 0, limitB = 0, maxLength = 0, ratio = 0;
     int joint1 = 0, joint2 = 0;
     int line = 0;

@@ -176,6 +176,43 @@ TEST(LevelDesignTest, LevelFileKeepsTheStartRulesAndAnchorsPicturesAtTheirBodies
     EXPECT_EQ(std::string(kept.attribute("bA").value()), "ground");
 }
 
+TEST(LevelDesignTest, SharedPicturesPlatformFramesAndDoorMotorsReachTheLevelFile) {
+    LevelDesign d;
+    std::string error;
+    ASSERT_TRUE(parseLevelDesign(
+        std::string(kMinimal) + "shape land2 ground 100 0,50 100,50 sheet main\n"
+                                "shape door box 30 125\n"
+                                "shape lift box 100 20\n"
+                                "body land2 land2 0 0\n"
+                                "place line 300 380 z -1\n"
+                                "hidden door1 door 400 300 type dynamic delay 0\n"
+                                "hidden hide1 lift 500 300 type dynamic graph platform1\n"
+                                "joint prismatic door1 ground 400 300 0 1 motor -2 2000 off limit 0 2.2\n"
+                                "joint prismatic hide1 ground 500 300 1 0 motor 1.2 10000\n",
+        "l", &d, &error))
+        << error;
+    EXPECT_EQ(d.shape("land2")->sheet, "main");
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(levelXml(d).c_str()));
+    const pugi::xml_node root = doc.first_child();
+    // A placed entry is a bare picture position: centred, its values as written, no body.
+    const pugi::xml_node line = root.child("line");
+    EXPECT_EQ(std::string(line.attribute("x").value()), "300");
+    EXPECT_DOUBLE_EQ(line.attribute("dx").as_double(), 0.5);
+    EXPECT_EQ(std::string(line.attribute("z").value()), "-1");
+    EXPECT_TRUE(line.attribute("geom").empty());
+    EXPECT_EQ(std::string(root.child("hide1").attribute("graph").value()), "platform1");
+    // The door's motor is written off with its speed and force, for the door to start it.
+    const pugi::xml_node door = root.child("joints").first_child();
+    EXPECT_EQ(std::string(door.child("isMotor").text().get()), "0");
+    EXPECT_EQ(std::string(door.child("speed").text().get()), "-2");
+    EXPECT_EQ(std::string(door.child("force").text().get()), "2000");
+    EXPECT_EQ(std::string(door.next_sibling().child("isMotor").text().get()), "1");
+
+    EXPECT_FALSE(parseLevelDesign(std::string(kMinimal) + "shape a box 10 10 sheet q\n", "l", &d, &error));
+    EXPECT_EQ(error, "l:6: sheet must be a, b, w or main");
+}
+
 TEST(LevelDesignTest, LongStripPiecesFollowTheGamesPlacement) {
     // One piece per whole 2048 points beyond the first, 2046.5 points apart; level 11's bank
     // always has two, the second moved 1024 points back.

@@ -205,6 +205,7 @@ std::string addDesignedLevelSheets(const kxlevels::LevelDesign& design, std::vec
         if (!shown) continue;
         std::string letter = shape.sheet;
         if (letter.empty() && shape.name.find("land") != std::string::npos) letter = "a";
+        if (letter == "main") letter = "";
         const std::string name = sheetName(design.number, letter);
         if (!knownSheet(name))
             return "level " + std::to_string(design.number) + ": shape \"" + shape.name + "\" goes to " +
