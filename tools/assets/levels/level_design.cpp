@@ -99,7 +99,8 @@ bool readValues(std::istringstream& in, std::map<std::string, std::string>* valu
                 value = "2";
             else
                 return r.fail("type must be static, kinematic or dynamic");
-        } else if (key != "ach" && key != "image" && key != "graph") {
+        } else if (key != "ach" && key != "image" && key != "land" && key != "patch" && key != "base" &&
+                   key != "graph") {
             double v;
             if (!toDouble(value, &v)) return r.fail("\"" + key + "\" needs a number, not \"" + value + "\"");
         }
@@ -253,6 +254,50 @@ bool readJoint(std::istringstream& in, LevelDesign* d, const Reader& r) {
     return true;
 }
 
+// "child NAME PATH [KEY VALUE ...]": the path's leading elements are shared with earlier
+// children of the same entry, its last element is always new.
+bool readChild(std::istringstream& in, LevelDesign* d, const Reader& r) {
+    std::string name, path;
+    if (!(in >> name >> path)) return r.fail("child needs an entry name and an element path");
+    Entry* owner = nullptr;
+    for (Entry& e : d->entries)
+        if (e.name == name) owner = &e;
+    if (!owner) return r.fail("child names \"" + name + "\", which is not placed (yet)");
+    std::vector<Child>* level = &owner->children;
+    for (size_t from = 0;;) {
+        const size_t slash = path.find('/', from);
+        const std::string part =
+            path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        if (part.empty()) return r.fail("child path \"" + path + "\" has an empty element name");
+        if (slash == std::string::npos) {
+            Child c;
+            c.name = part;
+            if (!readValues(in, &c.values, r)) return false;
+            level->push_back(std::move(c));
+            return true;
+        }
+        auto it = std::find_if(level->begin(), level->end(), [&](const Child& c) { return c.name == part; });
+        if (it == level->end()) {
+            level->push_back(Child{part, {}, {}});
+            it = level->end() - 1;
+        }
+        level = &it->children;
+        from = slash + 1;
+    }
+}
+
+void childXml(std::ostringstream& o, const Child& c) {
+    o << "<" << c.name;
+    for (const auto& [k, v] : c.values) o << " " << k << "=\"" << v << "\"";
+    if (c.children.empty()) {
+        o << "/>";
+        return;
+    }
+    o << ">";
+    for (const Child& k : c.children) childXml(o, k);
+    o << "</" << c.name << ">";
+}
+
 void polygonXml(std::ostringstream& o, const std::vector<Pt>& pts) {
     o << "<p>";
     // The reader reverses the points; writing them reversed hands the engine the designed order.
@@ -332,6 +377,8 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
             if (!readShape(in, &d, r)) return false;
         } else if (word == "joint") {
             if (!readJoint(in, &d, r)) return false;
+        } else if (word == "child") {
+            if (!readChild(in, &d, r)) return false;
         } else if (word == "body" || word == "hidden" || word == "sprite" || word == "enemy" ||
                    word == "star" || word == "pit" || word == "place") {
             Entry e;
@@ -534,7 +581,13 @@ std::string levelXml(const LevelDesign& d) {
         }
         for (const auto& [k, v] : a) o << " " << k << "=\"" << v << "\"";
         if (e.form == Entry::Form::Sprite) {
-            o << "/>\n";
+            if (e.children.empty()) {
+                o << "/>\n";
+                continue;
+            }
+            o << ">";
+            for (const Child& c : e.children) childXml(o, c);
+            o << "</" << e.name << ">\n";
             continue;
         }
         o << ">";
@@ -543,6 +596,7 @@ std::string levelXml(const LevelDesign& d) {
         } else {
             for (const auto& poly : s->polygons) polygonXml(o, poly);
         }
+        for (const Child& c : e.children) childXml(o, c);
         o << "</" << e.name << ">\n";
     }
 

@@ -36,6 +36,8 @@
 //   joint rope A B X1 Y1 X2 Y2 MAXLENGTH [col]
 //   joint gear A B J1 J2 RATIO         couples joints J1 and J2 (earlier numbers)
 //   joint none                          keeps a number with no joint
+//   child NAME PATH [KEY VALUE ...]     an element inside entry NAME's element: PATH "rolls/r"
+//                                       adds an r to NAME's (first) rolls, "visArea" a visArea
 // KEY VALUE pairs: rot, type (static|kinematic|dynamic), den, frc, rst, z, sens, lDamp, aDamp;
 // any other key is written as an attribute as it stands (x1, x2, phase, ach ...); ach, image and
 // graph (a platform's frame) take a word, the others a number.
@@ -66,6 +68,13 @@ struct Shape {
     double height() const { return maxY - minY; }
 };
 
+// An element written inside an entry's element (a belt's rolls, a laser line's parts).
+struct Child {
+    std::string name;
+    std::map<std::string, std::string> values;
+    std::vector<Child> children;
+};
+
 struct Entry {
     enum class Form { Body, Hidden, Sprite, Enemy, Star, Pit, Place };
     std::string name;
@@ -73,6 +82,7 @@ struct Entry {
     std::string shape;
     double x = 0, y = 0;
     std::map<std::string, std::string> values;  // every other attribute, as written
+    std::vector<Child> children;
     int line = 0;
 };
 

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <pugixml.hpp>
+#include <string>
+#include <vector>
 
 namespace kxlevels {
 namespace {
@@ -99,6 +102,10 @@ TEST(LevelDesignTest, FaultsAreReportedWithTheirLine) {
         {"shape a box 10 10\nsprite playerBall a 0 0\n",
          "level.lvl:7: \"playerBall\" is written by the generator itself"},
         {"wobble 3\n", "level.lvl:6: unknown line \"wobble\""},
+        {"child belt1 rolls/r x 1\n", "level.lvl:6: child names \"belt1\", which is not placed (yet)"},
+        {"shape a box 10 10\nsprite belt1 a 0 0\nchild belt1 rolls//r x 1\n",
+         "level.lvl:8: child path \"rolls//r\" has an empty element name"},
+        {"shape a box 10 10\nsprite belt1 a 0 0\nchild belt1 rolls/r x\n", "level.lvl:8: \"x\" has no value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extra);
@@ -220,6 +227,41 @@ TEST(LevelDesignTest, LongStripPiecesFollowTheGamesPlacement) {
     EXPECT_EQ(stripPieceOffsets(3, "land1", 5120), (std::vector<double>{0, 2046.5, 4093}));
     EXPECT_EQ(stripPieceOffsets(11, "land1", 3500), (std::vector<double>{0, 2046.5, 3069}));
     EXPECT_EQ(stripPieceOffsets(11, "land2", 2000), (std::vector<double>{0}));
+}
+
+// Elements inside an entry (a belt's rolls, its visible area) nest under the entry's element; a
+// path's leading elements are shared, and text values pass where an object reads a name.
+TEST(LevelDesignTest, ChildElementsNestInsideTheirEntry) {
+    LevelDesign d;
+    std::string error;
+    ASSERT_TRUE(parseLevelDesign(std::string(kMinimal) +
+                                     "shape belt box 217 20\n"
+                                     "shape hammer box 80 60\n"
+                                     "sprite conv1 belt 300 390 speed -4 land land1\n"
+                                     "child conv1 rolls/r x 200 y 390\n"
+                                     "child conv1 rolls/r x 400 y 390\n"
+                                     "child conv1 visArea x1 200 x2 400\n"
+                                     "hidden hammer0 hammer 500 200 patch rod0 base foot0\n"
+                                     "child hammer0 marks/m/k n 1\n",
+                                 "l", &d, &error))
+        << error;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(levelXml(d).c_str()));
+    const pugi::xml_node belt = doc.first_child().child("conv1");
+    EXPECT_EQ(std::string(belt.attribute("land").value()), "land1");
+    EXPECT_EQ(std::string(belt.attribute("speed").value()), "-4");
+    std::vector<std::string> rolls;
+    for (pugi::xml_node r : belt.child("rolls").children()) rolls.push_back(r.attribute("x").value());
+    EXPECT_EQ(rolls, (std::vector<std::string>{"200", "400"}));
+    EXPECT_EQ(std::distance(belt.children("rolls").begin(), belt.children("rolls").end()), 1);
+    EXPECT_EQ(std::string(belt.child("visArea").attribute("x2").value()), "400");
+    // A body entry keeps its polygons and gains its children after them.
+    const pugi::xml_node hammer = doc.first_child().child("hammer0");
+    EXPECT_EQ(std::string(hammer.attribute("patch").value()), "rod0");
+    EXPECT_EQ(std::string(hammer.attribute("base").value()), "foot0");
+    EXPECT_TRUE(hammer.child("p"));
+    EXPECT_EQ(std::string(hammer.child("marks").child("m").child("k").attribute("n").value()), "1");
+    EXPECT_EQ(std::string(hammer.last_child().name()), "marks");
 }
 
 }  // namespace
