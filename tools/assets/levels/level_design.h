@@ -33,6 +33,18 @@
 //   joint none                          keeps a number with no joint
 // KEY VALUE pairs: rot, type (static|kinematic|dynamic), den, frc, rst, z, sens, lDamp, aDamp;
 // any other key is written as an attribute as it stands (x1, x2, phase, ach ...).
+//
+// Levels without a sheet of their own (volumes 4 and 5 but the last level) show only frames of
+// their volume's shared sheet; they are built with:
+//   piece FRAME X Y [KEY VALUE ...]     a static body "body_N" (N counts from 0 in source order)
+//                                       drawn with the shared frame FRAME; it collides with the
+//                                       frame's box (see sharedPieces)
+//   mark NAME X Y [KEY VALUE ...]       a bare entry, a position and values: a sprite the level
+//                                       draws with a shared frame of its choice (signs)
+//   laser NAME X,Y X,Y ... [KEY VALUE ...]  a laser line: an emitter at each end point facing
+//                                       along the line, a glowing reflector at each inner point,
+//                                       and a thin sensor "body_N" along the segments that kills
+// In levels 47-59 the start teleport "beginTeleport" is written at the ball's start.
 #pragma once
 
 #include <map>
@@ -61,14 +73,29 @@ struct Shape {
 };
 
 struct Entry {
-    enum class Form { Body, Hidden, Sprite, Enemy, Star, Pit };
+    enum class Form { Body, Hidden, Sprite, Enemy, Star, Pit, Piece, Mark, Laser };
     std::string name;
     Form form = Form::Body;
     std::string shape;
     double x = 0, y = 0;
     std::map<std::string, std::string> values;  // every other attribute, as written
     int line = 0;
+    std::string frame;        // a piece's shared frame
+    std::string body;         // the "body_N" of a laser line
+    std::vector<Pt> points;   // a laser line's points
 };
+
+// A frame of a volume's shared sheet that level designs build bodies with: its box in map units,
+// centred on the body's origin.
+struct SharedPiece {
+    const char* frame;
+    int volume;
+    double w, h;
+};
+const std::vector<SharedPiece>& sharedPieces();
+const SharedPiece* sharedPiece(const std::string& frame);
+// Whether the level loads a sheet of its own (Level_NN and its lettered sheets).
+bool levelHasOwnSheet(int level);
 
 struct Joint {
     std::string type;  // revolute, prismatic, distance, weld, rope, none
