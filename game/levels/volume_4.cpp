@@ -6,8 +6,8 @@ LevelRequirements volume4Needs(int n, std::initializer_list<std::string> entries
                                std::initializer_list<std::string> laserLines) {
     LevelRequirements needs;
     // The finish teleport is the only way to win; the start teleport is where the ball appears.
-    needs.entries.push_back("winTeleport");
-    if (n >= 47) needs.entries.push_back("beginTeleport");
+    if (n <= 59) needs.entries.push_back("winTeleport");
+    if (n >= 47 && n <= 59) needs.entries.push_back("beginTeleport");
     needs.entries.insert(needs.entries.end(), entries.begin(), entries.end());
     needs.laserLines.assign(laserLines.begin(), laserLines.end());
     return needs;
@@ -28,4 +28,5 @@ void registerVolume4Levels() {
     registerLevelClass(57, makeLevel57);
     registerLevelClass(58, makeLevel58);
     registerLevelClass(59, makeLevel59);
+    registerLevelClass(60, makeLevel60);
 }

@@ -29,3 +29,4 @@ Level* makeLevel56(int n);
 Level* makeLevel57(int n);
 Level* makeLevel58(int n);
 Level* makeLevel59(int n);
+Level* makeLevel60(int n);

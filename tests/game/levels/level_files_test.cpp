@@ -127,13 +127,20 @@ std::vector<std::string> missingBesidesKinds(const RunOutcome& out) {
 TEST_P(LevelFilesTest, LoadsWithNothingMissingInBothModesFromEveryCheckPoint) {
     const int level = GetParam();
     const int checkPoints = checkPointCount(level);
-    ASSERT_GE(checkPoints, 2) << "a start and at least one check-point";
+    // A boss room has only its start: the boss's own states stand for check-points, and the boss
+    // sets the level's score.
+    const bool boss = level % 15 == 0;
+    if (boss) {
+        ASSERT_EQ(checkPoints, 1) << "a boss room has only its start";
+    } else {
+        ASSERT_GE(checkPoints, 2) << "a start and at least one check-point";
+    }
     for (int cp = 0; cp < checkPoints; ++cp) {
         SCOPED_TRACE("normal mode from check-point " + std::to_string(cp));
         const RunOutcome out = play(level, 0, cp, 2);
         EXPECT_EQ(out.refused, "");
         EXPECT_EQ(missingBesidesKinds(out), std::vector<std::string>{});
-        EXPECT_GT(out.maxScore, 0);
+        if (!boss) EXPECT_GT(out.maxScore, 0);
         EXPECT_FALSE(out.lost);
     }
     SCOPED_TRACE("time attack");

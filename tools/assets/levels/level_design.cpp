@@ -289,11 +289,13 @@ void laserXml(std::ostringstream& o, const Entry& e) {
         }
         o << "/>\n";
     }
-    o << "  <" << e.body << " x=\"" << number(pts[0].x) << "\" y=\"" << number(pts[0].y)
-      << "\" type=\"0\" sens=\"1\" geom=\"2\">";
+    // The body's origin is the level's origin: a boss that slides the line sideways sets the
+    // body's x to the line's displacement.
+    o << "  <" << e.body << " x=\"0\" y=\"0\" type=\"0\" sens=\"1\" geom=\"2\">";
     constexpr double kHalfWidth = 3;
     for (size_t k = 1; k < pts.size(); ++k) {
-        const Pt a{pts[k - 1].x - pts[0].x, pts[k - 1].y - pts[0].y}, b{pts[k].x - pts[0].x, pts[k].y - pts[0].y};
+        const Pt& a = pts[k - 1];
+        const Pt& b = pts[k];
         const double len = std::hypot(b.x - a.x, b.y - a.y);
         const double nx = -(b.y - a.y) / len * kHalfWidth, ny = (b.x - a.x) / len * kHalfWidth;
         polygonXml(o, {{a.x - nx, a.y - ny}, {b.x - nx, b.y - ny}, {b.x + nx, b.y + ny}, {a.x + nx, a.y + ny}});
@@ -548,7 +550,9 @@ std::string levelXml(const LevelDesign& d) {
     o << "  <frameLeft x=\"0\" y=\"0\" type=\"0\" frc=\"0\" geom=\"1\"><p x=\"" << number(d.frameX)
       << "\" y=\"" << number(top) << "\"/><p x=\"" << number(d.frameX) << "\" y=\"" << number(bottom)
       << "\"/></frameLeft>\n";
-    o << "  <frameRight x=\"" << number(right + 100)
+    // A boss room keeps the ball on its one screen.
+    const bool boss = d.number % 15 == 0;
+    o << "  <frameRight x=\"" << number(boss ? right : right + 100)
       << "\" y=\"0\" type=\"0\" frc=\"0\" geom=\"1\"><p x=\"0\" y=\"" << number(top) << "\"/><p x=\"0\" y=\""
       << number(bottom) << "\"/></frameRight>\n";
     o << "  <playerBall x=\"" << number(d.ballX()) << "\" y=\"" << number(d.startY)
