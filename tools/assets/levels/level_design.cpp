@@ -423,7 +423,11 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
                     e.x = e.points[0].x;
                     e.y = e.points[0].y;
                     if (!readValues(in, &e.values, r)) return false;
-                    if (!names.insert(e.name).second) return r.fail("entry \"" + e.name + "\" placed twice");
+                    // The line, its body and its parts are all entries of the file.
+                    std::vector<std::string> written = {e.name, e.body, e.name + "_from", e.name + "_to"};
+                    for (size_t k = 1; k + 1 < e.points.size(); ++k) written.push_back(e.name + "_splash" + std::to_string(k));
+                    for (const std::string& name : written)
+                        if (!names.insert(name).second) return r.fail("entry \"" + name + "\" placed twice");
                     d.entries.push_back(std::move(e));
                     continue;
                 }

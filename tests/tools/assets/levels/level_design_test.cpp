@@ -103,6 +103,8 @@ TEST(LevelDesignTest, FaultsAreReportedWithTheirLine) {
         {"laser laser_1 0,0\n", "level.lvl:6: a laser line needs 2 to 15 points"},
         {"laser laser_1 0,0 0,0.5\n", "level.lvl:6: a laser line's points must lie apart"},
         {"mark beginTeleport 0 0\nmark beginTeleport 5 5\n", "level.lvl:7: entry \"beginTeleport\" placed twice"},
+        {"mark laser_1_to 0 0\nlaser laser_1 0,0 10,0\n", "level.lvl:7: entry \"laser_1_to\" placed twice"},
+        {"mark body_0 0 0\nlaser laser_1 0,0 10,0\n", "level.lvl:7: entry \"body_0\" placed twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extra);
