@@ -10,6 +10,7 @@
 #include "engine/base/array.h"
 #include "engine/scene/director.h"
 #include "game/level/level.h"
+#include "game/objects/enemy.h"
 #include "game/objects/laser_turner.h"
 #include "game/objects/move_platform.h"
 #include "game/objects/player.h"
@@ -100,6 +101,21 @@ TEST_F(Volume4LevelsTest, ScriptAchievementsOpenOnlyStrictlyInsideTheirWindows) 
         const std::vector<int> expected = c.achievement ? std::vector<int>{c.achievement} : std::vector<int>{};
         EXPECT_EQ(host_.achievements, expected);
     }
+}
+
+// A box that dies while the ball comes out of the start teleport smiles at the ball; that must
+// not cut the ball's appearance short, or the ball would stay in the teleport, still, for good.
+TEST_F(Volume4LevelsTest, ABoxDyingWhileTheBallAppearsLeavesTheBallToArrive) {
+    bool arrived = false;
+    play(51, 0, 90, [](Level& level) {
+        auto* alien = object<Enemy>(level, "alien1");
+        ASSERT_NE(alien, nullptr);
+        alien->die();
+    }, [&](int frame, Level& level) {
+        if (frame != 89) return;
+        arrived = level.playerBody()->GetType() == rb_dynamicBody && level.player->node->getScale() == 1.0f;
+    });
+    EXPECT_TRUE(arrived);
 }
 
 TEST_F(Volume4LevelsTest, Level50PullsWithNineButKeepsThirteenForGravityPads) {
