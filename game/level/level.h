@@ -271,6 +271,9 @@ private:
     void teleportSound();
     void teleportArrival();
     void addTeleportParticles(gx::GxNode* at, const char* plist);
+    // The ball is coming out of the start teleport: its animation must run to the end, where the
+    // ball's body starts to move.
+    bool ballAppearing_ = false;
     void drawJointLines();
     const char* internName(const std::string& name);
 

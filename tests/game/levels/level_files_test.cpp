@@ -166,7 +166,9 @@ TEST_P(LevelFilesTest, GroundIsDrawnWhereItCollidesAndNowhereElse) {
         for (rbBody* b = lv.world->GetBodyList(); b; b = b->GetNext()) {
             auto* node = static_cast<gx::GxNode*>(b->GetUserData());
             const char* name = node ? static_cast<const char*>(node->getUserData()) : nullptr;
-            if (name && std::string(name).rfind("land", 0) == 0) ground.push_back(b);
+            // Ground: a level's own strips, or a hull piece of the volume's shared sheet.
+            const bool piece = name && std::string(name).rfind("body_", 0) == 0 && dynamic_cast<gx::GxSprite*>(node);
+            if (name && (std::string(name).rfind("land", 0) == 0 || piece)) ground.push_back(b);
         }
         auto inside = [&](rbBody* b, gx::GxPoint p) {
             for (rbFixture* f = b->GetFixtureList(); f; f = f->GetNext())

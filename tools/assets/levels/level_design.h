@@ -41,6 +41,17 @@
 // KEY VALUE pairs: rot, type (static|kinematic|dynamic), den, frc, rst, z, sens, lDamp, aDamp;
 // any other key is written as an attribute as it stands (x1, x2, phase, ach ...); ach, image and
 // graph (a platform's frame) take a word, the others a number.
+//
+// Levels without a sheet of their own (volumes 4 and 5 but the last level) show only frames of
+// their volume's shared sheet; they are built with:
+//   piece FRAME X Y [KEY VALUE ...]     a static body "body_N" (N counts from 0 in source order)
+//                                       drawn with the shared frame FRAME; it collides with the
+//                                       frame's box (see sharedPieces)
+//   place NAME X Y [KEY VALUE ...]      (above) also serves for signs and markers
+//   laser NAME X,Y X,Y ... [KEY VALUE ...]  a laser line: an emitter at each end point facing
+//                                       along the line, a glowing reflector at each inner point,
+//                                       and a thin sensor "body_N" along the segments that kills
+// In levels 47-59 the start teleport "beginTeleport" is written at the ball's start.
 #pragma once
 
 #include <map>
@@ -76,7 +87,7 @@ struct Child {
 };
 
 struct Entry {
-    enum class Form { Body, Hidden, Sprite, Enemy, Star, Pit, Place };
+    enum class Form { Body, Hidden, Sprite, Enemy, Star, Pit, Place, Piece, Laser };
     std::string name;
     Form form = Form::Body;
     std::string shape;
@@ -84,7 +95,22 @@ struct Entry {
     std::map<std::string, std::string> values;  // every other attribute, as written
     std::vector<Child> children;
     int line = 0;
+    std::string frame;        // a piece's shared frame
+    std::string body;         // the "body_N" of a laser line
+    std::vector<Pt> points;   // a laser line's points
 };
+
+// A frame of a volume's shared sheet that level designs build bodies with: its box in map units,
+// centred on the body's origin.
+struct SharedPiece {
+    const char* frame;
+    int volume;
+    double w, h;
+};
+const std::vector<SharedPiece>& sharedPieces();
+const SharedPiece* sharedPiece(const std::string& frame);
+// Whether the level loads a sheet of its own (Level_NN and its lettered sheets).
+bool levelHasOwnSheet(int level);
 
 struct Joint {
     std::string type;  // revolute, prismatic, distance, weld, rope, none
