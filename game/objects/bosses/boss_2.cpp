@@ -134,10 +134,14 @@ void Boss2::sendSaws() {
         step = 7;
     }
     if (step == 7) {
-        if (x() > W / 2 && sawX(blade1) > W / 2) {
+        // The second saw follows once the first has crossed the middle, or has turned back
+        // short of it: a boss resting far from its wall turns the first saw before the middle,
+        // and waiting for the crossing would stall the fight for good.
+        const int away = blade1 ? blade1->direction : 0;
+        if (x() > W / 2 && (sawX(blade1) > W / 2 || away < 0)) {
             launch(blade2, blade2Carrier, false);
             step = 8;
-        } else if (x() < W / 2 && sawX(blade1) < W / 2) {
+        } else if (x() < W / 2 && (sawX(blade1) < W / 2 || away > 0)) {
             launch(blade2, blade2Carrier, true);
             step = 8;
         }

@@ -1,0 +1,141 @@
+// Boss 1 in its room, played by replays: the whole fight (charge and rests, the boxes it
+// releases, the chase and its tiring, its defeat and the level won 2 s later), and the fight
+// taken up again from each check-point it sets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/level/level.h"
+#include "game/objects/player.h"
+#include "game/objects/roll_box.h"
+#include "game/objects/taran_box.h"
+#include "physics/body.h"
+#include "tests/game/objects/bosses/boss_arena.h"
+
+namespace {
+
+using kxtest::BossArena;
+
+class Boss1Test : public BossArena {};
+
+// What a fight looked like, frame by frame.
+struct FightLog {
+    std::vector<int> states;
+    std::vector<int> checkPoints;  // the session's check-point at each state change
+    std::vector<float> healths;
+    // Boxes in the order they came, with the side of the screen the boss stood on (L/R).
+    std::vector<std::string> boxes;
+    int deathFrame = -1;
+    int restFrames = 0;       // frames of the first rest at a turn
+    float chaseBeforeTiring = 0;
+    float tiringY = 0;
+    int ballHurt = 0;
+
+    void record(int frame, Level& level, BossBox& boss) {
+        if (states.empty() || states.back() != boss.state) {
+            states.push_back(boss.state);
+            checkPoints.push_back(level.session().checkPoint);
+        }
+        if (healths.empty() || healths.back() != boss.health) healths.push_back(boss.health);
+        if (!boss.alive && deathFrame < 0) deathFrame = frame;
+        if (boss.state == 2 && boss.mood == 2 && healths.size() == 1) restFrames += 1;
+        if (boss.state == 4 && boss.mood == 2 && boss.timer > 2.98f && tiringY == 0) {
+            tiringY = boss.node->getPosition().y;
+        }
+        if (boss.state == 4 && boss.timer <= 0) chaseBeforeTiring = std::max(chaseBeforeTiring, boss.chaseTime);
+    }
+};
+
+// Kills each released box half a second after it appears (the ball's work in the real level).
+class BoxKiller {
+public:
+    void operator()(BossBox& boss, FightLog& log) {
+        const char side = boss.x() < 512 ? 'L' : 'R';
+        for (Enemy* box : {static_cast<Enemy*>(boss.rollBox1), static_cast<Enemy*>(boss.rollBox2),
+                           static_cast<Enemy*>(boss.taranBox1), static_cast<Enemy*>(boss.taranBox2)}) {
+            if (!box) continue;
+            auto it = std::find(seen_.begin(), seen_.end(), box);
+            if (it == seen_.end()) {
+                seen_.push_back(box);
+                age_.push_back(0);
+                log.boxes.push_back(box->name + side);
+                continue;
+            }
+            int& age = age_[static_cast<size_t>(it - seen_.begin())];
+            if (++age == 30) box->die();
+        }
+    }
+
+private:
+    std::vector<Enemy*> seen_;
+    std::vector<int> age_;
+};
+
+TEST_F(Boss1Test, TheWholeFightFromChargeToBoxesToChaseEndsInAWinTwoSecondsAfterItsDeath) {
+    writeLevel(15, kxtest::boss1Room());
+    FightLog log;
+    BoxKiller killer;
+    kxtest::BallDropper dropper;
+    const RunOutcome out =
+        play(replay(15, "9000 -\n"), kxtest::bossRecipe(1), 0, nullptr, [&](int frame, Level& level) {
+            BossBox& boss = *bossOf(level);
+            log.record(frame, level, boss);
+            killer(boss, log);
+            dropper(level, boss);
+        });
+    EXPECT_EQ(log.states, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(log.checkPoints, (std::vector<int>{0, 0, 1, 2}));
+    EXPECT_EQ(log.healths, (std::vector<float>{60, 50, 40, 30, 20, 10, 0}));
+    // One roll box on the far side, then both, then both ram boxes.
+    ASSERT_EQ(log.boxes.size(), 5u);
+    EXPECT_TRUE(log.boxes[0] == "rollBox2L" || log.boxes[0] == "rollBox1R") << log.boxes[0];
+    EXPECT_EQ(log.boxes[1].substr(0, 8), "rollBox1");
+    EXPECT_EQ(log.boxes[2].substr(0, 8), "rollBox2");
+    EXPECT_EQ(log.boxes[3].substr(0, 9), "taranBox1");
+    EXPECT_EQ(log.boxes[4].substr(0, 9), "taranBox2");
+    // The first rest at a turn lasts 2 s unless the ball cuts it short (it does: 0.75 s after).
+    EXPECT_GT(log.restFrames, 10);
+    // It tires only after more than 5 s of chasing, as it comes down onto the floor.
+    EXPECT_GT(log.chaseBeforeTiring, 5.0f);
+    EXPECT_GT(log.tiringY, 768 - 464.0f);
+    EXPECT_LT(log.tiringY, 768 - 448.0f);
+    EXPECT_GE(log.deathFrame, 0);
+    EXPECT_TRUE(out.won) << out.summary();
+    EXPECT_NEAR(out.frames - log.deathFrame, 120, 3);
+    // The boss's points and those of the three roll boxes and two ram boxes: the level's maximum.
+    EXPECT_EQ(out.score, 700 + 3 * 200 + 2 * 400);
+    EXPECT_EQ(out.maxScore, 2100);
+    EXPECT_EQ(out.health, 30.0f);
+    EXPECT_EQ(count("boss_damage"), 6);
+    EXPECT_GE(count("boss_tired"), 4);
+    EXPECT_GE(count("boss_jump_boom"), 1);
+    EXPECT_TRUE(out.missing.empty()) << out.summary();
+}
+
+// After the ball dies the level is built again from the reached check-point: the boss has 30
+// health and takes up the fight at the boxes (1) or at the chase (2).
+TEST_F(Boss1Test, ARetryTakesTheFightUpAtTheReachedCheckPoint) {
+    writeLevel(15, kxtest::boss1Room());
+    for (const int checkPoint : {1, 2}) {
+        SCOPED_TRACE("check-point " + std::to_string(checkPoint));
+        FightLog log;
+        BoxKiller killer;
+        kxtest::BallDropper dropper;
+        const RunOutcome out = play(replay(15, "9000 -\n", 0, checkPoint), kxtest::bossRecipe(1), 0, nullptr,
+                                    [&](int frame, Level& level) {
+                                        BossBox& boss = *bossOf(level);
+                                        log.record(frame, level, boss);
+                                        killer(boss, log);
+                                        dropper(level, boss);
+                                    });
+        EXPECT_EQ(log.states, checkPoint == 1 ? (std::vector<int>{3, 4}) : (std::vector<int>{4}));
+        EXPECT_EQ(log.healths, (std::vector<float>{30, 20, 10, 0}));
+        EXPECT_EQ(log.boxes.size(), checkPoint == 1 ? 5u : 0u);
+        EXPECT_TRUE(out.won) << out.summary();
+        EXPECT_TRUE(out.missing.empty()) << out.summary();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// Boss 3 in its room, played by replays: the hammer run (hammers falling in a sweep while it runs
+// out of one side and in at the other, resting at the edges), the five hammer waves, the bombs
+// that walk into it (one exploding far away does nothing), its defeat and the level won 2 s later;
+// the fight taken up again from each check-point; and the limit body riding on it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/level/level.h"
+#include "game/objects/bomb_box.h"
+#include "game/objects/bosses/boss_3.h"
+#include "game/objects/hammer.h"
+#include "game/objects/player.h"
+#include "physics/body.h"
+#include "tests/game/objects/bosses/boss_arena.h"
+
+namespace {
+
+using kxtest::BossArena;
+
+class Boss3Test : public BossArena {};
+
+struct Boss3Log {
+    std::vector<int> states;
+    std::vector<int> checkPoints;
+    std::vector<float> healths;
+    int deathFrame = -1;
+    // Hammers released in state 7, grouped by the frame they were dropped.
+    std::map<int, std::vector<int>> waves;
+    // Hammer index and frame of every release in state 6.
+    std::vector<std::pair<int, int>> sweeps;
+    std::vector<char> restSides;  // L / R: the edge the boss rested at in state 6
+    int bombs = 0;
+    float limitOffset = 0;  // largest distance of the limit body from the boss
+
+    void record(int frame, Level& level, BossBox& boss) {
+        if (states.empty() || states.back() != boss.state) {
+            states.push_back(boss.state);
+            checkPoints.push_back(level.session().checkPoint);
+        }
+        if (healths.empty() || healths.back() != boss.health) healths.push_back(boss.health);
+        if (!boss.alive && deathFrame < 0) deathFrame = frame;
+        for (int i = 0; i < 6; ++i) {
+            const bool down = boss.hammers[i]->released;
+            if (down && !released[i]) {
+                if (boss.state == 7) waves[frame].push_back(i);
+                if (boss.state == 6) sweeps.emplace_back(i, frame);
+            }
+            released[i] = down;
+        }
+        const bool resting = boss.state == 6 && boss.mood == 2 && boss.timer > 0;
+        if (resting && !wasResting) restSides.push_back(boss.x() < 512 ? 'L' : 'R');
+        wasResting = resting;
+        if (boss.limitBody && boss.body) {
+            // A wrap moves the boss after its update has moved the limit body.
+            const rbVec2 d = boss.limitBody->GetPosition() - boss.body->GetPosition();
+            if (frame > 0 && !wrapped(boss)) limitOffset = std::max(limitOffset, d.Length());
+            lastBossPosition = boss.body->GetPosition();
+        }
+    }
+    bool wrapped(BossBox& boss) const {
+        return std::fabs(boss.body->GetPosition().x - lastBossPosition.x) > 5.0f;
+    }
+    bool released[6] = {};
+    rbVec2 lastBossPosition{0, 0};
+    bool wasResting = false;
+};
+
+// Sets each bomb off as the ball's sight would: the first at once where it comes in (far from the
+// boss), the others once they have walked up to the boss.
+class Bomber {
+public:
+    void operator()(BossBox& boss, Boss3Log& log) {
+        BombBox* bomb = boss.bombBox;
+        if (!bomb || !bomb->alive || !bomb->node) return;
+        if (bomb != current_) {
+            current_ = bomb;
+            age_ = 0;
+            log.bombs += 1;
+        }
+        // The first goes off once it has come in, on the far side.
+        if (log.bombs == 1) {
+            if (++age_ == 10) bomb->explode();
+            return;
+        }
+        if (std::fabs(bomb->node->getPosition().x - boss.x()) < 140) bomb->explode();
+    }
+
+private:
+    BombBox* current_ = nullptr;
+    int age_ = 0;
+};
+
+TEST_F(Boss3Test, TheWholeFightFromHammerRunToWavesToBombsEndsInAWin) {
+    writeLevel(45, kxtest::boss3Room());
+    Boss3Log log;
+    Bomber bomber;
+    kxtest::BallDropper dropper;
+    const RunOutcome out =
+        play(replay(45, "12000 -\n"), kxtest::bossRecipe(3), 0, nullptr, [&](int frame, Level& level) {
+            BossBox& boss = *bossOf(level);
+            log.record(frame, level, boss);
+            bomber(boss, log);
+            dropper(level, boss);
+        });
+    EXPECT_EQ(log.states, (std::vector<int>{1, 6, 7, 3}));
+    EXPECT_EQ(log.checkPoints, (std::vector<int>{0, 0, 1, 2}));
+    EXPECT_EQ(log.healths, (std::vector<float>{60, 50, 40, 30, 20, 10, 0}));
+    // The first sweep: hammers 0 to 4, 0.3 s apart.
+    ASSERT_GE(log.sweeps.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(log.sweeps[static_cast<size_t>(i)].first, i);
+        EXPECT_NEAR(log.sweeps[static_cast<size_t>(i)].second - log.sweeps[0].second, 18 * i, 1);
+    }
+    // It rests at the left edge after the first sweep, then at the right.
+    ASSERT_GE(log.restSides.size(), 2u);
+    EXPECT_EQ(log.restSides[0], 'L');
+    EXPECT_EQ(log.restSides[1], 'R');
+    // Five waves, 4 s apart.
+    std::vector<std::vector<int>> waves;
+    std::vector<int> waveFrames;
+    for (const auto& w : log.waves) {
+        waves.push_back(w.second);
+        waveFrames.push_back(w.first);
+    }
+    EXPECT_EQ(waves, (std::vector<std::vector<int>>{{2, 3}, {1, 4}, {0, 2, 4}, {1, 3, 5}, {0, 1, 4, 5}}));
+    for (size_t i = 1; i < waveFrames.size(); ++i) EXPECT_NEAR(waveFrames[i] - waveFrames[i - 1], 240, 2);
+    // The first bomb went off far away and did nothing; three more each took a heart.
+    EXPECT_EQ(log.bombs, 4);
+    EXPECT_LT(log.limitOffset, 0.5f) << "it follows the boss within a frame's travel";
+    EXPECT_GE(log.deathFrame, 0);
+    EXPECT_TRUE(out.won) << out.summary();
+    EXPECT_NEAR(out.frames - log.deathFrame, 120, 3);
+    EXPECT_EQ(out.score, 3 * 400);
+    EXPECT_EQ(out.maxScore, 1200);
+    EXPECT_EQ(out.health, 30.0f);
+    EXPECT_TRUE(out.missing.empty()) << out.summary();
+}
+
+TEST_F(Boss3Test, ARetryTakesTheFightUpAtTheWavesOrAtTheBombs) {
+    writeLevel(45, kxtest::boss3Room());
+    for (const int checkPoint : {1, 2}) {
+        SCOPED_TRACE("check-point " + std::to_string(checkPoint));
+        Boss3Log log;
+        Bomber bomber;
+        kxtest::BallDropper dropper;
+        const RunOutcome out = play(replay(45, "9000 -\n", 0, checkPoint), kxtest::bossRecipe(3), 0, nullptr,
+                                    [&](int frame, Level& level) {
+                                        BossBox& boss = *bossOf(level);
+                                        log.record(frame, level, boss);
+                                        bomber(boss, log);
+                                        dropper(level, boss);
+                                    });
+        EXPECT_EQ(log.states, checkPoint == 1 ? (std::vector<int>{7, 3}) : (std::vector<int>{3}));
+        EXPECT_EQ(log.waves.size(), checkPoint == 1 ? 5u : 0u);
+        EXPECT_EQ(log.healths, (std::vector<float>{30, 20, 10, 0}));
+        EXPECT_TRUE(out.won) << out.summary();
+        EXPECT_TRUE(out.missing.empty()) << out.summary();
+    }
+}
+
+// The boss wraps around: running out past one side it comes in at the other and stops once it is
+// back in the near half.
+TEST_F(Boss3Test, RunningOffOneSideBringsItInAtTheOther) {
+    struct Case {
+        float x;
+        int direction;
+        float placedAt;  // < -1000: not moved
+        int directionAfter;
+    };
+    const Case cases[] = {
+        {-170, -1, 1024 + 320, -1}, {1024 + 170, 1, -320, 1}, {-150, -1, -2000, -1},
+        {-30, 1, -2000, 0},         {1024 + 30, -1, -2000, 0}, {600, 1, -2000, 1},
+    };
+    writeLevel(45, kxtest::boss3Room());
+    play(replay(45, "1 -\n"), kxtest::bossRecipe(3), 0, nullptr, nullptr, [&](Level& level) {
+        auto* boss = dynamic_cast<Boss3*>(bossOf(level));
+        ASSERT_NE(boss, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.x);
+            boss->node->setPosition(gx::GxPoint(c.x, boss->node->getPosition().y));
+            boss->body->SetTransform(rbVec2(c.x / 48, boss->body->GetPosition().y), 0);
+            boss->direction = c.direction;
+            boss->wrapAround();
+            EXPECT_EQ(boss->direction, c.directionAfter);
+            EXPECT_NEAR(boss->body->GetPosition().x * 48, c.placedAt < -1000 ? c.x : c.placedAt, 0.01);
+        }
+    });
+}
+
+}  // namespace
