@@ -11,7 +11,7 @@
 
 void Boss3::buildParts(int /*checkPoint*/) {
     for (int i = 0; i < 6; ++i) {
-        char entryName[16];
+        char entryName[24];
         std::snprintf(entryName, sizeof entryName, "hammer%d", i);
         hammers[i] = dynamic_cast<Hammer*>(level->makeObject("Hammer", entryName, nullptr, 0.0f));
     }
