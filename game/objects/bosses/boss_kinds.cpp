@@ -4,6 +4,8 @@
 #include "game/objects/bosses/boss_1.h"
 #include "game/objects/bosses/boss_2.h"
 #include "game/objects/bosses/boss_3.h"
+#include "game/objects/bosses/boss_4.h"
+#include "game/objects/bosses/boss_5.h"
 
 BossBox* makeBoss(Level& level, int number) {
     BossBox* boss = nullptr;
@@ -16,6 +18,12 @@ BossBox* makeBoss(Level& level, int number) {
             break;
         case 3:
             boss = new Boss3(&level);
+            break;
+        case 4:
+            boss = new Boss4(&level);
+            break;
+        case 5:
+            boss = new Boss5(&level);
             break;
         default:
             level.host().missing().add("object kind", "BossBox " + std::to_string(number));

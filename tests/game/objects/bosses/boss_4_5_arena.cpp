@@ -1,5 +1,6 @@
 #include "tests/game/objects/bosses/boss_4_5_arena.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "game/level/level.h"
@@ -26,17 +27,33 @@ std::string roomXml(float ballX, float ballY, const std::string& inside) {
 }
 
 // A laser line at map x `x`: emitter under the ceiling, splash on the floor, and a thin sensor
-// whose origin is 0 so that moving the line moves the body by the same amount.
+// "body_N" (made by the level, taken over by the line) whose origin is 0 so that moving the line
+// moves the body by the same amount.
 std::string laserLine(int n, float x) {
     const std::string id = std::to_string(n);
     std::ostringstream o;
-    o << "<laser_" << id << " body=\"laserBody_" << id << "\"><laserTop_" << id << "/><laserSplash_" << id
+    o << "<laser_" << id << " body=\"body_" << id << "\"><laserTop_" << id << "/><laserSplash_" << id
       << "/></laser_" << id << ">";
     o << "<laserTop_" << id << " x=\"" << x << "\" y=\"80\" dx=\"" << (n == 1 ? 1 : 0) << "\" rot=\"90\"/>";
     o << "<laserSplash_" << id << " x=\"" << x << "\" y=\"400\"/>";
-    o << "<laserBody_" << id << " x=\"0\" y=\"0\" type=\"0\" sens=\"1\" den=\"1\" geom=\"2\"><p><t x=\"" << x - 1.25f
+    o << "<body_" << id << " x=\"0\" y=\"0\" type=\"0\" sens=\"1\" den=\"1\" geom=\"2\"><p><t x=\"" << x - 1.25f
       << "\" y=\"80\"/><t x=\"" << x + 1.25f << "\" y=\"80\"/><t x=\"" << x + 1.25f << "\" y=\"400\"/><t x=\""
-      << x - 1.25f << "\" y=\"400\"/></p></laserBody_" << id << ">";
+      << x - 1.25f << "\" y=\"400\"/></p></body_" << id << ">";
+    return o.str();
+}
+
+// A dynamic octagon lying on a face, centred on (x, y) map units, `apothem` from its centre to each
+// face: the rolling box of boss 5 (a square one this size cannot be tipped by its own torque).
+std::string octagonEntry(const std::string& name, float x, float y, float apothem, const std::string& more) {
+    const double r = apothem / std::cos(M_PI / 8);
+    std::ostringstream o;
+    o << "<" << name << " x=\"" << x << "\" y=\"" << y
+      << "\" type=\"2\" den=\"1\" frc=\"0.5\" geom=\"2\" dx=\"0.5\" dy=\"0.5\" " << more << "><p>";
+    for (int i = 0; i < 8; ++i) {
+        const double a = M_PI / 8 + i * M_PI / 4;
+        o << "<t x=\"" << r * std::cos(a) << "\" y=\"" << r * std::sin(a) << "\"/>";
+    }
+    o << "</p></" << name << ">";
     return o.str();
 }
 
@@ -68,7 +85,7 @@ std::string boss5ArenaXml(const std::string& extra) {
     // The floor's top is at 104 points: the ball (radius 24) rests at 128, the boss (179.2
     // points square) at 193.6, where placeAt puts it.
     inside += boxEntry("ground1", -200, 415, 1040, 65);
-    inside += enemyEntry("bossBox", 540, 359, "x1=\"125\" x2=\"515\" phase=\"-1\"", 112);
+    inside += octagonEntry("bossBox", 540, 359, 56, "x1=\"125\" x2=\"515\" phase=\"-1\"");
     inside += centredBox("bossKey", 570, 150, 25, 25, 0, "sens=\"1\"");
     inside += sensorBox("stairs_0", 0, 100, 60, 315) + sensorBox("stairs_1", 580, 100, 60, 315);
     inside += "<decor_1 x=\"30\" y=\"250\" image=\"stairsLeft\"/><decor_2 x=\"610\" y=\"250\" "
@@ -100,6 +117,18 @@ void BossArena45::SetUp() {
     EnemyArena::SetUp();
     for (const char* sheet : {"Boss_4", "Boss_5", "Volume_04", "Volume_05"}) addFrames(requiredFrames().at(sheet));
     addFrames({"stairsLeft", "stairsRight"});
+}
+
+void BossArena45::clearSession() {
+    LevelSession& s = host_.session();
+    s.levelScore = 0;
+    s.bankedKills = 0;
+    s.bankedStars = 0;
+    s.bankedJumps = 0;
+    s.totalEnemies = 0;
+    s.rememberedObjects.clear();
+    host_.effects.clear();
+    host_.achievements.clear();
 }
 
 }  // namespace kxtest

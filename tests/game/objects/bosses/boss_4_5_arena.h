@@ -20,9 +20,10 @@ std::string centredBox(const std::string& name, float x, float y, float w, float
 // Level 60's room: floor and ceiling (recipe "b ceiling"), the boss on the floor at 800 points
 // patrolling 200..824, gravity pads on the left floor ("grav_1", up) and the right ceiling
 // ("grav_2", turned over), laser lines "laser_1" just off the left edge and "laser_2" just off
-// the right one, each with an emitter, a splash and a sensor body whose origin is 0.
+// the right one, each with an emitter, a splash and a sensor body ("body_1", "body_2") whose
+// origin is 0.
 std::string boss4ArenaXml(const std::string& extra = "");
-// Level 75's room: the floor, the boss on it at 864 points patrolling 200..824, the trigger
+// Level 75's room: the floor, the boss (an octagon) on it at 864 points patrolling 200..824, the trigger
 // "bossKey", stairs by both walls with two stairs decor sprites and a bat, the stone above the
 // middle, the cage (kinematic) above its stop height, the princess, and six wall guns.
 std::string boss5ArenaXml(const std::string& extra = "");
@@ -40,6 +41,8 @@ private:
 class BossArena45 : public EnemyArena {
 protected:
     void SetUp() override;
+    // A fresh attempt's counters, for the cases of one test played one after another.
+    void clearSession();
 };
 
 }  // namespace kxtest

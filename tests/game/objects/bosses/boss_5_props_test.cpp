@@ -90,7 +90,7 @@ TEST_F(Boss5PropsTest, TheTriggerJumpsAcrossAndTheKeyGoesAwayFromTheBall) {
     std::vector<float> triggerX;
     float keyX = 0, keyY = 0;
     bool touched = false;
-    run(4, props, false, [&](int frame, Level& level, Boss5Props& p) {
+    run(6, props, false, [&](int frame, Level& level, Boss5Props& p) {
         if (frame == 1 || frame == 2) {
             p.moveTriggerAcross();
             triggerX.push_back(p.keyBody->GetPosition().x);
@@ -101,7 +101,8 @@ TEST_F(Boss5PropsTest, TheTriggerJumpsAcrossAndTheKeyGoesAwayFromTheBall) {
             keyY = p.keyBody->GetPosition().y;
             level.player->body->SetTransform(p.keyBody->GetPosition(), 0);
         }
-        if (frame == 4) touched = p.ballTouchesKey();
+        // The contact begins in the second step after the move.
+        if (frame == 5) touched = p.ballTouchesKey();
     });
     ASSERT_EQ(triggerX.size(), 2u);
     EXPECT_NEAR(triggerX[0], 2.3333333f, 1e-5);

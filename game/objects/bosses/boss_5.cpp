@@ -1,0 +1,157 @@
+#include "game/objects/bosses/boss_5.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/scene/actions/action_instant.h"
+#include "engine/scene/actions/action_interval.h"
+#include "engine/scene/director.h"
+#include "game/level/level.h"
+#include "game/objects/player.h"
+#include "physics/body.h"
+#include "physics/fixture.h"
+
+void Boss5::buildParts(int checkPoint) {
+    const float W = screenWidth(), H = screenHeight();
+    if (node) node->setScale(gx::GxDirector::sharedDirector()->getContentScaleFactor());
+    if (checkPoint >= 1) {
+        if (rbBody* ball = level->playerBody()) {
+            ball->SetTransform(rbVec2(checkPoint == 2 ? W / 2 / 48.0f : 4.9f, (H - 640.0f) / 48.0f), ball->GetAngle());
+            Level::syncNodeWithBody(level->player->node, ball);
+        }
+    }
+    if (checkPoint == 2) {
+        // Defeated before this retry: it starts dead, so that no frame counts it as a kill again.
+        alive = false;
+        timer = 0;
+    }
+    props.build(state == 10);
+}
+
+int Boss5::tilt() const {
+    if (!node) return 0;
+    return std::abs(static_cast<int>(node->getRotation()) % 90);
+}
+
+void Boss5::runStates(float dt) {
+    if (state == 2) turnStandingOnAFace();
+    everyFrame(dt);
+}
+
+void Boss5::turnStandingOnAFace() {
+    if (onGround != 1 || !node) return;
+    const int a = tilt();
+    if (a >= 5 && a < 86) return;
+    if ((direction == -1 && x() < patrolMinX) || (direction == 1 && x() > patrolMaxX)) turnAround();
+}
+
+void Boss5::everyFrame(float dt) {
+    if (landCooldown > 0) landCooldown -= dt;
+    const int a = tilt();
+    if (state == 2 && health == 30.0f && timer <= 0 && onGround == 1 && a < 5 &&
+        (x() < patrolMinX || x() > patrolMaxX)) {
+        enterState9();
+    }
+    if (alive && body) {
+        if (a < 10 && landCooldown <= 0 && std::fabs(body->GetAngularVelocity()) > 0.75f) landingBoom(10);
+        if (state == 9 && landCooldown <= 0 && landed) {
+            landingBoom(20);
+            if (mood == 3 && std::fabs(body->GetLinearVelocity().x) < 0.5f && node) props.fireBulletFan(*node);
+        }
+    }
+    if (props.ballTouchesKey()) touchKey();
+    if (node && props.stoneHits(*node)) hitByStone();
+    if (state == 9) {
+        if (step == 0 && timer <= 0 && onGround == 1) {
+            step = 1;
+            if (mood != 3) {
+                mood = 3;
+                showMood("angry");
+            }
+            jump();
+        }
+        if (step == 1) {
+            timer = 3.0f;
+            step = 0;
+        }
+    }
+    if (state == 10) {
+        if (step == 0 && timer <= 0) {
+            step = 1;
+            props.setFinale(true);
+        }
+        if (step == 1) {
+            if (level->player) level->player->onStairs = false;
+            props.runCage(keyHits);
+        }
+    }
+}
+
+void Boss5::touchKey() {
+    level->playEffect(state == 10 ? "key_taken" : "boss5_triangle");
+    if (state != 10) {
+        props.dropStone();
+        props.moveTriggerAcross();
+        return;
+    }
+    const int before = keyHits--;
+    if (before <= 1) {
+        props.setFinale(false);
+        props.openCage();
+        level->destroyProjectiles();
+        level->addScore(600, true, 0.0f);
+        level->winLevel(2.0f);
+    } else {
+        props.offerKey();
+    }
+}
+
+void Boss5::hitByStone() {
+    props.removeStone();
+    hurtByEnemy();
+    if (onGround == 1) landingBoom(20);
+    if (health <= 0) {
+        props.parkKey();
+        props.showKey();
+    }
+}
+
+void Boss5::hurtByEnemy() {
+    level->addScore(200, true, 0.0f);
+    takeDamage(10);
+    showMood("pine");
+    if (alive) {
+        if (node) {
+            node->runAction(gx::GxSequence::create(
+                gx::GxDelayTime::create(1.0f),
+                gx::GxCallFunc::create(this, static_cast<gx::SEL_CallFunc>(&Boss5::showAngry)), nullptr));
+        }
+    } else {
+        if (body) {
+            body->SetAwake(true);
+            body->SetAngularVelocity(2.0f);
+        }
+        level->destroyProjectiles();
+    }
+}
+
+void Boss5::enterState9() {
+    if (!setState(9)) return;
+    mood = 3;
+    showMood("angry");
+    timer = 3.0f;
+    if (!body) return;
+    body->SetFixedRotation(true);
+    if (body->GetType() == rb_dynamicBody) {
+        body->SetAwake(true);
+        body->ApplyLinearImpulse(rbVec2(x() < 512.0f ? 100.0f : -100.0f, 100.0f), body->GetWorldCenter());
+    }
+}
+
+void Boss5::enterState10() {
+    if (!setState(10)) return;
+    if (body && body->GetFixtureList()) body->GetFixtureList()->SetSensor(true);
+    timer = 4.0f;
+    props.removeStairs();
+}
+

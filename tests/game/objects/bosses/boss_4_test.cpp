@@ -1,0 +1,222 @@
+// Boss 4 in level 60's room, played by replays: the charge on floor and ceiling with the gravity
+// pads turning it over, its rests at the turns where the ball hurts it, the laser lines closing in
+// on the middle and opening again while it is away, the chase in which each landing turns gravity
+// over, its defeat and the level won 2 s later; and the fight taken up again from each
+// check-point it sets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/level/level.h"
+#include "game/objects/bosses/boss_4.h"
+#include "game/objects/graviton.h"
+#include "game/objects/laser_line.h"
+#include "game/objects/player.h"
+#include "physics/body.h"
+#include "physics/world.h"
+#include "tests/game/objects/bosses/boss_4_5_arena.h"
+
+namespace {
+
+constexpr float kW = 1024, kH = 768;
+
+class Boss4Test : public kxtest::BossArena45 {
+protected:
+    void SetUp() override {
+        BossArena45::SetUp();
+        writeLevel(60, kxtest::boss4ArenaXml());
+    }
+    static Boss4* bossOf(Level& level) { return dynamic_cast<Boss4*>(level.boss); }
+};
+
+const char kRecipe[] = "b ceiling\nobj BossBox bossBox - 4";
+
+// Plays the ball's part: it waits where the boss does not reach (the middle of the room while
+// the boss charges along floor and ceiling and while the lasers close in; behind the wall away
+// from the boss in the chase) and is put against the boss once in each of its tired rests.
+class BallPlayer {
+public:
+    void operator()(Level& level, Boss4& boss) {
+        rbBody* ball = level.player->body;
+        const bool resting = boss.mood == 2 && boss.timer > 0.5f && boss.alive;
+        if (resting && !hitThisRest_ && boss.body) {
+            // Against the boss's free side: above it on the floor, below it on the ceiling.
+            const float side = level.world->GetGravity().y < 0 ? 1.0f : -1.0f;
+            ball->SetTransform(boss.body->GetPosition() + rbVec2(0, side * 1.75f), 0);
+            ball->SetLinearVelocity(rbVec2(0, -side * 2.0f));
+            hitThisRest_ = true;
+            ++hits;
+            touching_ = 10;
+            return;
+        }
+        if (!resting) hitThisRest_ = false;
+        if (touching_ > 0) {
+            --touching_;
+            return;
+        }
+        float x = kW / 2;
+        if (boss.state == 4) {
+            if (chaseSide_ == 0) chaseSide_ = boss.x() < kW / 2 ? 1 : -1;
+            x = chaseSide_ > 0 ? kW + 100 : -100;
+        }
+        ball->SetTransform(rbVec2(x / 48, kH / 2 / 48), 0);
+        ball->SetLinearVelocity(rbVec2(0, 0));
+        ball->SetAngularVelocity(0);
+    }
+    int hits = 0;
+
+private:
+    bool hitThisRest_ = false;
+    int touching_ = 0;
+    int chaseSide_ = 0;
+};
+
+struct FightLog {
+    std::vector<int> states;
+    std::vector<int> checkPoints;
+    std::vector<float> healths;
+    std::vector<int> stateFrames;
+    int gravityFlipsInCharge = 0;
+    int gravityFlipsInChase = 0;
+    float lastGravity = -1;
+    int floorTurns = 0, ceilingTurns = 0;
+    int lastDirection = 0;
+    float closestLaser1 = -1e9f, laser2AtClosest = 0;
+    int laserStopFrame = -1, laserOpenFrame = -1;
+    bool ballOutsideLasers = false;
+    bool wallsRestored = false;
+    int deathFrame = -1;
+
+    void record(int frame, Level& level, Boss4& boss) {
+        if (states.empty() || states.back() != boss.state) {
+            states.push_back(boss.state);
+            checkPoints.push_back(level.session().checkPoint);
+            stateFrames.push_back(frame);
+        }
+        if (healths.empty() || healths.back() != boss.health) healths.push_back(boss.health);
+        const float g = level.world->GetGravity().y;
+        if (g != lastGravity) {
+            if (boss.state == 2 && frame > 0) ++gravityFlipsInCharge;
+            if (boss.state == 4) ++gravityFlipsInChase;
+            lastGravity = g;
+        }
+        if (boss.state == 2 && lastDirection != 0 && boss.direction == -lastDirection) {
+            (boss.direction == -1 ? floorTurns : ceilingTurns) += 1;
+        }
+        lastDirection = boss.direction;
+        if (boss.state == 8 && boss.laser1) {
+            const float at = boss.laser1->lineX();
+            if (at > closestLaser1) {
+                closestLaser1 = at;
+                laser2AtClosest = boss.laser2->lineX();
+            }
+            if (boss.step == 9 && laserStopFrame < 0) laserStopFrame = frame;
+            if (boss.step == 9 && laserOpenFrame < 0 && at < closestLaser1) laserOpenFrame = frame;
+        }
+        if (boss.wallsRestored) wallsRestored = true;
+        if (!boss.alive && deathFrame < 0) deathFrame = frame;
+    }
+};
+
+TEST_F(Boss4Test, TheWholeFightFromChargeToLasersToChaseEndsInAWin) {
+    FightLog log;
+    BallPlayer player;
+    const RunOutcome out = play(replay(60, "5400 -\n"), kRecipe, 0, nullptr, [&](int frame, Level& level) {
+        Boss4* boss = bossOf(level);
+        ASSERT_TRUE(boss);
+        log.record(frame, level, *boss);
+        player(level, *boss);
+    });
+    EXPECT_EQ(log.states, (std::vector<int>{1, 2, 8, 4})) << out.summary();
+    EXPECT_EQ(log.checkPoints, (std::vector<int>{0, 0, 1, 2}));
+    EXPECT_EQ(log.healths, (std::vector<float>{60, 50, 40, 30, 20, 10, 0}));
+    EXPECT_GE(log.gravityFlipsInCharge, 2);
+    EXPECT_GE(log.floorTurns, 1);
+    EXPECT_GE(log.ceilingTurns, 1);
+    // They stop at the first frame that reaches W/2 - 104 (at most one frame's move past it).
+    EXPECT_GE(log.closestLaser1, kW / 2 - 104);
+    EXPECT_LT(log.closestLaser1, kW / 2 - 104 + 1);
+    EXPECT_NEAR(log.laser2AtClosest, kW - log.closestLaser1, 1e-3);
+    EXPECT_NEAR(log.laserOpenFrame - log.laserStopFrame, 30, 2);
+    EXPECT_GE(log.gravityFlipsInChase, 2);
+    EXPECT_TRUE(log.wallsRestored);
+    EXPECT_TRUE(out.won) << out.summary();
+    EXPECT_EQ(out.score, 300);
+    EXPECT_EQ(out.maxScore, 300);
+    EXPECT_EQ(out.kills, 1);
+    EXPECT_EQ(out.health, 30.0f);
+    EXPECT_NEAR(out.frames - log.deathFrame, 120, 3);
+    EXPECT_TRUE(out.missing.empty()) << out.summary();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Boss4Test, ARetryTakesTheFightUpAtItsCheckPointAndWins) {
+    struct Case {
+        int checkPoint;
+        std::vector<int> states;
+        int step;
+        float gravityY;
+        bool visible;
+    };
+    const Case cases[] = {
+        {1, {8, 4}, 4, 13.0f, false},
+        {2, {4}, 0, -13.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.checkPoint);
+        clearSession();
+        FightLog log;
+        BallPlayer player;
+        int step = -1;
+        float gravityY = 0, x = 0;
+        bool visible = true, pads = true;
+        const RunOutcome out = play(
+            replay(60, "3600 -\n", 0, c.checkPoint), kRecipe, 0, nullptr,
+            [&](int frame, Level& level) {
+                Boss4* boss = bossOf(level);
+                log.record(frame, level, *boss);
+                player(level, *boss);
+            },
+            [&](Level& level) {
+                Boss4* boss = bossOf(level);
+                step = boss->step;
+                gravityY = level.world->GetGravity().y;
+                visible = boss->node->isVisible();
+                x = boss->body->GetPosition().x * 48;
+                pads = boss->graviton1->active || boss->graviton2->active;
+            });
+        EXPECT_EQ(step, c.step);
+        EXPECT_FLOAT_EQ(gravityY, c.gravityY);
+        EXPECT_EQ(visible, c.visible);
+        EXPECT_FALSE(pads);
+        if (c.checkPoint == 1) {
+            EXPECT_FLOAT_EQ(x, kW + 160);
+        }
+        EXPECT_EQ(log.states, c.states) << out.summary();
+        EXPECT_EQ(log.healths, (std::vector<float>{30, 20, 10, 0}));
+        EXPECT_TRUE(out.won) << out.summary();
+        EXPECT_TRUE(out.missing.empty()) << out.summary();
+    }
+}
+
+// In time attack no state sets a check-point: a lost ball starts the fight over.
+TEST_F(Boss4Test, InTimeAttackTheLasersSetNoCheckPoint) {
+    FightLog log;
+    BallPlayer player;
+    const RunOutcome out = play(replay(60, "1800 -\n", 1), kRecipe, 0, nullptr, [&](int frame, Level& level) {
+        Boss4* boss = bossOf(level);
+        log.record(frame, level, *boss);
+        player(level, *boss);
+    });
+    ASSERT_GE(log.states.size(), 3u) << out.summary();
+    EXPECT_EQ(log.states[2], 8);
+    EXPECT_EQ(log.checkPoints, std::vector<int>(log.checkPoints.size(), 0));
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// Boss 5 in level 75's room, played by replays: the rolling charge with its rests at the turns,
+// the stones the ball drops on it by touching the trigger, the leap into its jumping state and
+// the fans of bullets at its landings, its death, the finale (wall guns, the cage coming down,
+// the key touched three times, the cage opened) and the level won 2 s later; the fight taken
+// up again from each check-point, and a finale retried after the ball's death that does not count
+// the boss's death again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/level/level.h"
+#include "game/objects/bosses/boss_5.h"
+#include "game/objects/player.h"
+#include "physics/body.h"
+#include "physics/fixture.h"
+#include "physics/world.h"
+#include "tests/game/objects/bosses/boss_4_5_arena.h"
+
+namespace {
+
+constexpr float kW = 1024, kH = 768;
+
+class Boss5Test : public kxtest::BossArena45 {
+protected:
+    void SetUp() override {
+        BossArena45::SetUp();
+        writeLevel(75, kxtest::boss5ArenaXml());
+    }
+    static Boss5* bossOf(Level& level) { return dynamic_cast<Boss5*>(level.boss); }
+};
+
+const char kRecipe[] = "obj BossBox bossBox - 5";
+
+// Plays the ball's part: it waits behind the left wall, out of reach of the boss and the bullets,
+// and touches the trigger when the boss heads for the middle with no stone about (in the finale:
+// the key, once it has stopped blinking).
+class BallPlayer {
+public:
+    void operator()(Level& level, Boss5& boss) {
+        rbBody* ball = level.player->body;
+        // The octagon comes to rest a fraction of a degree short of its face, which counts as
+        // standing on the next face but one; stand it squarely while it rests at half health.
+        if (boss.state == 2 && boss.health == 30 && boss.timer > 0 && boss.body) {
+            const float quarter = static_cast<float>(M_PI / 2);
+            const float angle = std::round(boss.body->GetAngle() / quarter) * quarter;
+            boss.body->SetTransform(boss.body->GetPosition(), angle);
+            boss.body->SetAngularVelocity(0);
+        }
+        ++sinceTouch_;
+        const Boss5Props& p = boss.props;
+        bool touch = false;
+        if (boss.state == 10) {
+            touch = !p.keyParked() && sinceTouch_ > 80;
+        } else if ((boss.state == 2 || boss.state == 9) && !p.stoneBody && sinceTouch_ > 60 && boss.body) {
+            // One stone for each pass of the boss over the middle.
+            const float toMiddle = kW / 2 - boss.x();
+            touch = boss.direction != 0 && boss.direction != passTouched_ && boss.direction * toMiddle > 150 &&
+                    boss.direction * toMiddle < 260;
+            if (boss.state == 9) touch = std::fabs(toMiddle) < 120;
+            if (touch) passTouched_ = boss.direction;
+        }
+        if (touch && p.keyBody) {
+            ball->SetTransform(p.keyBody->GetPosition(), 0);
+            sinceTouch_ = 0;
+            ++touches;
+        } else if (sinceTouch_ > 3) {
+            ball->SetTransform(rbVec2(-100 / 48.0f, 200 / 48.0f), 0);
+        }
+        ball->SetLinearVelocity(rbVec2(0, 0));
+        ball->SetAngularVelocity(0);
+    }
+    int touches = 0;
+
+private:
+    int sinceTouch_ = 100;
+    int passTouched_ = 0;
+};
+
+struct FightLog {
+    std::vector<int> states;
+    std::vector<int> checkPoints;
+    std::vector<float> healths;
+    int deathFrame = -1;
+    int finaleFrame = -1;
+    size_t mostFanBullets = 0;
+    bool stairsGone = false;
+    int guns = 0;
+
+    void record(int frame, Level& level, Boss5& boss) {
+        if (states.empty() || states.back() != boss.state) {
+            states.push_back(boss.state);
+            checkPoints.push_back(level.session().checkPoint);
+        }
+        if (healths.empty() || healths.back() != boss.health) healths.push_back(boss.health);
+        if (!boss.alive && deathFrame < 0) deathFrame = frame;
+        if (boss.props.finaleOn && finaleFrame < 0) finaleFrame = frame;
+        size_t fan = 0;
+        for (rbBody* b = level.world->GetBodyList(); b; b = b->GetNext()) {
+            if (b->m_projectile && std::fabs(b->GetLinearVelocity().Length() - 3.0f) < 0.3f) ++fan;
+        }
+        mostFanBullets = std::max(mostFanBullets, fan);
+        if (boss.state == 10) {
+            stairsGone = true;
+            for (GameObject* s : level.stairs) stairsGone = stairsGone && s->body->GetPosition().x == 8000.0f;
+        }
+        guns = static_cast<int>(level.emitters.size());
+    }
+};
+
+TEST_F(Boss5Test, TheWholeFightFromStonesToJumpsToTheFinaleEndsInAWin) {
+    FightLog log;
+    BallPlayer player;
+    const RunOutcome out = play(replay(75, "9000 -\n"), kRecipe, 0, nullptr, [&](int frame, Level& level) {
+        Boss5* boss = bossOf(level);
+        ASSERT_TRUE(boss);
+        log.record(frame, level, *boss);
+        player(level, *boss);
+    });
+    EXPECT_EQ(log.states, (std::vector<int>{1, 2, 9, 10})) << out.summary();
+    EXPECT_EQ(log.checkPoints, (std::vector<int>{0, 0, 1, 2}));
+    // Three stones in the charge; in the jumping state a boss leaping into a bullet of its own
+    // fans loses a heart too (a bullet hurts whatever living thing it meets).
+    ASSERT_GE(log.healths.size(), 5u);
+    EXPECT_EQ(std::vector<float>(log.healths.begin(), log.healths.begin() + 4), (std::vector<float>{60, 50, 40, 30}));
+    EXPECT_EQ(log.healths.back(), 0);
+    EXPECT_GE(log.mostFanBullets, 10u);
+    EXPECT_TRUE(log.stairsGone);
+    EXPECT_NEAR(log.finaleFrame - log.deathFrame, 240, 3);
+    EXPECT_EQ(log.guns, 6);
+    EXPECT_EQ(count("key_taken"), 3);
+    const int stones = count("boss5_crash");
+    EXPECT_GE(stones, 4);
+    EXPECT_TRUE(out.won) << out.summary();
+    EXPECT_EQ(out.score, 200 * stones + 600);
+    EXPECT_EQ(out.maxScore, 1800);
+    EXPECT_EQ(out.kills, 1);
+    EXPECT_TRUE(out.missing.empty()) << out.summary();
+}
+
+TEST_F(Boss5Test, ARetryTakesTheFightUpAtItsCheckPointAndWins) {
+    struct Case {
+        int checkPoint;
+        std::vector<int> states;
+        float health;
+        bool alive;
+        float bossX, ballX, keyX;  // points
+        int kills, score;
+    };
+    const Case cases[] = {
+        {1, {9, 10}, 30, true, kW / 2, 4.9f * 48, 19 * 48, 1, 1200},
+        {2, {10}, 0, false, 864, kW / 2, -100 * 48, 0, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.checkPoint);
+        clearSession();
+        FightLog log;
+        BallPlayer player;
+        float health = -1, bossX = 0, ballX = 0, keyX = 0;
+        bool alive = false, sensor = false;
+        const RunOutcome out = play(
+            replay(75, "6000 -\n", 0, c.checkPoint), kRecipe, 0, nullptr,
+            [&](int frame, Level& level) {
+                Boss5* boss = bossOf(level);
+                log.record(frame, level, *boss);
+                player(level, *boss);
+            },
+            [&](Level& level) {
+                Boss5* boss = bossOf(level);
+                health = boss->health;
+                alive = boss->alive;
+                bossX = boss->body->GetPosition().x * 48;
+                ballX = level.playerBody()->GetPosition().x * 48;
+                keyX = boss->props.keyBody->GetPosition().x * 48;
+                sensor = boss->body->GetFixtureList()->IsSensor();
+            });
+        EXPECT_EQ(health, c.health);
+        EXPECT_EQ(alive, c.alive);
+        EXPECT_EQ(sensor, !c.alive);
+        EXPECT_NEAR(bossX, c.bossX, 0.01);
+        EXPECT_NEAR(ballX, c.ballX, 0.01);
+        EXPECT_NEAR(keyX, c.keyX, 0.01);
+        EXPECT_EQ(log.states, c.states) << out.summary();
+        EXPECT_EQ(count("key_taken"), 3);
+        EXPECT_TRUE(out.won) << out.summary();
+        EXPECT_EQ(out.kills, c.kills);
+        EXPECT_EQ(out.score, c.score);
+        EXPECT_TRUE(out.missing.empty()) << out.summary();
+    }
+}
+
+// The boss defeated before check-point 2 is rebuilt dead: retrying the finale after the ball's
+// death does not count its death again, however often the ball dies.
+TEST_F(Boss5Test, RetryingTheFinaleDoesNotCountTheBossAgain) {
+    int builds = 0;
+    const RunOutcome out = play(
+        replay(75, "400 -\n", 0, 2), kRecipe, 3, nullptr,
+        [&](int frame, Level& level) {
+            if (frame % 100 == 50 && level.player->alive) level.player->die();
+        },
+        [&](Level&) { ++builds; });
+    EXPECT_GE(builds, 3);
+    EXPECT_EQ(host_.session().totalEnemies, 0);
+    EXPECT_EQ(out.kills, 0);
+    EXPECT_EQ(out.score, 0);
+}
+
+// A stone that comes down while the boss is away from the middle does not hurt it; the boss is
+// hit once it comes within 150 points of the middle with the stone at its height.
+TEST_F(Boss5Test, AStoneHurtsTheBossOnlyNearTheMiddle) {
+    float healthWhileAway = 0, stoneY = 0;
+    int hitFrame = -1;
+    const RunOutcome out = play(replay(75, "900 -\n"), kRecipe, 0, nullptr, [&](int frame, Level& level) {
+        Boss5* boss = bossOf(level);
+        rbBody* ball = level.playerBody();
+        ball->SetTransform(frame >= 150 && frame < 153 ? rbVec2(19, (kH - 240) / 48) : rbVec2(-100 / 48.0f, 200 / 48.0f), 0);
+        ball->SetLinearVelocity(rbVec2(0, 0));
+        if (frame >= 140 && frame < 400) {
+            // Held on the right, standing.
+            boss->body->SetTransform(rbVec2(870 / 48.0f, boss->body->GetPosition().y), 0);
+            boss->body->SetLinearVelocity(rbVec2(0, boss->body->GetLinearVelocity().y));
+            boss->body->SetAngularVelocity(0);
+        }
+        if (frame == 399) {
+            healthWhileAway = boss->health;
+            stoneY = boss->props.stoneNode ? boss->props.stoneNode->getPosition().y : -1;
+        }
+        if (hitFrame < 0 && boss->health < 60) {
+            hitFrame = frame;
+            EXPECT_LT(std::fabs(boss->x() - kW / 2), 150);
+        }
+    });
+    EXPECT_EQ(healthWhileAway, 60);
+    EXPECT_LT(stoneY, 200);  // it lies on the floor
+    EXPECT_GT(hitFrame, 400);
+    EXPECT_EQ(count("boss5_triangle"), 1);
+    EXPECT_TRUE(out.missing.empty()) << out.summary();
+}
+
+}  // namespace
