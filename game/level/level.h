@@ -271,6 +271,9 @@ private:
     void teleportSound();
     void teleportArrival();
     void addTeleportParticles(gx::GxNode* at, const char* plist);
+    // The ball is coming out of the start teleport: its animation must run to the end, where the
+    // ball's body starts to move.
+    bool ballAppearing_ = false;
     void drawJointLines();
     const char* internName(const std::string& name);
 
@@ -290,4 +293,6 @@ private:
     std::vector<rbBody*> deadOrder_;
     std::unique_ptr<LevelLink> link_;
     float healthAtWin_ = 0.0f;
+    // The joint list is read once: boss 2 reads it itself after making its saws.
+    bool jointsRead_ = false;
 };

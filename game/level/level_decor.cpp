@@ -39,6 +39,7 @@ void Level::appearFromTeleport() {
     if (!player->node || !ball) return;
     player->node->setScale(0.0f);
     ball->SetType(rb_staticBody);
+    ballAppearing_ = true;
     player->node->runAction(gx::GxSequence::create(
         gx::GxDelayTime::create(0.5f),
         gx::GxCallFunc::create(this, static_cast<gx::SEL_CallFunc>(&Level::teleportSound)),
@@ -51,6 +52,7 @@ void Level::teleportSound() {
 }
 
 void Level::teleportArrival() {
+    ballAppearing_ = false;
     if (rbBody* ball = playerBody()) {
         ball->SetType(rb_dynamicBody);
         ball->SetAwake(true);

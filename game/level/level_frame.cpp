@@ -464,6 +464,9 @@ bool Level::playAnimation(gx::GxNode* node, const std::string& name) {
     if (!node) return false;
     const int tag = animationTag(name);
     if (node->getActionByTag(tag)) return false;
+    // Stopping the ball's actions now would leave it in the teleport for good (a box that dies
+    // meanwhile smiles at the ball): the ball keeps its appearance.
+    if (ballAppearing_ && player && node == player->node) return false;
     gx::GxAnimation* animation = gx::GxAnimationCache::sharedAnimationCache()->animationByName(name.c_str());
     if (!animation) {
         host().missing().add("animation", name);

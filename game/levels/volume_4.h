@@ -1,7 +1,32 @@
 // The level classes of volume 4 (levels 46-60): their makers, and the call that registers them.
 #pragma once
 
+#include <initializer_list>
+#include <string>
+
+#include "game/level/level_validator.h"
+
 class Level;
 
 void registerVolume4Levels();
 
+// What volume-4 level n looks up: its teleports, its named entries and its laser lines (whose
+// parts and killing body are checked on load).
+LevelRequirements volume4Needs(int n, std::initializer_list<std::string> entries,
+                               std::initializer_list<std::string> laserLines);
+
+Level* makeLevel46(int n);
+Level* makeLevel47(int n);
+Level* makeLevel48(int n);
+Level* makeLevel49(int n);
+Level* makeLevel50(int n);
+Level* makeLevel51(int n);
+Level* makeLevel52(int n);
+Level* makeLevel53(int n);
+Level* makeLevel54(int n);
+Level* makeLevel55(int n);
+Level* makeLevel56(int n);
+Level* makeLevel57(int n);
+Level* makeLevel58(int n);
+Level* makeLevel59(int n);
+Level* makeLevel60(int n);

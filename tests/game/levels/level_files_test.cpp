@@ -127,13 +127,20 @@ std::vector<std::string> missingBesidesKinds(const RunOutcome& out) {
 TEST_P(LevelFilesTest, LoadsWithNothingMissingInBothModesFromEveryCheckPoint) {
     const int level = GetParam();
     const int checkPoints = checkPointCount(level);
-    ASSERT_GE(checkPoints, 2) << "a start and at least one check-point";
+    // A boss level has only its start (the boss's states are its check-points) and the boss
+    // sets its score.
+    const bool bossLevel = level % 15 == 0;
+    if (bossLevel) {
+        ASSERT_EQ(checkPoints, 1) << "a boss level has its start alone";
+    } else {
+        ASSERT_GE(checkPoints, 2) << "a start and at least one check-point";
+    }
     for (int cp = 0; cp < checkPoints; ++cp) {
         SCOPED_TRACE("normal mode from check-point " + std::to_string(cp));
         const RunOutcome out = play(level, 0, cp, 2);
         EXPECT_EQ(out.refused, "");
         EXPECT_EQ(missingBesidesKinds(out), std::vector<std::string>{});
-        EXPECT_GT(out.maxScore, 0);
+        if (!bossLevel) EXPECT_GT(out.maxScore, 0);
         EXPECT_FALSE(out.lost);
     }
     SCOPED_TRACE("time attack");
@@ -160,7 +167,9 @@ TEST_P(LevelFilesTest, GroundIsDrawnWhereItCollidesAndNowhereElse) {
         for (rbBody* b = lv.world->GetBodyList(); b; b = b->GetNext()) {
             auto* node = static_cast<gx::GxNode*>(b->GetUserData());
             const char* name = node ? static_cast<const char*>(node->getUserData()) : nullptr;
-            if (name && std::string(name).rfind("land", 0) == 0) ground.push_back(b);
+            // Ground: a level's own strips, or a hull piece of the volume's shared sheet.
+            const bool piece = name && std::string(name).rfind("body_", 0) == 0 && dynamic_cast<gx::GxSprite*>(node);
+            if (name && (std::string(name).rfind("land", 0) == 0 || piece)) ground.push_back(b);
         }
         auto inside = [&](rbBody* b, gx::GxPoint p) {
             for (rbFixture* f = b->GetFixtureList(); f; f = f->GetNext())

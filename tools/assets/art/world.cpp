@@ -6,6 +6,7 @@
 
 #include "tools/assets/art/paint.h"
 #include "tools/assets/art/recipes.h"
+#include "tools/assets/levels/level_design.h"
 
 namespace kxart {
 namespace {
@@ -149,17 +150,20 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
     });
     for (int k = 0; k < 2; ++k) {
         v2.addSamePixels(k ? "land1a" : "land1", 1024, 200, [k](cairo_t* cr, double w, double h) {
-            // The cave's ceiling strip: rock with a ragged lower edge.
-            cairo_new_path(cr);
-            cairo_move_to(cr, 0, 0);
-            cairo_line_to(cr, w, 0);
-            for (int i = 32; i >= 0; --i) {
-                double x = w * i / 32.0;
-                double edge = (i == 0 || i == 32) ? 0.6 : 0.45 + 0.35 * hash01(i + k * 40, 9);
-                cairo_line_to(cr, x, h * edge);
+            // The forest floor the levels stand on: the strip's top edge is the ground line (the
+            // levels' hidden "land1" bodies run along it) and it is solid down to its foot, with
+            // a mossy crust on top and pebbles in the soil.
+            cairo_rectangle(cr, 0, 0, w, h);
+            fillVertical(cr, 0, colour("cave"), h, colour("caveDark"));
+            for (int i = 0; i < 40; ++i) {
+                circlePath(cr, w * hash01(i + k * 40, 3), h * (0.25 + 0.7 * hash01(i + k * 40, 5)),
+                           3 + 6 * hash01(i, 13));
+                setColour(cr, colour("stoneDark"), 0.45);
+                cairo_fill(cr);
             }
-            cairo_close_path(cr);
-            fillVertical(cr, 0, colour("caveDark"), h, colour("cave"));
+            cairo_rectangle(cr, 0, 0, w, h * 0.06);
+            setColour(cr, colour("grassDark"));
+            cairo_fill(cr);
         });
     }
     v2.add("line", 256, 8, [](cairo_t* cr, double w, double h) {
@@ -372,6 +376,28 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
     for (int k = 1; k <= 3; ++k) {
         v4.add("movePlatform" + std::to_string(k), 96.0 * k + 64, 32, [](cairo_t* cr, double w, double h) { metal(cr, 1, 1, w - 2, h - 2); });
         v4.add("steelBody" + std::to_string(k), 64.0 * k, 64, [](cairo_t* cr, double w, double h) { metal(cr, 1, 1, w - 2, h - 2); });
+    }
+    // The hull pieces the teleport levels are built from (their collision boxes come from the
+    // same table): riveted plates with a warning stripe along the walkable top.
+    for (const kxlevels::SharedPiece& piece : kxlevels::sharedPieces()) {
+        if (piece.volume != 4) continue;
+        v4.add(piece.frame, piece.w * 1.6, piece.h * 1.6, [](cairo_t* cr, double w, double h) {
+            metal(cr, 0, 0, w, h);
+            const double band = std::min(6.0, h * 0.2);
+            cairo_rectangle(cr, 0, 0, w, band);
+            setColour(cr, colour("gold"));
+            cairo_fill(cr);
+            setColour(cr, colour("metalDark"));
+            for (double x = 8; x < w - 4; x += 24) {
+                for (double y = band + 6; y < h - 4; y += 24) {
+                    circlePath(cr, x, y, 2);
+                    cairo_fill(cr);
+                }
+            }
+            cairo_rectangle(cr, 0.75, 0.75, w - 1.5, h - 1.5);
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+        });
     }
     out.push_back(std::move(v4));
 

@@ -101,7 +101,8 @@ bool readValues(std::istringstream& in, std::map<std::string, std::string>* valu
                 value = "2";
             else
                 return r.fail("type must be static, kinematic or dynamic");
-        } else if (key != "ach" && key != "image") {
+        } else if (key != "ach" && key != "image" && key != "land" && key != "patch" && key != "base" &&
+                   key != "graph") {
             double v;
             if (!toDouble(value, &v)) return r.fail("\"" + key + "\" needs a number, not \"" + value + "\"");
         }
@@ -129,8 +130,8 @@ bool readShape(std::istringstream& in, LevelDesign* d, const Reader& r) {
     };
     option("style", &s.style);
     option("sheet", &s.sheet);
-    if (!s.sheet.empty() && s.sheet != "a" && s.sheet != "b" && s.sheet != "w")
-        return r.fail("sheet must be a, b or w");
+    if (!s.sheet.empty() && s.sheet != "a" && s.sheet != "b" && s.sheet != "w" && s.sheet != "main")
+        return r.fail("sheet must be a, b, w or main");
     std::vector<double> nums;
     std::vector<Pt> pts;
     for (const std::string& w : words) {
@@ -336,6 +337,10 @@ bool readJoint(std::istringstream& in, LevelDesign* d, const Reader& r) {
         if (w == "motor" && (j.type == "revolute" || j.type == "prismatic")) {
             j.motor = true;
             if (!num(&j.speed) || !num(&j.power)) return r.fail("motor needs a speed and a torque or force");
+            if (i < words.size() && words[i] == "off") {
+                j.motorOff = true;
+                ++i;
+            }
         } else if (w == "limit" && (j.type == "revolute" || j.type == "prismatic")) {
             j.limit = true;
             if (!num(&j.limitA) || !num(&j.limitB)) return r.fail("limit needs two numbers");
@@ -349,6 +354,50 @@ bool readJoint(std::istringstream& in, LevelDesign* d, const Reader& r) {
     return true;
 }
 
+// "child NAME PATH [KEY VALUE ...]": the path's leading elements are shared with earlier
+// children of the same entry, its last element is always new.
+bool readChild(std::istringstream& in, LevelDesign* d, const Reader& r) {
+    std::string name, path;
+    if (!(in >> name >> path)) return r.fail("child needs an entry name and an element path");
+    Entry* owner = nullptr;
+    for (Entry& e : d->entries)
+        if (e.name == name) owner = &e;
+    if (!owner) return r.fail("child names \"" + name + "\", which is not placed (yet)");
+    std::vector<Child>* level = &owner->children;
+    for (size_t from = 0;;) {
+        const size_t slash = path.find('/', from);
+        const std::string part =
+            path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        if (part.empty()) return r.fail("child path \"" + path + "\" has an empty element name");
+        if (slash == std::string::npos) {
+            Child c;
+            c.name = part;
+            if (!readValues(in, &c.values, r)) return false;
+            level->push_back(std::move(c));
+            return true;
+        }
+        auto it = std::find_if(level->begin(), level->end(), [&](const Child& c) { return c.name == part; });
+        if (it == level->end()) {
+            level->push_back(Child{part, {}, {}});
+            it = level->end() - 1;
+        }
+        level = &it->children;
+        from = slash + 1;
+    }
+}
+
+void childXml(std::ostringstream& o, const Child& c) {
+    o << "<" << c.name;
+    for (const auto& [k, v] : c.values) o << " " << k << "=\"" << v << "\"";
+    if (c.children.empty()) {
+        o << "/>";
+        return;
+    }
+    o << ">";
+    for (const Child& k : c.children) childXml(o, k);
+    o << "</" << c.name << ">";
+}
+
 void polygonXml(std::ostringstream& o, const std::vector<Pt>& pts) {
     o << "<p>";
     // The reader reverses the points; writing them reversed hands the engine the designed order.
@@ -357,7 +406,73 @@ void polygonXml(std::ostringstream& o, const std::vector<Pt>& pts) {
     o << "</p>";
 }
 
+// A laser line: the line entry lists its parts (emitters at the ends, "splash" reflectors
+// between) and names its killing body, a thin sensor along each segment.
+void laserXml(std::ostringstream& o, const Entry& e) {
+    const std::vector<Pt>& pts = e.points;
+    std::vector<std::string> parts;
+    for (size_t k = 0; k < pts.size(); ++k) {
+        parts.push_back(k == 0                ? e.name + "_from"
+                        : k + 1 == pts.size() ? e.name + "_to"
+                                              : e.name + "_splash" + std::to_string(k));
+    }
+    o << "  <" << e.name << " x=\"" << number(e.x) << "\" y=\"" << number(e.y) << "\" body=\"" << e.body << "\"";
+    for (const auto& [k, v] : e.values) o << " " << k << "=\"" << v << "\"";
+    o << ">";
+    for (const std::string& part : parts) o << "<" << part << "/>";
+    o << "</" << e.name << ">\n";
+    for (size_t k = 0; k < pts.size(); ++k) {
+        o << "  <" << parts[k] << " x=\"" << number(pts[k].x) << "\" y=\"" << number(pts[k].y) << "\"";
+        if (k == 0 || k + 1 == pts.size()) {
+            // An emitter faces its neighbour: the right-facing picture has its lens at the right,
+            // the left-facing one at the left; the lens sits on the point.
+            const Pt& to = pts[k == 0 ? 1 : k - 1];
+            const double deg = std::atan2(to.y - pts[k].y, to.x - pts[k].x) * 180 / 3.14159265358979323846;
+            const bool right = std::cos(deg * 3.14159265358979323846 / 180) > -1e-9;
+            double rot = right ? deg : deg - 180;
+            if (rot <= -180) rot += 360;
+            o << " dx=\"" << (right ? "0.75" : "0.25") << "\" dy=\"0.5\" rot=\"" << number(std::fabs(rot) < 1e-9 ? 0 : rot)
+              << "\" z=\"9\"";
+        } else {
+            o << " dx=\"0.5\" dy=\"0.5\" z=\"9\"";
+        }
+        o << "/>\n";
+    }
+    // The body's origin is the level's origin: a boss that slides the line sideways sets the
+    // body's x to the line's displacement.
+    o << "  <" << e.body << " x=\"0\" y=\"0\" type=\"0\" sens=\"1\" geom=\"2\">";
+    constexpr double kHalfWidth = 3;
+    for (size_t k = 1; k < pts.size(); ++k) {
+        const Pt& a = pts[k - 1];
+        const Pt& b = pts[k];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        const double nx = -(b.y - a.y) / len * kHalfWidth, ny = (b.x - a.x) / len * kHalfWidth;
+        polygonXml(o, {{a.x - nx, a.y - ny}, {b.x - nx, b.y - ny}, {b.x + nx, b.y + ny}, {a.x + nx, a.y + ny}});
+    }
+    o << "</" << e.body << ">\n";
+}
+
 }  // namespace
+
+const std::vector<SharedPiece>& sharedPieces() {
+    // Volume 4: the space station's hull plates, blocks and masts.
+    static const std::vector<SharedPiece> pieces = {
+        {"deck1", 4, 80, 20},   {"deck2", 4, 160, 20},   {"deck3", 4, 320, 20}, {"deck4", 4, 640, 20},
+        {"block1", 4, 40, 40},  {"block2", 4, 80, 80},   {"block3", 4, 160, 160},
+        {"mast1", 4, 20, 160},  {"mast2", 4, 20, 320},
+    };
+    return pieces;
+}
+
+const SharedPiece* sharedPiece(const std::string& frame) {
+    for (const SharedPiece& p : sharedPieces())
+        if (frame == p.frame) return &p;
+    return nullptr;
+}
+
+bool levelHasOwnSheet(int level) {
+    return (level < 46 && level != 30) || level == 75;
+}
 
 const Shape* LevelDesign::shape(const std::string& name) const {
     for (const Shape& s : shapes)
@@ -401,7 +516,7 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
     std::istringstream lines(text);
     std::string line;
     std::set<std::string> names;
-    int stars = 0, pits = 0;
+    int stars = 0, pits = 0, numberedBodies = 0;
     while (std::getline(lines, line)) {
         ++r.line;
         if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -432,11 +547,46 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
             if (!readCave(in, &d, &names, r)) return false;
         } else if (word == "mask") {
             if (!readMask(in, &d, r)) return false;
+        } else if (word == "child") {
+            if (!readChild(in, &d, r)) return false;
         } else if (word == "body" || word == "hidden" || word == "sprite" || word == "enemy" ||
-                   word == "star" || word == "pit") {
+                   word == "star" || word == "pit" || word == "place" || word == "piece" || word == "laser") {
             Entry e;
             e.line = r.line;
-            if (word == "star") {
+            if (word == "piece" || word == "laser") {
+                if (numberedBodies > 100) return r.fail("more than 101 numbered bodies (body_0 to body_100)");
+                if (word == "piece") {
+                    e.form = Entry::Form::Piece;
+                    e.name = "body_" + std::to_string(numberedBodies++);
+                    if (!(in >> e.frame)) return r.fail("piece needs a shared frame");
+                    if (!sharedPiece(e.frame)) return r.fail("\"" + e.frame + "\" is not a shared piece");
+                } else {
+                    e.form = Entry::Form::Laser;
+                    if (!(in >> e.name)) return r.fail("laser needs a name");
+                    e.body = "body_" + std::to_string(numberedBodies++);
+                    std::string w;
+                    std::streampos at = in.tellg();
+                    for (Pt p; in >> w && toPoint(w, &p); at = in.tellg()) e.points.push_back(p);
+                    in.clear();
+                    in.seekg(at);
+                    if (e.points.size() < 2 || e.points.size() > 15)
+                        return r.fail("a laser line needs 2 to 15 points");
+                    for (size_t k = 1; k < e.points.size(); ++k) {
+                        if (std::hypot(e.points[k].x - e.points[k - 1].x, e.points[k].y - e.points[k - 1].y) < 1)
+                            return r.fail("a laser line's points must lie apart");
+                    }
+                    e.x = e.points[0].x;
+                    e.y = e.points[0].y;
+                    if (!readValues(in, &e.values, r)) return false;
+                    // The line, its body and its parts are all entries of the file.
+                    std::vector<std::string> written = {e.name, e.body, e.name + "_from", e.name + "_to"};
+                    for (size_t k = 1; k + 1 < e.points.size(); ++k) written.push_back(e.name + "_splash" + std::to_string(k));
+                    for (const std::string& name : written)
+                        if (!names.insert(name).second) return r.fail("entry \"" + name + "\" placed twice");
+                    d.entries.push_back(std::move(e));
+                    continue;
+                }
+            } else if (word == "star") {
                 e.form = Entry::Form::Star;
                 e.name = "star" + std::to_string(++stars);
             } else if (word == "pit") {
@@ -447,8 +597,9 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
                 e.form = word == "body"     ? Entry::Form::Body
                          : word == "hidden" ? Entry::Form::Hidden
                          : word == "sprite" ? Entry::Form::Sprite
+                         : word == "place"  ? Entry::Form::Place
                                             : Entry::Form::Enemy;
-                if (e.form != Entry::Form::Enemy) {
+                if (e.form != Entry::Form::Enemy && e.form != Entry::Form::Place) {
                     if (!(in >> e.shape)) return r.fail(word + " needs a shape");
                     if (!d.shape(e.shape)) return r.fail("shape \"" + e.shape + "\" is not defined (yet)");
                 }
@@ -558,7 +709,9 @@ std::string levelXml(const LevelDesign& d) {
     o << "  <frameLeft x=\"0\" y=\"0\" type=\"0\" frc=\"0\" geom=\"1\"><p x=\"" << number(d.frameX)
       << "\" y=\"" << number(top) << "\"/><p x=\"" << number(d.frameX) << "\" y=\"" << number(bottom)
       << "\"/></frameLeft>\n";
-    o << "  <frameRight x=\"" << number(right + 100)
+    // A boss room keeps the ball on its one screen.
+    const bool boss = d.number % 15 == 0;
+    o << "  <frameRight x=\"" << number(boss ? right : right + 100)
       << "\" y=\"0\" type=\"0\" frc=\"0\" geom=\"1\"><p x=\"0\" y=\"" << number(top) << "\"/><p x=\"0\" y=\""
       << number(bottom) << "\"/></frameRight>\n";
     o << "  <playerBall x=\"" << number(d.ballX()) << "\" y=\"" << number(d.startY)
@@ -581,9 +734,39 @@ std::string levelXml(const LevelDesign& d) {
         o << "</caveMask>\n";
     }
 
+    if (d.number >= 47 && d.number <= 59) {
+        // The start teleport stands where the ball appears.
+        o << "  <beginTeleport x=\"" << number(d.ballX()) << "\" y=\"" << number(d.startY)
+          << "\" dx=\"0.5\" dy=\"0.5\" z=\"9\"/>\n";
+    }
+
     for (const Entry& e : d.entries) {
+        if (e.form == Entry::Form::Laser) {
+            laserXml(o, e);
+            continue;
+        }
         std::map<std::string, std::string> a = e.values;
+        if (e.form == Entry::Form::Place) {
+            // A shared sheet's picture, placed by its centre unless the design says otherwise.
+            a.emplace("dx", "0.5");
+            a.emplace("dy", "0.5");
+            o << "  <" << e.name << " x=\"" << number(e.x) << "\" y=\"" << number(e.y) << "\"";
+            for (const auto& [k, v] : a) o << " " << k << "=\"" << v << "\"";
+            o << "/>\n";
+            continue;
+        }
         const Shape* s = d.shape(e.shape);
+        Shape pieceBox;
+        if (e.form == Entry::Form::Piece) {
+            const SharedPiece* piece = sharedPiece(e.frame);
+            const double w = piece->w, h = piece->h;
+            pieceBox.outline = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+            pieceBox.polygons = {pieceBox.outline};
+            s = &pieceBox;
+            a.emplace("image", e.frame);
+            a.emplace("dx", "0.5");
+            a.emplace("dy", "0.5");
+        }
         Shape enemyBox, starShape, pitShape;
         if (e.form == Entry::Form::Enemy) {
             // The boxes' pictures are 72 points with the box filling 84 percent.
@@ -612,7 +795,7 @@ std::string levelXml(const LevelDesign& d) {
             pitShape.polygons = {pitShape.outline};
             s = &pitShape;
             a.emplace("sens", "1");
-        } else {
+        } else if (e.form != Entry::Form::Piece) {
             // The picture's anchor is the body's origin.
             a.emplace("dx", number(-s->minX / s->width()));
             a.emplace("dy", number(s->maxY / s->height()));
@@ -633,7 +816,13 @@ std::string levelXml(const LevelDesign& d) {
         }
         for (const auto& [k, v] : a) o << " " << k << "=\"" << v << "\"";
         if (e.form == Entry::Form::Sprite) {
-            o << "/>\n";
+            if (e.children.empty()) {
+                o << "/>\n";
+                continue;
+            }
+            o << ">";
+            for (const Child& c : e.children) childXml(o, c);
+            o << "</" << e.name << ">\n";
             continue;
         }
         o << ">";
@@ -642,6 +831,7 @@ std::string levelXml(const LevelDesign& d) {
         } else {
             for (const auto& poly : s->polygons) polygonXml(o, poly);
         }
+        for (const Child& c : e.children) childXml(o, c);
         o << "</" << e.name << ">\n";
     }
 
@@ -681,7 +871,7 @@ std::string levelXml(const LevelDesign& d) {
             value("limitB", j.limitB);
         }
         if (j.motor) {
-            value("isMotor", 1);
+            value("isMotor", j.motorOff ? 0 : 1);
             value("speed", j.speed);
             value(j.type == "revolute" ? "torque" : "force", j.power);
         }

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <iterator>
 #include <pugixml.hpp>
+#include <string>
+#include <vector>
 
 namespace kxlevels {
 namespace {
@@ -107,6 +109,16 @@ TEST(LevelDesignTest, FaultsAreReportedWithTheirLine) {
         {"shape a box 10 10\nhidden body_1 a 0 0\ncave 0 0,300,100 50,300,100\n",
          "level.lvl:8: entry \"body_1\" placed twice"},
         {"mask 0,0 10,0 10,10 5,5 0,10\n", "level.lvl:6: mask needs one convex polygon of at least 3 points"},
+        {"child belt1 rolls/r x 1\n", "level.lvl:6: child names \"belt1\", which is not placed (yet)"},
+        {"shape a box 10 10\nsprite belt1 a 0 0\nchild belt1 rolls//r x 1\n",
+         "level.lvl:8: child path \"rolls//r\" has an empty element name"},
+        {"shape a box 10 10\nsprite belt1 a 0 0\nchild belt1 rolls/r x\n", "level.lvl:8: \"x\" has no value"},
+        {"piece plank 0 0\n", "level.lvl:6: \"plank\" is not a shared piece"},
+        {"laser laser_1 0,0\n", "level.lvl:6: a laser line needs 2 to 15 points"},
+        {"laser laser_1 0,0 0,0.5\n", "level.lvl:6: a laser line's points must lie apart"},
+        {"place beginTeleport 0 0\nplace beginTeleport 5 5\n", "level.lvl:7: entry \"beginTeleport\" placed twice"},
+        {"place laser_1_to 0 0\nlaser laser_1 0,0 10,0\n", "level.lvl:7: entry \"laser_1_to\" placed twice"},
+        {"place body_0 0 0\nlaser laser_1 0,0 10,0\n", "level.lvl:7: entry \"body_0\" placed twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extra);
@@ -259,6 +271,149 @@ TEST(LevelDesignTest, CaveRockIsHiddenAndTheVisibleAreaIsTheOpenPassage) {
     LevelDesign plain;
     ASSERT_TRUE(parseLevelDesign(kMinimal, "l", &plain, &error));
     EXPECT_EQ(levelXml(plain).find("caveMask"), std::string::npos);
+TEST(LevelDesignTest, SharedPicturesPlatformFramesAndDoorMotorsReachTheLevelFile) {
+    LevelDesign d;
+    std::string error;
+    ASSERT_TRUE(parseLevelDesign(
+        std::string(kMinimal) + "shape land2 ground 100 0,50 100,50 sheet main\n"
+                                "shape door box 30 125\n"
+                                "shape lift box 100 20\n"
+                                "body land2 land2 0 0\n"
+                                "place line 300 380 z -1\n"
+                                "hidden door1 door 400 300 type dynamic delay 0\n"
+                                "hidden hide1 lift 500 300 type dynamic graph platform1\n"
+                                "joint prismatic door1 ground 400 300 0 1 motor -2 2000 off limit 0 2.2\n"
+                                "joint prismatic hide1 ground 500 300 1 0 motor 1.2 10000\n",
+        "l", &d, &error))
+        << error;
+    EXPECT_EQ(d.shape("land2")->sheet, "main");
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(levelXml(d).c_str()));
+    const pugi::xml_node root = doc.first_child();
+    // A placed entry is a bare picture position: centred, its values as written, no body.
+    const pugi::xml_node line = root.child("line");
+    EXPECT_EQ(std::string(line.attribute("x").value()), "300");
+    EXPECT_DOUBLE_EQ(line.attribute("dx").as_double(), 0.5);
+    EXPECT_EQ(std::string(line.attribute("z").value()), "-1");
+    EXPECT_TRUE(line.attribute("geom").empty());
+    EXPECT_EQ(std::string(root.child("hide1").attribute("graph").value()), "platform1");
+    // The door's motor is written off with its speed and force, for the door to start it.
+    const pugi::xml_node door = root.child("joints").first_child();
+    EXPECT_EQ(std::string(door.child("isMotor").text().get()), "0");
+    EXPECT_EQ(std::string(door.child("speed").text().get()), "-2");
+    EXPECT_EQ(std::string(door.child("force").text().get()), "2000");
+    EXPECT_EQ(std::string(door.next_sibling().child("isMotor").text().get()), "1");
+
+    EXPECT_FALSE(parseLevelDesign(std::string(kMinimal) + "shape a box 10 10 sheet q\n", "l", &d, &error));
+    EXPECT_EQ(error, "l:6: sheet must be a, b, w or main");
+}
+
+// Levels with no sheet of their own: hull pieces of the shared sheet, signs, laser lines and
+// the start teleport.
+TEST(LevelDesignTest, SharedSheetLevelsBuildFromNumberedPiecesMarksAndLaserLines) {
+    EXPECT_TRUE(levelHasOwnSheet(45));
+    EXPECT_FALSE(levelHasOwnSheet(30));
+    EXPECT_FALSE(levelHasOwnSheet(46));
+    EXPECT_FALSE(levelHasOwnSheet(74));
+    EXPECT_TRUE(levelHasOwnSheet(75));
+    LevelDesign d;
+    std::string error;
+    ASSERT_TRUE(parseLevelDesign("level 47\nframe -600 -300 2000 780\nstart 382\nview -600 0.4 240\n"
+                                 "view 1500 0.4 240\n"
+                                 "piece deck4 -280 410\n"
+                                 "laser laser_1 0,300 100,300 100,200 ach 9\n"
+                                 "piece block2 500 380 rot -14\n"
+                                 "laser laser_2 300,250 200,250\n"
+                                 "place exitLabel 40 50 z 8\n"
+                                 "joint weld body_2 ground 500 380\n",
+                                 "l", &d, &error))
+        << error;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(levelXml(d).c_str()));
+    const pugi::xml_node root = doc.first_child();
+    // Pieces and laser bodies share one count, in source order.
+    const pugi::xml_node deck = root.child("body_0");
+    EXPECT_EQ(std::string(deck.attribute("image").value()), "deck4");
+    EXPECT_DOUBLE_EQ(deck.attribute("dx").as_double(), 0.5);
+    const SharedPiece* deck4 = sharedPiece("deck4");
+    ASSERT_NE(deck4, nullptr);
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (pugi::xml_node t : deck.child("p").children()) {
+        minX = std::min(minX, t.attribute("x").as_double());
+        maxX = std::max(maxX, t.attribute("x").as_double());
+        minY = std::min(minY, t.attribute("y").as_double());
+        maxY = std::max(maxY, t.attribute("y").as_double());
+    }
+    EXPECT_DOUBLE_EQ(maxX - minX, deck4->w);
+    EXPECT_DOUBLE_EQ(maxY - minY, deck4->h);
+    EXPECT_DOUBLE_EQ(minX + maxX, 0);
+    EXPECT_EQ(std::string(root.child("body_2").attribute("image").value()), "block2");
+    EXPECT_EQ(std::string(root.child("body_2").attribute("rot").value()), "-14");
+    // A laser line lists its parts: an emitter at each end facing along the line, reflectors
+    // (named "splash") between; its killing body is a sensor with one thin piece per segment.
+    const pugi::xml_node line = root.child("laser_1");
+    EXPECT_EQ(std::string(line.attribute("body").value()), "body_1");
+    EXPECT_EQ(std::string(line.attribute("ach").value()), "9");
+    std::vector<std::string> parts;
+    for (pugi::xml_node part : line.children()) parts.push_back(part.name());
+    EXPECT_EQ(parts, (std::vector<std::string>{"laser_1_from", "laser_1_splash1", "laser_1_to"}));
+    struct Emitter {
+        const char* name;
+        double dx, rot;
+    };
+    // Right-facing pictures (lens at three quarters) for beams to the right; an end above its
+    // beam turns the right-facing picture a quarter clockwise, to face down; a beam to the left
+    // takes the left-facing picture unturned.
+    const Emitter emitters[] = {{"laser_1_from", 0.75, 0}, {"laser_1_to", 0.75, 90}, {"laser_2_from", 0.25, 0},
+                                {"laser_2_to", 0.75, 0}};
+    for (const Emitter& e : emitters) {
+        SCOPED_TRACE(e.name);
+        EXPECT_DOUBLE_EQ(root.child(e.name).attribute("dx").as_double(), e.dx);
+        EXPECT_DOUBLE_EQ(root.child(e.name).attribute("rot").as_double(), e.rot);
+    }
+    EXPECT_EQ(std::string(root.child("laser_1_splash1").attribute("x").value()), "100");
+    const pugi::xml_node beam = root.child("body_1");
+    EXPECT_TRUE(beam.attribute("sens").as_bool());
+    EXPECT_EQ(beam.attribute("x").as_double(), 0);
+    EXPECT_EQ(beam.attribute("type").as_int(), 0);
+    int pieces = 0;
+    for (pugi::xml_node poly : beam.children()) {
+        ++pieces;
+        for (pugi::xml_node t : poly.children()) {
+            // Along (0..100, 300) then (100, 300..200), 3 units either side, from the level's origin.
+            const double x = t.attribute("x").as_double(), y = t.attribute("y").as_double();
+            if (pieces == 1) {
+                EXPECT_NEAR(std::fabs(y - 300), 3, 1e-9);
+            } else {
+                EXPECT_NEAR(std::fabs(x - 100), 3, 1e-9);
+            }
+        }
+    }
+    EXPECT_EQ(pieces, 2);
+    EXPECT_EQ(std::string(root.child("laser_2").attribute("body").value()), "body_3");
+    // Signs are bare entries; the start teleport stands on the ball in levels 47-59.
+    EXPECT_EQ(std::string(root.child("exitLabel").attribute("z").value()), "8");
+    EXPECT_FALSE(root.child("exitLabel").first_child());
+    const pugi::xml_node teleport = root.child("beginTeleport");
+    EXPECT_EQ(teleport.attribute("x").as_double(), root.child("playerBall").attribute("x").as_double());
+    EXPECT_EQ(teleport.attribute("y").as_double(), root.child("playerBall").attribute("y").as_double());
+    EXPECT_EQ(std::string(root.child("joints").first_child().attribute("bA").value()), "body_2");
+
+    // Level 46 has no start teleport; numbered bodies end at body_100.
+    std::string design = "level 46\nframe -600 -300 2000 780\nstart 382\nview -600 0.4 240\nview 1500 0.4 240\n";
+    ASSERT_TRUE(parseLevelDesign(design, "l", &d, &error)) << error;
+    ASSERT_TRUE(doc.load_string(levelXml(d).c_str()));
+    EXPECT_FALSE(doc.first_child().child("beginTeleport"));
+    // A boss room's right wall stands at the screen's right edge, not beyond.
+    ASSERT_TRUE(parseLevelDesign("level 60\nframe 0 0 640 480\nstart 382\nview 0 0.5 240\nview 700 0.5 240\n", "l",
+                                 &d, &error))
+        << error;
+    ASSERT_TRUE(doc.load_string(levelXml(d).c_str()));
+    EXPECT_EQ(doc.first_child().child("frameRight").attribute("x").as_double(), 640);
+    for (int i = 0; i <= 100; ++i) design += "piece block1 0 0\n";
+    ASSERT_TRUE(parseLevelDesign(design, "l", &d, &error)) << error;
+    EXPECT_FALSE(parseLevelDesign(design + "laser laser_1 0,0 10,0\n", "l", &d, &error));
+    EXPECT_EQ(error, "l:107: more than 101 numbered bodies (body_0 to body_100)");
 }
 
 TEST(LevelDesignTest, LongStripPiecesFollowTheGamesPlacement) {
@@ -268,6 +423,41 @@ TEST(LevelDesignTest, LongStripPiecesFollowTheGamesPlacement) {
     EXPECT_EQ(stripPieceOffsets(3, "land1", 5120), (std::vector<double>{0, 2046.5, 4093}));
     EXPECT_EQ(stripPieceOffsets(11, "land1", 3500), (std::vector<double>{0, 2046.5, 3069}));
     EXPECT_EQ(stripPieceOffsets(11, "land2", 2000), (std::vector<double>{0}));
+}
+
+// Elements inside an entry (a belt's rolls, its visible area) nest under the entry's element; a
+// path's leading elements are shared, and text values pass where an object reads a name.
+TEST(LevelDesignTest, ChildElementsNestInsideTheirEntry) {
+    LevelDesign d;
+    std::string error;
+    ASSERT_TRUE(parseLevelDesign(std::string(kMinimal) +
+                                     "shape belt box 217 20\n"
+                                     "shape hammer box 80 60\n"
+                                     "sprite conv1 belt 300 390 speed -4 land land1\n"
+                                     "child conv1 rolls/r x 200 y 390\n"
+                                     "child conv1 rolls/r x 400 y 390\n"
+                                     "child conv1 visArea x1 200 x2 400\n"
+                                     "hidden hammer0 hammer 500 200 patch rod0 base foot0\n"
+                                     "child hammer0 marks/m/k n 1\n",
+                                 "l", &d, &error))
+        << error;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(levelXml(d).c_str()));
+    const pugi::xml_node belt = doc.first_child().child("conv1");
+    EXPECT_EQ(std::string(belt.attribute("land").value()), "land1");
+    EXPECT_EQ(std::string(belt.attribute("speed").value()), "-4");
+    std::vector<std::string> rolls;
+    for (pugi::xml_node r : belt.child("rolls").children()) rolls.push_back(r.attribute("x").value());
+    EXPECT_EQ(rolls, (std::vector<std::string>{"200", "400"}));
+    EXPECT_EQ(std::distance(belt.children("rolls").begin(), belt.children("rolls").end()), 1);
+    EXPECT_EQ(std::string(belt.child("visArea").attribute("x2").value()), "400");
+    // A body entry keeps its polygons and gains its children after them.
+    const pugi::xml_node hammer = doc.first_child().child("hammer0");
+    EXPECT_EQ(std::string(hammer.attribute("patch").value()), "rod0");
+    EXPECT_EQ(std::string(hammer.attribute("base").value()), "foot0");
+    EXPECT_TRUE(hammer.child("p"));
+    EXPECT_EQ(std::string(hammer.child("marks").child("m").child("k").attribute("n").value()), "1");
+    EXPECT_EQ(std::string(hammer.last_child().name()), "marks");
 }
 
 }  // namespace

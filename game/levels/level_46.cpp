@@ -1,0 +1,21 @@
+// Level 46: a first walk through the station: a rolling box on the way to the teleport.
+#include "game/levels/volume_4.h"
+#include "game/levels/level_helpers.h"
+
+namespace {
+
+class Level_46 : public Level {
+public:
+    explicit Level_46(int n) : Level(n, volume4Needs(n, {"roll1"}, {})) {
+        createRollBox("roll1");
+        createJoints();
+    }
+
+    void update(float dt) override { Level::update(dt); }
+};
+
+}  // namespace
+
+Level* makeLevel46(int n) {
+    return new Level_46(n);
+}

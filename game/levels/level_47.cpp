@@ -1,0 +1,23 @@
+// Level 47: two fixed laser lines to slip past.
+#include "game/levels/volume_4.h"
+#include "game/levels/level_helpers.h"
+
+namespace {
+
+class Level_47 : public Level {
+public:
+    explicit Level_47(int n) : Level(n, volume4Needs(n, {"roll1"}, {"laser_1", "laser_2"})) {
+        createRollBox("roll1");
+        createObject("LaserLine", "laser_1");
+        createObject("LaserLine", "laser_2");
+        createJoints();
+    }
+
+    void update(float dt) override { Level::update(dt); }
+};
+
+}  // namespace
+
+Level* makeLevel47(int n) {
+    return new Level_47(n);
+}

@@ -1,0 +1,39 @@
+// Level 48: two rolling boxes, four laser lines and two moving platforms.
+#include "game/levels/volume_4.h"
+#include "game/levels/level_helpers.h"
+#include "game/objects/player.h"
+
+namespace {
+
+class Level_48 : public Level {
+public:
+    explicit Level_48(int n)
+        : Level(n, volume4Needs(n, {"roll1", "roll2", "move1", "move2"}, {"laser_1", "laser_2", "laser_3", "laser_4"})) {
+        createRollBox("roll1");
+        createRollBox("roll2");
+        for (int i = 1; i <= 4; ++i) createObject("LaserLine", "laser_" + std::to_string(i));
+        createObject("MovePlatform", "move1");
+        createObject("MovePlatform", "move2");
+        createJoints();
+        achievementDone_ = false;
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        if (achievementDone_ || !player || !player->node) return;
+        const gx::GxPoint p = player->node->getPosition();
+        if (p.x > 1184 && p.y > designHeight() + 2240) {
+            achievementDone_ = true;
+            reportAchievement(61);
+        }
+    }
+
+private:
+    bool achievementDone_ = false;
+};
+
+}  // namespace
+
+Level* makeLevel48(int n) {
+    return new Level_48(n);
+}

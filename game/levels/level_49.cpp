@@ -1,0 +1,52 @@
+// Level 49: two turners, three laser lines and three moving platforms; a resting box that should
+// stay where it is.
+#include "game/levels/volume_4.h"
+#include "game/levels/level_helpers.h"
+#include "game/objects/laser_turner.h"
+#include "game/objects/game_object.h"
+#include "game/objects/player.h"
+
+namespace {
+
+class Level_49 : public Level {
+public:
+    explicit Level_49(int n)
+        : Level(n, volume4Needs(n, {"roll1", "static1", "triangle1", "triangle2", "move1", "move2", "move3"},
+                                {"laser_1", "laser_2", "laser_3"})) {
+        createRollBox("roll1");
+        static1_ = createRollBox("static1");
+        GameObject* triangle1 = createObject("LaserTurner", "triangle1");
+        createObject("LaserLine", "laser_1", triangle1);
+        createObject("LaserLine", "laser_2", triangle1);
+        triangle2_ = dynamic_cast<LaserTurner*>(createObject("LaserTurner", "triangle2"));
+        createObject("LaserLine", "laser_3", triangle2_);
+        for (const char* name : {"move1", "move2", "move3"}) createObject("MovePlatform", name);
+        createJoints();
+        achievementDone_ = false;
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        // The box knocked off its resting place.
+        if (!achievementDone_ && static1_ && static1_->node) {
+            const float x = static1_->node->getPosition().x;
+            if (x < 1984 || x > 2176) {
+                achievementDone_ = true;
+                reportAchievement(62);
+            }
+        }
+        if (triangle2_ && triangle2_->switchedOff) cameraLowered = true;
+        if (cameraLowered && player && player->node && player->node->getPosition().y > 3150) cameraRaised = true;
+    }
+
+private:
+    GameObject* static1_ = nullptr;
+    LaserTurner* triangle2_ = nullptr;
+    bool achievementDone_ = false;
+};
+
+}  // namespace
+
+Level* makeLevel49(int n) {
+    return new Level_49(n);
+}

@@ -1,0 +1,22 @@
+// Level 56: one turner opens the way through a laser line.
+#include "game/levels/volume_4.h"
+#include "game/levels/level_helpers.h"
+
+namespace {
+
+class Level_56 : public Level {
+public:
+    explicit Level_56(int n) : Level(n, volume4Needs(n, {"triangle1"}, {"laser_1"})) {
+        GameObject* triangle1 = createObject("LaserTurner", "triangle1");
+        createObject("LaserLine", "laser_1", triangle1);
+        createJoints();
+    }
+
+    void update(float dt) override { Level::update(dt); }
+};
+
+}  // namespace
+
+Level* makeLevel56(int n) {
+    return new Level_56(n);
+}

@@ -1,0 +1,42 @@
+// Level 58: gravity pads turn the world upside down; the arrow sign and the alien boxes turn with it.
+#include "game/levels/volume_4.h"
+#include "game/levels/level_helpers.h"
+#include "engine/scene/render/sprite.h"
+#include "game/objects/game_object.h"
+#include "physics/world.h"
+
+namespace {
+
+class Level_58 : public Level {
+public:
+    explicit Level_58(int n) : Level(n, volume4Needs(n, {"alien1", "alien2", "arrow13"}, {})) {
+        alien1_ = createAlienBox("alien1");
+        alien2_ = createAlienBox("alien2");
+        createJoints();
+        arrow13_ = createSprite("arrow13", "arrow13", false);
+        if (arrow13_) {
+            arrow13_->setOpacity(127);
+            arrow13_->setVisible(false);
+        }
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        const bool upsideDown = world->GetGravity().y > 0;
+        if (arrow13_) arrow13_->setVisible(upsideDown);
+        for (GameObject* alien : {alien1_, alien2_}) {
+            if (alien && alien->node) alien->node->setRotation(upsideDown ? 180.0f : 0.0f);
+        }
+    }
+
+private:
+    GameObject* alien1_ = nullptr;
+    GameObject* alien2_ = nullptr;
+    gx::GxSprite* arrow13_ = nullptr;
+};
+
+}  // namespace
+
+Level* makeLevel58(int n) {
+    return new Level_58(n);
+}
