@@ -277,8 +277,9 @@ TEST_P(LevelFilesTest, CaveIsSeenOpenExactlyWhereItIsFree) {
         for (rbBody* b = lv.world->GetBodyList(); b; b = b->GetNext()) {
             auto* node = static_cast<gx::GxNode*>(b->GetUserData());
             const char* name = node ? static_cast<const char*>(node->getUserData()) : nullptr;
-            const bool plain =
-                name && std::string(name).rfind("body_", 0) == 0 && !dynamic_cast<gx::GxSprite*>(node);
+            // Rock: the numbered bodies shown with no picture of their own.
+            const bool plain = name && std::string(name).rfind("body_", 0) == 0 &&
+                               lv.mapRoot.child(name).attribute("image").empty();
             (plain ? rock : others).push_back(b);
         }
         auto inside = [](rbBody* b, gx::GxPoint p) {
