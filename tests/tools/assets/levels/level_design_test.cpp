@@ -271,6 +271,8 @@ TEST(LevelDesignTest, CaveRockIsHiddenAndTheVisibleAreaIsTheOpenPassage) {
     LevelDesign plain;
     ASSERT_TRUE(parseLevelDesign(kMinimal, "l", &plain, &error));
     EXPECT_EQ(levelXml(plain).find("caveMask"), std::string::npos);
+}
+
 TEST(LevelDesignTest, SharedPicturesPlatformFramesAndDoorMotorsReachTheLevelFile) {
     LevelDesign d;
     std::string error;
