@@ -70,8 +70,9 @@ TEST(Level67KeysTest, EveryOrderOfTheThreeKeysIsDealtAboutEquallyOften) {
 TEST_F(Volume5LevelsTest, Level67DealsItsKeysFromTheSeededSourceAndRewardsDoorTwoFirst) {
     std::string extra;
     for (int i = 1; i <= 4; ++i) extra += idleBoomBox("boom" + std::to_string(i), 600 + 20 * i);
+    // Closed until a check-point the run never reaches.
     for (int i = 1; i <= 4; ++i)
-        extra += kxtest::boxEntry("door" + std::to_string(i), 700 + 40 * i, 0, 20, 300);
+        extra += kxtest::boxEntry("door" + std::to_string(i), 700 + 40 * i, 0, 20, 300, 0, "check=\"9\"");
     extra += kxtest::sensorBox("key1", 800, 20, 30, 20) + kxtest::sensorBox("key2", 250, 400, 30, 40) +
              kxtest::sensorBox("key3", 820, 20, 30, 20) + kxtest::sensorBox("key4", 860, 20, 30, 20);
     writeLevel(67, caveXml(extra));
