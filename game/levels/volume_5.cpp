@@ -2,4 +2,8 @@
 
 #include "game/level/level_scene.h"
 
-void registerVolume5Levels() {}
+// Only the levels whose files are designed are playable.
+void registerVolume5Levels() {
+    registerLevelClass(61, makeLevel61);
+    registerLevelClass(66, makeLevel66);
+}

@@ -153,6 +153,7 @@ TEST_P(LevelFilesTest, LoadsWithNothingMissingInBothModesFromEveryCheckPoint) {
 
 TEST_P(LevelFilesTest, GroundIsDrawnWhereItCollidesAndNowhereElse) {
     const int level = GetParam();
+    if (level > 60) GTEST_SKIP() << "a cave level shows its open passage, not its rock (next test)";
     const kxtest::Rgba clear{255, 0, 255, 255};
     int painted = 0, clearChecked = 0;
     std::vector<uint8_t> picture;
@@ -239,6 +240,116 @@ TEST_P(LevelFilesTest, GroundIsDrawnWhereItCollidesAndNowhereElse) {
     char name[64];
     std::snprintf(name, sizeof name, "artefacts/levels/level_%02d_start.png", level);
     std::ofstream(name, std::ios::binary) << kxtools::pngFile(1024, 768, rows, false);
+}
+
+// A cave level (volume 5) draws its open passage (the cave mask over the tiles) and leaves its
+// rock dark. Over the whole level, screen by screen: a point deep in the rock is not drawn (the
+// mask does not reach into it), and a point of the mask away from the rock is.
+TEST_P(LevelFilesTest, CaveIsSeenOpenExactlyWhereItIsFree) {
+    const int level = GetParam();
+    if (level <= 60) GTEST_SKIP() << "only cave levels have a mask";
+    const kxtest::Rgba clear{255, 0, 255, 255};
+    int rockChecked = 0, openChecked = 0;
+    play(level, 1, 0, 1, [&](int frame, Level& lv) {
+        if (frame != 0) return;
+        const float H = lv.designHeight();
+        std::vector<std::vector<gx::GxPoint>> mask;
+        for (pugi::xml_node poly : lv.mapRoot.child("caveMask").children()) {
+            mask.emplace_back();
+            for (pugi::xml_node p : poly.children())
+                mask.back().emplace_back(1.6f * p.attribute("x").as_float(),
+                                         H - 1.6f * p.attribute("y").as_float());
+        }
+        auto inMask = [&](gx::GxPoint q) {
+            for (const auto& poly : mask) {
+                int sign = 0;
+                bool inside = true;
+                for (size_t i = 0; i < poly.size() && inside; ++i) {
+                    const gx::GxPoint a = poly[i], b = poly[(i + 1) % poly.size()];
+                    const float c = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+                    if (c == 0) continue;
+                    if (sign && (c > 0) != (sign > 0)) inside = false;
+                    sign = c > 0 ? 1 : -1;
+                }
+                if (inside) return true;
+            }
+            return false;
+        };
+        std::vector<rbBody*> rock, others;
+        for (rbBody* b = lv.world->GetBodyList(); b; b = b->GetNext()) {
+            auto* node = static_cast<gx::GxNode*>(b->GetUserData());
+            const char* name = node ? static_cast<const char*>(node->getUserData()) : nullptr;
+            // Rock: the numbered bodies shown with no picture of their own.
+            const bool plain = name && std::string(name).rfind("body_", 0) == 0 &&
+                               lv.mapRoot.child(name).attribute("image").empty();
+            (plain ? rock : others).push_back(b);
+        }
+        auto inside = [](rbBody* b, gx::GxPoint p) {
+            for (rbFixture* f = b->GetFixtureList(); f; f = f->GetNext())
+                if (f->TestPoint(rbVec2(p.x / 48, p.y / 48))) return true;
+            return false;
+        };
+        auto around = [&](const std::vector<rbBody*>& bodies, gx::GxPoint p, bool all) {
+            for (rbBody* b : bodies) {
+                bool every = true, any = false;
+                for (float dx : {-10.f, 0.f, 10.f})
+                    for (float dy : {-10.f, 0.f, 10.f}) {
+                        const bool in = inside(b, gx::GxPoint(p.x + dx, p.y + dy));
+                        every = every && in;
+                        any = any || in;
+                    }
+                if (all ? every : any) return true;
+            }
+            return false;
+        };
+        auto underSprite = [&](gx::GxPoint p) {
+            gx::GxArray* children = lv.getChildren();
+            for (uint32_t k = 0; children && k < children->count(); ++k) {
+                auto* child =
+                    dynamic_cast<gx::GxSprite*>(static_cast<gx::GxNode*>(children->objectAtIndex(k)));
+                if (!child || !child->isVisible()) continue;
+                gx::GxRect box = child->boundingBox();
+                box.origin.x -= 8;
+                box.origin.y -= 8;
+                box.size.width += 16;
+                box.size.height += 16;
+                if (box.containsPoint(p)) return true;
+            }
+            return false;
+        };
+        const gx::GxRect f = lv.frame;
+        for (float oy = f.origin.y; oy < f.origin.y + f.size.height; oy += 768) {
+            for (float ox = f.origin.x; ox < f.origin.x + f.size.width; ox += 1024) {
+                lv.setPosition(gx::GxPoint(-ox, -oy));
+                gx::GxDirector::sharedDirector()->setGLDefaultValues();
+                gl().clear(1, 0, 1, 1);
+                lv.getParent()->visit();
+                const std::vector<uint8_t> picture = gl().readPixels();
+                for (int sy = 8; sy < 768; sy += 32) {
+                    for (int sx = 8; sx < 1024; sx += 32) {
+                        const gx::GxPoint p(sx + ox, sy + oy);
+                        if (p.x > f.origin.x + f.size.width - 8 || p.y > f.origin.y + f.size.height - 8)
+                            continue;
+                        if (underSprite(p) || around(others, p, false)) continue;
+                        const uint8_t* px = &picture[(static_cast<size_t>(sy) * 1024 + sx) * 4];
+                        const bool drawn =
+                            !kxtest::nearColor(kxtest::Rgba{px[0], px[1], px[2], px[3]}, clear, 8);
+                        const std::string where = "level point " + std::to_string(static_cast<int>(p.x)) +
+                                                  "," + std::to_string(static_cast<int>(p.y));
+                        if (around(rock, p, true)) {
+                            EXPECT_FALSE(drawn) << "rock drawn at " << where;
+                            ++rockChecked;
+                        } else if (!around(rock, p, false) && inMask(p)) {
+                            EXPECT_TRUE(drawn) << "open cave not drawn at " << where;
+                            ++openChecked;
+                        }
+                    }
+                }
+            }
+        }
+    });
+    EXPECT_GT(rockChecked, 20);
+    EXPECT_GT(openChecked, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Designed, LevelFilesTest, ::testing::ValuesIn(designedLevels()),

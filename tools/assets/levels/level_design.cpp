@@ -86,6 +86,8 @@ struct Reader {
     }
 };
 
+std::vector<std::vector<Pt>> cutCeiling(const std::vector<Pt>& bottom, double top);
+
 bool readValues(std::istringstream& in, std::map<std::string, std::string>* values, const Reader& r) {
     std::string key, value;
     while (in >> key) {
@@ -185,6 +187,21 @@ bool readShape(std::istringstream& in, LevelDesign* d, const Reader& r) {
         s.outline.push_back({pts.back().x, nums[0]});
         s.outline.push_back({pts.front().x, nums[0]});
         if (s.style.empty()) s.style = "earth";
+    } else if (kind == "ceiling") {
+        if (nums.size() != 1 || pts.size() < 2)
+            return r.fail("ceiling needs a top and at least two bottom points");
+        for (size_t i = 1; i < pts.size(); ++i) {
+            if (pts[i].x <= pts[i - 1].x) return r.fail("ceiling bottom must run left to right");
+        }
+        for (const Pt& p : pts) {
+            if (p.y <= nums[0]) return r.fail("ceiling bottom must lie below its top");
+        }
+        s.kind = Shape::Kind::Ceiling;
+        s.polygons = cutCeiling(pts, nums[0]);
+        s.outline = pts;
+        s.outline.push_back({pts.back().x, nums[0]});
+        s.outline.push_back({pts.front().x, nums[0]});
+        if (s.style.empty()) s.style = "rock";
     } else {
         return r.fail("unknown shape kind \"" + kind + "\"");
     }
@@ -194,6 +211,89 @@ bool readShape(std::istringstream& in, LevelDesign* d, const Reader& r) {
     if ((!strip && pointsWide > kMaxFramePoints) || pointsHigh > kMaxFramePoints)
         return r.fail("shape \"" + s.name + "\" is larger than a frame can be (2048 points)");
     d->shapes.push_back(std::move(s));
+    return true;
+}
+
+// Rock hanging from `top` down to a bottom outline: the terrain cut of the outline seen upside down.
+std::vector<std::vector<Pt>> cutCeiling(const std::vector<Pt>& bottom, double top) {
+    std::vector<Pt> flipped;
+    for (const Pt& p : bottom) flipped.push_back({p.x, -p.y});
+    std::vector<std::vector<Pt>> pieces = cutTerrain(flipped, -top);
+    for (auto& piece : pieces)
+        for (Pt& p : piece) p.y = -p.y;
+    return pieces;
+}
+
+// "cave N X,FLOOR,CEIL ...": the floor and ceiling rock as hidden bodies body_N and body_N+1, and
+// the open passage between them as visible cave area, so what is seen open is what is free.
+bool readCave(std::istringstream& in, LevelDesign* d, std::set<std::string>* names, const Reader& r) {
+    int first = -1;
+    if (!(in >> first) || first < 0 || first > 99) return r.fail("cave needs a body number 0 to 99");
+    struct Column {
+        double x, floor, ceil;
+    };
+    std::vector<Column> columns;
+    for (std::string w; in >> w;) {
+        Column c{};
+        const size_t a = w.find(','), b = a == std::string::npos ? a : w.find(',', a + 1);
+        if (b == std::string::npos || !toDouble(w.substr(0, a), &c.x) ||
+            !toDouble(w.substr(a + 1, b - a - 1), &c.floor) || !toDouble(w.substr(b + 1), &c.ceil))
+            return r.fail("cave column \"" + w + "\" must be X,FLOOR,CEIL");
+        if (c.ceil >= c.floor)
+            return r.fail("cave column \"" + w + "\" has its ceiling at or below its floor");
+        if (!columns.empty() && c.x <= columns.back().x) return r.fail("cave columns must run left to right");
+        columns.push_back(c);
+    }
+    if (columns.size() < 2) return r.fail("cave needs at least two columns");
+    // The rock is a slab of kCaveRock units under the floor and over the ceiling, one quad per
+    // stretch, so caves may pass above and below one another.
+    constexpr double kCaveRock = 160;
+    for (int k = 0; k < 2; ++k) {
+        Shape s;
+        s.name = "body_" + std::to_string(first + k);
+        if (d->shape(s.name)) return r.fail("shape \"" + s.name + "\" defined twice");
+        s.style = "rock";
+        s.kind = Shape::Kind::Poly;
+        const double side = k == 0 ? kCaveRock : -kCaveRock;
+        for (size_t i = 0; i + 1 < columns.size(); ++i) {
+            const Column &a = columns[i], &b = columns[i + 1];
+            const double ya = k == 0 ? a.floor : a.ceil, yb = k == 0 ? b.floor : b.ceil;
+            // A sliver at a step (a unit wide, level on both sides) would weld into a line, which
+            // the physics engine turns into a box; its neighbours meet close enough without it.
+            if (b.x - a.x < 3 && std::fabs(ya - yb) < 3) continue;
+            s.polygons.push_back({{a.x, ya}, {b.x, yb}, {b.x, yb + side}, {a.x, ya + side}});
+            s.outline.push_back({a.x, ya});
+            s.outline.push_back({a.x, ya + side});
+        }
+        const double last = k == 0 ? columns.back().floor : columns.back().ceil;
+        s.outline.push_back({columns.back().x, last});
+        s.outline.push_back({columns.back().x, last + side});
+        setBounds(&s);
+        Entry e;
+        e.name = s.name;
+        e.form = Entry::Form::Hidden;
+        e.shape = s.name;
+        e.line = r.line;
+        if (!names->insert(e.name).second) return r.fail("entry \"" + e.name + "\" placed twice");
+        d->shapes.push_back(std::move(s));
+        d->entries.push_back(std::move(e));
+    }
+    for (size_t i = 0; i + 1 < columns.size(); ++i) {
+        const Column &a = columns[i], &b = columns[i + 1];
+        d->caveMask.push_back({{a.x, a.ceil}, {b.x, b.ceil}, {b.x, b.floor}, {a.x, a.floor}});
+    }
+    return true;
+}
+
+bool readMask(std::istringstream& in, LevelDesign* d, const Reader& r) {
+    std::vector<Pt> pts;
+    for (std::string w; in >> w;) {
+        Pt p;
+        if (!toPoint(w, &p)) return r.fail("cannot read \"" + w + "\" in a mask");
+        pts.push_back(p);
+    }
+    if (pts.size() < 3 || !isConvex(pts)) return r.fail("mask needs one convex polygon of at least 3 points");
+    d->caveMask.push_back(std::move(pts));
     return true;
 }
 
@@ -443,6 +543,10 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
             if (!readShape(in, &d, r)) return false;
         } else if (word == "joint") {
             if (!readJoint(in, &d, r)) return false;
+        } else if (word == "cave") {
+            if (!readCave(in, &d, &names, r)) return false;
+        } else if (word == "mask") {
+            if (!readMask(in, &d, r)) return false;
         } else if (word == "child") {
             if (!readChild(in, &d, r)) return false;
         } else if (word == "body" || word == "hidden" || word == "sprite" || word == "enemy" ||
@@ -620,6 +724,15 @@ std::string levelXml(const LevelDesign& d) {
     for (const LevelDesign::View& v : d.views)
         o << "<v x=\"" << number(v.x) << "\" f=\"" << number(v.f) << "\" h=\"" << number(v.h) << "\"/>";
     o << "</viewPoints>\n";
+    if (!d.caveMask.empty()) {
+        o << "  <caveMask>";
+        for (const auto& poly : d.caveMask) {
+            o << "<p>";
+            for (const Pt& p : poly) o << "<t x=\"" << number(p.x) << "\" y=\"" << number(p.y) << "\"/>";
+            o << "</p>";
+        }
+        o << "</caveMask>\n";
+    }
 
     if (d.number >= 47 && d.number <= 59) {
         // The start teleport stands where the ball appears.

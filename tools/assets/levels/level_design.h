@@ -16,6 +16,8 @@
 //   shape NAME ground DEPTH X,Y X,Y ... [OPTIONS] terrain: solid from the top outline (left to
 //                                       right) down to the local y DEPTH, cut into convex pieces
 //   shape NAME water W H                a pool whose origin is its top-left corner (the surface)
+//   shape NAME ceiling TOP X,Y X,Y ... [OPTIONS] rock hanging from the local y TOP down to its
+//                                       bottom outline (left to right), cut into convex pieces
 //     OPTIONS: style S (wood, earth, stone, wheel, ball, metal, leaf, label, rock, rope),
 //              sheet a|b|w|main (which of the level's sheets holds the frame; main is
 //              Level_NN itself, for a ground piece of a level without an "a" sheet)
@@ -36,6 +38,10 @@
 //   joint rope A B X1 Y1 X2 Y2 MAXLENGTH [col]
 //   joint gear A B J1 J2 RATIO         couples joints J1 and J2 (earlier numbers)
 //   joint none                          keeps a number with no joint
+//   cave N X,FLOOR,CEIL X,FLOOR,CEIL ... a cave passage (volume 5): hidden bodies body_N (the
+//                                       floor) and body_N+1 (the ceiling), and the visible cave
+//                                       area between them (caveMask), one quad per stretch
+//   mask X,Y X,Y ...                    one more convex polygon of the visible cave area
 //   child NAME PATH [KEY VALUE ...]     an element inside entry NAME's element: PATH "rolls/r"
 //                                       adds an r to NAME's (first) rolls, "visArea" a visArea
 // KEY VALUE pairs: rot, type (static|kinematic|dynamic), den, frc, rst, z, sens, lDamp, aDamp;
@@ -65,7 +71,7 @@ struct Pt {
 };
 
 struct Shape {
-    enum class Kind { Box, Circle, Poly, Ground, Water };
+    enum class Kind { Box, Circle, Poly, Ground, Water, Ceiling };
     std::string name;
     Kind kind = Kind::Box;
     std::string style;
@@ -135,6 +141,8 @@ struct LevelDesign {
     std::vector<Shape> shapes;
     std::vector<Entry> entries;
     std::vector<Joint> joints;
+    // The visible area of a cave level: convex polygons in map units.
+    std::vector<std::vector<Pt>> caveMask;
 
     const Shape* shape(const std::string& name) const;
     double ballX() const { return frameX + 81.25; }

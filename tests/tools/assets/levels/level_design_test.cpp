@@ -102,6 +102,13 @@ TEST(LevelDesignTest, FaultsAreReportedWithTheirLine) {
         {"shape a box 10 10\nsprite playerBall a 0 0\n",
          "level.lvl:7: \"playerBall\" is written by the generator itself"},
         {"wobble 3\n", "level.lvl:6: unknown line \"wobble\""},
+        {"shape c ceiling 0 0,50 10,-5\n", "level.lvl:6: ceiling bottom must lie below its top"},
+        {"cave 0 0,100,200 50,300,100\n",
+         "level.lvl:6: cave column \"0,100,200\" has its ceiling at or below its floor"},
+        {"cave 0 0,300,100 0,300,100\n", "level.lvl:6: cave columns must run left to right"},
+        {"shape a box 10 10\nhidden body_1 a 0 0\ncave 0 0,300,100 50,300,100\n",
+         "level.lvl:8: entry \"body_1\" placed twice"},
+        {"mask 0,0 10,0 10,10 5,5 0,10\n", "level.lvl:6: mask needs one convex polygon of at least 3 points"},
         {"child belt1 rolls/r x 1\n", "level.lvl:6: child names \"belt1\", which is not placed (yet)"},
         {"shape a box 10 10\nsprite belt1 a 0 0\nchild belt1 rolls//r x 1\n",
          "level.lvl:8: child path \"rolls//r\" has an empty element name"},
@@ -187,6 +194,83 @@ TEST(LevelDesignTest, LevelFileKeepsTheStartRulesAndAnchorsPicturesAtTheirBodies
     const pugi::xml_node kept = joint.next_sibling();
     EXPECT_EQ(kept.attribute("type").as_int(), 0);
     EXPECT_EQ(std::string(kept.attribute("bA").value()), "ground");
+}
+
+bool insideConvex(const std::vector<Pt>& poly, const Pt& q) {
+    int sign = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const Pt& a = poly[i];
+        const Pt& b = poly[(i + 1) % poly.size()];
+        const double c = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+        if (c == 0) continue;
+        if (sign && (c > 0) != (sign > 0)) return false;
+        sign = c > 0 ? 1 : -1;
+    }
+    return true;
+}
+
+// A cave passage: rock below the floor and above the ceiling, hidden, and the visible cave area
+// exactly the open passage between them, so what is seen open is where the ball can roll.
+TEST(LevelDesignTest, CaveRockIsHiddenAndTheVisibleAreaIsTheOpenPassage) {
+    LevelDesign d;
+    std::string error;
+    ASSERT_TRUE(parseLevelDesign(std::string(kMinimal) +
+                                     "cave 3 -100,300,100 300,320,120 301,250,60 600,250,20 900,300,150\n"
+                                     "mask 900,150 1000,150 1000,300 900,300\n",
+                                 "l", &d, &error))
+        << error;
+    ASSERT_EQ(d.entries.size(), 2u);
+    EXPECT_EQ(d.entries[0].name, "body_3");
+    EXPECT_EQ(d.entries[1].name, "body_4");
+    for (const Entry& e : d.entries) EXPECT_EQ(e.form, Entry::Form::Hidden);
+    ASSERT_EQ(d.caveMask.size(), 5u);
+    const Shape* floor = d.shape("body_3");
+    const Shape* ceiling = d.shape("body_4");
+    ASSERT_TRUE(floor && ceiling);
+    auto inRock = [&](const Pt& q) {
+        for (const Shape* s : {floor, ceiling})
+            for (const auto& piece : s->polygons)
+                if (insideConvex(piece, q)) return true;
+        return false;
+    };
+    auto inMask = [&](const Pt& q) {
+        for (const auto& poly : d.caveMask)
+            if (insideConvex(poly, q)) return true;
+        return false;
+    };
+    struct Probe {
+        Pt at;
+        bool rock, open;
+    };
+    const Probe probes[] = {
+        {{0, 200}, false, true},    // mid passage
+        {{0, 310}, true, false},    // under the floor
+        {{0, 90}, true, false},     // above the ceiling
+        {{450, 240}, false, true},  // after the step up
+        {{450, 260}, true, false},  // inside the step
+        {{700, 30}, true, false},   // the ceiling dips toward the end
+        {{950, 200}, false, true},  // the extra mask polygon
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(std::to_string(p.at.x) + "," + std::to_string(p.at.y));
+        EXPECT_EQ(inRock(p.at), p.rock);
+        EXPECT_EQ(inMask(p.at), p.open);
+    }
+    for (const Shape* s : {floor, ceiling})
+        for (const auto& piece : s->polygons) EXPECT_TRUE(convex(piece));
+    // The level file carries the mask in map units, one polygon per child.
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(levelXml(d).c_str()));
+    const pugi::xml_node mask = doc.first_child().child("caveMask");
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(std::distance(mask.begin(), mask.end()), 5);
+    const pugi::xml_node corner = mask.first_child().first_child();
+    EXPECT_EQ(corner.attribute("x").as_double(), -100);
+    EXPECT_EQ(corner.attribute("y").as_double(), 100);
+    // A level without a cave writes no mask.
+    LevelDesign plain;
+    ASSERT_TRUE(parseLevelDesign(kMinimal, "l", &plain, &error));
+    EXPECT_EQ(levelXml(plain).find("caveMask"), std::string::npos);
 }
 
 TEST(LevelDesignTest, SharedPicturesPlatformFramesAndDoorMotorsReachTheLevelFile) {

@@ -1,0 +1,22 @@
+// Level 63: four boom boxes and the first key door.
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_5.h"
+
+namespace {
+
+class Level_63 : public Level {
+public:
+    explicit Level_63(int n) : Level(n, levelNeeds({"boom1", "boom2", "boom3", "boom4", "door1", "key1"})) {
+        for (const char* name : {"boom1", "boom2", "boom3", "boom4"}) createBoomBox(name);
+        createKeyDoor(1);
+        createJoints();
+    }
+
+    void update(float dt) override { Level::update(dt); }
+};
+
+}  // namespace
+
+Level* makeLevel63(int n) {
+    return new Level_63(n);
+}

@@ -1,0 +1,35 @@
+// Level 64: two key doors and a steel cart to ride over a thorn bed.
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_5.h"
+
+namespace {
+
+// A cart: the cargo body on two steel wheels, fixed to it by the level file's joints.
+rbBody* createCart(Level& level, const std::string& cargoFrame) {
+    rbBody* cargo = level.createSpriteWithBody("cargo1", cargoFrame);
+    for (const char* wheel : {"wheel1", "wheel2"})
+        level.createSpriteWithBody(wheel, "steelWheel")->m_angularDamping = 1.0f;
+    return cargo;
+}
+
+class Level_64 : public Level {
+public:
+    explicit Level_64(int n)
+        : Level(n, levelNeeds(
+                       {"boom1", "boom2", "door1", "key1", "door2", "key2", "cargo1", "wheel1", "wheel2"})) {
+        createBoomBox("boom1");
+        createBoomBox("boom2");
+        createKeyDoor(1);
+        createKeyDoor(2);
+        createCart(*this, "steelCargo");
+        createJoints();
+    }
+
+    void update(float dt) override { Level::update(dt); }
+};
+
+}  // namespace
+
+Level* makeLevel64(int n) {
+    return new Level_64(n);
+}

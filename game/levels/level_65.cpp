@@ -1,0 +1,51 @@
+// Level 65: a boom box that walks out of its niche when the ball passes above it.
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_5.h"
+#include "game/objects/enemy.h"
+#include "game/objects/player.h"
+
+namespace {
+
+// A cart: the cargo body on two steel wheels, fixed to it by the level file's joints.
+rbBody* createCart(Level& level, const std::string& cargoFrame) {
+    rbBody* cargo = level.createSpriteWithBody("cargo1", cargoFrame);
+    for (const char* wheel : {"wheel1", "wheel2"})
+        level.createSpriteWithBody(wheel, "steelWheel")->m_angularDamping = 1.0f;
+    return cargo;
+}
+
+class Level_65 : public Level {
+public:
+    explicit Level_65(int n)
+        : Level(n, levelNeeds({"roll1", "boom1", "boom2", "door1", "key1", "door2", "key2", "cargo1",
+                               "wheel1", "wheel2"})) {
+        createRollBox("roll1");
+        createBoomBox("boom1");
+        boom2_ = dynamic_cast<Enemy*>(createBoomBox("boom2"));
+        createKeyDoor(1);
+        createKeyDoor(2);
+        createCart(*this, "steelCargo");
+        createJoints();
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        if (!boom2_ || !player || !player->node) return;
+        // The box below starts walking left when the ball passes over its niche, and turns
+        // back once it has gone far enough.
+        const gx::GxPoint ball = player->node->getPosition();
+        if (ball.x > -1200 && ball.x < -1056 && boom2_->direction == 0 && ball.y > designHeight() + 1200)
+            boom2_->direction = -1;
+        if (boom2_->direction == -1 && boom2_->node && boom2_->node->getPosition().x < -1440)
+            boom2_->direction = 1;
+    }
+
+private:
+    Enemy* boom2_ = nullptr;
+};
+
+}  // namespace
+
+Level* makeLevel65(int n) {
+    return new Level_65(n);
+}

@@ -1,0 +1,45 @@
+// Level 66: a thorn cart rolls ahead of the ball down the tunnel.
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_5.h"
+#include "game/objects/player.h"
+
+namespace {
+
+class Level_66 : public Level {
+public:
+    explicit Level_66(int n) : Level(n, levelNeeds({"cargo1", "wheel1", "wheel2"})) {
+        cargo1_ = createSpriteWithBody("cargo1", "thornCargo");
+        cargo1_->m_deadly = true;
+        for (const char* wheel : {"wheel1", "wheel2"})
+            createSpriteWithBody(wheel, "steelWheel")->m_angularDamping = 1.0f;
+        createJoints();
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        if (!cargo1_) return;
+        const float c = cargo1_->GetPosition().x;
+        // The cart is pushed until it has rolled past 1600 points, then runs on by itself.
+        if (!cargoPassed_ && c * 48 < 1600 && cargo1_->GetType() == rb_dynamicBody)
+            cargo1_->ApplyForce(rbVec2(14.0f, -2.0f), rbMul(cargo1_->GetTransform(), rbVec2(2.0f, 0.0f)));
+        if (c * 48 > 2400) cargoPassed_ = true;
+        if (!cargoPassed_ && !achievementDone_ && player && player->alive) {
+            rbBody* ball = playerBody();
+            if (ball && ball->GetPosition().x < c - 2) {
+                achievementDone_ = true;
+                reportAchievement(75);
+            }
+        }
+    }
+
+private:
+    rbBody* cargo1_ = nullptr;
+    bool cargoPassed_ = false;
+    bool achievementDone_ = false;
+};
+
+}  // namespace
+
+Level* makeLevel66(int n) {
+    return new Level_66(n);
+}

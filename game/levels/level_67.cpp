@@ -1,0 +1,58 @@
+// Level 67: three doors whose keys are dealt anew on every attempt.
+#include <utility>
+
+#include "game/level/level_host.h"
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_5.h"
+#include "game/objects/key_door.h"
+
+namespace {
+
+class Level_67 : public Level {
+public:
+    explicit Level_67(int n)
+        : Level(n, levelNeeds({"boom1", "boom2", "boom3", "boom4", "door1", "key1", "door2", "door3", "door4",
+                               "key2", "key3", "key4"})) {
+        keyOrder.clear();
+        for (const char* name : {"boom1", "boom2", "boom3", "boom4"}) createBoomBox(name);
+        createKeyDoor(1);
+        keyOrder = dealLevel67Keys(random());
+        door2_ = dynamic_cast<KeyDoor*>(createKeyDoor(2));
+        door3_ = dynamic_cast<KeyDoor*>(createKeyDoor(3));
+        door4_ = dynamic_cast<KeyDoor*>(createKeyDoor(4));
+        createJoints();
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        // Door 2's key taken before the keys of doors 3 and 4.
+        if (!achievementDone_ && door2_ && door3_ && door4_ && door2_->unlocked && !door3_->unlocked &&
+            !door4_->unlocked) {
+            achievementDone_ = true;
+            reportAchievement(76);
+        }
+    }
+
+private:
+    KeyDoor* door2_ = nullptr;
+    KeyDoor* door3_ = nullptr;
+    KeyDoor* door4_ = nullptr;
+    bool achievementDone_ = false;
+};
+
+}  // namespace
+
+std::vector<int> dealLevel67Keys(LevelRandom& random) {
+    std::vector<int> keys{2, 3, 4};
+    // Each position takes a uniform pick of the keys not yet dealt.
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+        const size_t left = keys.size() - i;
+        const size_t j = static_cast<size_t>(random.next()) % left;
+        if (j != 0) std::swap(keys[i], keys[i + j]);
+    }
+    return keys;
+}
+
+Level* makeLevel67(int n) {
+    return new Level_67(n);
+}

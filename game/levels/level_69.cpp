@@ -1,0 +1,35 @@
+// Level 69: a cart with a wooden front pushed over a deadly pit; boom boxes that wait unseen.
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_5.h"
+
+namespace {
+
+// A cart: the cargo body on two steel wheels, fixed to it by the level file's joints.
+rbBody* createCart(Level& level, const std::string& cargoFrame) {
+    rbBody* cargo = level.createSpriteWithBody("cargo1", cargoFrame);
+    for (const char* wheel : {"wheel1", "wheel2"})
+        level.createSpriteWithBody(wheel, "steelWheel")->m_angularDamping = 1.0f;
+    return cargo;
+}
+
+class Level_69 : public Level {
+public:
+    explicit Level_69(int n)
+        : Level(n, levelNeeds({"boom2", "boom4", "boom5", "door1", "key1", "cargo1", "wheel1", "wheel2",
+                               "body_90"})) {
+        for (const char* name : {"boom2", "boom4", "boom5"}) createBoomBox(name);
+        createKeyDoor(1);
+        createCart(*this, "frontCargo")->m_angularDamping = 4.0f;
+        createJoints();
+        // The file was checked for "body_90" on load; a refused file builds nothing to mark.
+        if (rbBody* deadly = findBody("body_90")) deadly->m_deadly = true;
+    }
+
+    void update(float dt) override { Level::update(dt); }
+};
+
+}  // namespace
+
+Level* makeLevel69(int n) {
+    return new Level_69(n);
+}

@@ -1,0 +1,23 @@
+// Level 70: seven boom boxes that burst on their own: run.
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_5.h"
+
+namespace {
+
+class Level_70 : public Level {
+public:
+    explicit Level_70(int n)
+        : Level(n, levelNeeds({"boom2", "boom3", "boom4", "boom5", "boom6", "boom7", "boom8"})) {
+        for (const char* name : {"boom2", "boom3", "boom4", "boom5", "boom6", "boom7", "boom8"})
+            createBoomBox(name);
+        createJoints();
+    }
+
+    void update(float dt) override { Level::update(dt); }
+};
+
+}  // namespace
+
+Level* makeLevel70(int n) {
+    return new Level_70(n);
+}

@@ -1,0 +1,23 @@
+// Level 73: two key doors under the emitters' fire.
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_5.h"
+
+namespace {
+
+class Level_73 : public Level {
+public:
+    explicit Level_73(int n) : Level(n, levelNeeds({"door1", "key1", "door2", "key2", "boom1"})) {
+        createKeyDoor(1);
+        createKeyDoor(2);
+        createBoomBox("boom1");
+        createJoints();
+    }
+
+    void update(float dt) override { Level::update(dt); }
+};
+
+}  // namespace
+
+Level* makeLevel73(int n) {
+    return new Level_73(n);
+}

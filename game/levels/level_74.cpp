@@ -1,0 +1,44 @@
+// Level 74: the last cave: three doors with three keys each, and the sign to the boss.
+#include "engine/scene/render/sprite.h"
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_5.h"
+#include "game/objects/game_object.h"
+
+namespace {
+
+class Level_74 : public Level {
+public:
+    explicit Level_74(int n)
+        : Level(n, levelNeeds({"door1", "key1", "door22", "door23", "key21", "key22", "key23", "boom71",
+                               "boom73", "bossLabel"})) {
+        createKeyDoor(1);
+        createKeyDoor(22);
+        createKeyDoor(23);
+        createBoomBox("boom71");
+        createBoomBox("boom73");
+        bossLabel_ = createSpriteNamed("bossLabel");
+        showLabel();
+        createJoints();
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        showLabel();
+    }
+
+private:
+    // The sign shows while the exit door fades out.
+    void showLabel() {
+        if (!bossLabel_) return;
+        auto* door = keyDoor ? dynamic_cast<gx::GxRGBAProtocol*>(keyDoor->node) : nullptr;
+        bossLabel_->setVisible(door && door->getOpacity() < 125);
+    }
+
+    gx::GxSprite* bossLabel_ = nullptr;
+};
+
+}  // namespace
+
+Level* makeLevel74(int n) {
+    return new Level_74(n);
+}
