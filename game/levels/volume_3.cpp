@@ -17,4 +17,5 @@ void registerVolume3Levels() {
     registerLevelClass(42, makeLevel42);
     registerLevelClass(43, makeLevel43);
     registerLevelClass(44, makeLevel44);
+    registerLevelClass(45, makeLevel45);
 }

@@ -19,3 +19,4 @@ Level* makeLevel41(int n);
 Level* makeLevel42(int n);
 Level* makeLevel43(int n);
 Level* makeLevel44(int n);
+Level* makeLevel45(int n);

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <pugixml.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kxlevels {
@@ -460,6 +461,26 @@ TEST(LevelDesignTest, ChildElementsNestInsideTheirEntry) {
     EXPECT_TRUE(hammer.child("p"));
     EXPECT_EQ(std::string(hammer.child("marks").child("m").child("k").attribute("n").value()), "1");
     EXPECT_EQ(std::string(hammer.last_child().name()), "marks");
+}
+
+// A boss hall's side walls stop high above the floor, so the boss and its helpers can leave the
+// hall and come back; other levels are walled from far above to far below.
+TEST(LevelDesignTest, ABossHallsWallsLeaveTheFloorLaneOpen) {
+    for (const auto& [level, bottom] : {std::pair{3, 800.0}, std::pair{45, 100.0}}) {
+        SCOPED_TRACE(level);
+        std::string text = kMinimal;
+        text.replace(text.find("level 3"), 7, "level " + std::to_string(level));
+        LevelDesign d;
+        std::string error;
+        ASSERT_TRUE(parseLevelDesign(text, "l", &d, &error)) << error;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(levelXml(d).c_str()));
+        for (const char* wall : {"frameLeft", "frameRight"}) {
+            const pugi::xml_node points = doc.first_child().child(wall);
+            EXPECT_EQ(points.first_child().attribute("y").as_double(), -640) << wall;
+            EXPECT_EQ(points.last_child().attribute("y").as_double(), bottom) << wall;
+        }
+    }
 }
 
 }  // namespace

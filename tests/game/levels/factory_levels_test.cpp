@@ -1,0 +1,238 @@
+// The scripts of the factory levels (31-45) where a replay does not show them: the lift's hum in
+// level 34, the trolleys driven against each other in level 39, the laser wheel steered by its
+// button in level 40, the chains of level 42 that break only on a run from the start, the roll
+// boxes' achievement of level 35 and the boss hall of level 45 lowered on very wide screens.
+// Each level is the real one from the bundle, played headless at 1/60 s.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/director.h"
+#include "game/level/level.h"
+#include "game/level/level_runner.h"
+#include "game/objects/laser_wheel.h"
+#include "game/objects/live_object.h"
+#include "game/objects/trolley.h"
+#include "physics/body.h"
+#include "physics/joints/prismatic_joint.h"
+#include "physics/world.h"
+#include "tests/game/resources/bundle_dir.h"
+#include "tests/support/gl_context.h"
+#include "tools/runner/level_bundle.h"
+
+namespace {
+
+class FactoryLevelsTest : public kxtest::GlTest {
+protected:
+    int width() const override { return 64; }
+    int height() const override { return 64; }
+
+    void SetUp() override {
+        ::setenv("KRULLEX4_RESOURCES", kxtest::bundleDir().c_str(), 1);
+        GlTest::SetUp();
+        winSize(1024, 768);
+        useLevelBundle(kxtest::bundleDir());
+    }
+    void TearDown() override {
+        LevelHost::setCurrent(nullptr);
+        GlTest::TearDown();
+    }
+
+    static void winSize(float w, float h) {
+        gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(w, h));
+    }
+
+    // Plays `frames` frames of level n from check-point c without input.
+    RunOutcome play(int n, int c, int frames, const std::function<void(Level&)>& afterBuild,
+                    const std::function<void(int, Level&)>& afterFrame) {
+        Replay replay;
+        replay.level = n;
+        replay.checkPoint = c;
+        replay.append(ControlState{}, frames);
+        RunOptions options;
+        options.extraFrames = 0;
+        options.makeLevel = [](int level) { return makeRunnerLevel(level, nullptr); };
+        options.afterBuild = afterBuild;
+        options.afterFrame = afterFrame;
+        LevelRunner runner(host_, options);
+        return runner.run(replay);
+    }
+
+    template <typename T>
+    static T* object(Level& level, const std::string& name) {
+        return dynamic_cast<T*>(level.objectOfBody(level.findBody(name)));
+    }
+
+    // Puts the ball at a map position (x right, y down from the top of the screen).
+    static void placeBall(Level& level, float mapX, float mapY) {
+        const float H = level.designHeight();
+        level.playerBody()->SetTransform(rbVec2(mapX * 1.6f / 48, (H - mapY * 1.6f) / 48), 0);
+    }
+
+    void clearRecords() {
+        host_.effects.clear();
+        host_.loops.clear();
+        host_.achievements.clear();
+    }
+
+    BundleReplayHost host_;
+};
+
+TEST_F(FactoryLevelsTest, Level34HumsWhileTheLiftMovesNearTheBallAndStopsAtItsTurns) {
+    struct Case {
+        const char* name;
+        float ballX, ballY;  // map units
+        bool heard;
+    };
+    const Case cases[] = {{"ball on the cliff top", 1300, 182, true},
+                          {"ball at the start, far away", 81.25f, 362, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearRecords();
+        int framesOn = 0, framesOff = 0;
+        size_t mostLoops = 0;
+        bool onWhileSlow = false;
+        const RunOutcome out = play(
+            34, 0, 300, [&](Level& level) { placeBall(level, c.ballX, c.ballY); },
+            [&](int, Level& level) {
+                // The belt hums too; only the lift's loop counts here.
+                const size_t lifts =
+                    static_cast<size_t>(std::count_if(host_.loops.begin(), host_.loops.end(),
+                                                      [](const auto& l) { return l.second == "lift_loop"; }));
+                const bool on = lifts > 0;
+                (on ? framesOn : framesOff) += 1;
+                mostLoops = std::max(mostLoops, lifts);
+                const float vy = level.findBody("plank1")->GetLinearVelocity().y;
+                if (on && std::fabs(vy) <= 0.5f) onWhileSlow = true;
+            });
+        ASSERT_TRUE(out.refused.empty()) << out.refused;
+        const long starts = std::count(host_.effects.begin(), host_.effects.end(), "lift_loop");
+        if (c.heard) {
+            // The crank turns every 4.2 s: the hum starts, stops at a turn and starts again.
+            EXPECT_GE(starts, 2);
+            EXPECT_GT(framesOn, 0);
+            EXPECT_GT(framesOff, 0);
+        } else {
+            EXPECT_EQ(starts, 0);
+        }
+        EXPECT_LE(mostLoops, 1u);
+        EXPECT_FALSE(onWhileSlow);
+    }
+}
+
+TEST_F(FactoryLevelsTest, Level39DrivesTheSecondTrolleyAgainstTheFirstEveryFrame) {
+    int mismatches = 0, moving = 0;
+    const RunOutcome out = play(39, 0, 400, nullptr, [&](int, Level& level) {
+        Trolley* first = object<Trolley>(level, "plank1");
+        Trolley* second = object<Trolley>(level, "plank2");
+        ASSERT_TRUE(first && second && first->joint && second->joint);
+        if (second->joint->m_motorSpeed != -first->joint->m_motorSpeed) ++mismatches;
+        if (std::fabs(first->joint->m_motorSpeed) > 1) ++moving;
+    });
+    ASSERT_TRUE(out.refused.empty()) << out.refused;
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(moving, 100);
+}
+
+TEST_F(FactoryLevelsTest, Level40WindsItsLaserWheelUpWhileTheButtonIsHeldAndBackWhenLetGo) {
+    // The button is held down by a push for 5 s, then let go for 5 s.
+    std::vector<float> speeds;
+    const RunOutcome out = play(40, 0, 600, nullptr, [&](int frame, Level& level) {
+        if (frame < 300) level.findBody("button1")->ApplyForceToCenter(rbVec2(0, -200));
+        LaserWheel* wheel = object<LaserWheel>(level, "wheel1");
+        ASSERT_TRUE(wheel);
+        speeds.push_back(wheel->motorSpeed);
+    });
+    ASSERT_TRUE(out.refused.empty()) << out.refused;
+    ASSERT_EQ(speeds.size(), 600u);
+    const float step = 0.5f / 60;
+    // Held: from its start (-0.4) up at 0.5 per second, then it stays at 1.
+    EXPECT_NEAR(speeds[0], -0.4f, 2 * step);
+    EXPECT_NEAR(speeds[299], 1.0f, step);
+    const float highest = *std::max_element(speeds.begin(), speeds.end());
+    EXPECT_LE(highest, 1.0f + step);
+    for (int f = 30; f < 150; ++f) EXPECT_NEAR(speeds[f + 1] - speeds[f], step, 1e-4f) << "frame " << f;
+    // Let go: down at the same rate, to -0.75 and no lower.
+    EXPECT_LT(speeds[400], speeds[320]);
+    EXPECT_NEAR(speeds[599], -0.75f, step);
+    EXPECT_GE(*std::min_element(speeds.begin(), speeds.end()), -0.75f - step);
+}
+
+TEST_F(FactoryLevelsTest, Level42BreaksItsChainsOnlyOnARunFromTheStart) {
+    struct Case {
+        const char* name;
+        int checkPoint;
+        bool breaks;
+    };
+    const Case cases[] = {{"from the start", 0, true}, {"from check-point 1", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearRecords();
+        int jointsAtStart = -1, jointsBefore = -1, jointsAfter = -1;
+        const RunOutcome out = play(
+            42, c.checkPoint, 200,
+            [&](Level& level) {
+                // Just past the first chain's mark (-848 map units), left of the plank.
+                if (c.checkPoint == 0) placeBall(level, -845, 360);
+                jointsAtStart = level.world->GetJointCount();
+            },
+            [&](int frame, Level& level) {
+                if (frame == 100) jointsBefore = level.world->GetJointCount();
+                if (frame == 112) jointsAfter = level.world->GetJointCount();
+            });
+        ASSERT_TRUE(out.refused.empty()) << out.refused;
+        const long broke = std::count(host_.effects.begin(), host_.effects.end(), "chain_broke");
+        // 1.75 s after the ball passed the mark the first chain goes, once; the second stays.
+        EXPECT_EQ(jointsBefore, jointsAtStart);
+        EXPECT_EQ(jointsAfter, jointsAtStart - (c.breaks ? 1 : 0));
+        EXPECT_EQ(broke, c.breaks ? 1 : 0);
+        EXPECT_EQ(std::count(host_.achievements.begin(), host_.achievements.end(), 33), 0);
+    }
+}
+
+TEST_F(FactoryLevelsTest, Level35ReportsBothRollBoxesGoneOnlyOnARunFromTheStart) {
+    for (int checkPoint : {0, 1}) {
+        SCOPED_TRACE("check-point " + std::to_string(checkPoint));
+        clearRecords();
+        const RunOutcome out = play(35, checkPoint, 30, nullptr, [&](int frame, Level& level) {
+            if (frame != 5 && frame != 10) return;
+            if (auto* box = object<LiveObject>(level, frame == 5 ? "roll1" : "roll2")) box->die();
+        });
+        ASSERT_TRUE(out.refused.empty()) << out.refused;
+        EXPECT_EQ(std::count(host_.achievements.begin(), host_.achievements.end(), 29),
+                  checkPoint == 0 ? 1 : 0);
+    }
+}
+
+TEST_F(FactoryLevelsTest, Level45LowersItsHallOnlyOnScreensWiderThanSixteenByNine) {
+    struct Case {
+        const char* name;
+        float height;   // of a 1024-point-wide screen
+        float lowered;  // in screen heights
+    };
+    const Case cases[] = {{"4:3", 768, 0}, {"16:9", 576, 0}, {"19.5:9", 1024 * 9 / 19.5f, 0.0449f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        winSize(1024, c.height);
+        // The camera placed the hall when the level was built; placing it again without the
+        // level's own step shows how far the level lowered it.
+        float lowered = -1, H = 0;
+        play(
+            45, 0, 1,
+            [&](Level& level) {
+                H = level.designHeight();
+                const float y = level.getPositionY();
+                level.updateCamera(0);
+                lowered = (level.getPositionY() - y) / H;
+            },
+            nullptr);
+        EXPECT_FLOAT_EQ(H, c.height);
+        EXPECT_NEAR(lowered, c.lowered, 1e-4f);
+    }
+}
+
+}  // namespace
