@@ -484,6 +484,9 @@ uint64_t HashFloats(uint64_t h, std::initializer_list<float> values) {
     return h;
 }
 
+// Set by --batched: our contact velocity iterations four constraints at a time.
+bool g_batchedContacts = false;
+
 RunResult RunOurs(const SceneSpec& scene, int steps) {
     RunResult result;
     size_t baseline = g_liveBytes;
@@ -492,6 +495,7 @@ RunResult RunOurs(const SceneSpec& scene, int steps) {
     auto* world = new rbWorld(rbVec2(0.0f, kGravityY));
     world->m_allowSleep = false;
     world->m_continuousPhysics = scene.continuous;
+    world->SetBatchedContactSolver(g_batchedContacts);
     rbBuoyancyController* water = nullptr;
     if (scene.water.present) {
         rbBuoyancyControllerDef def;
@@ -857,10 +861,12 @@ int main(int argc, char** argv) {
             runPeer = engine == "peer";
         } else if (arg == "--no-fork") {
             fork = false;
+        } else if (arg == "--batched") {
+            g_batchedContacts = true;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--repeat N] [--steps N] [--scene SUBSTRING] [--engine ours|peer] "
-                         "[--no-fork]\n",
+                         "[--no-fork] [--batched]\n",
                          argv[0]);
             return 2;
         }
@@ -872,10 +878,11 @@ int main(int argc, char** argv) {
 
     std::printf("Rigid-body engine vs Chipmunk2D 7, single-threaded, step 1/60 s, gravity (0, %.0f)\n", kGravityY);
     std::printf(
-        "ours: %d velocity / %d position iterations, continuous collision on unless the scene says no CCD; "
+        "ours: %d velocity / %d position iterations%s, continuous collision on unless the scene says no CCD; "
         "peer: %d iterations, slop 0.005, bias 0.8^60 per second, no continuous collision; sleeping off "
         "in both; friction mixed alike, no restitution\n",
-        kVelocityIterations, kPositionIterations, kPeerIterations);
+        kVelocityIterations, kPositionIterations,
+        g_batchedContacts ? " (contact velocity iterations batched four-wide)" : "", kPeerIterations);
     std::printf(
         "water: our buoyancy controller; for the peer the same buoyancy and drag are applied as impulses "
         "to bodies below the surface before each step (no allocation, only bodies that reach the water)\n");

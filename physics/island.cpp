@@ -1,6 +1,9 @@
 // Island solving: the discrete step of one island and the sub-step of a time-of-impact event.
 #include "physics/island.h"
 
+#include <optional>
+
+#include "physics/batched_contact_solver.h"
 #include "physics/body.h"
 #include "physics/contact.h"
 #include "physics/contact_solver.h"
@@ -114,11 +117,23 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
         m_joints[i]->InitVelocityConstraints(solverData);
     }
 
+    std::optional<rbBatchedContactSolver> batched;
+    if (step.batchedContacts && m_contactCount >= step.batchedMinContacts) {
+        batched.emplace(&contactSolver, m_bodyCount);
+    }
     for (int i = 0; i < step.velocityIterations; ++i) {
         for (int j = 0; j < m_jointCount; ++j) {
             m_joints[j]->SolveVelocityConstraints(solverData);
         }
-        contactSolver.SolveVelocityConstraints();
+        if (batched) {
+            batched->SolveVelocityConstraints();
+        } else {
+            contactSolver.SolveVelocityConstraints();
+        }
+    }
+    if (batched) {
+        batched->StoreImpulses();
+        batched.reset();
     }
 
     contactSolver.StoreImpulses();

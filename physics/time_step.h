@@ -4,6 +4,11 @@
 
 #include "physics/math.h"
 
+// Islands with fewer contacts solve them sequentially even with the batched solver on:
+// colouring them costs more than the lanes save, since few of their constraints can share a
+// batch.
+constexpr int rb_batchedMinContacts = 16;
+
 struct rbTimeStep {
     float dt = 0.0f;
     float inv_dt = 0.0f;  // 0 when dt is 0
@@ -11,6 +16,9 @@ struct rbTimeStep {
     int velocityIterations = 0;
     int positionIterations = 0;
     bool warmStarting = false;
+    // Contact velocity iterations four constraints at a time (rbBatchedContactSolver).
+    bool batchedContacts = false;
+    int batchedMinContacts = rb_batchedMinContacts;
 };
 
 // The rotation of angle a from the rotation q of a nearby angle qa. The position passes turn

@@ -118,6 +118,8 @@ rbWorld::rbWorld(const rbVec2& gravity) {
     m_inv_dt0 = 0.0f;
     m_warmStarting = true;
     m_continuousPhysics = true;
+    m_batchedContacts = false;
+    m_batchedMinContacts = rb_batchedMinContacts;
     m_contactManager.m_allocator = &m_blockAllocator;
     m_toiCandidates = nullptr;
     m_toiCandidateCapacity = 0;
@@ -395,6 +397,8 @@ void rbWorld::Step(float dt, int velocityIterations, int positionIterations) {
     step.inv_dt = dt > 0.0f ? 1.0f / dt : 0.0f;
     step.dtRatio = m_inv_dt0 * dt;
     step.warmStarting = m_warmStarting;
+    step.batchedContacts = m_batchedContacts;
+    step.batchedMinContacts = m_batchedMinContacts;
 
     m_contactManager.Collide();
 

@@ -65,6 +65,16 @@ public:
     const rbVec2& GetGravity() const { return m_gravity; }
     void SetGravity(const rbVec2& gravity) { m_gravity = gravity; }
     bool IsLocked() const { return (m_flags & e_locked) == e_locked; }
+    // Contact velocity iterations four constraints at a time, coloured so that the four share
+    // no moving body (rbBatchedContactSolver), in islands of at least minContacts contacts
+    // (smaller ones are solved sequentially, which costs less there). Off by default: it solves
+    // the constraints in another order, so a world gives other (equally valid, deterministic)
+    // results with it on.
+    void SetBatchedContactSolver(bool flag, int minContacts = rb_batchedMinContacts) {
+        m_batchedContacts = flag;
+        m_batchedMinContacts = minContacts;
+    }
+    bool GetBatchedContactSolver() const { return m_batchedContacts; }
 
     // True when the world is locked, so that the call must be refused; the first refusal of
     // each operation is reported with what to do instead.
@@ -87,6 +97,8 @@ public:
     float m_inv_dt0;
     bool m_warmStarting;
     bool m_continuousPhysics;
+    bool m_batchedContacts;
+    int m_batchedMinContacts;
 
 private:
     void Solve(const rbTimeStep& step);

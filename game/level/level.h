@@ -293,4 +293,6 @@ private:
     std::vector<rbBody*> deadOrder_;
     std::unique_ptr<LevelLink> link_;
     float healthAtWin_ = 0.0f;
+    // The joint list is read once: boss 2 reads it itself after making its saws.
+    bool jointsRead_ = false;
 };

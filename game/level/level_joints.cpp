@@ -34,6 +34,9 @@ struct JointReader {
 }  // namespace
 
 void Level::createJoints() {
+    // A second reading would join every pair of bodies twice.
+    if (jointsRead_) return;
+    jointsRead_ = true;
     const JointReader reader{units_, isBossLevel ? width_ / 1024.0f : 1.0f};
     std::vector<rbJoint*> made;
     int k = 0;

@@ -5,6 +5,7 @@
 #include "game/objects/machinery_kinds.h"
 #include "game/objects/scenery_kinds.h"
 #include "game/objects/enemy_kinds.h"
+#include "game/objects/bosses/boss_kinds.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ void registerObjectKinds(std::map<std::string, ObjectMaker>& kinds) {
     registerMachineryKinds(kinds);
     registerSceneryKinds(kinds);
     registerEnemyKinds(kinds);
+    registerBossKinds(kinds);
 }
 
 std::map<std::string, ObjectMaker>& kinds() {

@@ -17,4 +17,5 @@ void registerVolume1Levels() {
     registerLevelClass(12, makeLevel12);
     registerLevelClass(13, makeLevel13);
     registerLevelClass(14, makeLevel14);
+    registerLevelClass(15, makeLevel15);
 }

@@ -19,3 +19,4 @@ Level* makeLevel11(int n);
 Level* makeLevel12(int n);
 Level* makeLevel13(int n);
 Level* makeLevel14(int n);
+Level* makeLevel15(int n);

@@ -2,4 +2,19 @@
 
 #include "game/level/level_scene.h"
 
-void registerVolume3Levels() {}
+void registerVolume3Levels() {
+    registerLevelClass(31, makeLevel31);
+    registerLevelClass(32, makeLevel32);
+    registerLevelClass(33, makeLevel33);
+    registerLevelClass(34, makeLevel34);
+    registerLevelClass(35, makeLevel35);
+    registerLevelClass(36, makeLevel36);
+    registerLevelClass(37, makeLevel37);
+    registerLevelClass(38, makeLevel38);
+    registerLevelClass(39, makeLevel39);
+    registerLevelClass(40, makeLevel40);
+    registerLevelClass(41, makeLevel41);
+    registerLevelClass(42, makeLevel42);
+    registerLevelClass(43, makeLevel43);
+    registerLevelClass(44, makeLevel44);
+}

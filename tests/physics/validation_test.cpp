@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "physics/buoyancy_controller.h"
@@ -105,7 +106,12 @@ TEST(ValidationTest, MassAndInertiaOfBoxesCirclesAndOffsetFixtures) {
     EXPECT_NEAR(pair->GetInertia(), inertiaAboutCenter + 4.0f * rbDot(center, center), 1e-4f);
 }
 
-TEST(ValidationTest, CollisionsWithoutGravityKeepMomentum) {
+// Scenes whose contacts decide the answer run with the sequential contact solver and with the
+// batched one (four constraints at a time, here for islands of any size), which must meet the
+// same closed forms.
+class ContactValidationTest : public testing::TestWithParam<bool> {};
+
+TEST_P(ContactValidationTest, CollisionsWithoutGravityKeepMomentum) {
     struct Case {
         const char* name;
         bool boxes;
@@ -120,6 +126,7 @@ TEST(ValidationTest, CollisionsWithoutGravityKeepMomentum) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene scene(rbVec2(0.0f, 0.0f));
+        scene.world->SetBatchedContactSolver(GetParam(), 1);
         rbBody* a;
         rbBody* b;
         if (c.boxes) {
@@ -150,7 +157,7 @@ TEST(ValidationTest, CollisionsWithoutGravityKeepMomentum) {
     }
 }
 
-TEST(ValidationTest, RestitutionOnlyAboveTheVelocityThreshold) {
+TEST_P(ContactValidationTest, RestitutionOnlyAboveTheVelocityThreshold) {
     struct Case {
         float approach;
         float expectedRebound;
@@ -160,6 +167,7 @@ TEST(ValidationTest, RestitutionOnlyAboveTheVelocityThreshold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.approach);
         Scene scene(rbVec2(0.0f, 0.0f));
+        scene.world->SetBatchedContactSolver(GetParam(), 1);
         scene.AddBox(rb_staticBody, rbVec2(0.0f, -0.5f), 5.0f, 0.5f, 0.0f, 0.0f, 1.0f);
         rbBody* ball = scene.AddCircle(rb_dynamicBody, rbVec2(0.0f, 0.6f), 0.5f, 1.0f, 0.0f, 1.0f);
         ball->SetLinearVelocity(rbVec2(0.0f, -c.approach));
@@ -168,7 +176,7 @@ TEST(ValidationTest, RestitutionOnlyAboveTheVelocityThreshold) {
     }
 }
 
-TEST(ValidationTest, FrictionOnInclinesThatHoldAndSlide) {
+TEST_P(ContactValidationTest, FrictionOnInclinesThatHoldAndSlide) {
     struct Case {
         float friction;
         float expectedAcceleration;  // down the slope
@@ -183,6 +191,7 @@ TEST(ValidationTest, FrictionOnInclinesThatHoldAndSlide) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.friction);
         Scene scene;
+        scene.world->SetBatchedContactSolver(GetParam(), 1);
         rbVec2 normal(-std::sin(slope), std::cos(slope));
         rbVec2 downhill(-std::cos(slope), -std::sin(slope));
         scene.AddBox(rb_staticBody, rbVec2(0.0f, 0.0f), 30.0f, 0.5f, 0.0f, c.friction, 0.0f, slope);
@@ -198,8 +207,9 @@ TEST(ValidationTest, FrictionOnInclinesThatHoldAndSlide) {
     }
 }
 
-TEST(ValidationTest, ColumnOfTenBoxesComesToRestAndSleeps) {
+TEST_P(ContactValidationTest, ColumnOfTenBoxesComesToRestAndSleeps) {
     Scene scene;
+    scene.world->SetBatchedContactSolver(GetParam(), 1);
     scene.AddBox(rb_staticBody, rbVec2(0.0f, -0.5f), 10.0f, 0.5f, 0.0f, 0.6f);
     std::vector<rbBody*> boxes;
     for (int i = 0; i < 10; ++i) {
@@ -230,8 +240,9 @@ TEST(ValidationTest, ColumnOfTenBoxesComesToRestAndSleeps) {
     EXPECT_EQ(boxes[9]->GetPosition(), top);
 }
 
-TEST(ValidationTest, PyramidOfBase20StandsForTenSeconds) {
+TEST_P(ContactValidationTest, PyramidOfBase20StandsForTenSeconds) {
     Scene scene;
+    scene.world->SetBatchedContactSolver(GetParam(), 1);
     scene.AddBox(rb_staticBody, rbVec2(0.0f, -0.5f), 40.0f, 0.5f, 0.0f, 0.6f);
     std::vector<rbBody*> boxes;
     std::vector<rbVec2> start;
@@ -319,8 +330,9 @@ TEST(ValidationTest, BulletsNeverTunnelThroughThinStaticEdges) {
     }
 }
 
-TEST(ValidationTest, BulletDoesNotPassAThinDynamicPlank) {
+TEST_P(ContactValidationTest, BulletDoesNotPassAThinDynamicPlank) {
     Scene scene(rbVec2(0.0f, 0.0f));
+    scene.world->SetBatchedContactSolver(GetParam(), 1);
     rbBody* plank = scene.AddBox(rb_dynamicBody, rbVec2(0.0f, 0.0f), 5.0f, 0.03f, 100.0f);
     rbBody* bullet = scene.AddCircle(rb_dynamicBody, rbVec2(0.0f, 3.0f), 0.05f);
     bullet->SetBullet(true);
@@ -330,8 +342,9 @@ TEST(ValidationTest, BulletDoesNotPassAThinDynamicPlank) {
 }
 
 // Every float of every body, in body-list order.
-std::vector<float> RunScene() {
+std::vector<float> RunScene(bool batchedContacts) {
     Scene scene;
+    scene.world->SetBatchedContactSolver(batchedContacts, 1);
     scene.AddEdge(rbVec2(-20.0f, 0.0f), rbVec2(20.0f, 0.0f));
     scene.AddBox(rb_staticBody, rbVec2(4.0f, 2.0f), 2.0f, 0.2f, 0.0f, 0.5f, 0.0f, 0.3f);
     rbBuoyancyController* water = AddWater(scene);
@@ -359,11 +372,16 @@ std::vector<float> RunScene() {
     return state;
 }
 
-TEST(ValidationTest, TwoRunsOfOneSceneAreBitIdentical) {
-    std::vector<float> first = RunScene();
-    std::vector<float> second = RunScene();
+TEST_P(ContactValidationTest, TwoRunsOfOneSceneAreBitIdentical) {
+    std::vector<float> first = RunScene(GetParam());
+    std::vector<float> second = RunScene(GetParam());
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Solvers, ContactValidationTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Batched" : "Sequential");
+                         });
 
 }  // namespace

@@ -152,17 +152,33 @@ float progressOf(Level& level) {
     return score + 50000.0f + p.x;
 }
 
-void runRootSimulation(const SimulationSetup& setup, const Replay& header, const std::string& socket) {
+namespace {
+
+// What every run of a level in this process stands on (the log silenced, an offscreen GL context
+// current, the director's window, the bundle's sheets, the host's level directory), then the run
+// itself: the root simulation and a verification play differ only in their options. The context
+// lives until the run is over; false with a message when it cannot be made.
+bool runLevel(const SimulationSetup& setup, BundleReplayHost& host, RunOptions options, const Replay& replay,
+              RunOutcome* out, std::string* error) {
     silence(setup);
     kxgl::OffscreenGl gl(64, 64);
     if (!gl.ok()) {
-        std::fprintf(stderr, "no offscreen GL context: %s\n", gl.error().c_str());
-        ::_exit(2);
+        *error = "no offscreen GL context: " + gl.error();
+        return false;
     }
     gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(1024, 768));
     useLevelBundle(setup.bundle);
-    BundleReplayHost host;
     host.levelDirectory = setup.levelDirectory;
+    options.makeLevel = [&setup](int n) { return makeRunnerLevel(n, setup.useRecipe ? &setup.recipe : nullptr); };
+    LevelRunner runner(host, options);
+    *out = runner.run(replay);
+    return true;
+}
+
+}  // namespace
+
+void runRootSimulation(const SimulationSetup& setup, const Replay& header, const std::string& socket) {
+    BundleReplayHost host;
     Replay replay = header;
     replay.runs.clear();
     node.socket = socket;
@@ -171,7 +187,6 @@ void runRootSimulation(const SimulationSetup& setup, const Replay& header, const
 
     RunOptions options;
     options.extraFrames = 1 << 28;  // the coordinator decides when a candidate ends
-    options.makeLevel = [&setup](int n) { return makeRunnerLevel(n, setup.useRecipe ? &setup.recipe : nullptr); };
     options.afterBuild = [](Level& level) {
         if (!level.loadProblems().empty()) {
             std::fprintf(stderr, "%s", level.loadProblems().c_str());
@@ -188,29 +203,21 @@ void runRootSimulation(const SimulationSetup& setup, const Replay& header, const
         }
         if (frames >= node.segmentEnd) reportAndServe(measure(level, frames, kAlive), true);
     };
-    LevelRunner runner(host, options);
-    runner.run(replay);
+    RunOutcome outcome;
+    std::string error;
+    if (!runLevel(setup, host, options, replay, &outcome, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        ::_exit(2);
+    }
     ::_exit(0);
 }
 
 bool playReplay(const SimulationSetup& setup, const Replay& replay, RunOutcome* out, int* checkPoints,
                 std::string* error) {
-    silence(setup);
-    kxgl::OffscreenGl gl(64, 64);
-    if (!gl.ok()) {
-        *error = "no offscreen GL context: " + gl.error();
-        return false;
-    }
-    gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(1024, 768));
-    useLevelBundle(setup.bundle);
     BundleReplayHost host;
-    host.levelDirectory = setup.levelDirectory;
     RunOptions options;
-    options.makeLevel = [&setup](int n) { return makeRunnerLevel(n, setup.useRecipe ? &setup.recipe : nullptr); };
     options.afterBuild = [checkPoints](Level& level) { *checkPoints = static_cast<int>(level.checkPoints.size()); };
-    LevelRunner runner(host, options);
-    *out = runner.run(replay);
-    return true;
+    return runLevel(setup, host, options, replay, out, error);
 }
 
 }  // namespace search

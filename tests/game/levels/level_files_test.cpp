@@ -127,11 +127,11 @@ std::vector<std::string> missingBesidesKinds(const RunOutcome& out) {
 TEST_P(LevelFilesTest, LoadsWithNothingMissingInBothModesFromEveryCheckPoint) {
     const int level = GetParam();
     const int checkPoints = checkPointCount(level);
-    // A boss room has only its start: the boss's own states stand for check-points, and the boss
-    // sets the level's score.
-    const bool boss = level % 15 == 0;
-    if (boss) {
-        ASSERT_EQ(checkPoints, 1) << "a boss room has only its start";
+    // A boss level has only its start (the boss's states are its check-points) and the boss
+    // sets its score.
+    const bool bossLevel = level % 15 == 0;
+    if (bossLevel) {
+        ASSERT_EQ(checkPoints, 1) << "a boss level has its start alone";
     } else {
         ASSERT_GE(checkPoints, 2) << "a start and at least one check-point";
     }
@@ -140,7 +140,7 @@ TEST_P(LevelFilesTest, LoadsWithNothingMissingInBothModesFromEveryCheckPoint) {
         const RunOutcome out = play(level, 0, cp, 2);
         EXPECT_EQ(out.refused, "");
         EXPECT_EQ(missingBesidesKinds(out), std::vector<std::string>{});
-        if (!boss) EXPECT_GT(out.maxScore, 0);
+        if (!bossLevel) EXPECT_GT(out.maxScore, 0);
         EXPECT_FALSE(out.lost);
     }
     SCOPED_TRACE("time attack");

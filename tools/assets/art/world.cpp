@@ -150,17 +150,20 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
     });
     for (int k = 0; k < 2; ++k) {
         v2.addSamePixels(k ? "land1a" : "land1", 1024, 200, [k](cairo_t* cr, double w, double h) {
-            // The cave's ceiling strip: rock with a ragged lower edge.
-            cairo_new_path(cr);
-            cairo_move_to(cr, 0, 0);
-            cairo_line_to(cr, w, 0);
-            for (int i = 32; i >= 0; --i) {
-                double x = w * i / 32.0;
-                double edge = (i == 0 || i == 32) ? 0.6 : 0.45 + 0.35 * hash01(i + k * 40, 9);
-                cairo_line_to(cr, x, h * edge);
+            // The forest floor the levels stand on: the strip's top edge is the ground line (the
+            // levels' hidden "land1" bodies run along it) and it is solid down to its foot, with
+            // a mossy crust on top and pebbles in the soil.
+            cairo_rectangle(cr, 0, 0, w, h);
+            fillVertical(cr, 0, colour("cave"), h, colour("caveDark"));
+            for (int i = 0; i < 40; ++i) {
+                circlePath(cr, w * hash01(i + k * 40, 3), h * (0.25 + 0.7 * hash01(i + k * 40, 5)),
+                           3 + 6 * hash01(i, 13));
+                setColour(cr, colour("stoneDark"), 0.45);
+                cairo_fill(cr);
             }
-            cairo_close_path(cr);
-            fillVertical(cr, 0, colour("caveDark"), h, colour("cave"));
+            cairo_rectangle(cr, 0, 0, w, h * 0.06);
+            setColour(cr, colour("grassDark"));
+            cairo_fill(cr);
         });
     }
     v2.add("line", 256, 8, [](cairo_t* cr, double w, double h) {

@@ -99,7 +99,8 @@ bool readValues(std::istringstream& in, std::map<std::string, std::string>* valu
                 value = "2";
             else
                 return r.fail("type must be static, kinematic or dynamic");
-        } else if (key != "ach" && key != "image" && key != "graph") {
+        } else if (key != "ach" && key != "image" && key != "land" && key != "patch" && key != "base" &&
+                   key != "graph") {
             double v;
             if (!toDouble(value, &v)) return r.fail("\"" + key + "\" needs a number, not \"" + value + "\"");
         }
@@ -127,8 +128,8 @@ bool readShape(std::istringstream& in, LevelDesign* d, const Reader& r) {
     };
     option("style", &s.style);
     option("sheet", &s.sheet);
-    if (!s.sheet.empty() && s.sheet != "a" && s.sheet != "b" && s.sheet != "w")
-        return r.fail("sheet must be a, b or w");
+    if (!s.sheet.empty() && s.sheet != "a" && s.sheet != "b" && s.sheet != "w" && s.sheet != "main")
+        return r.fail("sheet must be a, b, w or main");
     std::vector<double> nums;
     std::vector<Pt> pts;
     for (const std::string& w : words) {
@@ -236,6 +237,10 @@ bool readJoint(std::istringstream& in, LevelDesign* d, const Reader& r) {
         if (w == "motor" && (j.type == "revolute" || j.type == "prismatic")) {
             j.motor = true;
             if (!num(&j.speed) || !num(&j.power)) return r.fail("motor needs a speed and a torque or force");
+            if (i < words.size() && words[i] == "off") {
+                j.motorOff = true;
+                ++i;
+            }
         } else if (w == "limit" && (j.type == "revolute" || j.type == "prismatic")) {
             j.limit = true;
             if (!num(&j.limitA) || !num(&j.limitB)) return r.fail("limit needs two numbers");
@@ -247,6 +252,50 @@ bool readJoint(std::istringstream& in, LevelDesign* d, const Reader& r) {
     }
     d->joints.push_back(j);
     return true;
+}
+
+// "child NAME PATH [KEY VALUE ...]": the path's leading elements are shared with earlier
+// children of the same entry, its last element is always new.
+bool readChild(std::istringstream& in, LevelDesign* d, const Reader& r) {
+    std::string name, path;
+    if (!(in >> name >> path)) return r.fail("child needs an entry name and an element path");
+    Entry* owner = nullptr;
+    for (Entry& e : d->entries)
+        if (e.name == name) owner = &e;
+    if (!owner) return r.fail("child names \"" + name + "\", which is not placed (yet)");
+    std::vector<Child>* level = &owner->children;
+    for (size_t from = 0;;) {
+        const size_t slash = path.find('/', from);
+        const std::string part =
+            path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        if (part.empty()) return r.fail("child path \"" + path + "\" has an empty element name");
+        if (slash == std::string::npos) {
+            Child c;
+            c.name = part;
+            if (!readValues(in, &c.values, r)) return false;
+            level->push_back(std::move(c));
+            return true;
+        }
+        auto it = std::find_if(level->begin(), level->end(), [&](const Child& c) { return c.name == part; });
+        if (it == level->end()) {
+            level->push_back(Child{part, {}, {}});
+            it = level->end() - 1;
+        }
+        level = &it->children;
+        from = slash + 1;
+    }
+}
+
+void childXml(std::ostringstream& o, const Child& c) {
+    o << "<" << c.name;
+    for (const auto& [k, v] : c.values) o << " " << k << "=\"" << v << "\"";
+    if (c.children.empty()) {
+        o << "/>";
+        return;
+    }
+    o << ">";
+    for (const Child& k : c.children) childXml(o, k);
+    o << "</" << c.name << ">";
 }
 
 void polygonXml(std::ostringstream& o, const std::vector<Pt>& pts) {
@@ -394,8 +443,10 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
             if (!readShape(in, &d, r)) return false;
         } else if (word == "joint") {
             if (!readJoint(in, &d, r)) return false;
+        } else if (word == "child") {
+            if (!readChild(in, &d, r)) return false;
         } else if (word == "body" || word == "hidden" || word == "sprite" || word == "enemy" ||
-                   word == "star" || word == "pit" || word == "piece" || word == "mark" || word == "laser") {
+                   word == "star" || word == "pit" || word == "place" || word == "piece" || word == "laser") {
             Entry e;
             e.line = r.line;
             if (word == "piece" || word == "laser") {
@@ -442,9 +493,9 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
                 e.form = word == "body"     ? Entry::Form::Body
                          : word == "hidden" ? Entry::Form::Hidden
                          : word == "sprite" ? Entry::Form::Sprite
-                         : word == "mark"   ? Entry::Form::Mark
+                         : word == "place"  ? Entry::Form::Place
                                             : Entry::Form::Enemy;
-                if (e.form != Entry::Form::Enemy && e.form != Entry::Form::Mark) {
+                if (e.form != Entry::Form::Enemy && e.form != Entry::Form::Place) {
                     if (!(in >> e.shape)) return r.fail(word + " needs a shape");
                     if (!d.shape(e.shape)) return r.fail("shape \"" + e.shape + "\" is not defined (yet)");
                 }
@@ -577,8 +628,13 @@ std::string levelXml(const LevelDesign& d) {
     }
 
     for (const Entry& e : d.entries) {
-        if (e.form == Entry::Form::Mark) {
-            std::map<std::string, std::string> a = e.values;
+        if (e.form == Entry::Form::Laser) {
+            laserXml(o, e);
+            continue;
+        }
+        std::map<std::string, std::string> a = e.values;
+        if (e.form == Entry::Form::Place) {
+            // A shared sheet's picture, placed by its centre unless the design says otherwise.
             a.emplace("dx", "0.5");
             a.emplace("dy", "0.5");
             o << "  <" << e.name << " x=\"" << number(e.x) << "\" y=\"" << number(e.y) << "\"";
@@ -586,11 +642,6 @@ std::string levelXml(const LevelDesign& d) {
             o << "/>\n";
             continue;
         }
-        if (e.form == Entry::Form::Laser) {
-            laserXml(o, e);
-            continue;
-        }
-        std::map<std::string, std::string> a = e.values;
         const Shape* s = d.shape(e.shape);
         Shape pieceBox;
         if (e.form == Entry::Form::Piece) {
@@ -652,7 +703,13 @@ std::string levelXml(const LevelDesign& d) {
         }
         for (const auto& [k, v] : a) o << " " << k << "=\"" << v << "\"";
         if (e.form == Entry::Form::Sprite) {
-            o << "/>\n";
+            if (e.children.empty()) {
+                o << "/>\n";
+                continue;
+            }
+            o << ">";
+            for (const Child& c : e.children) childXml(o, c);
+            o << "</" << e.name << ">\n";
             continue;
         }
         o << ">";
@@ -661,6 +718,7 @@ std::string levelXml(const LevelDesign& d) {
         } else {
             for (const auto& poly : s->polygons) polygonXml(o, poly);
         }
+        for (const Child& c : e.children) childXml(o, c);
         o << "</" << e.name << ">\n";
     }
 
@@ -700,7 +758,7 @@ std::string levelXml(const LevelDesign& d) {
             value("limitB", j.limitB);
         }
         if (j.motor) {
-            value("isMotor", 1);
+            value("isMotor", j.motorOff ? 0 : 1);
             value("speed", j.speed);
             value(j.type == "revolute" ? "torque" : "force", j.power);
         }

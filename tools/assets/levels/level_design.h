@@ -17,30 +17,37 @@
 //                                       right) down to the local y DEPTH, cut into convex pieces
 //   shape NAME water W H                a pool whose origin is its top-left corner (the surface)
 //     OPTIONS: style S (wood, earth, stone, wheel, ball, metal, leaf, label, rock, rope),
-//              sheet a|b|w (which of the level's lettered sheets holds the frame)
+//              sheet a|b|w|main (which of the level's sheets holds the frame; main is
+//              Level_NN itself, for a ground piece of a level without an "a" sheet)
 //   body NAME SHAPE X Y [KEY VALUE ...] a sprite and a body (the frame is the shape's name)
 //   hidden NAME SHAPE X Y [KEY VALUE ...] a body only: its shape is never drawn
 //   sprite NAME SHAPE X Y [KEY VALUE ...] a sprite only
+//   place NAME X Y [KEY VALUE ...]      an entry whose picture a shared sheet holds (a volume's
+//                                       track line): no shape, nothing drawn for the level
 //   enemy NAME X Y [KEY VALUE ...]      a box enemy's body (its pictures live in the enemy sheets)
 //   star X Y [KEY VALUE ...]            star1, star2 ... in order
 //   pit X Y W H                         precipice1 ... : falling in loses a life
 //   joint revolute A B X Y [motor SPEED TORQUE] [limit A B] [col]
-//   joint prismatic A B X Y AX AY [motor SPEED FORCE] [limit A B] [col]
+//   joint prismatic A B X Y AX AY [motor SPEED FORCE [off]] [limit A B] [col]
+//                                       ("off": the speed and force are kept for an object that
+//                                       starts the motor itself, a door)
 //   joint distance A B X1 Y1 X2 Y2 [col]
 //   joint weld A B X Y
 //   joint rope A B X1 Y1 X2 Y2 MAXLENGTH [col]
 //   joint gear A B J1 J2 RATIO         couples joints J1 and J2 (earlier numbers)
 //   joint none                          keeps a number with no joint
+//   child NAME PATH [KEY VALUE ...]     an element inside entry NAME's element: PATH "rolls/r"
+//                                       adds an r to NAME's (first) rolls, "visArea" a visArea
 // KEY VALUE pairs: rot, type (static|kinematic|dynamic), den, frc, rst, z, sens, lDamp, aDamp;
-// any other key is written as an attribute as it stands (x1, x2, phase, ach ...).
+// any other key is written as an attribute as it stands (x1, x2, phase, ach ...); ach, image and
+// graph (a platform's frame) take a word, the others a number.
 //
 // Levels without a sheet of their own (volumes 4 and 5 but the last level) show only frames of
 // their volume's shared sheet; they are built with:
 //   piece FRAME X Y [KEY VALUE ...]     a static body "body_N" (N counts from 0 in source order)
 //                                       drawn with the shared frame FRAME; it collides with the
 //                                       frame's box (see sharedPieces)
-//   mark NAME X Y [KEY VALUE ...]       a bare entry, a position and values: a sprite the level
-//                                       draws with a shared frame of its choice (signs)
+//   place NAME X Y [KEY VALUE ...]      (above) also serves for signs and markers
 //   laser NAME X,Y X,Y ... [KEY VALUE ...]  a laser line: an emitter at each end point facing
 //                                       along the line, a glowing reflector at each inner point,
 //                                       and a thin sensor "body_N" along the segments that kills
@@ -62,7 +69,7 @@ struct Shape {
     std::string name;
     Kind kind = Kind::Box;
     std::string style;
-    std::string sheet;  // "", "a", "b" or "w": Level_NN, Level_NNa ...
+    std::string sheet;  // "", "a", "b", "w" or "main": Level_NN, Level_NNa ... ("main" = Level_NN)
     double diameter = 0;
     std::vector<Pt> outline;                // the drawn outline (polygons and terrain)
     std::vector<std::vector<Pt>> polygons;  // convex collision pieces, y down
@@ -72,13 +79,21 @@ struct Shape {
     double height() const { return maxY - minY; }
 };
 
+// An element written inside an entry's element (a belt's rolls, a laser line's parts).
+struct Child {
+    std::string name;
+    std::map<std::string, std::string> values;
+    std::vector<Child> children;
+};
+
 struct Entry {
-    enum class Form { Body, Hidden, Sprite, Enemy, Star, Pit, Piece, Mark, Laser };
+    enum class Form { Body, Hidden, Sprite, Enemy, Star, Pit, Place, Piece, Laser };
     std::string name;
     Form form = Form::Body;
     std::string shape;
     double x = 0, y = 0;
     std::map<std::string, std::string> values;  // every other attribute, as written
+    std::vector<Child> children;
     int line = 0;
     std::string frame;        // a piece's shared frame
     std::string body;         // the "body_N" of a laser line
@@ -102,6 +117,7 @@ struct Joint {
     std::string a, b;
     Pt anchor, anchorB, axis;
     bool motor = false, limit = false, collide = false;
+    bool motorOff = false;
     double speed = 0, power = 0, limitA = 0, limitB = 0, maxLength = 0, ratio = 0;
     int joint1 = 0, joint2 = 0;
     int line = 0;

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <pugixml.hpp>
+#include <string>
+#include <vector>
 
 namespace kxlevels {
 namespace {
@@ -99,12 +102,16 @@ TEST(LevelDesignTest, FaultsAreReportedWithTheirLine) {
         {"shape a box 10 10\nsprite playerBall a 0 0\n",
          "level.lvl:7: \"playerBall\" is written by the generator itself"},
         {"wobble 3\n", "level.lvl:6: unknown line \"wobble\""},
+        {"child belt1 rolls/r x 1\n", "level.lvl:6: child names \"belt1\", which is not placed (yet)"},
+        {"shape a box 10 10\nsprite belt1 a 0 0\nchild belt1 rolls//r x 1\n",
+         "level.lvl:8: child path \"rolls//r\" has an empty element name"},
+        {"shape a box 10 10\nsprite belt1 a 0 0\nchild belt1 rolls/r x\n", "level.lvl:8: \"x\" has no value"},
         {"piece plank 0 0\n", "level.lvl:6: \"plank\" is not a shared piece"},
         {"laser laser_1 0,0\n", "level.lvl:6: a laser line needs 2 to 15 points"},
         {"laser laser_1 0,0 0,0.5\n", "level.lvl:6: a laser line's points must lie apart"},
-        {"mark beginTeleport 0 0\nmark beginTeleport 5 5\n", "level.lvl:7: entry \"beginTeleport\" placed twice"},
-        {"mark laser_1_to 0 0\nlaser laser_1 0,0 10,0\n", "level.lvl:7: entry \"laser_1_to\" placed twice"},
-        {"mark body_0 0 0\nlaser laser_1 0,0 10,0\n", "level.lvl:7: entry \"body_0\" placed twice"},
+        {"place beginTeleport 0 0\nplace beginTeleport 5 5\n", "level.lvl:7: entry \"beginTeleport\" placed twice"},
+        {"place laser_1_to 0 0\nlaser laser_1 0,0 10,0\n", "level.lvl:7: entry \"laser_1_to\" placed twice"},
+        {"place body_0 0 0\nlaser laser_1 0,0 10,0\n", "level.lvl:7: entry \"body_0\" placed twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extra);
@@ -182,6 +189,43 @@ TEST(LevelDesignTest, LevelFileKeepsTheStartRulesAndAnchorsPicturesAtTheirBodies
     EXPECT_EQ(std::string(kept.attribute("bA").value()), "ground");
 }
 
+TEST(LevelDesignTest, SharedPicturesPlatformFramesAndDoorMotorsReachTheLevelFile) {
+    LevelDesign d;
+    std::string error;
+    ASSERT_TRUE(parseLevelDesign(
+        std::string(kMinimal) + "shape land2 ground 100 0,50 100,50 sheet main\n"
+                                "shape door box 30 125\n"
+                                "shape lift box 100 20\n"
+                                "body land2 land2 0 0\n"
+                                "place line 300 380 z -1\n"
+                                "hidden door1 door 400 300 type dynamic delay 0\n"
+                                "hidden hide1 lift 500 300 type dynamic graph platform1\n"
+                                "joint prismatic door1 ground 400 300 0 1 motor -2 2000 off limit 0 2.2\n"
+                                "joint prismatic hide1 ground 500 300 1 0 motor 1.2 10000\n",
+        "l", &d, &error))
+        << error;
+    EXPECT_EQ(d.shape("land2")->sheet, "main");
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(levelXml(d).c_str()));
+    const pugi::xml_node root = doc.first_child();
+    // A placed entry is a bare picture position: centred, its values as written, no body.
+    const pugi::xml_node line = root.child("line");
+    EXPECT_EQ(std::string(line.attribute("x").value()), "300");
+    EXPECT_DOUBLE_EQ(line.attribute("dx").as_double(), 0.5);
+    EXPECT_EQ(std::string(line.attribute("z").value()), "-1");
+    EXPECT_TRUE(line.attribute("geom").empty());
+    EXPECT_EQ(std::string(root.child("hide1").attribute("graph").value()), "platform1");
+    // The door's motor is written off with its speed and force, for the door to start it.
+    const pugi::xml_node door = root.child("joints").first_child();
+    EXPECT_EQ(std::string(door.child("isMotor").text().get()), "0");
+    EXPECT_EQ(std::string(door.child("speed").text().get()), "-2");
+    EXPECT_EQ(std::string(door.child("force").text().get()), "2000");
+    EXPECT_EQ(std::string(door.next_sibling().child("isMotor").text().get()), "1");
+
+    EXPECT_FALSE(parseLevelDesign(std::string(kMinimal) + "shape a box 10 10 sheet q\n", "l", &d, &error));
+    EXPECT_EQ(error, "l:6: sheet must be a, b, w or main");
+}
+
 // Levels with no sheet of their own: hull pieces of the shared sheet, signs, laser lines and
 // the start teleport.
 TEST(LevelDesignTest, SharedSheetLevelsBuildFromNumberedPiecesMarksAndLaserLines) {
@@ -198,7 +242,7 @@ TEST(LevelDesignTest, SharedSheetLevelsBuildFromNumberedPiecesMarksAndLaserLines
                                  "laser laser_1 0,300 100,300 100,200 ach 9\n"
                                  "piece block2 500 380 rot -14\n"
                                  "laser laser_2 300,250 200,250\n"
-                                 "mark exitLabel 40 50 z 8\n"
+                                 "place exitLabel 40 50 z 8\n"
                                  "joint weld body_2 ground 500 380\n",
                                  "l", &d, &error))
         << error;
@@ -297,6 +341,41 @@ TEST(LevelDesignTest, LongStripPiecesFollowTheGamesPlacement) {
     EXPECT_EQ(stripPieceOffsets(3, "land1", 5120), (std::vector<double>{0, 2046.5, 4093}));
     EXPECT_EQ(stripPieceOffsets(11, "land1", 3500), (std::vector<double>{0, 2046.5, 3069}));
     EXPECT_EQ(stripPieceOffsets(11, "land2", 2000), (std::vector<double>{0}));
+}
+
+// Elements inside an entry (a belt's rolls, its visible area) nest under the entry's element; a
+// path's leading elements are shared, and text values pass where an object reads a name.
+TEST(LevelDesignTest, ChildElementsNestInsideTheirEntry) {
+    LevelDesign d;
+    std::string error;
+    ASSERT_TRUE(parseLevelDesign(std::string(kMinimal) +
+                                     "shape belt box 217 20\n"
+                                     "shape hammer box 80 60\n"
+                                     "sprite conv1 belt 300 390 speed -4 land land1\n"
+                                     "child conv1 rolls/r x 200 y 390\n"
+                                     "child conv1 rolls/r x 400 y 390\n"
+                                     "child conv1 visArea x1 200 x2 400\n"
+                                     "hidden hammer0 hammer 500 200 patch rod0 base foot0\n"
+                                     "child hammer0 marks/m/k n 1\n",
+                                 "l", &d, &error))
+        << error;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(levelXml(d).c_str()));
+    const pugi::xml_node belt = doc.first_child().child("conv1");
+    EXPECT_EQ(std::string(belt.attribute("land").value()), "land1");
+    EXPECT_EQ(std::string(belt.attribute("speed").value()), "-4");
+    std::vector<std::string> rolls;
+    for (pugi::xml_node r : belt.child("rolls").children()) rolls.push_back(r.attribute("x").value());
+    EXPECT_EQ(rolls, (std::vector<std::string>{"200", "400"}));
+    EXPECT_EQ(std::distance(belt.children("rolls").begin(), belt.children("rolls").end()), 1);
+    EXPECT_EQ(std::string(belt.child("visArea").attribute("x2").value()), "400");
+    // A body entry keeps its polygons and gains its children after them.
+    const pugi::xml_node hammer = doc.first_child().child("hammer0");
+    EXPECT_EQ(std::string(hammer.attribute("patch").value()), "rod0");
+    EXPECT_EQ(std::string(hammer.attribute("base").value()), "foot0");
+    EXPECT_TRUE(hammer.child("p"));
+    EXPECT_EQ(std::string(hammer.child("marks").child("m").child("k").attribute("n").value()), "1");
+    EXPECT_EQ(std::string(hammer.last_child().name()), "marks");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The frames of the designed levels (assets/levels), drawn from the same shapes their level files
 // give the bodies: a shape's picture covers its outline's bounding box, and the level file
 // anchors it at the body's origin.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "tools/assets/art/levels/level_source.h"
@@ -23,11 +25,51 @@ void outlinePath(cairo_t* cr, const std::vector<Pt>& pts, double ox, double oy) 
     cairo_close_path(cr);
 }
 
+// The factory floor: steel with a grid of rivets and a bright edge along the walkable top.
+void drawSteelGround(cairo_t* cr, const Shape& s) {
+    const std::vector<Pt>& top = s.outline;
+    const size_t topCount = top.size() - 2;
+    outlinePath(cr, s.outline, s.minX, s.minY);
+    fillVertical(cr, 0, colour("metal"), s.height() * kScale, colour("metalDark"), true);
+    cairo_save(cr);
+    cairo_clip(cr);
+    const double w = s.width() * kScale, h = s.height() * kScale;
+    setColour(cr, colour("metalDark"), 0.5);
+    cairo_set_line_width(cr, 2);
+    for (double x = 48; x < w; x += 96) {
+        cairo_move_to(cr, x, 0);
+        cairo_line_to(cr, x, h);
+    }
+    cairo_stroke(cr);
+    for (double x = 24; x < w; x += 96) {
+        for (double y = 24; y < h; y += 64) {
+            circlePath(cr, x, y, 3.5);
+            cairo_fill(cr);
+        }
+    }
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    for (size_t i = 0; i < topCount; ++i)
+        cairo_line_to(cr, (top[i].x - s.minX) * kScale, (top[i].y - s.minY) * kScale);
+    setColour(cr, colour("metalLight"));
+    cairo_set_line_width(cr, 10);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke_preserve(cr);
+    setColour(cr, colour("metalDark"), 0.8);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
 void drawGround(cairo_t* cr, const Shape& s, double seed) {
     const std::vector<Pt>& top = s.outline;
     const size_t topCount = top.size() - 2;  // the outline ends with the two bottom corners
     outlinePath(cr, s.outline, s.minX, s.minY);
     const bool rock = s.style == "rock" || s.style == "stone";
+    if (s.style == "metal") {
+        drawSteelGround(cr, s);
+        return;
+    }
     const Rgb upper = rock ? colour("stone") : colour("earth");
     const Rgb lower = rock ? colour("stoneDark") : colour("earthDark");
     fillVertical(cr, 0, upper, s.height() * kScale, lower, true);
@@ -151,6 +193,20 @@ void drawDecor(cairo_t* cr, const Shape& s) {
     }
 }
 
+// A factory lamp: a steel cap and a bulb whose glow follows the frame's number (NAME_0001 ...),
+// brightest in the middle of the run, so the frames in order make it pulse.
+void drawLamp(cairo_t* cr, const Shape& s) {
+    const double w = s.width() * kScale, h = s.height() * kScale;
+    const size_t underscore = s.name.rfind('_');
+    const int step = underscore == std::string::npos ? 1 : std::atoi(s.name.c_str() + underscore + 1);
+    const double glow = 0.3 + 0.7 * std::sin(kPi * std::clamp(step - 1, 0, 13) / 13.0);
+    circlePath(cr, w / 2, h * 0.62, std::min(w, h) * 0.36);
+    setColour(cr, colour("gold"), 0.25 + 0.75 * glow);
+    cairo_fill(cr);
+    cairo_rectangle(cr, w * 0.2, 0, w * 0.6, h * 0.3);
+    fillOutlined(cr, colour("metal"), 2, colour("metalDark"));
+}
+
 void drawWater(cairo_t* cr, const Shape& s, int wave) {
     const double w = s.width() * kScale, h = s.height() * kScale;
     if (wave == 0) {
@@ -177,7 +233,9 @@ DrawFn shapeDrawing(std::shared_ptr<const Shape> s, double shiftX, int seed, int
                 drawWater(cr, *s, wave);
                 break;
             default:
-                if (s->style == "leaf" || s->style == "label" || s->style == "back")
+                if (s->style == "lamp")
+                    drawLamp(cr, *s);
+                else if (s->style == "leaf" || s->style == "label" || s->style == "back")
                     drawDecor(cr, *s);
                 else
                     drawPolygon(cr, *s, seed);
@@ -199,12 +257,17 @@ std::string addDesignedLevelSheets(const kxlevels::LevelDesign& design, std::vec
     for (const Shape& shape : design.shapes) {
         ++seed;
         // Shapes that are only ever bodies have no picture.
-        bool shown = false;
+        // Lamp frames are an animation's steps: drawn whether or not an entry shows them.
+        bool shown = shape.style == "lamp";
         for (const kxlevels::Entry& e : design.entries)
             shown = shown || (e.shape == shape.name && e.form != kxlevels::Entry::Form::Hidden);
         if (!shown) continue;
         std::string letter = shape.sheet;
-        if (letter.empty() && shape.name.find("land") != std::string::npos) letter = "a";
+        // Ground strips go to the level's "a" sheet where the level has one.
+        if (letter.empty() && shape.name.find("land") != std::string::npos &&
+            knownSheet(sheetName(design.number, "a")))
+            letter = "a";
+        if (letter == "main") letter = "";
         const std::string name = sheetName(design.number, letter);
         if (!knownSheet(name))
             return "level " + std::to_string(design.number) + ": shape \"" + shape.name + "\" goes to " +

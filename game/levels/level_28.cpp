@@ -1,0 +1,67 @@
+// Level 28: two ponds, posts, a button and its door, and a loose beam that bridges the second
+// pond: losing the beam before the far bank calls for a restart.
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_2.h"
+#include "game/objects/player.h"
+
+namespace {
+
+class Level_28 : public Level {
+public:
+    explicit Level_28(int n)
+        : Level(n, levelNeeds({"land1",      "land2",      "land3",      "wood1",      "wood2",
+                               "wood2a",     "wood3",      "plat1",      "plat2",      "plat3",
+                               "water1",     "water2",     "button1",    "door1",      "static1",
+                               "static2",    "stumb1",     "beam1",      "ninja1",     "beamPlat",
+                               "wood4",      "wood2Back",  "laminaria1", "laminaria2", "laminaria3",
+                               "waterHide1", "waterHide2", "waterHide3", "waterHide4"})) {
+        host().loadAtlas("Level_28w");
+        for (const char* name : {"land1", "land2", "land3"}) createBody(name);
+        createSpriteWithBodyNamed("wood1");
+        createSpriteWithBodyNamed("wood2");
+        createBody("wood2a");
+        createSpriteWithBodyNamed("wood3");
+        createSpriteWithBodyNamed("plat1");
+        createSpriteWithBody("plat2", "plat1");
+        createSpriteWithBody("plat3", "plat1");
+        createWater("water1", 0.0f);
+        createWater("water2", 0.0f);
+        GameObject* button1 = createButton("button1");
+        createDoor("door1", button1);
+        createRollBox("static1");
+        createRollBox("static2");
+        createSpriteWithBodyNamed("stumb1");
+        beam1_ = bodyNode(createBeam("beam1"));
+        createNinjaBox("ninja1");
+        createSpriteWithBodyNamed("beamPlat");
+        createSpriteWithBodyNamed("wood4");
+        createSpriteNamed("wood2Back");
+        if (gx::GxSprite* weed = createSprite("laminaria1", "laminaria", false)) {
+            weed->setScaleX(gx::GxDirector::sharedDirector()->getContentScaleFactor() * 1.2f);
+        }
+        createSprite("laminaria2", "laminaria", false);
+        createSprite("laminaria3", "laminaria", false);
+        createSpriteNamed("waterHide1");
+        createSpriteNamed("waterHide2");
+        createSprite("waterHide3", "waterHide1", false);
+        createSprite("waterHide4", "waterHide2", false);
+        createJoints();
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        if (!beam1_ || !player || !player->node) return;
+        const gx::GxPoint beam = beam1_->getPosition();
+        const bool lost = beam.y < frameBottom(*this) || beam.x < 1296;
+        suggestReset(lost && player->node->getPosition().x < 2904);
+    }
+
+private:
+    gx::GxNode* beam1_ = nullptr;
+};
+
+}  // namespace
+
+Level* makeLevel28(int n) {
+    return new Level_28(n);
+}

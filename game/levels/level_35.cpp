@@ -1,0 +1,50 @@
+// Level 35: two laser turrets, a belt against the ball, a steel plank bridge and a bomb box.
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_3.h"
+#include "game/objects/live_object.h"
+
+namespace {
+
+class Level_35 : public Level {
+public:
+    static LevelRequirements needs() {
+        LevelRequirements needs = levelNeeds(
+            {"land1", "land2", "land3", "conv1", "roll1", "roll2", "laser1", "laser2", "plank1", "bomb1"});
+        needs.conveyors = {"conv1"};
+        return needs;
+    }
+
+    explicit Level_35(int n) : Level(n, needs()) {
+        achievementDone_ = false;
+        for (const char* name : {"land1", "land2", "land3"}) createSpriteWithBodyNamed(name);
+        createConveer("conv1", nullptr);
+        roll1_ = dynamic_cast<LiveObject*>(createRollBox("roll1"));
+        roll2_ = dynamic_cast<LiveObject*>(createRollBox("roll2"));
+        createObject("Laser", "laser1");
+        createObject("Laser", "laser2");
+        createSteelPlank("plank1");
+        createBombBox("bomb1");
+        createJoints();
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        // Both rolling boxes done away with on a run from the start.
+        if (session().checkPoint == 0 && roll1_ && roll2_ && !roll1_->alive && !roll2_->alive &&
+            !achievementDone_) {
+            achievementDone_ = true;
+            reportAchievement(29);
+        }
+    }
+
+private:
+    LiveObject* roll1_ = nullptr;
+    LiveObject* roll2_ = nullptr;
+    bool achievementDone_ = false;
+};
+
+}  // namespace
+
+Level* makeLevel35(int n) {
+    return new Level_35(n);
+}

@@ -1,0 +1,76 @@
+// Level 42: planks hung on chains that break behind the ball, steam hammers and a laser turret.
+#include <string>
+
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_3.h"
+#include "game/objects/player.h"
+#include "physics/world.h"
+
+namespace {
+
+class Level_42 : public Level {
+public:
+    static LevelRequirements needs() {
+        LevelRequirements needs =
+            levelNeeds({"land1", "land2", "plank1", "plank2", "sphere1", "laser1", "static1", "static2",
+                        "hammer0", "hammer1", "hammer2", "hammer3", "hammer4", "bomb1"},
+                       {{9, 0}, {20, 0}});
+        needs.hammers = {"hammer0", "hammer1", "hammer2", "hammer3", "hammer4"};
+        return needs;
+    }
+
+    explicit Level_42(int n) : Level(n, needs()) {
+        chain1Timer_ = 0.0f;
+        chain2Timer_ = 0.0f;
+        achievementDone_ = false;
+        createSpriteWithBodyNamed("land1");
+        createSpriteWithBodyNamed("land2");
+        createSpriteWithBody("plank1", "steelPlank");
+        createSpriteWithBody("plank2", "steelPlank");
+        createSpriteWithBody("sphere1", "sphere");
+        createObject("Laser", "laser1");
+        createRollBox("static1");
+        createRollBox("static2");
+        for (int i = 0; i <= 4; ++i) createObject("Hammer", "hammer" + std::to_string(i));
+        createBombBox("bomb1");
+        createJoints();
+        chain1_ = findJoint(9);
+        chain2_ = findJoint(20);
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        // The chains give way only on a run from the start.
+        if (session().checkPoint != 0) return;
+        const gx::GxNode* ball = player ? player->node : nullptr;
+        const float x = ball ? ball->getPosition().x : -1e9f;
+        if (x > -1356.8000000000002 || chain1Timer_ > 0) chain1Timer_ += dt;
+        if (x > -755.2 || chain2Timer_ > 0) chain2Timer_ += dt;
+        breakChain(chain1Timer_, &chain1_);
+        breakChain(chain2Timer_, &chain2_);
+        if (!achievementDone_ && ball && player->alive && x > -144) {
+            achievementDone_ = true;
+            reportAchievement(33);
+        }
+    }
+
+private:
+    void breakChain(float timer, rbJoint** chain) {
+        if (timer <= 1.75f || !*chain) return;
+        world->DestroyJoint(*chain);
+        *chain = nullptr;
+        playEffect("chain_broke");
+    }
+
+    rbJoint* chain1_ = nullptr;
+    rbJoint* chain2_ = nullptr;
+    float chain1Timer_ = 0.0f;
+    float chain2Timer_ = 0.0f;
+    bool achievementDone_ = false;
+};
+
+}  // namespace
+
+Level* makeLevel42(int n) {
+    return new Level_42(n);
+}

@@ -1,0 +1,37 @@
+// Level 43: a laser switched off by a sphere on its button, and two geared cabins.
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_3.h"
+
+namespace {
+
+class Level_43 : public Level {
+public:
+    static LevelRequirements needs() {
+        LevelRequirements needs = levelNeeds({"land1", "land2", "land3", "conv1", "sphere1", "roll1", "bomb1",
+                                              "bomb2", "bomb3", "button1", "laser1", "cabine1", "cabine2"});
+        needs.conveyors = {"conv1"};
+        needs.sliders = {"button1"};
+        return needs;
+    }
+
+    explicit Level_43(int n) : Level(n, needs()) {
+        for (const char* name : {"land1", "land2", "land3"}) createSpriteWithBodyNamed(name);
+        createConveer("conv1", nullptr);
+        createSpriteWithBody("sphere1", "sphere");
+        createRollBox("roll1");
+        for (const char* name : {"bomb1", "bomb2", "bomb3"}) createBombBox(name);
+        GameObject* button = createPresser("button1");
+        createObject("Laser", "laser1", button);
+        createSpriteWithBody("cabine1", "cabine1");
+        createSpriteWithBody("cabine2", "cabine1");
+        createJoints();
+    }
+
+    void update(float dt) override { Level::update(dt); }
+};
+
+}  // namespace
+
+Level* makeLevel43(int n) {
+    return new Level_43(n);
+}

@@ -1,0 +1,56 @@
+// Level 44: two lasers switched off by weights on their buttons, lamps and the boss sign.
+#include "engine/scene/render/sprite.h"
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_3.h"
+
+namespace {
+
+class Level_44 : public Level {
+public:
+    static LevelRequirements needs() {
+        LevelRequirements needs =
+            levelNeeds({"land1", "land2", "top1", "top2", "button1", "laser1", "button2", "laser2", "sphere1",
+                        "ach8", "bomb1", "plank2", "bossLabel", "light1", "light2"});
+        needs.sliders = {"button1", "button2"};
+        return needs;
+    }
+
+    explicit Level_44(int n) : Level(n, needs()) {
+        for (const char* name : {"land1", "land2", "top1", "top2"}) createSpriteWithBodyNamed(name);
+        GameObject* button1 = createPresser("button1");
+        createObject("Laser", "laser1", button1);
+        GameObject* button2 = createPresser("button2");
+        createObject("Laser", "laser2", button2);
+        sphere1_ = createSpriteWithBody("sphere1", "sphere");
+        createRollBox("ach8");
+        createBombBox("bomb1");
+        createSpriteWithBody("plank2", "steelPlank");
+        createSpriteNamed("bossLabel");
+        Level::addAnimation("fonarShow", "fonar", "1-14", false, true);
+        for (const char* name : {"light1", "light2"}) {
+            if (gx::GxSprite* lamp = createSprite(name, "fonar_0001", false))
+                playAnimation(lamp, "fonarShow");
+        }
+        createJoints();
+    }
+
+    void update(float dt) override {
+        Level::update(dt);
+        // The sphere rolled back past its hill cannot be brought to the second button again.
+        bool stuck = false;
+        if (sphere1_) {
+            const rbVec2 p = sphere1_->GetPosition();
+            stuck = p.x < 28.333333333333332f && p.y < (designHeight() + 24) / 48;
+        }
+        suggestReset(stuck);
+    }
+
+private:
+    rbBody* sphere1_ = nullptr;
+};
+
+}  // namespace
+
+Level* makeLevel44(int n) {
+    return new Level_44(n);
+}

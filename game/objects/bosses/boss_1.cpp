@@ -1,0 +1,78 @@
+#include "game/objects/bosses/boss_1.h"
+
+#include "game/level/level.h"
+#include "game/objects/roll_box.h"
+#include "game/objects/taran_box.h"
+
+void Boss1::runStates(float dt) {
+    chargeTurning();
+    if (state == 3) releaseBoxes();
+    if (state == 4) chase(dt);
+    if (state == 2 && health == 30 && timer <= 0) enterState3();
+}
+
+bool Boss1::runBack() {
+    if (direction == 0) {
+        faceCentre();
+        showMood("angry");
+    }
+    return isBeyondPatrol();
+}
+
+void Boss1::standStill() {
+    direction = 0;
+    timer = 1.0f;
+    showMood("static");
+}
+
+void Boss1::releaseBoxes() {
+    auto roll = [this](const char* entry) { return dynamic_cast<RollBox*>(level->createRollBox(entry)); };
+    auto taran = [this](const char* entry) { return dynamic_cast<TaranBox*>(level->createTaranBox(entry)); };
+    if (step == 0) {
+        timer = 1.0f;
+        step = 1;
+    }
+    if (step == 1 && timer <= 0) {
+        jump();
+        showMood("static");
+        step = 2;
+    }
+    if (step == 2 && landed) {
+        step = 3;
+        // The box comes in on the far side of the screen from the boss.
+        rollBox1 = roll(x() < screenWidth() / 2 ? "rollBox2" : "rollBox1");
+    }
+    if (step == 3 && gone(rollBox1) && runBack()) step = 4;
+    if (step == 4) {
+        standStill();
+        step = 5;
+    }
+    if (step == 5 && timer <= 0) {
+        jump();
+        step = 6;
+    }
+    if (step == 6 && landed) {
+        step = 7;
+        rollBox1 = roll("rollBox1");
+        rollBox2 = roll("rollBox2");
+    }
+    if (step == 7 && gone(rollBox1) && gone(rollBox2) && runBack()) step = 8;
+    if (step == 8) {
+        standStill();
+        step = 9;
+    }
+    if (step == 9 && timer <= 0) {
+        jump();
+        step = 10;
+    }
+    if (step == 10 && landed) {
+        step = 11;
+        taranBox1 = taran("taranBox1");
+        taranBox2 = taran("taranBox2");
+    }
+    if (step == 11 && gone(taranBox1) && gone(taranBox2)) {
+        timer = 1.0f;
+        showMood("angry");
+        setState(4);
+    }
+}

@@ -1,0 +1,21 @@
+// Boss 1 (level 15): it charges between its patrol limits and rests at each turn; at half health
+// it releases one rolling box, then two, then two ram boxes; then it chases the ball in jumps
+// and tires after five seconds of chasing.
+#pragma once
+
+#include "game/objects/bosses/boss_box.h"
+
+class Boss1 : public BossBox {
+public:
+    explicit Boss1(Level* level) : BossBox(level, 1) {}
+
+protected:
+    void runStates(float dt) override;
+
+private:
+    void releaseBoxes();
+    // Runs toward the middle once its boxes are gone; true when it is past a patrol limit.
+    bool runBack();
+    // Stops and gathers itself for the next jump.
+    void standStill();
+};

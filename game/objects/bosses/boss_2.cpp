@@ -1,0 +1,162 @@
+#include "game/objects/bosses/boss_2.h"
+
+#include "game/level/level.h"
+#include "game/objects/blade.h"
+#include "game/objects/ninja_box.h"
+#include "game/objects/player.h"
+#include "physics/body.h"
+
+void Boss2::buildParts(int /*checkPoint*/) {
+    blade1 = dynamic_cast<Blade*>(level->makeObject("Blade", "blade1", nullptr, 0.0f));
+    blade2 = dynamic_cast<Blade*>(level->makeObject("Blade", "blade2", nullptr, 0.0f));
+    blade1Carrier = level->findBody("body_6");
+    blade2Carrier = level->findBody("body_8");
+    // The saws take their joints from the joint list, so the joints come after the saws.
+    level->createJoints();
+}
+
+void Boss2::runStates(float dt) {
+    (void)dt;
+    chargeTurning();
+    if (state == 3) callNinjas();
+    if (state == 5) sendSaws();
+}
+
+bool Boss2::chargeBack() {
+    if (direction == 0) {
+        faceCentre();
+        showMood("angry");
+    }
+    jumpPressed = true;
+    return (moveRight && x() > patrolMaxX) || (moveLeft && x() < patrolMinX);
+}
+
+void Boss2::callNinjas() {
+    if (step == 0) {
+        direction = 0;
+        timer = 1.0f;
+        showMood("static");
+        step = 1;
+    }
+    if (step == 1 && timer <= 0) {
+        jump();
+        showMood("static");
+        step = 2;
+    }
+    if (step == 2 && landed) {
+        ninjaCount += 1;
+        ninjaBox = dynamic_cast<NinjaBox*>(level->createNinjaBox("ninjaBox1"));
+        // It drops onto the ball from above the screen.
+        Player* target = level->player;
+        float targetX = x() / 48.0f;
+        if (target && target->body) {
+            targetX = target->body->GetPosition().x;
+        } else if (target && target->node) {
+            targetX = target->node->getPosition().x / 48.0f;
+        }
+        if (ninjaBox && ninjaBox->body) {
+            ninjaBox->body->SetTransform(rbVec2(targetX, (screenHeight() + 48) / 48.0f), 0);
+        }
+        step = 3;
+    }
+    if (step == 3 && gone(ninjaBox) && chargeBack()) step = ninjaCount != 3 ? 0 : 4;
+    if (step == 4) {
+        timer = 1.0f;
+        showMood("angry");
+        enterState2();
+    }
+}
+
+float Boss2::sawX(const Blade* saw) const {
+    return saw && saw->node ? saw->node->getPosition().x : 0.0f;
+}
+
+void Boss2::launch(Blade* saw, rbBody* carrier, bool fromRight) {
+    if (!saw || !saw->body) return;
+    const float W = screenWidth();
+    const float y = saw->body->GetPosition().y;
+    if (fromRight) {
+        saw->body->SetTransform(rbVec2((W + 120) / 48.0f, y), saw->body->GetAngle());
+        saw->trackMinX = x() + 160;
+        saw->trackMaxX = W + 800;
+        saw->direction = -1;
+    } else {
+        saw->body->SetTransform(rbVec2(-2.5f, y), saw->body->GetAngle());
+        saw->trackMinX = -800;
+        saw->trackMaxX = x() - 160;
+        saw->direction = 1;
+    }
+    if (carrier) carrier->SetTransform(saw->body->GetPosition(), 0);
+}
+
+bool Boss2::hasGone(Blade* saw) {
+    if (!saw) return true;
+    const float W = screenWidth();
+    const float sx = sawX(saw);
+    const bool away = (x() > W / 2 && sx < -120 && saw->direction < 0) ||
+                      (x() < W / 2 && sx > W + 120 && saw->direction > 0);
+    if (away) saw->direction = 0;
+    return away;
+}
+
+void Boss2::sendSaws() {
+    const float W = screenWidth();
+    if (step == 0) {
+        showMood("static");
+        jump();
+        step = 1;
+    }
+    if (step == 1 && landed) {
+        rest(3.0f);
+        launch(blade1, blade1Carrier, x() <= W / 2);
+        step = 2;
+    }
+    if (step == 2 && hasGone(blade1)) step = 3;
+    if (step == 3 && chargeBack()) step = 4;
+    if (step == 4) {
+        direction = 0;
+        timer = 1.0f;
+        showMood("static");
+        if (health == 30) {
+            enterState3();
+            return;
+        }
+        step = 5;
+    }
+    if (step == 5 && timer <= 0) {
+        jump();
+        step = 6;
+    }
+    if (step == 6 && landed) {
+        rest(3.0f);
+        launch(blade1, blade1Carrier, x() <= W / 2);
+        if (blade1) Level::syncNodeWithBody(blade1->node, blade1->body);
+        step = 7;
+    }
+    if (step == 7) {
+        if (x() > W / 2 && sawX(blade1) > W / 2) {
+            launch(blade2, blade2Carrier, false);
+            step = 8;
+        } else if (x() < W / 2 && sawX(blade1) < W / 2) {
+            launch(blade2, blade2Carrier, true);
+            step = 8;
+        }
+        if (blade2 && blade2->body) {
+            if (blade2Carrier) blade2Carrier->SetTransform(blade2->body->GetPosition(), 0);
+            Level::syncNodeWithBody(blade2->node, blade2->body);
+        }
+    }
+    if (step == 8) {
+        hasGone(blade1);
+        if (hasGone(blade2)) step = 3;
+    }
+    // The saws turn 256 points before their near track end, so they never reach the boss.
+    for (Blade* saw : {blade1, blade2}) {
+        if (!saw) continue;
+        if (x() <= W / 2) {
+            saw->trackMinX = x() + 160;
+        } else {
+            saw->trackMaxX = x() - 160;
+        }
+    }
+}

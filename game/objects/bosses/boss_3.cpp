@@ -1,0 +1,172 @@
+#include "game/objects/bosses/boss_3.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "game/level/level.h"
+#include "game/objects/bomb_box.h"
+#include "game/objects/hammer.h"
+#include "game/objects/player.h"
+#include "physics/body.h"
+
+void Boss3::buildParts(int /*checkPoint*/) {
+    for (int i = 0; i < 6; ++i) {
+        char entryName[16];
+        std::snprintf(entryName, sizeof entryName, "hammer%d", i);
+        hammers[i] = dynamic_cast<Hammer*>(level->makeObject("Hammer", entryName, nullptr, 0.0f));
+    }
+    limitBody = level->createBody("limitBody");
+}
+
+void Boss3::runStates(float dt) {
+    (void)dt;
+    if (state == 3) sendBombs();
+    if (state == 6) runUnderHammers();
+    if (state == 7) dropWaves();
+}
+
+void Boss3::wrapAround() {
+    const float W = screenWidth();
+    const float at = x();
+    if ((at > -40 && at < W / 2 && direction == 1) || (at < W + 40 && at > W / 2 && direction == -1)) {
+        direction = 0;
+    }
+    if (at < -160 && direction == -1) placeAt(W + 320, 0);
+    if (at > W + 160 && direction == 1) placeAt(-320, 0);
+}
+
+void Boss3::sendBombs() {
+    const float W = screenWidth();
+    const float H = screenHeight();
+    wrapAround();
+    if (step == 0) {
+        placeAt(W + 160, -3.1415927f);
+        direction = -1;
+        step = 1;
+    }
+    if (step == 1 && direction == 0) {
+        mood = 3;
+        showMood("static");
+        timer = 2.0f;
+        step = 2;
+    }
+    if (step == 2 && timer <= 0) {
+        jump();
+        step = 3;
+    }
+    if (step == 3 && landed) {
+        landingBoom(20);
+        bombBox = dynamic_cast<BombBox*>(level->createBombBox("bomb1"));
+        if (bombBox) {
+            // It walks in from the side away from the boss.
+            const float xb = x() <= W / 2 ? W + 48 : -48;
+            if (bombBox->body) bombBox->body->SetTransform(rbVec2(xb / 48.0f, (H - 505.6f) / 48.0f), 0);
+            bombBox->direction = x() > W / 2 ? 1 : -1;
+            bombBox->patrolMaxX = W - 64;
+            bombBox->scoreValue = 0;
+        }
+        step = 4;
+    }
+    if (step == 4 && gone(bombBox)) {
+        // The bomb's node stays in the level after its body has gone.
+        const float bx = bombBox && bombBox->node ? bombBox->node->getPosition().x : -1e9f;
+        if (std::fabs(bx - x()) <= 192) {
+            mood = 2;
+            level->addScore(400, true, 0);
+            hurtByEnemy();
+            step = 5;
+        } else {
+            step = 6;
+        }
+    }
+    if (step == 5 && timer <= 0) step = 6;
+    if (step == 6) {
+        if (mood != 3) {
+            mood = 3;
+            showMood("angry");
+        }
+        direction = x() > W / 2 ? 1 : -1;
+        step = 1;
+    }
+}
+
+void Boss3::sweep(const int (&order)[5]) {
+    for (int i = 0; i < 5; ++i) {
+        if (Hammer* h = hammers[order[i]]) h->dropAfter(0.3f * static_cast<float>(i));
+    }
+}
+
+void Boss3::runUnderHammers() {
+    const float W = screenWidth();
+    wrapAround();
+    if ((x() < -240 || x() > W + 240) && health <= 30) {
+        setState(7);
+        return;
+    }
+    auto gather = [this] {
+        if (mood != 3) {
+            mood = 3;
+            showMood("static");
+        }
+        jump();
+    };
+    if (step == 0 && timer <= 0) {
+        if (health > 30) {
+            gather();
+            step = 1;
+        } else {
+            direction = 1;
+        }
+    }
+    if (step == 1 && landed) {
+        sweep({0, 1, 2, 3, 4});
+        direction = 1;
+        if (level->player) level->player->controlEnabled = true;
+        step = 2;
+    }
+    if (step == 2 && direction == 0) {
+        rest(3.0f);
+        step = 3;
+    }
+    if (step == 3 && timer <= 0) {
+        if (health <= 30) {
+            direction = -1;
+        } else {
+            gather();
+            step = 4;
+        }
+    }
+    if (step == 4 && landed) {
+        sweep({5, 4, 3, 2, 1});
+        direction = -1;
+        step = 5;
+    }
+    if (step == 5 && direction == 0) {
+        rest(3.0f);
+        step = 0;
+    }
+}
+
+void Boss3::dropWaves() {
+    if (step == 0) {
+        direction = 0;
+        timer = 1.0f;
+        step = 1;
+    }
+    if (step == 1 && timer <= 0) {
+        const int w = hammerWave;
+        for (int i = 0; i <= (w - 1) / 2 + 1; ++i) {
+            if (Hammer* h = hammers[hammerRows[w - 1][i]]) h->drop();
+        }
+        timer = 4.0f;
+        step = 2;
+    }
+    if (step == 2 && timer <= 0) {
+        const int before = hammerWave++;
+        if (before < 5) {
+            step = 1;
+        } else {
+            setState(3);
+        }
+    }
+}

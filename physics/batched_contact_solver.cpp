@@ -1,0 +1,401 @@
+// Colouring of an island's contact constraints into batches of four that share no moving body,
+// and the four-wide velocity iteration over them.
+#include "physics/batched_contact_solver.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "physics/stack_allocator.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Four float lanes. Every operation is one IEEE operation per lane, as the scalar code's, so a
+// lane computes what the sequential solver would compute for that constraint in that order.
+#if defined(__SSE2__)
+struct F4 {
+    __m128 v;
+    static F4 Load(const float* p) { return {_mm_load_ps(p)}; }
+    static F4 Zero() { return {_mm_setzero_ps()}; }
+    void Store(float* p) const { _mm_store_ps(p, v); }
+};
+inline F4 operator+(F4 a, F4 b) { return {_mm_add_ps(a.v, b.v)}; }
+inline F4 operator-(F4 a, F4 b) { return {_mm_sub_ps(a.v, b.v)}; }
+inline F4 operator*(F4 a, F4 b) { return {_mm_mul_ps(a.v, b.v)}; }
+inline F4 operator-(F4 a) { return {_mm_xor_ps(a.v, _mm_set1_ps(-0.0f))}; }
+inline F4 Min(F4 a, F4 b) { return {_mm_min_ps(a.v, b.v)}; }
+inline F4 Max(F4 a, F4 b) { return {_mm_max_ps(a.v, b.v)}; }
+// Masks: all bits set in a lane where the comparison holds.
+inline F4 GreaterEqualZero(F4 a) { return {_mm_cmpge_ps(a.v, _mm_setzero_ps())}; }
+inline F4 And(F4 a, F4 b) { return {_mm_and_ps(a.v, b.v)}; }
+inline F4 Or(F4 a, F4 b) { return {_mm_or_ps(a.v, b.v)}; }
+inline F4 AndNot(F4 mask, F4 b) { return {_mm_andnot_ps(mask.v, b.v)}; }
+// mask ? a : b per lane.
+inline F4 Select(F4 mask, F4 a, F4 b) { return {_mm_or_ps(_mm_and_ps(mask.v, a.v), _mm_andnot_ps(mask.v, b.v))}; }
+#else
+struct F4 {
+    float v[4];
+    static F4 Load(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
+    static F4 Zero() { return {{0.0f, 0.0f, 0.0f, 0.0f}}; }
+    void Store(float* p) const { std::memcpy(p, v, sizeof(v)); }
+};
+template <class Op>
+inline F4 Lanes(F4 a, F4 b, Op op) {
+    return {{op(a.v[0], b.v[0]), op(a.v[1], b.v[1]), op(a.v[2], b.v[2]), op(a.v[3], b.v[3])}};
+}
+inline F4 operator+(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return x + y; }); }
+inline F4 operator-(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return x - y; }); }
+inline F4 operator*(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return x * y; }); }
+inline F4 operator-(F4 a) { return Lanes(a, a, [](float x, float) { return -x; }); }
+// The same operand order as SSE's minps/maxps: the second operand wins ties and NaNs.
+inline F4 Min(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return x < y ? x : y; }); }
+inline F4 Max(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return x > y ? x : y; }); }
+inline float MaskOf(bool b) {
+    uint32_t bits = b ? 0xffffffffu : 0u;
+    float f;
+    std::memcpy(&f, &bits, sizeof(f));
+    return f;
+}
+inline bool IsSet(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return bits != 0;
+}
+inline F4 GreaterEqualZero(F4 a) { return Lanes(a, a, [](float x, float) { return MaskOf(x >= 0.0f); }); }
+inline F4 And(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return MaskOf(IsSet(x) && IsSet(y)); }); }
+inline F4 Or(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return MaskOf(IsSet(x) || IsSet(y)); }); }
+inline F4 AndNot(F4 mask, F4 b) { return Lanes(mask, b, [](float m, float y) { return IsSet(m) ? 0.0f : y; }); }
+inline F4 Select(F4 mask, F4 a, F4 b) {
+    return {{IsSet(mask.v[0]) ? a.v[0] : b.v[0], IsSet(mask.v[1]) ? a.v[1] : b.v[1],
+             IsSet(mask.v[2]) ? a.v[2] : b.v[2], IsSet(mask.v[3]) ? a.v[3] : b.v[3]}};
+}
+#endif
+
+constexpr int kLanes = rbBatchedContactSolver::kLanes;
+
+}  // namespace
+
+// Four constraints, structure-of-arrays. Unused lanes hold zeros (masses, normals, impulses),
+// which leave every velocity they touch as it is; their body indices are -1.
+struct alignas(16) rbContactBatch {
+    float normalX[kLanes], normalY[kLanes];
+    float friction[kLanes], tangentSpeed[kLanes];
+    float mA[kLanes], iA[kLanes], mB[kLanes], iB[kLanes];
+    // Per point: arms, masses, bias and the accumulated impulses.
+    float rAx[2][kLanes], rAy[2][kLanes], rBx[2][kLanes], rBy[2][kLanes];
+    float normalMass[2][kLanes], tangentMass[2][kLanes], velocityBias[2][kLanes];
+    float normalImpulse[2][kLanes], tangentImpulse[2][kLanes];
+    // The two-point block: K and its inverse (zero for one-point constraints).
+    float k11[kLanes], k12[kLanes], k22[kLanes];
+    float n11[kLanes], n12[kLanes], n21[kLanes], n22[kLanes];
+    float twoPoints[kLanes];  // all bits set for a two-point constraint
+    int indexA[kLanes], indexB[kLanes];
+    int constraint[kLanes];
+};
+
+namespace {
+
+// A body the solver changes: a static or kinematic body keeps its velocity, so any number of
+// one batch's constraints may share it.
+bool Moves(float invMass, float invI) {
+    return invMass > 0.0f || invI > 0.0f;
+}
+
+void FillLane(rbContactBatch* batch, int lane, const rbContactVelocityConstraint& vc, int index) {
+    batch->normalX[lane] = vc.normal.x;
+    batch->normalY[lane] = vc.normal.y;
+    batch->friction[lane] = vc.friction;
+    batch->tangentSpeed[lane] = vc.tangentSpeed;
+    batch->mA[lane] = vc.invMassA;
+    batch->iA[lane] = vc.invIA;
+    batch->mB[lane] = vc.invMassB;
+    batch->iB[lane] = vc.invIB;
+    for (int j = 0; j < vc.pointCount; ++j) {
+        const rbVelocityConstraintPoint& p = vc.points[j];
+        batch->rAx[j][lane] = p.rA.x;
+        batch->rAy[j][lane] = p.rA.y;
+        batch->rBx[j][lane] = p.rB.x;
+        batch->rBy[j][lane] = p.rB.y;
+        batch->normalMass[j][lane] = p.normalMass;
+        batch->tangentMass[j][lane] = p.tangentMass;
+        batch->velocityBias[j][lane] = p.velocityBias;
+        batch->normalImpulse[j][lane] = p.normalImpulse;
+        batch->tangentImpulse[j][lane] = p.tangentImpulse;
+    }
+    if (vc.pointCount == 2) {
+        batch->k11[lane] = vc.K.ex.x;
+        batch->k12[lane] = vc.K.ex.y;
+        batch->k22[lane] = vc.K.ey.y;
+        batch->n11[lane] = vc.normalMass.ex.x;
+        batch->n12[lane] = vc.normalMass.ey.x;
+        batch->n21[lane] = vc.normalMass.ex.y;
+        batch->n22[lane] = vc.normalMass.ey.y;
+        uint32_t bits = 0xffffffffu;
+        std::memcpy(&batch->twoPoints[lane], &bits, sizeof(float));
+    }
+    batch->indexA[lane] = vc.indexA;
+    batch->indexB[lane] = vc.indexB;
+    batch->constraint[lane] = index;
+}
+
+struct Velocities {
+    F4 vx, vy, w;
+};
+
+Velocities Gather(const rbVelocity* velocities, const int* index) {
+    alignas(16) float x[kLanes], y[kLanes], w[kLanes];
+    for (int lane = 0; lane < kLanes; ++lane) {
+        int i = index[lane];
+        if (i >= 0) {
+            x[lane] = velocities[i].v.x;
+            y[lane] = velocities[i].v.y;
+            w[lane] = velocities[i].w;
+        } else {
+            x[lane] = y[lane] = w[lane] = 0.0f;
+        }
+    }
+    return {F4::Load(x), F4::Load(y), F4::Load(w)};
+}
+
+// Lanes are written in order; a body shared by lanes (only a body that does not move) gets
+// the same unchanged velocity from each.
+void Scatter(rbVelocity* velocities, const int* index, const Velocities& v) {
+    alignas(16) float x[kLanes], y[kLanes], w[kLanes];
+    v.vx.Store(x);
+    v.vy.Store(y);
+    v.w.Store(w);
+    for (int lane = 0; lane < kLanes; ++lane) {
+        int i = index[lane];
+        if (i >= 0) {
+            velocities[i].v.x = x[lane];
+            velocities[i].v.y = y[lane];
+            velocities[i].w = w[lane];
+        }
+    }
+}
+
+void SolveBatch(rbContactBatch* b, rbVelocity* velocities) {
+    Velocities A = Gather(velocities, b->indexA);
+    Velocities B = Gather(velocities, b->indexB);
+
+    const F4 nx = F4::Load(b->normalX), ny = F4::Load(b->normalY);
+    // tangent = rbCross(normal, 1) = (normal.y, -normal.x)
+    const F4 tx = ny, ty = -nx;
+    const F4 mA = F4::Load(b->mA), iA = F4::Load(b->iA);
+    const F4 mB = F4::Load(b->mB), iB = F4::Load(b->iB);
+    const F4 friction = F4::Load(b->friction);
+    const F4 tangentSpeed = F4::Load(b->tangentSpeed);
+
+    F4 rAx[2], rAy[2], rBx[2], rBy[2];
+    for (int j = 0; j < 2; ++j) {
+        rAx[j] = F4::Load(b->rAx[j]);
+        rAy[j] = F4::Load(b->rAy[j]);
+        rBx[j] = F4::Load(b->rBx[j]);
+        rBy[j] = F4::Load(b->rBy[j]);
+    }
+
+    // dv = vB + rbCross(wB, rB) - vA - rbCross(wA, rA), with rbCross(w, r) = (-w r.y, w r.x).
+    auto relative = [&](int j, F4* dvx, F4* dvy) {
+        *dvx = B.vx + (-B.w * rBy[j]) - A.vx - (-A.w * rAy[j]);
+        *dvy = B.vy + B.w * rBx[j] - A.vy - A.w * rAx[j];
+    };
+
+    // Friction first: non-penetration matters more, so it gets the last word. A one-point
+    // constraint's second point has zero mass and impulse and changes nothing.
+    for (int j = 0; j < 2; ++j) {
+        F4 dvx, dvy;
+        relative(j, &dvx, &dvy);
+        F4 vt = dvx * tx + dvy * ty - tangentSpeed;
+        F4 lambda = F4::Load(b->tangentMass[j]) * (-vt);
+        F4 maxFriction = friction * F4::Load(b->normalImpulse[j]);
+        F4 oldImpulse = F4::Load(b->tangentImpulse[j]);
+        F4 newImpulse = Max(-maxFriction, Min(oldImpulse + lambda, maxFriction));
+        lambda = newImpulse - oldImpulse;
+        newImpulse.Store(b->tangentImpulse[j]);
+
+        F4 Px = lambda * tx, Py = lambda * ty;
+        A.vx = A.vx - mA * Px;
+        A.vy = A.vy - mA * Py;
+        A.w = A.w - iA * (rAx[j] * Py - rAy[j] * Px);
+        B.vx = B.vx + mB * Px;
+        B.vy = B.vy + mB * Py;
+        B.w = B.w + iB * (rBx[j] * Py - rBy[j] * Px);
+    }
+
+    F4 a1 = F4::Load(b->normalImpulse[0]), a2 = F4::Load(b->normalImpulse[1]);
+    F4 dv1x, dv1y, dv2x, dv2y;
+    relative(0, &dv1x, &dv1y);
+    relative(1, &dv2x, &dv2y);
+    F4 vn1 = dv1x * nx + dv1y * ny;
+    F4 vn2 = dv2x * nx + dv2y * ny;
+    const F4 m1 = F4::Load(b->normalMass[0]), m2 = F4::Load(b->normalMass[1]);
+    const F4 bias1 = F4::Load(b->velocityBias[0]), bias2 = F4::Load(b->velocityBias[1]);
+
+    // One point: clamp the accumulated impulse at zero.
+    F4 single = Max(a1 + (-m1 * (vn1 - bias1)), F4::Zero());
+
+    // Two points: the block's linear complementarity problem, each set of active points tried
+    // in turn (both, the first, the second, none); the first that holds wins, and with none
+    // the impulses stay as they were.
+    const F4 k11 = F4::Load(b->k11), k12 = F4::Load(b->k12), k22 = F4::Load(b->k22);
+    F4 bx = (vn1 - bias1) - (k11 * a1 + k12 * a2);
+    F4 by = (vn2 - bias2) - (k12 * a1 + k22 * a2);
+
+    F4 bothX = -(F4::Load(b->n11) * bx + F4::Load(b->n12) * by);
+    F4 bothY = -(F4::Load(b->n21) * bx + F4::Load(b->n22) * by);
+    F4 bothOk = And(GreaterEqualZero(bothX), GreaterEqualZero(bothY));
+
+    F4 firstX = -m1 * bx;
+    F4 firstOk = And(GreaterEqualZero(firstX), GreaterEqualZero(k12 * firstX + by));
+
+    F4 secondY = -m2 * by;
+    F4 secondOk = And(GreaterEqualZero(secondY), GreaterEqualZero(k12 * secondY + bx));
+
+    F4 noneOk = And(GreaterEqualZero(bx), GreaterEqualZero(by));
+
+    F4 x1 = Select(noneOk, F4::Zero(), a1);
+    F4 x2 = Select(noneOk, F4::Zero(), a2);
+    x1 = Select(secondOk, F4::Zero(), x1);
+    x2 = Select(secondOk, secondY, x2);
+    x1 = Select(firstOk, firstX, x1);
+    x2 = Select(firstOk, F4::Zero(), x2);
+    x1 = Select(bothOk, bothX, x1);
+    x2 = Select(bothOk, bothY, x2);
+
+    const F4 two = F4::Load(b->twoPoints);
+    x1 = Select(two, x1, single);
+    x2 = Select(two, x2, a2);
+
+    F4 d1 = x1 - a1, d2 = x2 - a2;
+    F4 P1x = d1 * nx, P1y = d1 * ny;
+    F4 P2x = d2 * nx, P2y = d2 * ny;
+    A.vx = A.vx - mA * (P1x + P2x);
+    A.vy = A.vy - mA * (P1y + P2y);
+    A.w = A.w - iA * ((rAx[0] * P1y - rAy[0] * P1x) + (rAx[1] * P2y - rAy[1] * P2x));
+    B.vx = B.vx + mB * (P1x + P2x);
+    B.vy = B.vy + mB * (P1y + P2y);
+    B.w = B.w + iB * ((rBx[0] * P1y - rBy[0] * P1x) + (rBx[1] * P2y - rBy[1] * P2x));
+    x1.Store(b->normalImpulse[0]);
+    x2.Store(b->normalImpulse[1]);
+
+    Scatter(velocities, b->indexA, A);
+    Scatter(velocities, b->indexB, B);
+}
+
+void* AlignedAllocate(rbStackAllocator* allocator, int size, void** raw) {
+    *raw = allocator->Allocate(size + 15);
+    uintptr_t p = reinterpret_cast<uintptr_t>(*raw);
+    return reinterpret_cast<void*>((p + 15) & ~uintptr_t(15));
+}
+
+}  // namespace
+
+rbBatchedContactSolver::rbBatchedContactSolver(rbContactSolver* solver, int bodyCount)
+    : m_solver(solver),
+      m_batches(nullptr),
+      m_raw(nullptr),
+      m_taken(nullptr),
+      m_colorOf(nullptr),
+      m_batchCount(0),
+      m_colorCount(0) {
+    rbStackAllocator* allocator = solver->m_allocator;
+    const int count = solver->m_count;
+    const rbContactVelocityConstraint* constraints = solver->m_velocityConstraints;
+
+    // First fit: each constraint takes the first colour in which neither of its moving bodies
+    // is taken yet. Colour kMaxColors means "none fits".
+    const int words = (bodyCount + 63) / 64;
+    uint64_t* taken = static_cast<uint64_t*>(allocator->Allocate(kMaxColors * words * int(sizeof(uint64_t))));
+    std::memset(taken, 0, size_t(kMaxColors) * size_t(words) * sizeof(uint64_t));
+    int* colorOf = static_cast<int*>(allocator->Allocate(count * int(sizeof(int))));
+    int colorSize[kMaxColors + 1] = {};
+
+    for (int i = 0; i < count; ++i) {
+        const rbContactVelocityConstraint& vc = constraints[i];
+        bool movesA = Moves(vc.invMassA, vc.invIA);
+        bool movesB = Moves(vc.invMassB, vc.invIB);
+        int color = kMaxColors;
+        for (int c = 0; c < kMaxColors; ++c) {
+            uint64_t* bits = taken + c * words;
+            if (movesA && (bits[vc.indexA >> 6] >> (vc.indexA & 63) & 1u)) continue;
+            if (movesB && (bits[vc.indexB >> 6] >> (vc.indexB & 63) & 1u)) continue;
+            if (movesA) bits[vc.indexA >> 6] |= uint64_t(1) << (vc.indexA & 63);
+            if (movesB) bits[vc.indexB >> 6] |= uint64_t(1) << (vc.indexB & 63);
+            color = c;
+            break;
+        }
+        colorOf[i] = color;
+        ++colorSize[color];
+    }
+
+    int nextBatch[kMaxColors + 1];
+    for (int c = 0; c < kMaxColors; ++c) {
+        nextBatch[c] = m_batchCount;
+        m_batchCount += (colorSize[c] + kLanes - 1) / kLanes;
+        if (colorSize[c] > 0) m_colorCount = c + 1;
+    }
+    // Constraints that fit no colour get a batch each, solved after the colours.
+    nextBatch[kMaxColors] = m_batchCount;
+    m_batchCount += colorSize[kMaxColors];
+
+    // The scratch arrays stay until the batches go (the allocator is last in, first out).
+    m_taken = taken;
+    m_colorOf = colorOf;
+    m_batches = static_cast<rbContactBatch*>(
+        AlignedAllocate(allocator, m_batchCount * int(sizeof(rbContactBatch)), &m_raw));
+    std::memset(static_cast<void*>(m_batches), 0, size_t(m_batchCount) * sizeof(rbContactBatch));
+    for (int b = 0; b < m_batchCount; ++b) {
+        for (int lane = 0; lane < kLanes; ++lane) {
+            m_batches[b].indexA[lane] = -1;
+            m_batches[b].indexB[lane] = -1;
+            m_batches[b].constraint[lane] = -1;
+        }
+    }
+
+    int laneOf[kMaxColors + 1] = {};
+    for (int i = 0; i < count; ++i) {
+        int color = colorOf[i];
+        FillLane(m_batches + nextBatch[color], laneOf[color], constraints[i], i);
+        if (color == kMaxColors || ++laneOf[color] == kLanes) {
+            laneOf[color] = 0;
+            ++nextBatch[color];
+        }
+    }
+}
+
+rbBatchedContactSolver::~rbBatchedContactSolver() {
+    rbStackAllocator* allocator = m_solver->m_allocator;
+    allocator->Free(m_raw);
+    allocator->Free(m_colorOf);
+    allocator->Free(m_taken);
+}
+
+void rbBatchedContactSolver::SolveVelocityConstraints() {
+    rbVelocity* velocities = m_solver->m_velocities;
+    for (int b = 0; b < m_batchCount; ++b) {
+        SolveBatch(m_batches + b, velocities);
+    }
+}
+
+int rbBatchedContactSolver::GetConstraint(int batch, int lane) const {
+    return m_batches[batch].constraint[lane];
+}
+
+void rbBatchedContactSolver::StoreImpulses() {
+    rbContactVelocityConstraint* constraints = m_solver->m_velocityConstraints;
+    for (int b = 0; b < m_batchCount; ++b) {
+        const rbContactBatch& batch = m_batches[b];
+        for (int lane = 0; lane < kLanes; ++lane) {
+            int i = batch.constraint[lane];
+            if (i < 0) continue;
+            rbContactVelocityConstraint& vc = constraints[i];
+            for (int j = 0; j < vc.pointCount; ++j) {
+                vc.points[j].normalImpulse = batch.normalImpulse[j][lane];
+                vc.points[j].tangentImpulse = batch.tangentImpulse[j][lane];
+            }
+        }
+    }
+}

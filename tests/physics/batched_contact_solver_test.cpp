@@ -1,0 +1,175 @@
+#include "physics/batched_contact_solver.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "physics/contact_solver.h"
+#include "physics/joints/distance_joint.h"
+#include "physics/stack_allocator.h"
+#include "tests/physics/scene.h"
+
+namespace {
+
+// The island's view of a world's contacts (bodies in body-list order), as the island sets
+// them up before its velocity iterations.
+struct Island {
+    explicit Island(rbWorld* world) {
+        for (rbBody* b = world->GetBodyList(); b; b = b->GetNext()) {
+            b->m_islandIndex = static_cast<int>(bodies.size());
+            bodies.push_back(b);
+            positions.push_back(rbPosition{b->m_sweep.c, b->m_sweep.a, b->m_xf.q, b->m_sweep.a});
+            velocities.push_back(rbVelocity{b->m_linearVelocity, b->m_angularVelocity});
+        }
+        for (rbContact* c = world->GetContactList(); c; c = c->GetNext()) {
+            if (c->IsTouching()) contacts.push_back(c);
+        }
+        def.step.dt = Scene::kStep;
+        def.step.inv_dt = 1.0f / Scene::kStep;
+        def.contacts = contacts.data();
+        def.count = static_cast<int>(contacts.size());
+        def.positions = positions.data();
+        def.velocities = velocities.data();
+        def.allocator = &world->m_stackAllocator;
+    }
+
+    std::vector<rbBody*> bodies;
+    std::vector<rbPosition> positions;
+    std::vector<rbVelocity> velocities;
+    std::vector<rbContact*> contacts;
+    rbContactSolverDef def;
+};
+
+bool Moves(const rbBody* body) {
+    return body->GetType() == rb_dynamicBody;
+}
+
+// Every constraint sits in exactly one lane, and no two lanes of a batch move the same body.
+void ExpectValidBatches(const rbBatchedContactSolver& batched, const Island& island) {
+    std::vector<int> seen(island.contacts.size(), 0);
+    for (int b = 0; b < batched.GetBatchCount(); ++b) {
+        std::set<const rbBody*> moving;
+        for (int lane = 0; lane < rbBatchedContactSolver::kLanes; ++lane) {
+            int i = batched.GetConstraint(b, lane);
+            if (i < 0) continue;
+            ASSERT_LT(i, static_cast<int>(seen.size()));
+            ++seen[i];
+            rbContact* c = island.contacts[i];
+            for (const rbBody* body : {c->GetFixtureA()->GetBody(), c->GetFixtureB()->GetBody()}) {
+                if (Moves(body)) {
+                    EXPECT_TRUE(moving.insert(body).second) << "batch " << b << " moves a body twice";
+                }
+            }
+        }
+    }
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], 1) << "constraint " << i;
+}
+
+TEST(BatchedContactSolverTest, BatchesShareNoMovingBody) {
+    struct Case {
+        const char* name;
+        int hubSpokes;   // boxes around one dynamic hub: every contact moves the hub
+        int stackRows;   // a pyramid: each box touches up to six others
+        int minBatches;  // at least this many, since a batch holds four
+    };
+    const Case cases[] = {
+        {"pyramid", 0, 8, 0},
+        // Sixteen contacts on one body: twelve colours of one lane, then four batches of
+        // their own; none of them may share the hub.
+        {"hub beyond the colours", 16, 0, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene(rbVec2(0.0f, 0.0f));
+        scene.AddBox(rb_staticBody, rbVec2(0.0f, -0.5f), 40.0f, 0.5f);
+        for (int row = 0; row < c.stackRows; ++row) {
+            for (int i = 0; i < c.stackRows - row; ++i) {
+                scene.AddBox(rb_dynamicBody, rbVec2(-0.5f * (c.stackRows - row - 1) + i, 0.49f + 0.99f * row),
+                             0.5f, 0.5f);
+            }
+        }
+        if (c.hubSpokes > 0) {
+            scene.AddCircle(rb_dynamicBody, rbVec2(0.0f, 10.0f), 2.0f);
+            for (int i = 0; i < c.hubSpokes; ++i) {
+                float angle = 2.0f * 3.14159265f * i / c.hubSpokes;
+                scene.AddCircle(rb_dynamicBody, rbVec2(0.0f, 10.0f) + 2.25f * rbVec2(std::cos(angle), std::sin(angle)),
+                                0.3f);
+            }
+        }
+        scene.world->Step(0.0f, 8, 3);  // finds and updates the contacts without moving anything
+        Island island(scene.world.get());
+        ASSERT_GT(island.contacts.size(), 4u);
+        rbContactSolver solver(&island.def);
+        solver.InitializeVelocityConstraints();
+        rbBatchedContactSolver batched(&solver, static_cast<int>(island.bodies.size()));
+        ExpectValidBatches(batched, island);
+        EXPECT_GE(batched.GetBatchCount(), c.minBatches);
+        EXPECT_LE(batched.GetColorCount(), rbBatchedContactSolver::kMaxColors);
+    }
+    // The batches' scratch went back to the allocator.
+}
+
+// Constraints that share no moving body do not depend on each other's order, so the batched
+// solver must give exactly what the sequential one gives: each lane's arithmetic is the
+// sequential solver's. Seventeen bodies on floors of their own (five batches, the last one
+// partly empty), tied into one island by distance joints: boxes (two-point blocks) landing
+// tilted, sliding with friction, on a conveyor, and balls (one point), for a second of steps.
+TEST(BatchedContactSolverTest, IndependentConstraintsMatchTheSequentialSolverExactly) {
+    auto run = [](bool batchedContacts) {
+        Scene scene;
+        scene.world->SetBatchedContactSolver(batchedContacts);
+        RecordingListener listener;
+        scene.world->SetContactListener(&listener);
+        listener.onPreSolve = [](rbContact* contact) {
+            rbBody* a = contact->GetFixtureA()->GetBody();
+            rbBody* b = contact->GetFixtureB()->GetBody();
+            contact->SetTangentSpeed(a->m_conveyorSpeed - b->m_conveyorSpeed);
+        };
+        std::vector<float> impulses;
+        listener.onPostSolve = [&](rbContact*, const rbContactImpulse* impulse) {
+            for (int i = 0; i < impulse->count; ++i) {
+                impulses.push_back(impulse->normalImpulses[i]);
+                impulses.push_back(impulse->tangentImpulses[i]);
+            }
+        };
+        std::vector<rbBody*> bodies;
+        for (int i = 0; i < 17; ++i) {
+            float x = 4.0f * i;
+            rbBody* floor = scene.AddBox(rb_staticBody, rbVec2(x, -0.5f), 1.8f, 0.5f, 0.0f, 0.1f * i);
+            floor->m_conveyorSpeed = i % 4 == 3 ? 1.5f : 0.0f;
+            rbBody* body = i % 3 == 2 ? scene.AddCircle(rb_dynamicBody, rbVec2(x, 0.6f + 0.1f * i), 0.5f, 1.0f, 0.4f)
+                                      : scene.AddBox(rb_dynamicBody, rbVec2(x, 0.6f + 0.1f * i), 0.5f, 0.3f,
+                                                     1.0f + 0.2f * i, 0.1f * i, 0.0f, 0.15f * (i % 5) - 0.3f);
+            body->SetLinearVelocity(rbVec2(0.5f * (i % 4) - 0.7f, -1.0f));
+            body->SetAngularVelocity(0.3f * (i % 3) - 0.3f);
+            if (!bodies.empty()) {
+                rbDistanceJointDef rope;
+                rope.Initialize(bodies.back(), body, bodies.back()->GetPosition(), body->GetPosition());
+                scene.world->CreateJoint(&rope);
+            }
+            bodies.push_back(body);
+        }
+        std::vector<float> state;
+        for (int step = 0; step < 60; ++step) {
+            scene.Step();
+            for (rbBody* b : bodies) {
+                state.insert(state.end(), {b->GetPosition().x, b->GetPosition().y, b->GetAngle(),
+                                           b->GetLinearVelocity().x, b->GetLinearVelocity().y,
+                                           b->GetAngularVelocity()});
+            }
+        }
+        state.insert(state.end(), impulses.begin(), impulses.end());
+        return state;
+    };
+    std::vector<float> sequential = run(false);
+    std::vector<float> batched = run(true);
+    ASSERT_EQ(sequential.size(), batched.size());
+    for (size_t i = 0; i < sequential.size(); ++i) {
+        // == rather than bits: a zero's sign may differ where a lane adds a zero the
+        // sequential solver skips.
+        ASSERT_EQ(sequential[i], batched[i]) << "value " << i;
+    }
+}
+
+}  // namespace
