@@ -140,7 +140,9 @@ TEST_P(LevelFilesTest, LoadsWithNothingMissingInBothModesFromEveryCheckPoint) {
         const RunOutcome out = play(level, 0, cp, 2);
         EXPECT_EQ(out.refused, "");
         EXPECT_EQ(missingBesidesKinds(out), std::vector<std::string>{});
-        if (!bossLevel) EXPECT_GT(out.maxScore, 0);
+        if (!bossLevel) {
+            EXPECT_GT(out.maxScore, 0);
+        }
         EXPECT_FALSE(out.lost);
     }
     SCOPED_TRACE("time attack");
