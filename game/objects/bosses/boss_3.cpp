@@ -1,7 +1,7 @@
 #include "game/objects/bosses/boss_3.h"
 
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "game/level/level.h"
 #include "game/objects/bomb_box.h"
@@ -11,8 +11,7 @@
 
 void Boss3::buildParts(int /*checkPoint*/) {
     for (int i = 0; i < 6; ++i) {
-        char entryName[16];
-        std::snprintf(entryName, sizeof entryName, "hammer%d", i);
+        const std::string entryName = "hammer" + std::to_string(i);
         hammers[i] = dynamic_cast<Hammer*>(level->makeObject("Hammer", entryName, nullptr, 0.0f));
     }
     limitBody = level->createBody("limitBody");
