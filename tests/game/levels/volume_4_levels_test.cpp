@@ -9,6 +9,7 @@
 
 #include "engine/base/array.h"
 #include "engine/scene/director.h"
+#include "engine/scene/render/sprite.h"
 #include "game/level/level.h"
 #include "game/objects/enemy.h"
 #include "game/objects/laser_turner.h"
@@ -211,7 +212,9 @@ TEST_F(Volume4LevelsTest, Level58TurnsItsSignAndAliensWithGravityInTheFirstFrame
         gx::GxNode* arrow = spriteNamed(level, "arrow13");
         ASSERT_NE(arrow, nullptr);
         EXPECT_FALSE(arrow->isVisible());
-        EXPECT_EQ(arrow->getOpacity(), 127);
+        auto* sign = dynamic_cast<gx::GxSprite*>(arrow);
+        ASSERT_NE(sign, nullptr);
+        EXPECT_EQ(sign->getOpacity(), 127);
         // A gravity pad turns the pull up before the first frame.
         level.world->SetGravity(rbVec2(0.0f, 13.0f));
     }, [&](int frame, Level& level) {
