@@ -5,6 +5,8 @@
 // as a PNG for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
@@ -15,12 +17,14 @@
 #include "engine/base/files/file_utils.h"
 #include "engine/scene/director.h"
 #include "engine/scene/render/sprite.h"
+#include "engine/scene/render/sprite_batch_node.h"
 #include "engine/scene/render/sprite_frame_cache.h"
 #include "engine/scene/render/texture2d.h"
 #include "engine/scene/render/texture_cache.h"
 #include "game/level/level.h"
 #include "game/level/level_runner.h"
 #include "game/level/level_scene.h"
+#include "game/objects/laser.h"
 #include "game/levels/level_classes.h"
 #include "physics/body.h"
 #include "physics/fixture.h"
@@ -214,12 +218,29 @@ TEST_P(LevelFilesTest, GroundIsDrawnWhereItCollidesAndNowhereElse) {
                     bool isGround = false;
                     for (rbBody* b : ground) isGround = isGround || b->GetUserData() == child;
                     if (isGround || !child->isVisible()) continue;
-                    gx::GxRect box = child->boundingBox();
-                    box.origin.x -= 4;
-                    box.origin.y -= 4;
-                    box.size.width += 8;
-                    box.size.height += 8;
-                    covered = covered || box.containsPoint(p);
+                    auto covers = [&p](gx::GxRect box, gx::GxPoint offset) {
+                        box.origin.x += offset.x - 4;
+                        box.origin.y += offset.y - 4;
+                        box.size.width += 8;
+                        box.size.height += 8;
+                        return box.containsPoint(p);
+                    };
+                    covered = covered || covers(child->boundingBox(), gx::GxPoint(0, 0));
+                    // A batch of decor (the volume's grass and bushes) has no size of its own:
+                    // its sprites cover what they show.
+                    // A laser's beam is light, not a body: it may cross the open sky.
+                    if (auto* laser = dynamic_cast<Laser*>(child)) {
+                        const gx::GxPoint a = laser->convertToWorldSpace(laser->beamStart);
+                        const gx::GxPoint b = laser->convertToWorldSpace(laser->beamEnd);
+                        const gx::GxPoint q(sx, sy);
+                        const float dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+                        const float t = len2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / len2, 0.f, 1.f) : 0;
+                        covered = covered || std::hypot(a.x + t * dx - q.x, a.y + t * dy - q.y) < 12;
+                    }
+                    gx::GxArray* batch = dynamic_cast<gx::GxSpriteBatchNode*>(child) ? child->getChildren() : nullptr;
+                    for (uint32_t m = 0; batch && m < batch->count(); ++m)
+                        covered = covered || covers(static_cast<gx::GxNode*>(batch->objectAtIndex(m))->boundingBox(),
+                                                    child->getPosition());
                 }
                 if (covered) continue;
                 EXPECT_TRUE(kxtest::nearColor(colour, clear, 8))

@@ -249,6 +249,23 @@ std::string sheetName(int level, const std::string& letter) {
     return name;
 }
 
+// The level shows these frames at the content scale (it scales them itself), so they keep the
+// same pixels in both sets: water, ground strips in volumes 1-4, volume 2's wooden world, level
+// 44's roof and lamps, and the track lines.
+bool shownAtContentScale(int level, const Shape& shape) {
+    const std::string& name = shape.name;
+    auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
+    if (shape.kind == Shape::Kind::Water) return true;
+    if (level <= 60 && has("land")) return true;
+    if (level > 15 && level <= 30)
+        for (const char* part : {"laminaria", "waterHide", "wood", "stumb", "Plat", "plank", "board", "plane", "plat"})
+            if (has(part)) return true;
+    if (level == 44 && (has("top") || has("bossLabel") || has("fonar"))) return true;
+    for (int lined : {17, 18, 22, 24, 27, 30})
+        if (level == lined && has("line")) return true;
+    return (level == 22 && name == "close1") || (level == 29 && name == "bossLabel");
+}
+
 }  // namespace
 
 std::string addDesignedLevelSheets(const kxlevels::LevelDesign& design, std::vector<SheetRecipe>& out) {
@@ -275,9 +292,7 @@ std::string addDesignedLevelSheets(const kxlevels::LevelDesign& design, std::vec
         SheetRecipe& sheet = sheets.sheet(name);
         auto s = std::make_shared<const Shape>(shape);
         const double w = shape.width() * 1.6, h = shape.height() * 1.6;
-        // The game shows ground strips and water at the content scale: same pixels in both sets.
-        const bool samePixels =
-            shape.name.find("land") != std::string::npos || shape.kind == Shape::Kind::Water;
+        const bool samePixels = shownAtContentScale(design.number, shape);
         auto add = [&](const std::string& frame, double fw, DrawFn draw) {
             if (samePixels)
                 sheet.addSamePixels(frame, fw, h, std::move(draw));
