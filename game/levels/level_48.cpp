@@ -20,12 +20,9 @@ public:
 
     void update(float dt) override {
         Level::update(dt);
-        if (achievementDone_ || !player || !player->node) return;
-        const gx::GxPoint p = player->node->getPosition();
-        if (p.x > 1184 && p.y > designHeight() + 2240) {
-            achievementDone_ = true;
-            reportAchievement(61);
-        }
+        const float H = designHeight();
+        reportOnceWhenBallAt(*this, achievementDone_, 61,
+                             [H](gx::GxPoint p) { return p.x > 1184 && p.y > H + 2240; });
     }
 
 private:

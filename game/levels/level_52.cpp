@@ -22,13 +22,10 @@ public:
 
     void update(float dt) override {
         Level::update(dt);
-        if (achievementDone_ || !player || !player->node) return;
-        const gx::GxPoint p = player->node->getPosition();
         const float H = designHeight();
-        if (p.x > -384 && p.x < 0 && p.y > H + 1024 && p.y < H + 1088) {
-            achievementDone_ = true;
-            reportAchievement(63);
-        }
+        reportOnceWhenBallAt(*this, achievementDone_, 63, [H](gx::GxPoint p) {
+            return p.x > -384 && p.x < 0 && p.y > H + 1024 && p.y < H + 1088;
+        });
     }
 
 private:

@@ -14,12 +14,9 @@ public:
 
     void update(float dt) override {
         Level::update(dt);
-        if (achievementDone_ || !player || !player->node) return;
-        const gx::GxPoint p = player->node->getPosition();
-        if (p.x > 1120 && p.y > designHeight() + 3056) {
-            achievementDone_ = true;
-            reportAchievement(65);
-        }
+        const float H = designHeight();
+        reportOnceWhenBallAt(*this, achievementDone_, 65,
+                             [H](gx::GxPoint p) { return p.x > 1120 && p.y > H + 3056; });
     }
 
 private:

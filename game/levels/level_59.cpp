@@ -27,10 +27,7 @@ public:
     void update(float dt) override {
         Level::update(dt);
         if (bossLabel_) bossLabel_->setVisible(triangle1_ && triangle1_->switchedOff);
-        if (!achievementDone_ && player && player->node && player->node->getPosition().x > 0) {
-            achievementDone_ = true;
-            reportAchievement(66);
-        }
+        reportOnceWhenBallAt(*this, achievementDone_, 66, [](gx::GxPoint p) { return p.x > 0; });
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "engine/scene/node.h"
 #include "game/level/level.h"
 #include "game/level/level_validator.h"
+#include "game/objects/player.h"
 #include "physics/body.h"
 #include "physics/joints/revolute_joint.h"
 
@@ -33,4 +34,14 @@ inline rbRevoluteJoint* revoluteJoint(Level& level, int id) {
 // The frame's bottom edge in points.
 inline float frameBottom(const Level& level) {
     return level.frame.origin.y;
+}
+
+// Reports achievement `id` once, the first frame the ball's position satisfies `reached`; `done`
+// remembers that it was reported.
+template <class Reached>
+void reportOnceWhenBallAt(Level& level, bool& done, int id, Reached reached) {
+    if (done || !level.player || !level.player->node) return;
+    if (!reached(level.player->node->getPosition())) return;
+    done = true;
+    level.reportAchievement(id);
 }
