@@ -40,6 +40,32 @@ void Emitter::update(float dt) {
     fire();
 }
 
+rbBody* createBulletBody(Level& level, gx::GxNode* bullet, float angle, float s, float c, float speed,
+                         uint16_t maskBits) {
+    rbBodyDef def;
+    def.type = rb_dynamicBody;
+    def.position = rbVec2(bullet->getPosition().x / 48.0f, bullet->getPosition().y / 48.0f);
+    def.angle = angle;
+    rbBody* b = level.world->CreateBody(&def);
+    if (!b) return nullptr;
+    level.setBodyNode(b, bullet);
+    rbCircleShape circle;
+    circle.m_radius = 0.16666667f;
+    rbFixtureDef fd;
+    fd.shape = &circle;
+    fd.density = 1.0f;
+    fd.friction = 0.0f;
+    fd.restitution = 0.0f;
+    fd.filter.categoryBits = 0x0016;
+    fd.filter.maskBits = maskBits;
+    b->CreateFixture(&fd);
+    b->SetLinearVelocity(rbVec2(speed * s, speed * c));
+    b->SetAngularVelocity(s > 0 ? 10.0f : -10.0f);
+    b->m_damaging = true;
+    b->m_projectile = true;
+    return b;
+}
+
 void Emitter::fire() {
     const float rotation = node->getRotation() - 90;
     gx::GxNode* bullet = level->makeSprite("bullet");
@@ -50,27 +76,8 @@ void Emitter::fire() {
 
     const float a = rotation * 0.017453292f;
     const float s = std::sin(a), c = std::cos(a);
-    rbBodyDef def;
-    def.type = rb_dynamicBody;
-    def.position = rbVec2(bullet->getPosition().x / 48.0f, bullet->getPosition().y / 48.0f);
-    def.angle = a;
-    rbBody* b = level->world->CreateBody(&def);
+    rbBody* b = createBulletBody(*level, bullet, a, s, c, 5.0f, 0xFFE9);
     if (!b) return;
-    level->setBodyNode(b, bullet);
-    rbCircleShape circle;
-    circle.m_radius = 0.16666667f;
-    rbFixtureDef fd;
-    fd.shape = &circle;
-    fd.density = 1.0f;
-    fd.friction = 0.0f;
-    fd.restitution = 0.0f;
-    fd.filter.categoryBits = 0x0016;
-    fd.filter.maskBits = 0xFFE9;
-    b->CreateFixture(&fd);
-    b->SetLinearVelocity(rbVec2(5 * s, 5 * c));
-    b->SetAngularVelocity(s > 0 ? 10.0f : -10.0f);
-    b->m_damaging = true;
-    b->m_projectile = true;
     // The joint keeps the bullet on its line of flight, in any direction the gun points.
     rbPrismaticJointDef joint;
     joint.Initialize(b, level->groundBody, b->GetWorldCenter(), rbVec2(s, c));

@@ -5,6 +5,7 @@
 // a level through one timer so a volley does not stack them.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "game/objects/game_object.h"
@@ -23,3 +24,8 @@ public:
     // An emitter without delays fires once, after its start delay.
     bool spent = false;
 };
+
+// A bullet's body under its node: a small dynamic circle that hurts what it touches, fired at
+// `speed` along (s, c) and spinning with its direction; null when the world refuses it.
+rbBody* createBulletBody(Level& level, gx::GxNode* bullet, float angle, float s, float c, float speed,
+                         uint16_t maskBits);

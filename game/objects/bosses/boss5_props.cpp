@@ -194,27 +194,6 @@ void Boss5Props::fireBulletFan(const gx::GxNode& boss) {
         bullet->setRotation(static_cast<float>(a * 57.29577951308232));
         level_->addChild(bullet, boss.getZOrder() - 1);
 
-        rbBodyDef def;
-        def.type = rb_dynamicBody;
-        def.position = rbVec2(bullet->getPosition().x / 48.0f, bullet->getPosition().y / 48.0f);
-        def.angle = static_cast<float>(a);
-        rbBody* b = level_->world->CreateBody(&def);
-        if (!b) return;
-        level_->setBodyNode(b, bullet);
-        rbCircleShape circle;
-        circle.m_radius = 0.16666667f;
-        rbFixtureDef fd;
-        fd.shape = &circle;
-        fd.density = 1.0f;
-        fd.friction = 0.0f;
-        fd.restitution = 0.0f;
-        fd.filter.categoryBits = 0x0016;
-        fd.filter.maskBits = 0xFFC9;
-        fd.filter.groupIndex = 0;
-        b->CreateFixture(&fd);
-        b->SetLinearVelocity(rbVec2(3.0f * s, 3.0f * c));
-        b->SetAngularVelocity(s > 0 ? 10.0f : -10.0f);
-        b->m_damaging = true;
-        b->m_projectile = true;
+        createBulletBody(*level_, bullet, static_cast<float>(a), s, c, 3.0f, 0xFFC9);
     }
 }
