@@ -14,8 +14,11 @@ struct rbBlock {
     rbBlock* next;
 };
 
+// Classes of 72, 176, 208 and 296 bytes fit a fixture, a polygon, a contact and a hinge as they
+// are, instead of rounding each up by 16-24 bytes (a scene of a thousand hinged links keeps
+// thousands of these).
 const int rbBlockAllocator::s_blockSizes[rb_blockSizes] = {
-    16, 32, 64, 96, 128, 160, 192, 224, 256, 320, 384, 448, 512, 640,
+    16, 32, 64, 72, 96, 128, 160, 176, 192, 208, 224, 256, 296, 320, 384, 448, 512, 640,
 };
 
 namespace {

@@ -7,7 +7,7 @@
 
 constexpr int rb_chunkSize = 16 * 1024;
 constexpr int rb_maxBlockSize = 640;
-constexpr int rb_blockSizes = 14;
+constexpr int rb_blockSizes = 18;
 constexpr int rb_chunkArrayIncrement = 128;
 
 struct rbBlock;
