@@ -6,4 +6,5 @@
 void registerVolume5Levels() {
     registerLevelClass(61, makeLevel61);
     registerLevelClass(66, makeLevel66);
+    registerLevelClass(70, makeLevel70);
 }
