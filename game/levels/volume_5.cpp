@@ -7,4 +7,5 @@ void registerVolume5Levels() {
     registerLevelClass(61, makeLevel61);
     registerLevelClass(66, makeLevel66);
     registerLevelClass(70, makeLevel70);
+    registerLevelClass(71, makeLevel71);
 }
