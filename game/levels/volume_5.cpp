@@ -9,4 +9,6 @@ void registerVolume5Levels() {
     registerLevelClass(63, makeLevel63);
     registerLevelClass(64, makeLevel64);
     registerLevelClass(66, makeLevel66);
+    registerLevelClass(70, makeLevel70);
+    registerLevelClass(71, makeLevel71);
 }
