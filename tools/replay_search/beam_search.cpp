@@ -116,6 +116,7 @@ public:
         int bestGeneration = 0;
         int lastFresh = 0;
         int attempt = 0;  // widened searches since the search last passed a stall point
+        bool spent = false;  // the last of them stalled too: the normal beam goes on from there
         float stuckAt = -std::numeric_limits<float>::infinity();
         const auto segments = segmentsOf(segmentFrames);
         for (int generation = 1;; ++generation) {
@@ -179,7 +180,7 @@ public:
                 }
                 return result;
             }
-            const bool widened = attempt > 0 && best <= stuckAt + kFreshGain;
+            const bool widened = attempt > 0 && !spent && best <= stuckAt + kFreshGain;
             const int width = widened ? options_.beamWidth * (4 << (attempt - 1)) : options_.beamWidth;
             beam = select(alive, width, widened);
             for (int id : alive) {
@@ -216,7 +217,10 @@ public:
                 best = top;
                 bestGeneration = generation;
             }
-            if (attempt > 0 && best > stuckAt + kFreshGain) attempt = 0;  // past the stall point: a new one gets its own retries
+            if (attempt > 0 && best > stuckAt + kFreshGain) {
+                attempt = 0;  // past the stall point: a new one gets its own retries
+                spent = false;
+            }
             if (options_.verbose && !beam.empty()) {
                 const Report& front = candidates_[static_cast<size_t>(beam.front())].report;
                 double cpu = 0;
@@ -230,8 +234,8 @@ public:
                              1000.0 * cpu / static_cast<double>(born.size()));
             }
 
-            // A dead end ends the search once its retries are spent; a mere stall then lets it go
-            // on as it is (a boss may take long to give it a chance).
+            // A dead end ends the search once its retries are spent; a mere stall then lets the
+            // normal beam go on from where it stands (a boss may take long to give it a chance).
             std::string stall;
             if (beam.empty()) {
                 stall = "every run was lost by frame " + std::to_string(generation * segmentFrames);
@@ -242,8 +246,13 @@ public:
                 result.message = stall;
                 return result;
             }
-            if (stall.empty() && attempt < options_.retries &&
-                (widened ? generation - lastFresh >= stallWindow : generation - bestGeneration >= stallWindow)) {
+            const bool stalled =
+                widened ? generation - lastFresh >= stallWindow : generation - bestGeneration >= stallWindow;
+            if (stall.empty() && stalled && widened && attempt >= options_.retries) {
+                spent = true;
+                if (options_.verbose) std::fprintf(stderr, "the widened search stalled too: going on with the normal beam\n");
+            }
+            if (stall.empty() && stalled && attempt < options_.retries) {
                 char text[120];
                 std::snprintf(text, sizeof text, "progress stalled at %.1f by frame %d", static_cast<double>(best),
                               generation * segmentFrames);
@@ -253,6 +262,13 @@ public:
             // Search the section again, wider and varied, from its first generation.
             attempt += 1;
             stuckAt = std::max(stuckAt, best);
+            if (beam.empty()) {
+                // The states kept in the last moments before every run was lost were doomed (they
+                // overshot, or waited where they were bound to fall): the retry ranks them last.
+                for (int g = std::max(sectionStart + 1, generation - freshWindow_); g < generation; ++g) {
+                    for (int id : kept[static_cast<size_t>(g)]) doomed_.insert(candidates_[static_cast<size_t>(id)].report.hash);
+                }
+            }
             for (int id : beam) closeCandidate(candidates_[static_cast<size_t>(id)]);
             generation = sectionStart;
             kept.resize(static_cast<size_t>(generation) + 1);
@@ -278,6 +294,8 @@ private:
 
     float progressOf(int id) const { return candidates_[static_cast<size_t>(id)].report.progress; }
 
+    bool doomed(int id) const { return doomed_.count(candidates_[static_cast<size_t>(id)].report.hash) != 0; }
+
     // A state still moving on: it gained progress over the last freshness window (or its run is
     // younger than that).
     bool fresh(int id) const {
@@ -292,7 +310,7 @@ private:
     // The best states, at most one per cell of position and speed, so the beam stays varied.
     // A widened beam also tells apart the arrangements of the other movable bodies (each gets an
     // equal share of the beam, so one arrangement cannot crowd out the others), and ranks the
-    // states still moving on before those that stopped.
+    // states still moving on before those that stopped, and states known to be doomed last.
     std::vector<int> select(std::vector<int> alive, int width, bool widened) const {
         std::map<int, bool> moving;
         std::set<uint64_t> distinct;
@@ -304,6 +322,7 @@ private:
         }
         const int share = std::max(kPerArrangement, width / std::max(1, static_cast<int>(distinct.size())));
         std::sort(alive.begin(), alive.end(), [&](int a, int b) {
+            if (widened && doomed(a) != doomed(b)) return doomed(b);
             if (widened && moving[a] != moving[b]) return moving[a];
             const float pa = progressOf(a), pb = progressOf(b);
             if (pa != pb) return pa > pb;
@@ -427,6 +446,7 @@ private:
     pid_t root_ = -1;
     int inFlight_ = 0;
     int freshWindow_ = 4;
+    std::set<uint64_t> doomed_;  // states of runs that were all lost soon after
 };
 
 }  // namespace

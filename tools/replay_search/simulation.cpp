@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -167,6 +168,14 @@ float progressOf(Level& level) {
         // Volumes 4 and 5 pass a check-point inside its box, the others anywhere right of it.
         if (level.volume >= 4) return score - std::hypot(p.x - c.x, p.y - (c.y + 72.0f));
         return score - std::max(0.0f, c.x + 1.0f - p.x) + 0.01f * p.x;
+    }
+    if (level.boss && level.boss->node) {
+        // A boss is beaten from above: keep near it (inside the room) rather than pressed to a wall
+        // where its charge crushes the ball, and unhurt (three blows lose the ball; one blow to the
+        // boss is worth more than one to the ball).
+        const float left = level.frame.origin.x, right = left + level.frame.size.width;
+        const float bossX = std::min(std::max(level.boss->node->getPosition().x, left + 64.0f), right - 64.0f);
+        return score + 50000.0f + 300.0f * level.player->health - std::fabs(p.x - bossX);
     }
     if (level.winTeleport) {
         const rbVec2 t = level.winTeleport->GetPosition();

@@ -18,8 +18,9 @@ struct SimulationSetup {
     bool quiet = true;           // the engine's log lines of the simulations go nowhere
 };
 
-// How far a run has come, higher is better: check-points passed, the boss's lost health, and the
-// distance to the next goal (the next check-point, the volume-4 teleport, or the finish line).
+// How far a run has come, higher is better: check-points passed, the boss's lost health (and in a
+// boss fight the ball's own), and the distance to the next goal (the next check-point, the
+// volume-4 teleport, the boss, or the finish line).
 float progressOf(Level& level);
 
 // Builds the level the header names (level, mode, check-point, seed, skin; its input is ignored)
