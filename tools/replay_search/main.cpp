@@ -58,7 +58,8 @@ bool verify(const search::SimulationSetup& setup, const Replay& replay, std::str
         int checkPoints = 0;
         bool ok = search::playReplay(setup, replay, &out, &checkPoints, &error);
         std::string text = ok ? out.summary() : error + "\n";
-        ok = ok && out.won && (replay.mode == 1 ? out.timeMedal >= 1 : out.checkPoint == checkPoints - 1);
+        // A level's script may grant a check-point past the file's last one (level 54 does).
+        ok = ok && out.won && (replay.mode == 1 ? out.timeMedal >= 1 : out.checkPoint >= checkPoints - 1);
         if (::write(pipeFds[1], text.data(), text.size()) < 0) ok = false;
         ::_exit(ok ? 0 : 1);
     }
