@@ -8,5 +8,7 @@ void registerVolume5Levels() {
     registerLevelClass(62, makeLevel62);
     registerLevelClass(63, makeLevel63);
     registerLevelClass(64, makeLevel64);
+    registerLevelClass(65, makeLevel65);
     registerLevelClass(66, makeLevel66);
+    registerLevelClass(67, makeLevel67);
 }
