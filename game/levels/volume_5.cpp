@@ -11,4 +11,5 @@ void registerVolume5Levels() {
     registerLevelClass(65, makeLevel65);
     registerLevelClass(66, makeLevel66);
     registerLevelClass(67, makeLevel67);
+    registerLevelClass(68, makeLevel68);
 }
