@@ -12,4 +12,5 @@ void registerVolume5Levels() {
     registerLevelClass(66, makeLevel66);
     registerLevelClass(67, makeLevel67);
     registerLevelClass(68, makeLevel68);
+    registerLevelClass(69, makeLevel69);
 }
