@@ -13,4 +13,6 @@ void registerVolume5Levels() {
     registerLevelClass(67, makeLevel67);
     registerLevelClass(68, makeLevel68);
     registerLevelClass(69, makeLevel69);
+    registerLevelClass(70, makeLevel70);
+    registerLevelClass(71, makeLevel71);
 }

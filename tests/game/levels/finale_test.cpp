@@ -1,0 +1,170 @@
+// The end of the game: level 75 (its own class, in the last boss's hall) played through the game
+// from its finale, the check-point after the boss's death: the ball touches the key three times,
+// the cage opens, and 2 s later the won level hands over to the game. The level goes for good,
+// progress moves on to 76 and is saved, and in normal mode the last boss video plays, after which
+// the level selection opens on the fifth volume with the news alert; in time attack the selection
+// comes straight away, without a video. Also the layer of level 75 on screens of several shapes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/base/files/user_default.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "game/core/video_player.h"
+#include "game/level/generic_level.h"
+#include "game/level/level.h"
+#include "game/level/level_scene.h"
+#include "game/levels/volume_5.h"
+#include "game/objects/bosses/boss_5.h"
+#include "game/objects/player.h"
+#include "game/screens/select_level.h"
+#include "physics/body.h"
+#include "tests/game/objects/bosses/boss_4_5_arena.h"
+#include "tests/game/screens/menu_fixture.h"
+
+namespace {
+
+class FinaleTest : public kxtest::MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        // The hall of the boss tests, standing on a floor of its own, built by the game's class
+        // of level 75 (the hall's file takes the place of the bundle's, if any).
+        levels.write("level_75.xml", kxtest::boss5ArenaXml(kxtest::centredBox("body_0", 320, 447.5f, 1040, 65, 0)));
+        registerLevelClass(75, makeLevel75);
+    }
+    void TearDown() override {
+        registerLevelClass(75, nullptr);
+        MenuTest::TearDown();
+    }
+
+    // Level 75 from its finale, reached from the level selection; plays until the level is
+    // gone (or 40 s have passed), touching the key whenever it is offered. Returns the touches.
+    int playFinale(int mode) {
+        game()->mode = mode;
+        game()->currentLevel = 75;
+        game()->checkPoint = 2;
+        game()->currentScreen = kScreenLevelSelect;
+        game()->startLevel(75);
+        seconds(1);
+        LevelInterface* playing = game()->level;
+        EXPECT_NE(playing, nullptr);
+        if (!playing) return 0;
+        auto* level = static_cast<Level*>(playing->levelNode());
+        auto* boss = dynamic_cast<Boss5*>(level->boss);
+        EXPECT_NE(boss, nullptr);
+        if (!boss) return 0;
+        EXPECT_EQ(boss->state, 10);
+        EXPECT_FALSE(boss->alive);
+        // The layer of a 4:3 screen keeps its scale.
+        EXPECT_EQ(level->getScale(), 1.0f);
+
+        int touches = 0, sinceTouch = 1000;
+        for (int frame = 0; frame < 40 * 60 && game()->level == playing; ++frame) {
+            rbBody* ball = level->playerBody();
+            const Boss5Props& props = boss->props;
+            ++sinceTouch;
+            if (ball && props.keyBody && !props.keyParked() && sinceTouch > 80) {
+                ball->SetTransform(props.keyBody->GetPosition(), 0);
+                sinceTouch = 0;
+                ++touches;
+                seenGuns = static_cast<int>(level->emitters.size());
+                cageWasDown = props.cageBody != nullptr;
+            } else if (ball && sinceTouch > 3) {
+                // Out of the guns' line of fire, beyond the left wall.
+                ball->SetTransform(rbVec2(-100 / 48.0f, 200 / 48.0f), 0);
+            }
+            if (ball) {
+                ball->SetLinearVelocity(rbVec2(0, 0));
+                ball->SetAngularVelocity(0);
+            }
+            frames(1);
+        }
+        return touches;
+    }
+    long count(const std::string& entry) const { return std::count(outside.begin(), outside.end(), entry); }
+
+    int seenGuns = 0;
+    bool cageWasDown = false;
+};
+
+TEST_F(FinaleTest, TheWonLastLevelLeadsToTheLastVideoThenTheFifthVolumesSelection) {
+    EXPECT_EQ(playFinale(0), 3);
+    EXPECT_EQ(seenGuns, 6);
+    EXPECT_TRUE(cageWasDown);
+    // The level is gone with its scene's children, and nothing reaches it through the game.
+    EXPECT_EQ(game()->level, nullptr);
+    EXPECT_EQ(running()->getChildrenCount(), 0u);
+    EXPECT_EQ(count("video boss5.3gp then 4"), 1);
+    EXPECT_EQ(game()->currentScreen, kScreenVideo);
+    EXPECT_EQ(game()->playingLevel, 76);
+    EXPECT_EQ(game()->currentLevel, 76);
+    EXPECT_EQ(defaults()->getIntegerForKey("currentLevel"), 76);
+    EXPECT_GE(game()->levelMedals[74], 1);
+
+    // The video ends: the selection of the fifth volume, and the news alert after it.
+    game()->videoPlayer()->stopVideo();
+    seconds(2.5f);
+    auto* select = screen<SelectLevel>();
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->currentPage(), 4);
+    EXPECT_TRUE(game()->hasAlert(kAlertNews));
+    EXPECT_EQ(count("level start 0 76"), 0);
+}
+
+TEST_F(FinaleTest, InTimeAttackTheLastLevelLeadsStraightToTheSelection) {
+    EXPECT_EQ(playFinale(1), 3);
+    EXPECT_EQ(game()->level, nullptr);
+    EXPECT_EQ(std::count_if(outside.begin(), outside.end(),
+                            [](const std::string& e) { return e.rfind("video", 0) == 0; }),
+              0);
+    EXPECT_EQ(game()->currentLevel, 76);
+    seconds(1);
+    auto* select = screen<SelectLevel>();
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->currentPage(), 4);
+}
+
+// Level 75's layer: its y is raised by half again, and a screen wider than 16:9 shows a 16:9
+// picture of the hall filling its height, centred; compared with the layer the base level leaves
+// on the same file.
+class Level75LayerTest : public kxtest::BossArena45 {};
+
+TEST_F(Level75LayerTest, TheLayerIsRaisedAndWiderScreensSeeASixteenByNinePicture) {
+    struct Case {
+        float ratio, scale;
+    };
+    const float H = 768;
+    const Case cases[] = {{4.0f / 3.0f, 1}, {16.0f / 9.0f, 1}, {2.165f, (16.0f / 9.0f) / 2.165f}};
+    writeLevel(75, kxtest::boss5ArenaXml(kxtest::centredBox("body_0", 320, 447.5f, 1040, 65, 0)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        const float W = c.ratio * H;
+        gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(W, H));
+        struct Layer {
+            float x = -1, y = -1, scale = -1;
+        } base, level75;
+        for (Layer* layer : {&base, &level75}) {
+            RunOptions options;
+            options.extraFrames = 0;
+            options.makeLevel = [layer, &level75](int n) -> Level* {
+                return layer == &level75 ? makeLevel75(n) : new GenericLevel(n, LevelRecipe{});
+            };
+            options.afterBuild = [layer](Level& level) {
+                *layer = Layer{level.getPositionX(), level.getPositionY(), level.getScale()};
+            };
+            LevelRunner runner(host_, options);
+            runner.run(replay(75, "1 -\n"));
+        }
+        EXPECT_EQ(base.scale, 1.0f);
+        EXPECT_FLOAT_EQ(level75.scale, c.scale);
+        const float s = c.scale;
+        EXPECT_FLOAT_EQ(level75.x, s == 1 ? base.x : 0.5f * (1 - s) * W);
+        EXPECT_NEAR(level75.y, base.y * 1.5f + (1 - s) * H / s, 1e-3);
+    }
+    gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(1024, H));
+}
+
+}  // namespace
