@@ -382,12 +382,12 @@ TEST_P(LevelFilesTest, CaveBodiesWithAPictureAreDrawnInFrontOfTheCaveWall) {
     if (level <= 60) GTEST_SKIP() << "only cave levels have a cave wall";
     play(level, 1, 0, 1, [&](int frame, Level& lv) {
         if (frame != 0) return;
-        int wallZ = INT32_MIN;
+        int wallZ = INT_MIN;
         gx::GxArray* children = lv.getChildren();
         for (uint32_t i = 0; children && i < children->count(); ++i)
             if (auto* wall = dynamic_cast<gx::GxClippingNode*>(children->objectAtIndex(i)))
                 wallZ = std::max(wallZ, wall->getZOrder());
-        ASSERT_NE(wallZ, INT32_MIN) << "no cave wall";
+        ASSERT_NE(wallZ, INT_MIN) << "no cave wall";
         for (pugi::xml_node e : lv.mapRoot.children()) {
             const std::string name = e.name();
             if (name.rfind("body_", 0) != 0 || !e.attribute("image")) continue;
