@@ -8,7 +8,11 @@ void registerVolume5Levels() {
     registerLevelClass(62, makeLevel62);
     registerLevelClass(63, makeLevel63);
     registerLevelClass(64, makeLevel64);
+    registerLevelClass(65, makeLevel65);
     registerLevelClass(66, makeLevel66);
+    registerLevelClass(67, makeLevel67);
+    registerLevelClass(68, makeLevel68);
+    registerLevelClass(69, makeLevel69);
     registerLevelClass(70, makeLevel70);
     registerLevelClass(71, makeLevel71);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "engine/base/array.h"
 #include "engine/base/files/file_utils.h"
+#include "engine/scene/clipping_node.h"
 #include "engine/scene/director.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_batch_node.h"
@@ -371,6 +373,32 @@ TEST_P(LevelFilesTest, CaveIsSeenOpenExactlyWhereItIsFree) {
     });
     EXPECT_GT(rockChecked, 20);
     EXPECT_GT(openChecked, 20);
+}
+
+// A rock or thorn strip placed as a numbered body with a picture collides wherever it stands, so
+// in a cave level its picture must show in front of the cave wall, not behind it.
+TEST_P(LevelFilesTest, CaveBodiesWithAPictureAreDrawnInFrontOfTheCaveWall) {
+    const int level = GetParam();
+    if (level <= 60) GTEST_SKIP() << "only cave levels have a cave wall";
+    play(level, 1, 0, 1, [&](int frame, Level& lv) {
+        if (frame != 0) return;
+        int wallZ = INT_MIN;
+        gx::GxArray* children = lv.getChildren();
+        for (uint32_t i = 0; children && i < children->count(); ++i)
+            if (auto* wall = dynamic_cast<gx::GxClippingNode*>(children->objectAtIndex(i)))
+                wallZ = std::max(wallZ, wall->getZOrder());
+        ASSERT_NE(wallZ, INT_MIN) << "no cave wall";
+        for (pugi::xml_node e : lv.mapRoot.children()) {
+            const std::string name = e.name();
+            if (name.rfind("body_", 0) != 0 || !e.attribute("image")) continue;
+            rbBody* body = lv.findBody(name);
+            ASSERT_NE(body, nullptr) << name;
+            auto* node = static_cast<gx::GxNode*>(body->GetUserData());
+            ASSERT_NE(node, nullptr) << name;
+            EXPECT_GT(node->getZOrder(), wallZ) << name << " (" << e.attribute("image").value()
+                                                << ") is hidden behind the cave wall";
+        }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Designed, LevelFilesTest, ::testing::ValuesIn(designedLevels()),
