@@ -8,4 +8,5 @@ void registerVolume5Levels() {
     registerLevelClass(66, makeLevel66);
     registerLevelClass(70, makeLevel70);
     registerLevelClass(71, makeLevel71);
+    registerLevelClass(73, makeLevel73);
 }
