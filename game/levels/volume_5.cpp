@@ -9,4 +9,5 @@ void registerVolume5Levels() {
     registerLevelClass(70, makeLevel70);
     registerLevelClass(71, makeLevel71);
     registerLevelClass(73, makeLevel73);
+    registerLevelClass(74, makeLevel74);
 }
