@@ -5,74 +5,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "physics/simd4.h"
 #include "physics/stack_allocator.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
-// Four float lanes. Every operation is one IEEE operation per lane, as the scalar code's, so a
-// lane computes what the sequential solver would compute for that constraint in that order.
-#if defined(__SSE2__)
-struct F4 {
-    __m128 v;
-    static F4 Load(const float* p) { return {_mm_load_ps(p)}; }
-    static F4 Zero() { return {_mm_setzero_ps()}; }
-    void Store(float* p) const { _mm_store_ps(p, v); }
-};
-inline F4 operator+(F4 a, F4 b) { return {_mm_add_ps(a.v, b.v)}; }
-inline F4 operator-(F4 a, F4 b) { return {_mm_sub_ps(a.v, b.v)}; }
-inline F4 operator*(F4 a, F4 b) { return {_mm_mul_ps(a.v, b.v)}; }
-inline F4 operator-(F4 a) { return {_mm_xor_ps(a.v, _mm_set1_ps(-0.0f))}; }
-inline F4 Min(F4 a, F4 b) { return {_mm_min_ps(a.v, b.v)}; }
-inline F4 Max(F4 a, F4 b) { return {_mm_max_ps(a.v, b.v)}; }
-// Masks: all bits set in a lane where the comparison holds.
-inline F4 GreaterEqualZero(F4 a) { return {_mm_cmpge_ps(a.v, _mm_setzero_ps())}; }
-inline F4 And(F4 a, F4 b) { return {_mm_and_ps(a.v, b.v)}; }
-inline F4 Or(F4 a, F4 b) { return {_mm_or_ps(a.v, b.v)}; }
-inline F4 AndNot(F4 mask, F4 b) { return {_mm_andnot_ps(mask.v, b.v)}; }
-// mask ? a : b per lane.
-inline F4 Select(F4 mask, F4 a, F4 b) { return {_mm_or_ps(_mm_and_ps(mask.v, a.v), _mm_andnot_ps(mask.v, b.v))}; }
-#else
-struct F4 {
-    float v[4];
-    static F4 Load(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
-    static F4 Zero() { return {{0.0f, 0.0f, 0.0f, 0.0f}}; }
-    void Store(float* p) const { std::memcpy(p, v, sizeof(v)); }
-};
-template <class Op>
-inline F4 Lanes(F4 a, F4 b, Op op) {
-    return {{op(a.v[0], b.v[0]), op(a.v[1], b.v[1]), op(a.v[2], b.v[2]), op(a.v[3], b.v[3])}};
-}
-inline F4 operator+(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return x + y; }); }
-inline F4 operator-(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return x - y; }); }
-inline F4 operator*(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return x * y; }); }
-inline F4 operator-(F4 a) { return Lanes(a, a, [](float x, float) { return -x; }); }
-// The same operand order as SSE's minps/maxps: the second operand wins ties and NaNs.
-inline F4 Min(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return x < y ? x : y; }); }
-inline F4 Max(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return x > y ? x : y; }); }
-inline float MaskOf(bool b) {
-    uint32_t bits = b ? 0xffffffffu : 0u;
-    float f;
-    std::memcpy(&f, &bits, sizeof(f));
-    return f;
-}
-inline bool IsSet(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof(bits));
-    return bits != 0;
-}
-inline F4 GreaterEqualZero(F4 a) { return Lanes(a, a, [](float x, float) { return MaskOf(x >= 0.0f); }); }
-inline F4 And(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return MaskOf(IsSet(x) && IsSet(y)); }); }
-inline F4 Or(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return MaskOf(IsSet(x) || IsSet(y)); }); }
-inline F4 AndNot(F4 mask, F4 b) { return Lanes(mask, b, [](float m, float y) { return IsSet(m) ? 0.0f : y; }); }
-inline F4 Select(F4 mask, F4 a, F4 b) {
-    return {{IsSet(mask.v[0]) ? a.v[0] : b.v[0], IsSet(mask.v[1]) ? a.v[1] : b.v[1],
-             IsSet(mask.v[2]) ? a.v[2] : b.v[2], IsSet(mask.v[3]) ? a.v[3] : b.v[3]}};
-}
-#endif
+using rbSimd::And;
+using rbSimd::F4;
+using rbSimd::GreaterEqualZero;
+using rbSimd::Max;
+using rbSimd::Min;
+using rbSimd::Select;
 
 constexpr int kLanes = rbBatchedContactSolver::kLanes;
 

@@ -1,34 +1,63 @@
 // Polygon against polygon: separating axes, a reference face and a clipped incident edge.
+#include <cmath>
+
 #include "physics/collision.h"
 #include "physics/polygon_shape.h"
+#include "physics/vertex_search.h"
 
 namespace {
 
-// The edge of poly1 with the largest separation from poly2. Stops as soon as an edge separates
-// by more than `limit`: the shapes cannot touch then, and the caller only needs to see that.
-float FindMaxSeparation(int* edgeIndex, const rbPolygonShape* poly1, const rbTransform& xf1,
-                        const rbPolygonShape* poly2, const rbTransform& xf2, float limit) {
-    int count1 = poly1->m_count;
+// The separation of poly2 from the plane of an edge (normal n through v1, both in poly2's
+// frame): the smallest rbDot(n, v - v1) over poly2's vertices, and in *vertex the index of a
+// vertex that gives it. Stops as soon as a vertex lies at or below `floor`, returning that
+// vertex's value: the caller then only needs to know that the edge does not beat the best one.
+float EdgeSeparation(const rbVec2& n, const rbVec2& v1, const rbPolygonShape* poly2, float floor,
+                     int* vertex) {
     int count2 = poly2->m_count;
+    const rbVec2* v2s = poly2->m_vertices;
+    if (poly2->m_walkExtent > 0.0f) {
+        // rbDot(n, v - v1) rounds the difference as well as the dot product: take the extent
+        // of the differences and twice the slack of a dot product.
+        float extent = poly2->m_walkExtent + rbMax(std::fabs(v1.x), std::fabs(v1.y));
+        float slack = 2.0f * rbDotSlack(n, extent);
+        if (rbSlackUsable(slack)) {
+            // The smallest separation is the peak of its negation (negation is exact).
+            float peak = 0.0f;
+            *vertex = rbWalkToPeak(
+                count2, slack, [v2s, &n, &v1](int j) { return -rbDot(n, v2s[j] - v1); }, -floor, &peak);
+            return -peak;
+        }
+    }
+    float si = rb_maxFloat;
+    *vertex = 0;
+    for (int j = 0; j < count2; ++j) {
+        float sij = rbDot(n, v2s[j] - v1);
+        if (sij < si) {
+            si = sij;
+            *vertex = j;
+            // The minimum only falls: this edge can no longer beat the best one.
+            if (si <= floor) break;
+        }
+    }
+    return si;
+}
+
+// The edge of poly1 with the largest separation from poly2 (the first on ties), each edge
+// tried in turn. Stops as soon as an edge separates by more than `limit`: the shapes cannot
+// touch then, and the caller only needs to see that.
+float ScanMaxSeparation(int* edgeIndex, const rbPolygonShape* poly1, const rbPolygonShape* poly2,
+                        const rbTransform& xf, float limit) {
+    int count1 = poly1->m_count;
     const rbVec2* n1s = poly1->m_normals;
     const rbVec2* v1s = poly1->m_vertices;
-    const rbVec2* v2s = poly2->m_vertices;
-    rbTransform xf = rbMulT(xf2, xf1);
 
     int bestIndex = 0;
     float maxSeparation = -rb_maxFloat;
     for (int i = 0; i < count1; ++i) {
         rbVec2 n = rbMul(xf.q, n1s[i]);
         rbVec2 v1 = rbMul(xf, v1s[i]);
-        float si = rb_maxFloat;
-        for (int j = 0; j < count2; ++j) {
-            float sij = rbDot(n, v2s[j] - v1);
-            if (sij < si) {
-                si = sij;
-                // The minimum only falls: this edge can no longer beat the best one.
-                if (si <= maxSeparation) break;
-            }
-        }
+        int vertex = 0;
+        float si = EdgeSeparation(n, v1, poly2, maxSeparation, &vertex);
         if (si > maxSeparation) {
             maxSeparation = si;
             bestIndex = i;
@@ -37,6 +66,103 @@ float FindMaxSeparation(int* edgeIndex, const rbPolygonShape* poly1, const rbTra
     }
     *edgeIndex = bestIndex;
     return maxSeparation;
+}
+
+// The same edge and separation as ScanMaxSeparation (when some edge separates by more than
+// `limit`: some such edge) for a strictly convex poly1 of many edges, computing only the edges
+// that can win. First a likely winner k is guessed (the edge whose line lies furthest from
+// poly2's centroid, found by sampling and climbing, not necessarily the best) and its
+// separation s_k computed as the scan computes it, with the vertex b of poly2 that gives it.
+// Any edge's separation is at most that of b alone, and that is cheap in poly1's own frame:
+// rbDot(n1, b1 - v1) with b1 = b taken into poly1's frame, no rotation per edge. An edge whose
+// cheap value lies below s_k by more than a bound on all the rounding involved (including that
+// of a rotation not exactly of length one) cannot reach s_k, not even tie it, so it is skipped;
+// the others are computed as the scan computes them, in the scan's order.
+float PrunedMaxSeparation(int* edgeIndex, const rbPolygonShape* poly1, const rbPolygonShape* poly2,
+                          const rbTransform& xf, float limit) {
+    int count1 = poly1->m_count;
+    const rbVec2* n1s = poly1->m_normals;
+    const rbVec2* v1s = poly1->m_vertices;
+    const rbVec2* v2s = poly2->m_vertices;
+
+    rbVec2 c1 = rbMulT(xf.q, poly2->m_centroid - xf.p);
+    auto centroidSeparation = [n1s, v1s, &c1](int i) { return rbDot(n1s[i], c1 - v1s[i]); };
+    int stride = static_cast<int>(std::sqrt(static_cast<float>(count1)));
+    int k = 0;
+    float kValue = centroidSeparation(0);
+    for (int i = stride; i < count1; i += stride) {
+        float value = centroidSeparation(i);
+        if (value > kValue) {
+            kValue = value;
+            k = i;
+        }
+    }
+    for (int step = 0; step < count1; ++step) {
+        int next = k + 1 < count1 ? k + 1 : 0;
+        int previous = k > 0 ? k - 1 : count1 - 1;
+        float nextValue = centroidSeparation(next);
+        float previousValue = centroidSeparation(previous);
+        if (nextValue > kValue && nextValue >= previousValue) {
+            k = next;
+            kValue = nextValue;
+        } else if (previousValue > kValue) {
+            k = previous;
+            kValue = previousValue;
+        } else {
+            break;
+        }
+    }
+
+    rbVec2 nk = rbMul(xf.q, n1s[k]);
+    rbVec2 vk = rbMul(xf, v1s[k]);
+    int b = 0;
+    float sk = EdgeSeparation(nk, vk, poly2, -rb_maxFloat, &b);
+    if (sk > limit) {
+        *edgeIndex = k;
+        return sk;
+    }
+    rbVec2 b1 = rbMulT(xf.q, v2s[b] - xf.p);
+
+    float extent2 = 0.0f;
+    if (poly2->m_walkExtent > 0.0f) {
+        extent2 = 2.0f * poly2->m_walkExtent;
+    } else {
+        for (int j = 0; j < poly2->m_count; ++j) {
+            extent2 = rbMax(extent2, std::fabs(v2s[j].x) + std::fabs(v2s[j].y));
+        }
+    }
+    float rotationError = std::fabs(xf.q.c * xf.q.c + xf.q.s * xf.q.s - 1.0f);
+    float size = 1.0f + 2.0f * poly1->m_walkExtent + extent2 + std::fabs(xf.p.x) + std::fabs(xf.p.y) +
+                 std::fabs(b1.x) + std::fabs(b1.y);
+    float rounding = (rotationError + 0x1p-16f) * size;
+    if (!(rounding < 1e30f && sk > -rb_maxFloat && sk < rb_maxFloat)) {
+        return ScanMaxSeparation(edgeIndex, poly1, poly2, xf, limit);
+    }
+    float threshold = sk - 4.0f * rounding;
+
+    int bestIndex = 0;
+    float maxSeparation = -rb_maxFloat;
+    for (int i = 0; i < count1; ++i) {
+        if (i != k && rbDot(n1s[i], b1 - v1s[i]) < threshold) continue;
+        rbVec2 n = rbMul(xf.q, n1s[i]);
+        rbVec2 v1 = rbMul(xf, v1s[i]);
+        int vertex = 0;
+        float si = EdgeSeparation(n, v1, poly2, maxSeparation, &vertex);
+        if (si > maxSeparation) {
+            maxSeparation = si;
+            bestIndex = i;
+            if (maxSeparation > limit) break;
+        }
+    }
+    *edgeIndex = bestIndex;
+    return maxSeparation;
+}
+
+float FindMaxSeparation(int* edgeIndex, const rbPolygonShape* poly1, const rbTransform& xf1,
+                        const rbPolygonShape* poly2, const rbTransform& xf2, float limit) {
+    rbTransform xf = rbMulT(xf2, xf1);
+    if (poly1->m_walkExtent > 0.0f) return PrunedMaxSeparation(edgeIndex, poly1, poly2, xf, limit);
+    return ScanMaxSeparation(edgeIndex, poly1, poly2, xf, limit);
 }
 
 void FindIncidentEdge(rbClipVertex c[2], const rbPolygonShape* poly1, const rbTransform& xf1, int edge1,

@@ -6,6 +6,7 @@
 #include "physics/edge_shape.h"
 #include "physics/polygon_shape.h"
 #include "physics/simplex.h"
+#include "physics/vertex_search.h"
 
 void rbDistanceProxy::Set(const rbShape* shape, int index) {
     switch (shape->GetType()) {
@@ -14,6 +15,7 @@ void rbDistanceProxy::Set(const rbShape* shape, int index) {
             m_vertices = &circle->m_p;
             m_count = 1;
             m_radius = circle->m_radius;
+            m_walkExtent = 0.0f;
             break;
         }
         case rbShape::e_polygon: {
@@ -21,6 +23,7 @@ void rbDistanceProxy::Set(const rbShape* shape, int index) {
             m_vertices = polygon->m_vertices;
             m_count = polygon->m_count;
             m_radius = polygon->m_radius;
+            m_walkExtent = polygon->m_walkExtent;
             break;
         }
         case rbShape::e_chain: {
@@ -30,6 +33,7 @@ void rbDistanceProxy::Set(const rbShape* shape, int index) {
             m_vertices = m_buffer;
             m_count = 2;
             m_radius = chain->m_radius;
+            m_walkExtent = 0.0f;
             break;
         }
         case rbShape::e_edge: {
@@ -37,27 +41,20 @@ void rbDistanceProxy::Set(const rbShape* shape, int index) {
             m_vertices = &edge->m_vertex1;
             m_count = 2;
             m_radius = edge->m_radius;
+            m_walkExtent = 0.0f;
             break;
         }
         default:
             m_vertices = nullptr;
             m_count = 0;
             m_radius = 0.0f;
+            m_walkExtent = 0.0f;
             break;
     }
 }
 
 int rbDistanceProxy::GetSupport(const rbVec2& d) const {
-    int bestIndex = 0;
-    float bestValue = rbDot(m_vertices[0], d);
-    for (int i = 1; i < m_count; ++i) {
-        float value = rbDot(m_vertices[i], d);
-        if (value > bestValue) {
-            bestIndex = i;
-            bestValue = value;
-        }
-    }
-    return bestIndex;
+    return rbFindSupport(m_vertices, m_count, m_walkExtent, d);
 }
 
 void rbSimplex::ReadCache(const rbSimplexCache* cache, const rbDistanceProxy* proxyA,

@@ -21,6 +21,9 @@ struct rbDistanceProxy {
     const rbVec2* m_vertices = nullptr;
     int m_count = 0;
     float m_radius = 0.0f;
+    // The polygon's rbPolygonShape::m_walkExtent (0 for other shapes): supports are found by a
+    // walk when it is not 0.
+    float m_walkExtent = 0.0f;
 };
 
 struct rbSimplexCache {

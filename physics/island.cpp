@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "physics/batched_contact_solver.h"
+#include "physics/batched_hinge_solver.h"
 #include "physics/body.h"
 #include "physics/contact.h"
 #include "physics/contact_solver.h"
@@ -121,8 +122,17 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
     if (step.batchedContacts && m_contactCount >= step.batchedMinContacts) {
         batched.emplace(&contactSolver, m_bodyCount);
     }
+    // Made after the contact batches and gone before them: the stack allocator is last in,
+    // first out.
+    std::optional<rbBatchedHingeSolver> hinges;
+    if (step.batchedContacts &&
+        rbBatchedHingeSolver::CountPlainHinges(m_joints, m_jointCount) >= step.batchedMinHinges) {
+        hinges.emplace(m_joints, m_jointCount, m_velocities, m_bodyCount, m_allocator);
+    }
     for (int i = 0; i < step.velocityIterations; ++i) {
+        if (hinges) hinges->SolveVelocityConstraints();
         for (int j = 0; j < m_jointCount; ++j) {
+            if (hinges && hinges->Takes(j)) continue;
             m_joints[j]->SolveVelocityConstraints(solverData);
         }
         if (batched) {
@@ -130,6 +140,10 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
         } else {
             contactSolver.SolveVelocityConstraints();
         }
+    }
+    if (hinges) {
+        hinges->StoreImpulses();
+        hinges.reset();
     }
     if (batched) {
         batched->StoreImpulses();

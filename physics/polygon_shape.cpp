@@ -2,10 +2,38 @@
 // the area below a fluid surface.
 #include "physics/polygon_shape.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
+#include "physics/vertex_search.h"
+
 namespace {
+
+// rbPolygonShape::m_walkExtent of these vertices. Every turn must be left by a margin far above
+// double precision's rounding of the cross product (so it is left exactly), and the turns must
+// add up to one revolution (a star that winds twice turns left everywhere too).
+float WalkExtent(const rbVec2* vs, int count) {
+    if (count < rb_walkPolygonVertices) return 0.0f;
+    double turning = 0.0;
+    float extent = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const rbVec2& a = vs[i > 0 ? i - 1 : count - 1];
+        const rbVec2& b = vs[i];
+        const rbVec2& c = vs[i + 1 < count ? i + 1 : 0];
+        double e1x = static_cast<double>(b.x) - a.x, e1y = static_cast<double>(b.y) - a.y;
+        double e2x = static_cast<double>(c.x) - b.x, e2y = static_cast<double>(c.y) - b.y;
+        double cross = e1x * e2y - e1y * e2x;
+        double dot = e1x * e2x + e1y * e2y;
+        double lengths = std::sqrt((e1x * e1x + e1y * e1y) * (e2x * e2x + e2y * e2y));
+        if (!(cross > 1e-9 * lengths)) return 0.0f;
+        turning += std::atan2(cross, dot);
+        extent = rbMax(extent, rbMax(std::fabs(b.x), std::fabs(b.y)));
+    }
+    if (!(std::fabs(turning - 2.0 * 3.14159265358979323846) < 1e-3)) return 0.0f;
+    if (!(extent > 0.0f && extent < 1e30f)) return 0.0f;
+    return extent;
+}
 
 // Signed-area centroid of a counter-clockwise polygon; reports its area.
 rbVec2 ComputeCentroid(const rbVec2* vs, int count, float* areaOut) {
@@ -60,6 +88,7 @@ void rbPolygonShape::CopyFrom(const rbPolygonShape& other) {
     m_centroid = other.m_centroid;
     Reserve(other.m_count);
     m_count = other.m_count;
+    m_walkExtent = other.m_walkExtent;
     if (m_count > 0) {
         std::memcpy(m_vertices, other.m_vertices, static_cast<size_t>(m_count) * sizeof(rbVec2));
         std::memcpy(m_normals, other.m_normals, static_cast<size_t>(m_count) * sizeof(rbVec2));
@@ -78,6 +107,7 @@ void rbPolygonShape::SetDefaultBox() {
     m_normals[2].Set(0.0f, 1.0f);
     m_normals[3].Set(-1.0f, 0.0f);
     m_centroid.SetZero();
+    m_walkExtent = 0.0f;
 }
 
 void rbPolygonShape::Set(const rbVec2* points, int count) {
@@ -168,6 +198,7 @@ void rbPolygonShape::Set(const rbVec2* points, int count) {
         m_normals[i].Normalize();
     }
     m_centroid = centroid;
+    m_walkExtent = WalkExtent(m_vertices, m_count);
 }
 
 rbShape* rbPolygonShape::Clone(rbBlockAllocator* allocator) const {

@@ -34,6 +34,11 @@ public:
     rbVec2* m_vertices = m_inline;
     rbVec2* m_normals = m_inline + rb_inlinePolygonVertices;
     int m_count = 0;
+    // Set with the vertices: the largest |x| or |y| of a vertex when the polygon has at least
+    // rb_walkPolygonVertices vertices and turns strictly left at each of them, once around
+    // (checked in double precision), so that searches over its vertices may walk instead of
+    // scanning (physics/vertex_search.h); 0 otherwise.
+    float m_walkExtent = 0.0f;
 
 private:
     void SetDefaultBox();

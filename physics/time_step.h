@@ -8,6 +8,8 @@
 // colouring them costs more than the lanes save, since few of their constraints can share a
 // batch.
 constexpr int rb_batchedMinContacts = 16;
+// The same for the plain hinges of an island (rbBatchedHingeSolver).
+constexpr int rb_batchedMinHinges = 16;
 
 struct rbTimeStep {
     float dt = 0.0f;
@@ -16,9 +18,11 @@ struct rbTimeStep {
     int velocityIterations = 0;
     int positionIterations = 0;
     bool warmStarting = false;
-    // Contact velocity iterations four constraints at a time (rbBatchedContactSolver).
+    // Contact velocity iterations four constraints at a time (rbBatchedContactSolver), and
+    // those of the plain hinges four joints at a time (rbBatchedHingeSolver).
     bool batchedContacts = false;
     int batchedMinContacts = rb_batchedMinContacts;
+    int batchedMinHinges = rb_batchedMinHinges;
 };
 
 // The rotation of angle a from the rotation q of a nearby angle qa. The position passes turn

@@ -67,9 +67,10 @@ public:
     bool IsLocked() const { return (m_flags & e_locked) == e_locked; }
     // Contact velocity iterations four constraints at a time, coloured so that the four share
     // no moving body (rbBatchedContactSolver), in islands of at least minContacts contacts
-    // (smaller ones are solved sequentially, which costs less there). Off by default: it solves
-    // the constraints in another order, so a world gives other (equally valid, deterministic)
-    // results with it on.
+    // (smaller ones are solved sequentially, which costs less there), and likewise the plain
+    // hinges of islands with at least rb_batchedMinHinges of them (rbBatchedHingeSolver). Off by
+    // default: it solves the constraints in another order, so a world gives other (equally
+    // valid, deterministic) results with it on.
     void SetBatchedContactSolver(bool flag, int minContacts = rb_batchedMinContacts) {
         m_batchedContacts = flag;
         m_batchedMinContacts = minContacts;

@@ -5,6 +5,9 @@
 // Only the levels whose files are designed are playable.
 void registerVolume5Levels() {
     registerLevelClass(61, makeLevel61);
+    registerLevelClass(62, makeLevel62);
+    registerLevelClass(63, makeLevel63);
+    registerLevelClass(64, makeLevel64);
     registerLevelClass(66, makeLevel66);
     registerLevelClass(70, makeLevel70);
     registerLevelClass(71, makeLevel71);

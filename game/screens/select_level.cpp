@@ -282,7 +282,7 @@ void SelectLevel::buildPage(int p, bool grow) {
         auto* item = gx::GxMenuItemSprite::create(normal, selected, this,
                                                   gx::gxMenuSelector(&SelectLevel::onLevelButton));
         item->setContentSize(normal->getContentSize());
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%d", n);
         if (gx::GxLabelTTF* label = gx::GxLabelTTF::create(number, "VurivUdizEvudi", 48)) {
             label->setPosition(

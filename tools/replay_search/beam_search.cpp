@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -21,8 +23,9 @@ namespace {
 
 struct Candidate {
     int id = 0;
-    int parent = -1;
-    Replay input;  // every frame from the start of the run
+    int parent = -1;  // the state this one continues (the run's history)
+    int host = -1;    // the simulation that plays its segment: the parent, or the root for a restored state
+    Replay input;     // every frame from the start of the run
     std::vector<SegmentRun> segment;
     int fd = -1;  // the waiting simulation, while it lives
     bool reported = false;
@@ -42,11 +45,19 @@ std::vector<std::vector<SegmentRun>> segmentsOf(int frames) {
     return out;
 }
 
+// A leap of progress this large (a check-point, a blow to a boss) begins a new section.
+constexpr float kMilestone = 5000.0f;
+// States that differ by less than this in progress over the freshness window stand still.
+constexpr float kFreshGain = 24.0f;
+// A widened beam shares its places among the arrangements of the other movable bodies, at least
+// this many each.
+constexpr int kPerArrangement = 2;
+
 class Coordinator {
 public:
     Coordinator(const Replay& header, const SearchOptions& options) : header_(header), options_(options) {}
     ~Coordinator() {
-        for (Candidate& c : candidates_) closeCandidate(c);
+        for (Candidate& c : candidates_) closeCandidate(c, true);
         if (listen_ >= 0) ::close(listen_);
         if (root_ > 0) ::waitpid(root_, nullptr, 0);
     }
@@ -90,11 +101,25 @@ public:
             const float ratio = header_.mode == 1 ? 2.0f : 3.0f;
             maxFrames = static_cast<int>(std::lround((target + 2.0f) * ratio * 60.0f)) + 120;
         }
+        const int segmentFrames = options_.segmentFrames;
+        const int stallWindow = std::max(2, (options_.stallFrames + segmentFrames - 1) / segmentFrames);
+        freshWindow_ = std::max(2, (60 + segmentFrames - 1) / segmentFrames);
 
+        // kept[g]: the beam after generation g, and the first generation of the current section
+        // (where a stalled search starts again): a section begins at a check-point or at a leap
+        // of progress (a blow to a boss), so a retry keeps what was won before.
+        std::vector<std::vector<int>> kept = {{0}};
         std::vector<int> beam = {0};
-        const auto segments = segmentsOf(options_.segmentFrames);
+        int sectionStart = 0, sectionCheckPoint = root.checkPoint;
+        float sectionBase = root.progress;
+        float best = -std::numeric_limits<float>::infinity();
+        int bestGeneration = 0;
+        int lastFresh = 0;
+        int attempt = 0;  // widened searches since the search last passed a stall point
+        float stuckAt = -std::numeric_limits<float>::infinity();
+        const auto segments = segmentsOf(segmentFrames);
         for (int generation = 1;; ++generation) {
-            result.generations = generation;
+            result.generations += 1;
             std::vector<int> born;
             // Segment-major order: consecutive candidates have different parents, so forks of
             // several parents run side by side instead of queueing at one.
@@ -103,6 +128,7 @@ public:
                     Candidate c;
                     c.id = static_cast<int>(candidates_.size());
                     c.parent = parent;
+                    c.host = parent;
                     c.input = candidates_[static_cast<size_t>(parent)].input;
                     c.segment = segment;
                     for (const SegmentRun& run : segment) c.input.append(stateOf(run.keys), run.frames);
@@ -117,67 +143,129 @@ public:
             }
             for (int parent : beam) closeCandidate(candidates_[static_cast<size_t>(parent)]);
 
-            const Candidate* best = nullptr;
+            const Candidate* winner = nullptr;
             std::vector<int> alive;
             int crashed = 0;
             for (int id : born) {
                 Candidate& c = candidates_[static_cast<size_t>(id)];
                 const Report& r = c.report;
                 if (r.status == kCrashed) ++crashed;
-                if (r.status == kWon && reachesGoal(r) &&
-                    (!best || r.frame < best->report.frame)) {
-                    best = &c;
-                }
+                if (r.status == kWon && reachesGoal(r) && (!winner || r.frame < winner->report.frame)) winner = &c;
                 if (r.status == kAlive) alive.push_back(id);
             }
             if (crashed > 0) {
                 result.message = std::to_string(crashed) + " simulations crashed in generation " + std::to_string(generation);
                 return result;
             }
-            if (best) {
+            if (winner) {
                 result.found = true;
                 result.replay = header_;
                 result.replay.runs.clear();
-                int left = best->report.frame;
-                for (const ReplayRun& run : best->input.runs) {
+                int left = winner->report.frame;
+                for (const ReplayRun& run : winner->input.runs) {
                     if (left <= 0) break;
                     result.replay.append(run.state, std::min(left, run.frames));
                     left -= run.frames;
                 }
                 char text[160];
-                std::snprintf(text, sizeof text, "won at frame %d, level time %.3f", best->report.frame,
-                              static_cast<double>(best->report.levelTime));
+                std::snprintf(text, sizeof text, "won at frame %d, level time %.3f", winner->report.frame,
+                              static_cast<double>(winner->report.levelTime));
                 result.message = text;
                 if (header_.mode == 1) {
-                    result.message += ", time medal " + std::to_string(best->report.timeMedal);
+                    result.message += ", time medal " + std::to_string(winner->report.timeMedal);
                 } else {
-                    result.message += ", check-point " + std::to_string(best->report.checkPoint) + " of " +
-                                      std::to_string(best->report.checkPoints - 1);
+                    result.message += ", check-point " + std::to_string(winner->report.checkPoint) + " of " +
+                                      std::to_string(winner->report.checkPoints - 1);
                 }
                 return result;
             }
-            beam = select(alive);
+            const bool widened = attempt > 0 && best <= stuckAt + kFreshGain;
+            const int width = widened ? options_.beamWidth * (4 << (attempt - 1)) : options_.beamWidth;
+            beam = select(alive, width, widened);
             for (int id : alive) {
-                if (std::find(beam.begin(), beam.end(), id) == beam.end()) closeCandidate(candidates_[static_cast<size_t>(id)]);
+                if (std::find(beam.begin(), beam.end(), id) == beam.end()) {
+                    Candidate& c = candidates_[static_cast<size_t>(id)];
+                    closeCandidate(c);
+                    c.input = Replay();  // only the kept states' input is needed again
+                }
             }
+            for (int id : born) {
+                if (candidates_[static_cast<size_t>(id)].report.status != kAlive) {
+                    candidates_[static_cast<size_t>(id)].input = Replay();
+                }
+            }
+            kept.resize(static_cast<size_t>(generation));
+            kept.push_back(beam);
+
+            // Where the search stands: its best progress, whether any state still moves on, and
+            // the check-point section it is in.
+            float top = -std::numeric_limits<float>::infinity();
+            int topCheckPoint = sectionCheckPoint;
+            for (int id : beam) {
+                const Report& r = candidates_[static_cast<size_t>(id)].report;
+                if (r.progress > top) top = r.progress;
+                topCheckPoint = std::max(topCheckPoint, r.checkPoint);
+                if (fresh(id)) lastFresh = generation;
+            }
+            if (topCheckPoint != sectionCheckPoint || top >= sectionBase + kMilestone) {
+                sectionCheckPoint = topCheckPoint;
+                sectionBase = top;
+                sectionStart = generation;
+            }
+            if (top > best + 0.5f) {
+                best = top;
+                bestGeneration = generation;
+            }
+            if (attempt > 0 && best > stuckAt + kFreshGain) attempt = 0;  // past the stall point: a new one gets its own retries
             if (options_.verbose && !beam.empty()) {
-                const Report& top = candidates_[static_cast<size_t>(beam.front())].report;
+                const Report& front = candidates_[static_cast<size_t>(beam.front())].report;
                 double cpu = 0;
                 for (int id : born) cpu += candidates_[static_cast<size_t>(id)].report.cpuSeconds;
                 std::fprintf(stderr,
-                             "generation %d: frame %d, %zu alive, best progress %.1f at (%.0f, %.0f) cp %d, "
+                             "generation %d: frame %d, %zu alive, %zu kept%s, best progress %.1f at (%.0f, %.0f) cp %d, "
                              "%.1f ms processor time per candidate\n",
-                             generation, top.frame, alive.size(), static_cast<double>(top.progress),
-                             static_cast<double>(top.x), static_cast<double>(top.y), top.checkPoint,
+                             generation, front.frame, alive.size(), beam.size(), widened ? " (widened)" : "",
+                             static_cast<double>(front.progress), static_cast<double>(front.x),
+                             static_cast<double>(front.y), front.checkPoint,
                              1000.0 * cpu / static_cast<double>(born.size()));
             }
+
+            // A dead end ends the search once its retries are spent; a mere stall then lets it go
+            // on as it is (a boss may take long to give it a chance).
+            std::string stall;
             if (beam.empty()) {
-                result.message = "every run was lost by frame " + std::to_string(generation * options_.segmentFrames);
+                stall = "every run was lost by frame " + std::to_string(generation * segmentFrames);
+            } else if (candidates_[static_cast<size_t>(beam.front())].report.frame >= maxFrames) {
+                stall = "no win within " + std::to_string(maxFrames) + " frames";
+            }
+            if (!stall.empty() && attempt >= options_.retries) {
+                result.message = stall;
                 return result;
             }
-            if (candidates_[static_cast<size_t>(beam.front())].report.frame >= maxFrames) {
-                result.message = "no win within " + std::to_string(maxFrames) + " frames";
+            if (stall.empty() && attempt < options_.retries &&
+                (widened ? generation - lastFresh >= stallWindow : generation - bestGeneration >= stallWindow)) {
+                char text[120];
+                std::snprintf(text, sizeof text, "progress stalled at %.1f by frame %d", static_cast<double>(best),
+                              generation * segmentFrames);
+                stall = text;
+            }
+            if (stall.empty()) continue;
+            // Search the section again, wider and varied, from its first generation.
+            attempt += 1;
+            stuckAt = std::max(stuckAt, best);
+            for (int id : beam) closeCandidate(candidates_[static_cast<size_t>(id)]);
+            generation = sectionStart;
+            kept.resize(static_cast<size_t>(generation) + 1);
+            beam = restore(kept.back());
+            if (beam.empty()) {
+                result.message = stall + "; the section's states could not be made again";
                 return result;
+            }
+            best = -std::numeric_limits<float>::infinity();
+            bestGeneration = lastFresh = generation;
+            if (options_.verbose) {
+                std::fprintf(stderr, "%s: searching again from generation %d, beam %d\n", stall.c_str(), generation,
+                             options_.beamWidth * (4 << (attempt - 1)));
             }
         }
     }
@@ -188,34 +276,90 @@ private:
         return r.checkPoint >= r.checkPoints - 1;
     }
 
-    // The best states, at most one per cell of position and speed, so the beam stays varied.
-    std::vector<int> select(std::vector<int> alive) const {
-        std::sort(alive.begin(), alive.end(), [this](int a, int b) {
-            const Report& ra = candidates_[static_cast<size_t>(a)].report;
-            const Report& rb = candidates_[static_cast<size_t>(b)].report;
-            if (ra.progress != rb.progress) return ra.progress > rb.progress;
-            return a < b;
-        });
-        std::set<std::tuple<int, int, int, int, int>> cells;
-        std::set<uint64_t> states;
-        std::vector<int> kept;
-        for (int id : alive) {
-            const Report& r = candidates_[static_cast<size_t>(id)].report;
-            const auto cell = std::make_tuple(r.checkPoint, static_cast<int>(std::floor(r.x / 12.0f)),
-                                              static_cast<int>(std::floor(r.y / 12.0f)),
-                                              static_cast<int>(std::lround(r.vx)), static_cast<int>(std::lround(r.vy / 2.0f)));
-            if (!states.insert(r.hash).second || !cells.insert(cell).second) continue;
-            kept.push_back(id);
-            if (static_cast<int>(kept.size()) >= options_.beamWidth) break;
+    float progressOf(int id) const { return candidates_[static_cast<size_t>(id)].report.progress; }
+
+    // A state still moving on: it gained progress over the last freshness window (or its run is
+    // younger than that).
+    bool fresh(int id) const {
+        int ancestor = id;
+        for (int i = 0; i < freshWindow_; ++i) {
+            ancestor = candidates_[static_cast<size_t>(ancestor)].parent;
+            if (ancestor < 0) return true;
         }
-        return kept;
+        return progressOf(id) > progressOf(ancestor) + kFreshGain;
     }
 
-    void closeCandidate(Candidate& c) {
-        if (c.fd < 0) return;
-        Command exit;
+    // The best states, at most one per cell of position and speed, so the beam stays varied.
+    // A widened beam also tells apart the arrangements of the other movable bodies (each gets an
+    // equal share of the beam, so one arrangement cannot crowd out the others), and ranks the
+    // states still moving on before those that stopped.
+    std::vector<int> select(std::vector<int> alive, int width, bool widened) const {
+        std::map<int, bool> moving;
+        std::set<uint64_t> distinct;
+        if (widened) {
+            for (int id : alive) {
+                moving[id] = fresh(id);
+                distinct.insert(candidates_[static_cast<size_t>(id)].report.objects);
+            }
+        }
+        const int share = std::max(kPerArrangement, width / std::max(1, static_cast<int>(distinct.size())));
+        std::sort(alive.begin(), alive.end(), [&](int a, int b) {
+            if (widened && moving[a] != moving[b]) return moving[a];
+            const float pa = progressOf(a), pb = progressOf(b);
+            if (pa != pb) return pa > pb;
+            return a < b;
+        });
+        std::set<std::tuple<int, int, int, int, int, uint64_t>> cells;
+        std::set<uint64_t> states;
+        std::map<uint64_t, int> arrangements;
+        std::vector<int> out;
+        for (int id : alive) {
+            const Report& r = candidates_[static_cast<size_t>(id)].report;
+            const uint64_t objects = widened ? r.objects : 0;
+            const auto cell = std::make_tuple(r.checkPoint, static_cast<int>(std::floor(r.x / 12.0f)),
+                                              static_cast<int>(std::floor(r.y / 12.0f)),
+                                              static_cast<int>(std::lround(r.vx)), static_cast<int>(std::lround(r.vy / 2.0f)),
+                                              objects);
+            if (widened && arrangements[objects] >= share) continue;
+            if (!states.insert(r.hash).second || !cells.insert(cell).second) continue;
+            arrangements[objects] += 1;
+            out.push_back(id);
+            if (static_cast<int>(out.size()) >= width) break;
+        }
+        return out;
+    }
+
+    // Makes the given states again: the root simulation plays each one's whole input from the
+    // start (the level is deterministic, so the state is the same). The root itself stays.
+    std::vector<int> restore(const std::vector<int>& ids) {
+        if (ids.size() == 1 && ids.front() == 0) return ids;
+        std::vector<int> made;
+        for (int id : ids) {
+            const Candidate& old = candidates_[static_cast<size_t>(id)];
+            Candidate c;
+            c.id = static_cast<int>(candidates_.size());
+            c.parent = old.parent;
+            c.host = 0;
+            c.input = old.input;
+            for (const ReplayRun& run : old.input.runs) c.segment.push_back({run.frames, keysOf(run.state)});
+            if (c.segment.size() > static_cast<size_t>(kMaxSegmentRuns)) return {};
+            made.push_back(c.id);
+            candidates_.push_back(std::move(c));
+        }
+        if (!gather(made)) return {};
+        std::vector<int> out;
+        for (int id : made) {
+            if (candidates_[static_cast<size_t>(id)].report.status == kAlive) out.push_back(id);
+        }
+        return out;
+    }
+
+    void closeCandidate(Candidate& c, bool evenTheRoot = false) {
+        if (c.fd < 0 || (c.id == 0 && !evenTheRoot)) return;
+        static Command exit;
         exit.op = kExit;
-        sendAll(c.fd, &exit, sizeof exit);
+        exit.runCount = 0;
+        sendAll(c.fd, &exit, commandSize(0));
         ::close(c.fd);
         c.fd = -1;
     }
@@ -225,16 +369,18 @@ private:
     bool gather(const std::vector<int>& ids) {
         size_t next = 0;
         std::set<int> parents;
-        for (int id : ids) parents.insert(candidates_[static_cast<size_t>(id)].parent);
+        for (int id : ids) parents.insert(candidates_[static_cast<size_t>(id)].host);
         while (next < ids.size() || inFlight_ > 0) {
             while (next < ids.size() && inFlight_ < options_.jobs) {
                 const Candidate& c = candidates_[static_cast<size_t>(ids[next++])];
-                Command command;
+                static Command command;
                 command.op = kExpand;
                 command.id = c.id;
                 command.runCount = static_cast<int32_t>(std::min<size_t>(c.segment.size(), kMaxSegmentRuns));
                 for (int i = 0; i < command.runCount; ++i) command.runs[i] = c.segment[static_cast<size_t>(i)];
-                if (!sendAll(candidates_[static_cast<size_t>(c.parent)].fd, &command, sizeof command)) return false;
+                if (!sendAll(candidates_[static_cast<size_t>(c.host)].fd, &command, commandSize(command.runCount))) {
+                    return false;
+                }
                 ++inFlight_;
             }
             std::vector<pollfd> polls = {{listen_, POLLIN, 0}};
@@ -280,6 +426,7 @@ private:
     int listen_ = -1;
     pid_t root_ = -1;
     int inFlight_ = 0;
+    int freshWindow_ = 4;
 };
 
 }  // namespace

@@ -3,6 +3,15 @@
 // plays it), keeps the best distinct states by progress, and stops at the first run that reaches
 // the goal. Results are gathered before anything is chosen, and ties go to the lower candidate
 // number, so the outcome depends only on the arguments, never on which process finished first.
+//
+// A greedy beam can run into a dead end: every state it kept took the quick way past something
+// the level needs later (jumped over the crate that was to be the step up a cliff). When the best
+// progress stops growing, every run is lost, or the frame limit comes, the search goes back to
+// where the current section began (its last check-point or leap of progress, such as a blow to
+// a boss) and searches it again with a wider beam that keeps
+// the states still moving forward ahead of those that stopped, and holds at most a few states per
+// arrangement of the level's other movable bodies, so that runs that moved things differently
+// live side by side. Past the point where it stalled it narrows to the normal beam again.
 #pragma once
 
 #include <functional>
@@ -17,6 +26,8 @@ struct SearchOptions {
     int beamWidth = 6;     // states kept per generation
     int segmentFrames = 15;
     int maxFrames = 0;     // give up after this many frames (0: from the level's target time)
+    int retries = 2;       // wider searches of a section where the search stalled
+    int stallFrames = 240; // no better progress for this long is a stall
     bool verbose = false;
 };
 

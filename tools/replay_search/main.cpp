@@ -2,13 +2,14 @@
 //
 //   krullex4_search --level N [--mode normal|time] [--checkpoint C] [--seed S] [--skin K]
 //                   [--levels DIR] [--recipe FILE] [--bundle DIR] [-j N] [--beam W]
-//                   [--segment FRAMES] [--max-frames F] [--try REPLAY]... [--verbose] --out FILE
+//                   [--segment FRAMES] [--max-frames F] [--retries R] [--try REPLAY]... [--verbose] --out FILE
 //
 // Normal mode looks for a run that passes every check-point after C and wins; time attack for a
 // win with a time medal of at least 1. The search is a beam over short held-input segments
 // (see beam_search.h); its result depends only on these arguments, so a replay is made again by
-// the same command when its level changes. The replay found is played once more from a fresh
-// build before it is written. --try first plays the input of an existing replay (a level's
+// the same command when its level changes. Where the beam stalls (a dead end the greedy beam ran
+// into) the section is searched again up to R times (default 2), each time wider. The replay
+// found is played once more from a fresh build before it is written. --try first plays the input of an existing replay (a level's
 // replay from before a change, or its normal-mode replay for time attack) with this header, and
 // writes it without searching when it reaches the goal. Exit status: 0 written, 1 nothing found, 2 bad arguments or setup.
 #include <sys/wait.h>
@@ -30,7 +31,7 @@ int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s --level N [--mode normal|time] [--checkpoint C] [--seed S] [--skin K] [--levels DIR] "
                  "[--recipe FILE] [--bundle DIR] [-j N] [--beam W] [--segment FRAMES] [--max-frames F] "
-                 "[--try REPLAY]... [--verbose] --out FILE\n",
+                 "[--retries R] [--try REPLAY]... [--verbose] --out FILE\n",
                  program);
     return 2;
 }
@@ -128,6 +129,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--max-frames") {
             if (!number(1, 1000000)) return usage(argv[0]);
             options.maxFrames = static_cast<int>(v);
+        } else if (arg == "--retries") {
+            if (!number(0, 5)) return usage(argv[0]);
+            options.retries = static_cast<int>(v);
         } else if (arg == "--verbose") {
             options.verbose = true;
             setup.quiet = false;

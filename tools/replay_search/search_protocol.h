@@ -4,6 +4,7 @@
 // it is asked to try, which is an exact copy-on-write snapshot of the whole level.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,7 +12,9 @@
 
 namespace search {
 
-constexpr int kMaxSegmentRuns = 4;
+// A segment tried from a state has a few runs; a state taken up again from the root simulation
+// carries the whole input from the start of the run.
+constexpr int kMaxSegmentRuns = 8192;
 
 struct SegmentRun {
     int32_t frames = 0;
@@ -20,13 +23,17 @@ struct SegmentRun {
 
 enum CommandOp : int32_t { kExpand = 1, kExit = 2 };
 
-// Coordinator -> simulation.
+// Coordinator -> simulation. Only the first `runCount` runs are sent (commandSize).
 struct Command {
     int32_t op = 0;
     int32_t id = 0;  // the new candidate's number (kExpand)
     int32_t runCount = 0;
     SegmentRun runs[kMaxSegmentRuns];
 };
+
+inline size_t commandSize(int runCount) {
+    return offsetof(Command, runs) + sizeof(SegmentRun) * static_cast<size_t>(runCount);
+}
 
 enum ReportKind : int32_t { kResult = 1, kChildDied = 2 };
 enum Status : int32_t { kAlive = 0, kWon = 1, kLost = 2, kRefused = 3, kCrashed = 4 };
@@ -47,6 +54,9 @@ struct Report {
     float progress = 0;
     float cpuSeconds = 0;  // processor time this candidate's process used (user and system)
     uint64_t hash = 0;
+    // Where the other movable bodies lie (the cells of 1 m that hold the dynamic bodies other
+    // than the ball, hashed): states that left a crate in different places differ here.
+    uint64_t objects = 0;
 };
 
 inline uint8_t keysOf(const ControlState& s) {

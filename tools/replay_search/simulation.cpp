@@ -18,6 +18,7 @@
 #include "game/objects/live_object.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
+#include "physics/world.h"
 #include "tools/replay_search/search_protocol.h"
 #include "tools/runner/level_bundle.h"
 #include "tools/offscreen_gl/offscreen_gl.h"
@@ -38,6 +39,24 @@ struct Node {
 };
 
 Node node;
+
+uint64_t objectsOf(Level& level) {
+    const rbBody* ball = level.player ? level.player->body : nullptr;
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](int64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= static_cast<uint64_t>(v >> (8 * i)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    };
+    for (rbBody* b = level.world ? level.world->GetBodyList() : nullptr; b; b = b->GetNext()) {
+        if (b == ball || b->GetType() != rb_dynamicBody || level.isBodyDead(b)) continue;
+        const rbVec2 p = b->GetPosition();
+        mix(static_cast<int64_t>(std::floor(p.x)));
+        mix(static_cast<int64_t>(std::floor(p.y)));
+    }
+    return h;
+}
 
 Report measure(Level& level, int frames, int status) {
     Report r;
@@ -69,6 +88,7 @@ Report measure(Level& level, int frames, int status) {
     r.cpuSeconds = static_cast<float>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                    static_cast<float>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6f;
     r.hash = LevelRunner::stateHash(level);
+    r.objects = objectsOf(level);
     return r;
 }
 
@@ -101,9 +121,12 @@ void reportAndServe(const Report& report, bool keep) {
         const int ready = ::poll(&p, 1, 200);
         reapChildren();
         if (ready <= 0) continue;
-        Command command;
+        static Command command;
         const ssize_t n = ::recv(node.fd, &command, sizeof command, 0);
-        if (n != static_cast<ssize_t>(sizeof command) || command.op != kExpand) ::_exit(0);
+        if (n < static_cast<ssize_t>(commandSize(0)) || command.op != kExpand || command.runCount < 0 ||
+            command.runCount > kMaxSegmentRuns || n != static_cast<ssize_t>(commandSize(command.runCount))) {
+            ::_exit(0);
+        }
         const pid_t pid = ::fork();
         if (pid < 0) ::_exit(1);
         if (pid == 0) {

@@ -255,7 +255,16 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
         setColour(cr, colour("laser"));
         cairo_fill(cr);
     });
-    v3.add("barrel", 96, 28, [](cairo_t* cr, double w, double h) { metal(cr, 0, h * 0.15, w, h * 0.7); });
+    // The turret turns its barrel about the frame's centre by -92.5 degrees minus the beam's angle,
+    // so the tube is drawn from the centre downward, 2.5 degrees toward the left, to lie along
+    // the beam, as long as the beam's first 72 points.
+    v3.add("barrel", 28, 152, [](cairo_t* cr, double w, double h) {
+        cairo_save(cr);
+        cairo_translate(cr, w / 2, h / 2);
+        cairo_rotate(cr, 2.5 * kPi / 180);
+        metal(cr, -w * 0.32, -8, w * 0.64, h / 2 + 2);
+        cairo_restore(cr);
+    });
     v3.add("turrelWheel", 56, 56, [](cairo_t* cr, double w, double h) { wheel(cr, w, h, colour("metalDark"), 3); });
     v3.add("bigButton", 96, 40, [](cairo_t* cr, double w, double h) {
         roundRect(cr, w * 0.2, 0, w * 0.6, h * 0.6, h * 0.3);

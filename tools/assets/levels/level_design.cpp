@@ -700,10 +700,10 @@ std::vector<double> stripPieceOffsets(int level, const std::string& entry, doubl
 std::string levelXml(const LevelDesign& d) {
     std::ostringstream o;
     const double right = d.frameX + d.frameW;
-    // The walls of the first three boss halls stop 100 units below the top (608 points above a
-    // 768-point screen's bottom): the boss and its helpers leave the hall and come back along
-    // the floor.
-    const bool bossHall = d.number == 15 || d.number == 30 || d.number == 45;
+    // The walls of the boss halls of levels 30 and 45 stop 100 units below the top (608 points
+    // above a 768-point screen's bottom): the saws, the boss and its bombs leave the hall and come
+    // back along the floor. Boss 1 stays in its hall, and so must the ball (level 15).
+    const bool bossHall = d.number == 30 || d.number == 45;
     const double top = d.frameY - 640, bottom = bossHall ? d.frameY + 100 : d.frameY + d.frameH + 320;
     o << "<level number=\"" << d.number << "\">\n";
     o << "  <frame x=\"" << number(d.frameX) << "\" y=\"" << number(d.frameY) << "\" w=\"" << number(d.frameW)

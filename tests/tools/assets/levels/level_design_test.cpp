@@ -464,9 +464,11 @@ TEST(LevelDesignTest, ChildElementsNestInsideTheirEntry) {
 }
 
 // A boss hall's side walls stop high above the floor, so the boss and its helpers can leave the
-// hall and come back; other levels are walled from far above to far below.
+// hall and come back; other levels, and boss 1's hall (where the ball must stay in the room), are
+// walled from far above to far below.
 TEST(LevelDesignTest, ABossHallsWallsLeaveTheFloorLaneOpen) {
-    for (const auto& [level, bottom] : {std::pair{3, 800.0}, std::pair{45, 100.0}}) {
+    for (const auto& [level, bottom] :
+         {std::pair{3, 800.0}, std::pair{15, 800.0}, std::pair{30, 100.0}, std::pair{45, 100.0}}) {
         SCOPED_TRACE(level);
         std::string text = kMinimal;
         text.replace(text.find("level 3"), 7, "level " + std::to_string(level));
