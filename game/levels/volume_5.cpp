@@ -15,4 +15,7 @@ void registerVolume5Levels() {
     registerLevelClass(69, makeLevel69);
     registerLevelClass(70, makeLevel70);
     registerLevelClass(71, makeLevel71);
+    registerLevelClass(72, makeLevel72);
+    registerLevelClass(73, makeLevel73);
+    registerLevelClass(74, makeLevel74);
 }
