@@ -700,24 +700,25 @@ std::vector<double> stripPieceOffsets(int level, const std::string& entry, doubl
 std::string levelXml(const LevelDesign& d) {
     std::ostringstream o;
     const double right = d.frameX + d.frameW;
-    // The walls of the boss halls of levels 30 and 45 stop 100 units below the top (608 points
-    // above a 768-point screen's bottom): the saws, the boss and its bombs leave the hall and come
-    // back along the floor. Boss 1 stays in its hall, and so must the ball (level 15).
+    // The walls of the boss halls of levels 30 and 45 are of category 2: the saws, the boss and its
+    // bombs (whose masks leave that bit out) leave the hall and come back along the floor, while
+    // the ball stays in, as in every level.
     const bool bossHall = d.number == 30 || d.number == 45;
-    const double top = d.frameY - 640, bottom = bossHall ? d.frameY + 100 : d.frameY + d.frameH + 320;
+    const char* wallCategory = bossHall ? " category=\"2\"" : "";
+    const double top = d.frameY - 640, bottom = d.frameY + d.frameH + 320;
     o << "<level number=\"" << d.number << "\">\n";
     o << "  <frame x=\"" << number(d.frameX) << "\" y=\"" << number(d.frameY) << "\" w=\"" << number(d.frameW)
       << "\" h=\"" << number(d.frameH) << "\"/>\n";
     // The left wall's origin stays at x 0, so a restart can move it to a check-point; the right
     // wall stands clear of the finish line.
-    o << "  <frameLeft x=\"0\" y=\"0\" type=\"0\" frc=\"0\" geom=\"1\"><p x=\"" << number(d.frameX)
-      << "\" y=\"" << number(top) << "\"/><p x=\"" << number(d.frameX) << "\" y=\"" << number(bottom)
-      << "\"/></frameLeft>\n";
+    o << "  <frameLeft x=\"0\" y=\"0\" type=\"0\" frc=\"0\" geom=\"1\"" << wallCategory << "><p x=\""
+      << number(d.frameX) << "\" y=\"" << number(top) << "\"/><p x=\"" << number(d.frameX) << "\" y=\""
+      << number(bottom) << "\"/></frameLeft>\n";
     // A boss room keeps the ball on its one screen.
     const bool boss = d.number % 15 == 0;
     o << "  <frameRight x=\"" << number(boss ? right : right + 100)
-      << "\" y=\"0\" type=\"0\" frc=\"0\" geom=\"1\"><p x=\"0\" y=\"" << number(top) << "\"/><p x=\"0\" y=\""
-      << number(bottom) << "\"/></frameRight>\n";
+      << "\" y=\"0\" type=\"0\" frc=\"0\" geom=\"1\"" << wallCategory << "><p x=\"0\" y=\"" << number(top)
+      << "\"/><p x=\"0\" y=\"" << number(bottom) << "\"/></frameRight>\n";
     o << "  <playerBall x=\"" << number(d.ballX()) << "\" y=\"" << number(d.startY)
       << "\" dx=\"0.5\" dy=\"0.5\" z=\"10\" type=\"2\" den=\"1\" frc=\"0.6\" "
          "geom=\"0\"><radius>36</radius></playerBall>\n";

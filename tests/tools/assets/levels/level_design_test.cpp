@@ -463,12 +463,11 @@ TEST(LevelDesignTest, ChildElementsNestInsideTheirEntry) {
     EXPECT_EQ(std::string(hammer.last_child().name()), "marks");
 }
 
-// A boss hall's side walls stop high above the floor, so the boss and its helpers can leave the
-// hall and come back; other levels, and boss 1's hall (where the ball must stay in the room), are
-// walled from far above to far below.
-TEST(LevelDesignTest, ABossHallsWallsLeaveTheFloorLaneOpen) {
-    for (const auto& [level, bottom] :
-         {std::pair{3, 800.0}, std::pair{15, 800.0}, std::pair{30, 100.0}, std::pair{45, 100.0}}) {
+// Every level is walled from far above to far below, so the ball cannot leave it; the walls of
+// the halls of bosses 2 and 3 are of category 2, which the boss and its helpers (saws, bombs)
+// leave out of their masks to run out of the hall and come back.
+TEST(LevelDesignTest, ABossHallsWallsLetOnlyTheBossAndItsHelpersThrough) {
+    for (const auto& [level, category] : {std::pair{3, 0}, std::pair{15, 0}, std::pair{30, 2}, std::pair{45, 2}}) {
         SCOPED_TRACE(level);
         std::string text = kMinimal;
         text.replace(text.find("level 3"), 7, "level " + std::to_string(level));
@@ -480,7 +479,8 @@ TEST(LevelDesignTest, ABossHallsWallsLeaveTheFloorLaneOpen) {
         for (const char* wall : {"frameLeft", "frameRight"}) {
             const pugi::xml_node points = doc.first_child().child(wall);
             EXPECT_EQ(points.first_child().attribute("y").as_double(), -640) << wall;
-            EXPECT_EQ(points.last_child().attribute("y").as_double(), bottom) << wall;
+            EXPECT_EQ(points.last_child().attribute("y").as_double(), 800) << wall;
+            EXPECT_EQ(points.attribute("category").as_int(), category) << wall;
         }
     }
 }
