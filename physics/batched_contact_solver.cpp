@@ -274,15 +274,9 @@ rbBatchedContactSolver::rbBatchedContactSolver(rbContactSolver* solver, int body
         ++colorSize[color];
     }
 
+    static_assert(kLanes == 4, "batches are of four lanes");
     int nextBatch[kMaxColors + 1];
-    for (int c = 0; c < kMaxColors; ++c) {
-        nextBatch[c] = m_batchCount;
-        m_batchCount += (colorSize[c] + kLanes - 1) / kLanes;
-        if (colorSize[c] > 0) m_colorCount = c + 1;
-    }
-    // Constraints that fit no colour get a batch each, solved after the colours.
-    nextBatch[kMaxColors] = m_batchCount;
-    m_batchCount += colorSize[kMaxColors];
+    m_batchCount = rbSimd::LayOutColorBatches(colorSize, kMaxColors, nextBatch, &m_colorCount);
 
     // The scratch arrays stay until the batches go (the allocator is last in, first out).
     m_taken = taken;

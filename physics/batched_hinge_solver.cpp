@@ -182,14 +182,9 @@ rbBatchedHingeSolver::rbBatchedHingeSolver(rbJoint** joints, int jointCount, rbV
         ++colorSize[color];
     }
 
+    static_assert(kLanes == 4, "batches are of four lanes");
     int nextBatch[kMaxColors + 1];
-    for (int c = 0; c < kMaxColors; ++c) {
-        nextBatch[c] = m_batchCount;
-        m_batchCount += (colorSize[c] + kLanes - 1) / kLanes;
-        if (colorSize[c] > 0) m_colorCount = c + 1;
-    }
-    nextBatch[kMaxColors] = m_batchCount;
-    m_batchCount += colorSize[kMaxColors];
+    m_batchCount = rbSimd::LayOutColorBatches(colorSize, kMaxColors, nextBatch, &m_colorCount);
 
     m_batches = static_cast<rbHingeBatch*>(AlignedAllocate(
         allocator, (m_batchCount > 0 ? m_batchCount : 1) * int(sizeof(rbHingeBatch)), &m_raw));

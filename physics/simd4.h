@@ -114,4 +114,19 @@ inline F4 Select(F4 mask, F4 a, F4 b) {
 }
 #endif
 
+// Lays out the batches of a colouring: the colours one after another, each in batches of four
+// constraints, then a batch of its own for every constraint that fit no colour (colour
+// maxColors). Sets nextBatch[c] to colour c's first batch (c = 0..maxColors) and *colorCount to
+// one past the last colour in use; returns the number of batches.
+inline int LayOutColorBatches(const int* colorSize, int maxColors, int* nextBatch, int* colorCount) {
+    int batchCount = 0;
+    for (int c = 0; c < maxColors; ++c) {
+        nextBatch[c] = batchCount;
+        batchCount += (colorSize[c] + 3) / 4;
+        if (colorSize[c] > 0) *colorCount = c + 1;
+    }
+    nextBatch[maxColors] = batchCount;
+    return batchCount + colorSize[maxColors];
+}
+
 }  // namespace rbSimd

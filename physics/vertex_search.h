@@ -66,36 +66,23 @@ int rbWalkToPeak(int count, float slack, const Value& value, float enough, float
     const float margin = 4.0f * slack;
     int bestIndex = start;
     int visited = 1;
-    int i = start;
-    while (visited < count) {
-        i = i + 1 < count ? i + 1 : 0;
-        float v = value(i);
-        ++visited;
-        if (v >= enough) {
-            *peak = v;
-            return i;
-        }
-        if (v > best || (v == best && i < bestIndex)) {
-            best = v;
-            bestIndex = i;
-        } else if (v < best - margin) {
-            break;
-        }
-    }
-    i = start;
-    while (visited < count) {
-        i = i > 0 ? i - 1 : count - 1;
-        float v = value(i);
-        ++visited;
-        if (v >= enough) {
-            *peak = v;
-            return i;
-        }
-        if (v > best || (v == best && i < bestIndex)) {
-            best = v;
-            bestIndex = i;
-        } else if (v < best - margin) {
-            break;
+    // Forwards from the start until the values fall clearly below the peak, then backwards.
+    for (int step = 1; step >= -1; step -= 2) {
+        int i = start;
+        while (visited < count) {
+            i = step > 0 ? (i + 1 < count ? i + 1 : 0) : (i > 0 ? i - 1 : count - 1);
+            float v = value(i);
+            ++visited;
+            if (v >= enough) {
+                *peak = v;
+                return i;
+            }
+            if (v > best || (v == best && i < bestIndex)) {
+                best = v;
+                bestIndex = i;
+            } else if (v < best - margin) {
+                break;
+            }
         }
     }
     *peak = best;
