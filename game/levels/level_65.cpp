@@ -6,14 +6,6 @@
 
 namespace {
 
-// A cart: the cargo body on two steel wheels, fixed to it by the level file's joints.
-rbBody* createCart(Level& level, const std::string& cargoFrame) {
-    rbBody* cargo = level.createSpriteWithBody("cargo1", cargoFrame);
-    for (const char* wheel : {"wheel1", "wheel2"})
-        level.createSpriteWithBody(wheel, "steelWheel")->m_angularDamping = 1.0f;
-    return cargo;
-}
-
 class Level_65 : public Level {
 public:
     explicit Level_65(int n)

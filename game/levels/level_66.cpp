@@ -8,10 +8,8 @@ namespace {
 class Level_66 : public Level {
 public:
     explicit Level_66(int n) : Level(n, levelNeeds({"cargo1", "wheel1", "wheel2"})) {
-        cargo1_ = createSpriteWithBody("cargo1", "thornCargo");
+        cargo1_ = createCart(*this, "thornCargo");
         cargo1_->m_deadly = true;
-        for (const char* wheel : {"wheel1", "wheel2"})
-            createSpriteWithBody(wheel, "steelWheel")->m_angularDamping = 1.0f;
         createJoints();
     }
 

@@ -31,6 +31,15 @@ inline rbRevoluteJoint* revoluteJoint(Level& level, int id) {
     return joint && joint->GetType() == e_revoluteJoint ? static_cast<rbRevoluteJoint*>(joint) : nullptr;
 }
 
+// A cart: the cargo body "cargo1" drawn with `cargoFrame` on two steel wheels "wheel1"/"wheel2",
+// fixed to it by the level file's joints. Returns the cargo body.
+inline rbBody* createCart(Level& level, const std::string& cargoFrame) {
+    rbBody* cargo = level.createSpriteWithBody("cargo1", cargoFrame);
+    for (const char* wheel : {"wheel1", "wheel2"})
+        level.createSpriteWithBody(wheel, "steelWheel")->m_angularDamping = 1.0f;
+    return cargo;
+}
+
 // The frame's bottom edge in points.
 inline float frameBottom(const Level& level) {
     return level.frame.origin.y;
