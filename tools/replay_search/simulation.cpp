@@ -16,6 +16,7 @@
 #include "game/core/game.h"
 #include "game/core/game_tables.h"
 #include "game/level/level.h"
+#include "game/objects/bosses/boss_5.h"
 #include "game/objects/live_object.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
@@ -168,6 +169,21 @@ float progressOf(Level& level) {
         // Volumes 4 and 5 pass a check-point inside its box, the others anywhere right of it.
         if (level.volume >= 4) return score - std::hypot(p.x - c.x, p.y - (c.y + 72.0f));
         return score - std::max(0.0f, c.x + 1.0f - p.x) + 0.01f * p.x;
+    }
+    if (auto* boss5 = dynamic_cast<Boss5*>(level.boss)) {
+        // The last boss is hurt only by the stone its trigger drops, and its finale is won by
+        // touching the key three times: while the trigger or the key is in the room, head for
+        // it. A dropped stone waits for the boss to pass the middle, so a touch is worth more
+        // than the way across the room to the trigger's next place; while a stone waits,
+        // touching again only drops it anew. Each touch of the finale's key moves it away.
+        const Boss5Props& props = boss5->props;
+        if (props.keyBody && !props.keyParked()) {
+            float s = score + 50000.0f + 300.0f * level.player->health;
+            if (props.stoneBody) s += 3000.0f;
+            if (boss5->state == 10) s += 20000.0f * static_cast<float>(3 - boss5->keyHits);
+            const rbVec2 k = props.keyBody->GetPosition();
+            return s - std::hypot(p.x - k.x * 48.0f, p.y - k.y * 48.0f);
+        }
     }
     if (level.boss && level.boss->node) {
         // A boss is beaten from above: keep near it (inside the room) rather than pressed to a wall
