@@ -91,6 +91,7 @@ Report measure(Level& level, int frames, int status) {
                    static_cast<float>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6f;
     r.hash = LevelRunner::stateHash(level);
     r.objects = objectsOf(level);
+    r.bossFight = level.boss != nullptr ? 1 : 0;
     return r;
 }
 
@@ -158,6 +159,9 @@ void silence(const SimulationSetup& setup) {
 
 }  // namespace
 
+// A check-point of volumes 1-3 this far (points) above the ball is out of its reach.
+constexpr float kHighCheckPoint = 96.0f;
+
 float progressOf(Level& level) {
     float score = 100000.0f * static_cast<float>(level.session().checkPoint);
     if (auto* boss = dynamic_cast<LiveObject*>(level.boss)) score -= 1000.0f * boss->health;
@@ -168,7 +172,12 @@ float progressOf(Level& level) {
         const gx::GxPoint c = level.checkPoints[next];
         // Volumes 4 and 5 pass a check-point inside its box, the others anywhere right of it.
         if (level.volume >= 4) return score - std::hypot(p.x - c.x, p.y - (c.y + 72.0f));
-        return score - std::max(0.0f, c.x + 1.0f - p.x) + 0.01f * p.x;
+        // A check-point high above the ball (a cliff top a lift climbs to) is passed by x but
+        // reached by height: while the ball is far below it, every point of height counts half
+        // as much as one toward it, so the ride up is progress the search sees, while a slope
+        // down still leads on.
+        const float below = std::max(0.0f, c.y - kHighCheckPoint - p.y);
+        return score - std::max(0.0f, c.x + 1.0f - p.x) + 0.01f * p.x - 0.5f * below;
     }
     if (auto* boss5 = dynamic_cast<Boss5*>(level.boss)) {
         // The last boss is hurt only by the stone its trigger drops, and its finale is won by
