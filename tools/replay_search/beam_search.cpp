@@ -58,8 +58,9 @@ constexpr int kPerArrangement = 2;
 // then) is the one that survives the charge.
 constexpr float kNicheWidth = 128.0f;
 constexpr float kNicheHeight = 160.0f;
-// A boss fight has pauses (the boss's patrol, a rest) longer than a level's usual stall.
-constexpr int kBossStallFrames = 600;
+// A boss fight has pauses (the boss's round, its rest, the next wave of its boxes) longer than a
+// level's usual stall.
+constexpr int kBossStallFrames = 900;
 
 class Coordinator {
 public:

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -95,6 +97,46 @@ Report measure(Level& level, int frames, int status) {
     return r;
 }
 
+// A serving process sleeps until its coordinator writes or one of its children ends: the end of
+// a child (SIGCHLD) writes a byte into the process's own pipe, which it waits on beside its
+// connection. Thousands of kept states wait at once, so none of them may wake on a timer.
+int wakeRead = -1;
+int wakeWrite = -1;
+pid_t wakeOwner = 0;
+
+void childEnded(int) {
+    const int saved = errno;
+    if (wakeWrite >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wakeWrite, &byte, 1);
+    }
+    errno = saved;
+}
+
+// The pipe of this process (a forked copy makes its own: the one it inherited is its parent's).
+void makeWakePipe() {
+    if (wakeOwner == ::getpid()) return;
+    if (wakeRead >= 0) ::close(wakeRead);
+    if (wakeWrite >= 0) ::close(wakeWrite);
+    wakeRead = wakeWrite = -1;
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) ::_exit(1);
+    wakeRead = fds[0];
+    wakeWrite = fds[1];
+    wakeOwner = ::getpid();
+    struct sigaction action {};
+    action.sa_handler = childEnded;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    ::sigaction(SIGCHLD, &action, nullptr);
+}
+
+void drainWakePipe() {
+    char buffer[64];
+    while (::read(wakeRead, buffer, sizeof buffer) > 0) {
+    }
+}
+
 // Children that ended without being told to (a crash, a sanitizer report) are reported, so
 // the coordinator does not wait for them.
 void reapChildren() {
@@ -119,11 +161,13 @@ void reapChildren() {
 void reportAndServe(const Report& report, bool keep) {
     node.fd = connectTo(node.socket);
     if (node.fd < 0 || !sendAll(node.fd, &report, sizeof report) || !keep) ::_exit(0);
+    makeWakePipe();
     for (;;) {
-        pollfd p{node.fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, 200);
+        pollfd p[2] = {{node.fd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+        const int ready = ::poll(p, 2, -1);
+        if (ready > 0 && (p[1].revents & POLLIN)) drainWakePipe();
         reapChildren();
-        if (ready <= 0) continue;
+        if (ready <= 0 || !(p[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         static Command command;
         const ssize_t n = ::recv(node.fd, &command, sizeof command, 0);
         if (n < static_cast<ssize_t>(commandSize(0)) || command.op != kExpand || command.runCount < 0 ||
@@ -199,8 +243,11 @@ float progressOf(Level& level) {
         // where its charge crushes the ball, and unhurt (three blows lose the ball; one blow to the
         // boss is worth more than one to the ball).
         const float left = level.frame.origin.x, right = left + level.frame.size.width;
+        // Some bosses take no blow until the boxes they send are beaten: each kill counts too.
         const float bossX = std::min(std::max(level.boss->node->getPosition().x, left + 64.0f), right - 64.0f);
-        return score + 50000.0f + 300.0f * level.player->health - std::fabs(p.x - bossX);
+        const int kills = level.session().bankedKills + level.kills;
+        return score + 50000.0f + 300.0f * level.player->health + 2000.0f * static_cast<float>(kills) -
+               std::fabs(p.x - bossX);
     }
     if (level.winTeleport) {
         const rbVec2 t = level.winTeleport->GetPosition();
