@@ -19,6 +19,7 @@
 #include "game/core/game_tables.h"
 #include "game/level/level.h"
 #include "game/objects/bosses/boss_5.h"
+#include "game/objects/bosses/boss_box.h"
 #include "game/objects/live_object.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
@@ -205,6 +206,8 @@ void silence(const SimulationSetup& setup) {
 
 // A check-point of volumes 1-3 this far (points) above the ball is out of its reach.
 constexpr float kHighCheckPoint = 96.0f;
+// How far (points) from a boss that is not tired the ball waits for its chance.
+constexpr float kBossJumpAway = 250.0f;
 
 float progressOf(Level& level) {
     float score = 100000.0f * static_cast<float>(level.session().checkPoint);
@@ -239,15 +242,23 @@ float progressOf(Level& level) {
         }
     }
     if (level.boss && level.boss->node) {
-        // A boss is beaten from above: keep near it (inside the room) rather than pressed to a wall
-        // where its charge crushes the ball, and unhurt (three blows lose the ball; one blow to the
-        // boss is worth more than one to the ball).
+        // A boss is beaten from above while it is tired: then keep near it (inside the room)
+        // rather than pressed to a wall where its charge crushes the ball. Otherwise keep a jump
+        // away: a ball that lands on a calm boss only calms it again, so sitting on it holds the
+        // fight still for good (boss 3 throwing bombs is the exception: stay close under them).
+        // And unhurt: three blows lose the ball; one blow to the boss is worth more than one to
+        // the ball.
         const float left = level.frame.origin.x, right = left + level.frame.size.width;
-        // Some bosses take no blow until the boxes they send are beaten: each kill counts too.
         const float bossX = std::min(std::max(level.boss->node->getPosition().x, left + 64.0f), right - 64.0f);
+        float away = std::fabs(p.x - bossX);
+        if (const auto* bossBox = dynamic_cast<const BossBox*>(level.boss)) {
+            const bool tired = bossBox->mood == 2 && bossBox->timer > 0;
+            const bool bombs = bossBox->bossNumber == 3 && bossBox->state == 3;
+            if (!tired && !bombs) away = std::fabs(away - kBossJumpAway);
+        }
+        // Some bosses take no blow until the boxes they send are beaten: each kill counts too.
         const int kills = level.session().bankedKills + level.kills;
-        return score + 50000.0f + 300.0f * level.player->health + 2000.0f * static_cast<float>(kills) -
-               std::fabs(p.x - bossX);
+        return score + 50000.0f + 300.0f * level.player->health + 2000.0f * static_cast<float>(kills) - away;
     }
     if (level.winTeleport) {
         const rbVec2 t = level.winTeleport->GetPosition();
