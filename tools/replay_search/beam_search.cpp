@@ -52,6 +52,15 @@ constexpr float kFreshGain = 24.0f;
 // A widened beam shares its places among the arrangements of the other movable bodies, at least
 // this many each.
 constexpr int kPerArrangement = 2;
+// In a boss fight the beam also keeps the best state of each part of the room (cells of this
+// many points across and up), at most twice the beam's width of them: a greedy beam runs at the
+// boss and is hit, while a state that keeps away on the stairs or by a wall (worth less until
+// then) is the one that survives the charge.
+constexpr float kNicheWidth = 128.0f;
+constexpr float kNicheHeight = 160.0f;
+// A boss fight has pauses (the boss's round, its rest, the next wave of its boxes) longer than a
+// level's usual stall.
+constexpr int kBossStallFrames = 900;
 
 class Coordinator {
 public:
@@ -101,8 +110,10 @@ public:
             const float ratio = header_.mode == 1 ? 2.0f : 3.0f;
             maxFrames = static_cast<int>(std::lround((target + 2.0f) * ratio * 60.0f)) + 120;
         }
+        bossFight_ = root.bossFight != 0;
         const int segmentFrames = options_.segmentFrames;
-        const int stallWindow = std::max(2, (options_.stallFrames + segmentFrames - 1) / segmentFrames);
+        const int stallFrames = bossFight_ ? std::max(options_.stallFrames, kBossStallFrames) : options_.stallFrames;
+        const int stallWindow = std::max(2, (stallFrames + segmentFrames - 1) / segmentFrames);
         freshWindow_ = std::max(2, (60 + segmentFrames - 1) / segmentFrames);
 
         // kept[g]: the beam after generation g, and the first generation of the current section
@@ -332,19 +343,40 @@ private:
         std::set<uint64_t> states;
         std::map<uint64_t, int> arrangements;
         std::vector<int> out;
+        auto cellOf = [widened](const Report& r) {
+            return std::make_tuple(r.checkPoint, static_cast<int>(std::floor(r.x / 12.0f)),
+                                   static_cast<int>(std::floor(r.y / 12.0f)), static_cast<int>(std::lround(r.vx)),
+                                   static_cast<int>(std::lround(r.vy / 2.0f)), widened ? r.objects : 0);
+        };
+        if (bossFight_) {
+            std::set<std::tuple<int, int, int>> niches;
+            for (int id : alive) {
+                if (static_cast<int>(niches.size()) >= 2 * width) break;
+                const Report& r = candidates_[static_cast<size_t>(id)].report;
+                const auto niche = std::make_tuple(r.checkPoint, static_cast<int>(std::floor(r.x / kNicheWidth)),
+                                                   static_cast<int>(std::floor(r.y / kNicheHeight)));
+                if (niches.count(niche) || states.count(r.hash) || cells.count(cellOf(r))) continue;
+                niches.insert(niche);
+                states.insert(r.hash);
+                cells.insert(cellOf(r));
+                arrangements[widened ? r.objects : 0] += 1;
+                out.push_back(id);
+            }
+        }
+        const size_t limit = out.size() + static_cast<size_t>(width);
         for (int id : alive) {
+            if (out.size() >= limit) break;
             const Report& r = candidates_[static_cast<size_t>(id)].report;
             const uint64_t objects = widened ? r.objects : 0;
-            const auto cell = std::make_tuple(r.checkPoint, static_cast<int>(std::floor(r.x / 12.0f)),
-                                              static_cast<int>(std::floor(r.y / 12.0f)),
-                                              static_cast<int>(std::lround(r.vx)), static_cast<int>(std::lround(r.vy / 2.0f)),
-                                              objects);
             if (widened && arrangements[objects] >= share) continue;
-            if (!states.insert(r.hash).second || !cells.insert(cell).second) continue;
+            if (!states.insert(r.hash).second || !cells.insert(cellOf(r)).second) continue;
             arrangements[objects] += 1;
             out.push_back(id);
-            if (static_cast<int>(out.size()) >= width) break;
         }
+        // In the order of rank, the best first.
+        std::map<int, size_t> rank;
+        for (size_t i = 0; i < alive.size(); ++i) rank[alive[i]] = i;
+        std::sort(out.begin(), out.end(), [&rank](int a, int b) { return rank[a] < rank[b]; });
         return out;
     }
 
@@ -446,6 +478,7 @@ private:
     pid_t root_ = -1;
     int inFlight_ = 0;
     int freshWindow_ = 4;
+    bool bossFight_ = false;
     std::set<uint64_t> doomed_;  // states of runs that were all lost soon after
 };
 

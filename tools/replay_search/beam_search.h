@@ -12,6 +12,10 @@
 // the states still moving forward ahead of those that stopped, and holds at most a few states per
 // arrangement of the level's other movable bodies, so that runs that moved things differently
 // live side by side. Past the point where it stalled it narrows to the normal beam again.
+//
+// In a boss fight the beam also holds the best state of each part of the room, so that a state
+// keeping out of the boss's way outlives the greedy ones the boss hits, and a pause as long as
+// the boss's round is not taken for a stall.
 #pragma once
 
 #include <functional>

@@ -57,6 +57,9 @@ struct Report {
     // Where the other movable bodies lie (the cells of 1 m that hold the dynamic bodies other
     // than the ball, hashed): states that left a crate in different places differ here.
     uint64_t objects = 0;
+    // The level is a boss fight (the boss's hall): the coordinator keeps the beam spread over
+    // the room and waits longer before it calls a pause a stall.
+    int32_t bossFight = 0;
 };
 
 inline uint8_t keysOf(const ControlState& s) {

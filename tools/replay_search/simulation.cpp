@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -17,6 +19,7 @@
 #include "game/core/game_tables.h"
 #include "game/level/level.h"
 #include "game/objects/bosses/boss_5.h"
+#include "game/objects/bosses/boss_box.h"
 #include "game/objects/live_object.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
@@ -91,7 +94,48 @@ Report measure(Level& level, int frames, int status) {
                    static_cast<float>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6f;
     r.hash = LevelRunner::stateHash(level);
     r.objects = objectsOf(level);
+    r.bossFight = level.boss != nullptr ? 1 : 0;
     return r;
+}
+
+// A serving process sleeps until its coordinator writes or one of its children ends: the end of
+// a child (SIGCHLD) writes a byte into the process's own pipe, which it waits on beside its
+// connection. Thousands of kept states wait at once, so none of them may wake on a timer.
+int wakeRead = -1;
+int wakeWrite = -1;
+pid_t wakeOwner = 0;
+
+void childEnded(int) {
+    const int saved = errno;
+    if (wakeWrite >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wakeWrite, &byte, 1);
+    }
+    errno = saved;
+}
+
+// The pipe of this process (a forked copy makes its own: the one it inherited is its parent's).
+void makeWakePipe() {
+    if (wakeOwner == ::getpid()) return;
+    if (wakeRead >= 0) ::close(wakeRead);
+    if (wakeWrite >= 0) ::close(wakeWrite);
+    wakeRead = wakeWrite = -1;
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) ::_exit(1);
+    wakeRead = fds[0];
+    wakeWrite = fds[1];
+    wakeOwner = ::getpid();
+    struct sigaction action {};
+    action.sa_handler = childEnded;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    ::sigaction(SIGCHLD, &action, nullptr);
+}
+
+void drainWakePipe() {
+    char buffer[64];
+    while (::read(wakeRead, buffer, sizeof buffer) > 0) {
+    }
 }
 
 // Children that ended without being told to (a crash, a sanitizer report) are reported, so
@@ -118,11 +162,13 @@ void reapChildren() {
 void reportAndServe(const Report& report, bool keep) {
     node.fd = connectTo(node.socket);
     if (node.fd < 0 || !sendAll(node.fd, &report, sizeof report) || !keep) ::_exit(0);
+    makeWakePipe();
     for (;;) {
-        pollfd p{node.fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, 200);
+        pollfd p[2] = {{node.fd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+        const int ready = ::poll(p, 2, -1);
+        if (ready > 0 && (p[1].revents & POLLIN)) drainWakePipe();
         reapChildren();
-        if (ready <= 0) continue;
+        if (ready <= 0 || !(p[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         static Command command;
         const ssize_t n = ::recv(node.fd, &command, sizeof command, 0);
         if (n < static_cast<ssize_t>(commandSize(0)) || command.op != kExpand || command.runCount < 0 ||
@@ -158,6 +204,11 @@ void silence(const SimulationSetup& setup) {
 
 }  // namespace
 
+// A check-point of volumes 1-3 this far (points) above the ball is out of its reach.
+constexpr float kHighCheckPoint = 96.0f;
+// How far (points) from a boss that is not tired the ball waits for its chance.
+constexpr float kBossJumpAway = 250.0f;
+
 float progressOf(Level& level) {
     float score = 100000.0f * static_cast<float>(level.session().checkPoint);
     if (auto* boss = dynamic_cast<LiveObject*>(level.boss)) score -= 1000.0f * boss->health;
@@ -168,7 +219,12 @@ float progressOf(Level& level) {
         const gx::GxPoint c = level.checkPoints[next];
         // Volumes 4 and 5 pass a check-point inside its box, the others anywhere right of it.
         if (level.volume >= 4) return score - std::hypot(p.x - c.x, p.y - (c.y + 72.0f));
-        return score - std::max(0.0f, c.x + 1.0f - p.x) + 0.01f * p.x;
+        // A check-point high above the ball (a cliff top a lift climbs to) is passed by x but
+        // reached by height: while the ball is far below it, every point of height counts half
+        // as much as one toward it, so the ride up is progress the search sees, while a slope
+        // down still leads on.
+        const float below = std::max(0.0f, c.y - kHighCheckPoint - p.y);
+        return score - std::max(0.0f, c.x + 1.0f - p.x) + 0.01f * p.x - 0.5f * below;
     }
     if (auto* boss5 = dynamic_cast<Boss5*>(level.boss)) {
         // The last boss is hurt only by the stone its trigger drops, and its finale is won by
@@ -186,12 +242,23 @@ float progressOf(Level& level) {
         }
     }
     if (level.boss && level.boss->node) {
-        // A boss is beaten from above: keep near it (inside the room) rather than pressed to a wall
-        // where its charge crushes the ball, and unhurt (three blows lose the ball; one blow to the
-        // boss is worth more than one to the ball).
+        // A boss is beaten from above while it is tired: then keep near it (inside the room)
+        // rather than pressed to a wall where its charge crushes the ball. Otherwise keep a jump
+        // away: a ball that lands on a calm boss only calms it again, so sitting on it holds the
+        // fight still for good (boss 3 throwing bombs is the exception: stay close under them).
+        // And unhurt: three blows lose the ball; one blow to the boss is worth more than one to
+        // the ball.
         const float left = level.frame.origin.x, right = left + level.frame.size.width;
         const float bossX = std::min(std::max(level.boss->node->getPosition().x, left + 64.0f), right - 64.0f);
-        return score + 50000.0f + 300.0f * level.player->health - std::fabs(p.x - bossX);
+        float away = std::fabs(p.x - bossX);
+        if (const auto* bossBox = dynamic_cast<const BossBox*>(level.boss)) {
+            const bool tired = bossBox->mood == 2 && bossBox->timer > 0;
+            const bool bombs = bossBox->bossNumber == 3 && bossBox->state == 3;
+            if (!tired && !bombs) away = std::fabs(away - kBossJumpAway);
+        }
+        // Some bosses take no blow until the boxes they send are beaten: each kill counts too.
+        const int kills = level.session().bankedKills + level.kills;
+        return score + 50000.0f + 300.0f * level.player->health + 2000.0f * static_cast<float>(kills) - away;
     }
     if (level.winTeleport) {
         const rbVec2 t = level.winTeleport->GetPosition();

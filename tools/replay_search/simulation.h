@@ -19,8 +19,9 @@ struct SimulationSetup {
 };
 
 // How far a run has come, higher is better: check-points passed, the boss's lost health (and in a
-// boss fight the ball's own), and the distance to the next goal (the next check-point, the
-// volume-4 teleport, the boss, or the finish line).
+// boss fight the ball's own), and the distance to the next goal (the next check-point, and its
+// height when it lies far above the ball; the volume-4 teleport; the boss, or the last boss's
+// trigger and key; or the finish line).
 float progressOf(Level& level);
 
 // Builds the level the header names (level, mode, check-point, seed, skin; its input is ignored)
