@@ -18,4 +18,5 @@ void registerVolume5Levels() {
     registerLevelClass(72, makeLevel72);
     registerLevelClass(73, makeLevel73);
     registerLevelClass(74, makeLevel74);
+    registerLevelClass(75, makeLevel75);
 }

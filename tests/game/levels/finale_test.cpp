@@ -3,7 +3,8 @@
 // the cage opens, and 2 s later the won level hands over to the game. The level goes for good,
 // progress moves on to 76 and is saved, and in normal mode the last boss video plays, after which
 // the level selection opens on the fifth volume with the news alert; in time attack the selection
-// comes straight away, without a video. Also the layer of level 75 on screens of several shapes.
+// comes straight away, without a video. Also the layer of level 75 on screens of several shapes,
+// and a hall file without one of the boss's props refused by the class.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,10 +35,6 @@ protected:
         // of level 75 (the hall's file takes the place of the bundle's, if any).
         levels.write("level_75.xml", kxtest::boss5ArenaXml(kxtest::centredBox("body_0", 320, 447.5f, 1040, 65, 0)));
         registerLevelClass(75, makeLevel75);
-    }
-    void TearDown() override {
-        registerLevelClass(75, nullptr);
-        MenuTest::TearDown();
     }
 
     // Level 75 from its finale, reached from the level selection; plays until the level is
@@ -165,6 +162,40 @@ TEST_F(Level75LayerTest, TheLayerIsRaisedAndWiderScreensSeeASixteenByNinePicture
         EXPECT_NEAR(level75.y, base.y * 1.5f + (1 - s) * H / s, 1e-3);
     }
     gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(1024, H));
+}
+
+// The entry `name` (an element and its children, or a childless one) taken out of `xml`.
+std::string withoutEntry(std::string xml, const std::string& name) {
+    const size_t start = xml.find("<" + name + " ");
+    if (start == std::string::npos) return xml;
+    const std::string close = "</" + name + ">";
+    const size_t tag = xml.find('>', start);
+    const size_t end = xml[tag - 1] == '/' ? tag + 1 : xml.find(close, start) + close.size();
+    return xml.erase(start, end - start);
+}
+
+// A hall without one of the props the last boss builds is refused when it loads, with a message
+// naming the missing entry, instead of a boss built around bodies that are not there.
+TEST_F(Level75LayerTest, AHallWithoutOneOfTheBosssPropsIsRefusedNamingIt) {
+    const std::string hall = kxtest::boss5ArenaXml(kxtest::centredBox("body_0", 320, 447.5f, 1040, 65, 0));
+    for (const char* name : {"", "bossKey", "stairs_1", "stone", "cage", "princessBall", "emitter_4"}) {
+        SCOPED_TRACE(name);
+        const std::string xml = *name ? withoutEntry(hall, name) : hall;
+        ASSERT_TRUE(!*name || xml.size() < hall.size()) << "the hall has no entry " << name;
+        writeLevel(75, xml);
+        RunOptions options;
+        options.extraFrames = 0;
+        options.makeLevel = [](int n) { return makeLevel75(n); };
+        LevelRunner runner(host_, options);
+        const RunOutcome out = runner.run(replay(75, "2 -\n"));
+        if (*name) {
+            EXPECT_NE(out.refused.find("\"" + std::string(name) + "\": entry the level uses is missing"),
+                      std::string::npos)
+                << out.refused;
+        } else {
+            EXPECT_EQ(out.refused, "");
+        }
+    }
 }
 
 }  // namespace
