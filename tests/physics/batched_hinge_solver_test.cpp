@@ -8,36 +8,10 @@
 
 #include "physics/joints/revolute_joint.h"
 #include "physics/stack_allocator.h"
+#include "tests/physics/island_view.h"
 #include "tests/physics/scene.h"
 
 namespace {
-
-// The island's view of a world's joints (bodies in body-list order), set up as the island
-// sets them up before its velocity iterations.
-struct Island {
-    explicit Island(rbWorld* world) {
-        for (rbBody* b = world->GetBodyList(); b; b = b->GetNext()) {
-            b->m_islandIndex = static_cast<int>(bodies.size());
-            bodies.push_back(b);
-            positions.push_back(rbPosition{b->m_sweep.c, b->m_sweep.a, b->m_xf.q, b->m_sweep.a});
-            velocities.push_back(rbVelocity{b->m_linearVelocity, b->m_angularVelocity});
-        }
-        for (rbJoint* j = world->GetJointList(); j; j = j->GetNext()) joints.push_back(j);
-        data.step.dt = Scene::kStep;
-        data.step.inv_dt = 1.0f / Scene::kStep;
-        data.step.dtRatio = 1.0f;
-        data.step.warmStarting = true;
-        data.positions = positions.data();
-        data.velocities = velocities.data();
-        for (rbJoint* j : joints) j->InitVelocityConstraints(data);
-    }
-
-    std::vector<rbBody*> bodies;
-    std::vector<rbPosition> positions;
-    std::vector<rbVelocity> velocities;
-    std::vector<rbJoint*> joints;
-    rbSolverData data;
-};
 
 rbRevoluteJoint* Hinge(rbWorld* world, rbBody* a, rbBody* b, rbVec2 anchor) {
     rbRevoluteJointDef def;
@@ -110,7 +84,8 @@ TEST(BatchedHingeSolverTest, BatchesShareNoMovingBodyAndTakeOnlyPlainHinges) {
         SCOPED_TRACE(c.name);
         HingeScene hs(c.links, c.spokes);
         hs.scene.Step(20);  // the flap comes to rest on its limit
-        Island island(hs.scene.world.get());
+        IslandView island(hs.scene.world.get());
+        island.InitJoints();
         ASSERT_NE(hs.limited->GetLimitState(), e_inactiveLimit);
         int joints = static_cast<int>(island.joints.size());
         EXPECT_EQ(rbBatchedHingeSolver::CountPlainHinges(island.joints.data(), joints), c.links + c.spokes);
@@ -161,7 +136,8 @@ TEST(BatchedHingeSolverTest, IndependentHingesMatchTheSequentialPassExactly) {
             moving.push_back(arm);
         }
         scene.Step(5);
-        Island island(scene.world.get());
+        IslandView island(scene.world.get());
+        island.InitJoints();
         int joints = static_cast<int>(island.joints.size());
         if (batchedHinges) {
             rbBatchedHingeSolver batched(island.joints.data(), joints, island.velocities.data(),
@@ -171,7 +147,7 @@ TEST(BatchedHingeSolverTest, IndependentHingesMatchTheSequentialPassExactly) {
             batched.StoreImpulses();
         } else {
             for (int i = 0; i < Scene::kVelocityIterations; ++i) {
-                for (rbJoint* j : island.joints) j->SolveVelocityConstraints(island.data);
+                for (rbJoint* j : island.joints) j->SolveVelocityConstraints(island.jointData);
             }
         }
         std::vector<float> state;

@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include <vector>
+
+#include "tests/physics/island_view.h"
 #include "tests/physics/joints/joint_world.h"
+#include "tests/physics/scene.h"
 
 using RevoluteJointTest = JointWorld;
 
@@ -188,4 +192,104 @@ TEST_F(RevoluteJointTest, LimitImpulseSurvivesOnlyWhileTheStateStays) {
     joint->InitVelocityConstraints(data);
     EXPECT_EQ(joint->GetLimitState(), e_atUpperLimit);
     EXPECT_EQ(joint->m_impulse.z, 0.0f);
+}
+
+namespace {
+
+// A swinging chain (plain hinges), a motorised wheel (its position pass alone is plain), a flap
+// resting on its limit (nothing plain) and a hinge whose limit is enabled but not reached.
+struct MixedHinges {
+    MixedHinges() {
+        rbBody* anchor = scene.AddCircle(rb_staticBody, rbVec2(-5.0f, 10.0f), 0.1f);
+        rbBody* previous = anchor;
+        for (int i = 0; i < 6; ++i) {
+            rbBody* link = scene.AddBox(rb_dynamicBody, rbVec2(-4.75f + 0.5f * i, 10.0f), 0.25f, 0.0625f, 20.0f);
+            rbRevoluteJointDef def;
+            def.Initialize(previous, link, rbVec2(-5.0f + 0.5f * i, 10.0f));
+            joints.push_back(static_cast<rbRevoluteJoint*>(scene.world->CreateJoint(&def)));
+            previous = link;
+        }
+        rbBody* ground = scene.AddBox(rb_staticBody, rbVec2(0.0f, -1.0f), 20.0f, 1.0f);
+        rbBody* wheel = scene.AddCircle(rb_dynamicBody, rbVec2(5.0f, 2.0f), 0.5f);
+        rbRevoluteJointDef motor;
+        motor.Initialize(ground, wheel, wheel->GetPosition());
+        motor.enableMotor = true;
+        motor.motorSpeed = 3.0f;
+        motor.maxMotorTorque = 50.0f;
+        joints.push_back(static_cast<rbRevoluteJoint*>(scene.world->CreateJoint(&motor)));
+        rbBody* flap = scene.AddBox(rb_dynamicBody, rbVec2(9.0f, 2.0f), 1.0f, 0.1f);
+        rbRevoluteJointDef limit;
+        limit.Initialize(ground, flap, rbVec2(8.0f, 2.0f));
+        limit.enableLimit = true;
+        limit.lowerAngle = -0.3f;
+        limit.upperAngle = 0.3f;
+        joints.push_back(static_cast<rbRevoluteJoint*>(scene.world->CreateJoint(&limit)));
+        rbBody* loose = scene.AddBox(rb_dynamicBody, rbVec2(-9.0f, 2.0f), 1.0f, 0.1f);
+        rbRevoluteJointDef wide;
+        wide.Initialize(ground, loose, rbVec2(-10.0f, 2.0f));
+        wide.enableLimit = true;
+        wide.lowerAngle = -3.0f;
+        wide.upperAngle = 3.0f;
+        joints.push_back(static_cast<rbRevoluteJoint*>(scene.world->CreateJoint(&wide)));
+        scene.Step(30);  // the chain swings, the flap rests on its limit
+    }
+
+    Scene scene;
+    std::vector<rbRevoluteJoint*> joints;
+};
+
+}  // namespace
+
+// The island calls the plain passes directly: they must leave every velocity, position,
+// impulse and tolerance answer exactly as the general passes would.
+TEST(RevoluteJointPlainPassTest, PlainPassesMatchTheGeneralPassesToTheBit) {
+    MixedHinges direct, general;
+    IslandView directIsland(direct.scene.world.get()), generalIsland(general.scene.world.get());
+    directIsland.InitJoints();
+    generalIsland.InitJoints();
+
+    const size_t last = direct.joints.size() - 1;
+    for (size_t j = 0; j + 3 < last; ++j) {
+        EXPECT_TRUE(direct.joints[j]->HasPlainVelocityPass());
+        EXPECT_TRUE(direct.joints[j]->HasPlainPositionPass());
+    }
+    EXPECT_FALSE(direct.joints[last - 2]->HasPlainVelocityPass());  // the motor
+    EXPECT_TRUE(direct.joints[last - 2]->HasPlainPositionPass());
+    ASSERT_EQ(direct.joints[last - 1]->GetLimitState(), e_atLowerLimit);
+    EXPECT_FALSE(direct.joints[last - 1]->HasPlainVelocityPass());
+    EXPECT_FALSE(direct.joints[last - 1]->HasPlainPositionPass());
+    EXPECT_TRUE(direct.joints[last]->HasPlainVelocityPass());  // limit enabled, not reached
+    EXPECT_TRUE(direct.joints[last]->HasPlainPositionPass());
+
+    for (int i = 0; i < Scene::kVelocityIterations; ++i) {
+        for (rbRevoluteJoint* j : direct.joints) {
+            if (j->HasPlainVelocityPass()) {
+                j->SolvePointVelocity(directIsland.jointData);
+            } else {
+                j->SolveVelocityConstraints(directIsland.jointData);
+            }
+        }
+        for (rbRevoluteJoint* j : general.joints) j->SolveVelocityConstraints(generalIsland.jointData);
+    }
+    for (int i = 0; i < Scene::kPositionIterations; ++i) {
+        for (size_t k = 0; k < direct.joints.size(); ++k) {
+            rbRevoluteJoint* j = direct.joints[k];
+            bool okay = j->HasPlainPositionPass() ? j->SolvePointPosition(directIsland.jointData)
+                                                  : j->SolvePositionConstraints(directIsland.jointData);
+            EXPECT_EQ(okay, general.joints[k]->SolvePositionConstraints(generalIsland.jointData)) << k;
+        }
+    }
+
+    for (size_t b = 0; b < directIsland.velocities.size(); ++b) {
+        const rbVelocity& v = directIsland.velocities[b];
+        const rbVelocity& w = generalIsland.velocities[b];
+        EXPECT_TRUE(v.v.x == w.v.x && v.v.y == w.v.y && v.w == w.w) << "velocity of body " << b;
+        const rbPosition& p = directIsland.positions[b];
+        const rbPosition& q = generalIsland.positions[b];
+        EXPECT_TRUE(p.c.x == q.c.x && p.c.y == q.c.y && p.a == q.a) << "position of body " << b;
+    }
+    for (size_t k = 0; k < direct.joints.size(); ++k) {
+        EXPECT_EQ(direct.joints[k]->m_impulse.x, general.joints[k]->m_impulse.x) << k;
+        EXPECT_EQ(direct.joints[k]->m_impulse.y, general.joints[k]->m_impulse.y) << k;
+    }
 }
