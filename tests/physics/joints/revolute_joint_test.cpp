@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include <vector>
-
+#include "tests/physics/hinge_scene.h"
 #include "tests/physics/island_view.h"
 #include "tests/physics/joints/joint_world.h"
 #include "tests/physics/scene.h"
@@ -196,46 +195,22 @@ TEST_F(RevoluteJointTest, LimitImpulseSurvivesOnlyWhileTheStateStays) {
 
 namespace {
 
-// A swinging chain (plain hinges), a motorised wheel (its position pass alone is plain), a flap
-// resting on its limit (nothing plain) and a hinge whose limit is enabled but not reached.
+// The hinge scene of the solver tests (a chain, spokes round a hub, a motorised wheel, a flap
+// on its limit) with one more hinge whose limit is enabled but not reached, swinging.
 struct MixedHinges {
-    MixedHinges() {
-        rbBody* anchor = scene.AddCircle(rb_staticBody, rbVec2(-5.0f, 10.0f), 0.1f);
-        rbBody* previous = anchor;
-        for (int i = 0; i < 6; ++i) {
-            rbBody* link = scene.AddBox(rb_dynamicBody, rbVec2(-4.75f + 0.5f * i, 10.0f), 0.25f, 0.0625f, 20.0f);
-            rbRevoluteJointDef def;
-            def.Initialize(previous, link, rbVec2(-5.0f + 0.5f * i, 10.0f));
-            joints.push_back(static_cast<rbRevoluteJoint*>(scene.world->CreateJoint(&def)));
-            previous = link;
-        }
-        rbBody* ground = scene.AddBox(rb_staticBody, rbVec2(0.0f, -1.0f), 20.0f, 1.0f);
-        rbBody* wheel = scene.AddCircle(rb_dynamicBody, rbVec2(5.0f, 2.0f), 0.5f);
-        rbRevoluteJointDef motor;
-        motor.Initialize(ground, wheel, wheel->GetPosition());
-        motor.enableMotor = true;
-        motor.motorSpeed = 3.0f;
-        motor.maxMotorTorque = 50.0f;
-        joints.push_back(static_cast<rbRevoluteJoint*>(scene.world->CreateJoint(&motor)));
-        rbBody* flap = scene.AddBox(rb_dynamicBody, rbVec2(9.0f, 2.0f), 1.0f, 0.1f);
-        rbRevoluteJointDef limit;
-        limit.Initialize(ground, flap, rbVec2(8.0f, 2.0f));
-        limit.enableLimit = true;
-        limit.lowerAngle = -0.3f;
-        limit.upperAngle = 0.3f;
-        joints.push_back(static_cast<rbRevoluteJoint*>(scene.world->CreateJoint(&limit)));
-        rbBody* loose = scene.AddBox(rb_dynamicBody, rbVec2(-9.0f, 2.0f), 1.0f, 0.1f);
+    MixedHinges() : hs(6, 3) {
+        rbBody* ground = hs.scene.AddBox(rb_staticBody, rbVec2(-20.0f, -30.0f), 5.0f, 1.0f);
+        rbBody* loose = hs.scene.AddBox(rb_dynamicBody, rbVec2(-19.0f, -25.0f), 1.0f, 0.1f);
         rbRevoluteJointDef wide;
-        wide.Initialize(ground, loose, rbVec2(-10.0f, 2.0f));
+        wide.Initialize(ground, loose, rbVec2(-20.0f, -25.0f));
         wide.enableLimit = true;
         wide.lowerAngle = -3.0f;
         wide.upperAngle = 3.0f;
-        joints.push_back(static_cast<rbRevoluteJoint*>(scene.world->CreateJoint(&wide)));
-        scene.Step(30);  // the chain swings, the flap rests on its limit
+        hs.scene.world->CreateJoint(&wide);
+        hs.scene.Step(20);  // the flap comes to rest on its limit
     }
 
-    Scene scene;
-    std::vector<rbRevoluteJoint*> joints;
+    HingeScene hs;
 };
 
 }  // namespace
@@ -244,39 +219,38 @@ struct MixedHinges {
 // impulse and tolerance answer exactly as the general passes would.
 TEST(RevoluteJointPlainPassTest, PlainPassesMatchTheGeneralPassesToTheBit) {
     MixedHinges direct, general;
-    IslandView directIsland(direct.scene.world.get()), generalIsland(general.scene.world.get());
+    IslandView directIsland(direct.hs.scene.world.get()), generalIsland(general.hs.scene.world.get());
     directIsland.InitJoints();
     generalIsland.InitJoints();
+    ASSERT_EQ(directIsland.joints.size(), generalIsland.joints.size());
+    auto hinge = [](rbJoint* j) { return static_cast<rbRevoluteJoint*>(j); };
 
-    const size_t last = direct.joints.size() - 1;
-    for (size_t j = 0; j + 3 < last; ++j) {
-        EXPECT_TRUE(direct.joints[j]->HasPlainVelocityPass());
-        EXPECT_TRUE(direct.joints[j]->HasPlainPositionPass());
+    ASSERT_EQ(direct.hs.limited->GetLimitState(), e_atLowerLimit);
+    for (rbJoint* joint : directIsland.joints) {
+        rbRevoluteJoint* j = hinge(joint);
+        bool motorised = j == direct.hs.motorised;
+        bool limited = j == direct.hs.limited;
+        EXPECT_EQ(j->HasPlainVelocityPass(), !motorised && !limited);
+        EXPECT_EQ(j->HasPlainPositionPass(), !limited);
     }
-    EXPECT_FALSE(direct.joints[last - 2]->HasPlainVelocityPass());  // the motor
-    EXPECT_TRUE(direct.joints[last - 2]->HasPlainPositionPass());
-    ASSERT_EQ(direct.joints[last - 1]->GetLimitState(), e_atLowerLimit);
-    EXPECT_FALSE(direct.joints[last - 1]->HasPlainVelocityPass());
-    EXPECT_FALSE(direct.joints[last - 1]->HasPlainPositionPass());
-    EXPECT_TRUE(direct.joints[last]->HasPlainVelocityPass());  // limit enabled, not reached
-    EXPECT_TRUE(direct.joints[last]->HasPlainPositionPass());
 
     for (int i = 0; i < Scene::kVelocityIterations; ++i) {
-        for (rbRevoluteJoint* j : direct.joints) {
+        for (rbJoint* joint : directIsland.joints) {
+            rbRevoluteJoint* j = hinge(joint);
             if (j->HasPlainVelocityPass()) {
                 j->SolvePointVelocity(directIsland.jointData);
             } else {
                 j->SolveVelocityConstraints(directIsland.jointData);
             }
         }
-        for (rbRevoluteJoint* j : general.joints) j->SolveVelocityConstraints(generalIsland.jointData);
+        for (rbJoint* j : generalIsland.joints) j->SolveVelocityConstraints(generalIsland.jointData);
     }
     for (int i = 0; i < Scene::kPositionIterations; ++i) {
-        for (size_t k = 0; k < direct.joints.size(); ++k) {
-            rbRevoluteJoint* j = direct.joints[k];
+        for (size_t k = 0; k < directIsland.joints.size(); ++k) {
+            rbRevoluteJoint* j = hinge(directIsland.joints[k]);
             bool okay = j->HasPlainPositionPass() ? j->SolvePointPosition(directIsland.jointData)
                                                   : j->SolvePositionConstraints(directIsland.jointData);
-            EXPECT_EQ(okay, general.joints[k]->SolvePositionConstraints(generalIsland.jointData)) << k;
+            EXPECT_EQ(okay, generalIsland.joints[k]->SolvePositionConstraints(generalIsland.jointData)) << k;
         }
     }
 
@@ -288,8 +262,8 @@ TEST(RevoluteJointPlainPassTest, PlainPassesMatchTheGeneralPassesToTheBit) {
         const rbPosition& q = generalIsland.positions[b];
         EXPECT_TRUE(p.c.x == q.c.x && p.c.y == q.c.y && p.a == q.a) << "position of body " << b;
     }
-    for (size_t k = 0; k < direct.joints.size(); ++k) {
-        EXPECT_EQ(direct.joints[k]->m_impulse.x, general.joints[k]->m_impulse.x) << k;
-        EXPECT_EQ(direct.joints[k]->m_impulse.y, general.joints[k]->m_impulse.y) << k;
+    for (size_t k = 0; k < directIsland.joints.size(); ++k) {
+        EXPECT_EQ(hinge(directIsland.joints[k])->m_impulse.x, hinge(generalIsland.joints[k])->m_impulse.x) << k;
+        EXPECT_EQ(hinge(directIsland.joints[k])->m_impulse.y, hinge(generalIsland.joints[k])->m_impulse.y) << k;
     }
 }
