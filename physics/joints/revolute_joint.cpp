@@ -145,11 +145,7 @@ void rbRevoluteJoint::SolveVelocityConstraints(const rbSolverData& data) {
 
         v.ApplyLinearAndAngular(mass, rbVec2(impulse.x, impulse.y), impulse.z, m_rA, m_rB);
     } else {
-        rbVec2 Cdot = v.Relative(m_rA, m_rB);
-        rbVec2 impulse = SolvePointBlock(-Cdot);
-        m_impulse.x += impulse.x;
-        m_impulse.y += impulse.y;
-        v.ApplyLinear(mass, impulse, m_rA, m_rB);
+        SolvePointBlockVelocity(mass, v);
     }
 
     v.Store(data, m_indexA, m_indexB);

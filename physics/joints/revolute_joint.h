@@ -58,11 +58,7 @@ public:
     void SolvePointVelocity(const rbSolverData& data) {
         const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
         rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
-        rbVec2 Cdot = v.Relative(m_rA, m_rB);
-        rbVec2 impulse = SolvePointBlock(-Cdot);
-        m_impulse.x += impulse.x;
-        m_impulse.y += impulse.y;
-        v.ApplyLinear(mass, impulse, m_rA, m_rB);
+        SolvePointBlockVelocity(mass, v);
         v.Store(data, m_indexA, m_indexB);
     }
     // The point alone: there is no angular error to report.
@@ -107,6 +103,14 @@ private:
     rbVec2 SolvePointBlock(const rbVec2& b) const {
         return rbVec2(m_pointInvDet * (m_mass.ey.y * b.x - m_mass.ey.x * b.y),
                       m_pointInvDet * (m_mass.ex.x * b.y - m_mass.ex.y * b.x));
+    }
+    // Stops the anchors' relative motion: the point block's impulse on the velocities.
+    void SolvePointBlockVelocity(const rbJointMass& mass, rbJointVelocities& v) {
+        rbVec2 Cdot = v.Relative(m_rA, m_rB);
+        rbVec2 impulse = SolvePointBlock(-Cdot);
+        m_impulse.x += impulse.x;
+        m_impulse.y += impulse.y;
+        v.ApplyLinear(mass, impulse, m_rA, m_rB);
     }
     // Moves the bodies so that the anchors meet; returns the distance they were apart.
     float SolvePoint(const rbJointMass& mass, rbJointPositions& p) const {
