@@ -8,7 +8,7 @@
 // its results.
 //
 // Usage: bench_physics_compare [--repeat N] [--steps N] [--scene SUBSTRING] [--engine ours|peer]
-//                              [--no-fork]
+//                              [--no-fork] [--batched] [--census N]
 #include <malloc.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -29,6 +29,7 @@
 #include "physics/body.h"
 #include "physics/buoyancy_controller.h"
 #include "physics/circle_shape.h"
+#include "physics/contact.h"
 #include "physics/fixture.h"
 #include "physics/joints/distance_joint.h"
 #include "physics/joints/revolute_joint.h"
@@ -415,6 +416,7 @@ std::vector<SceneSpec> AllScenes() {
     scenes.push_back(Rain(1000));
     scenes.push_back(Rain(4000));
     scenes.push_back(Chains(20, 50));
+    scenes.push_back(Chains(50, 20));
     scenes.push_back(Level());
     SceneSpec discrete = Level();
     discrete.name = "level, no CCD";
@@ -433,6 +435,7 @@ struct RunResult {
     int joints = 0;
     double totalMass = 0.0;
     double meanHeight = 0.0;  // of the dynamic bodies after the last step
+    double maxHingeGap = 0.0;  // largest distance between a hinge's two anchors at any step
     uint64_t stateHash = 0;
     bool ok = false;
 };
@@ -486,6 +489,21 @@ uint64_t HashFloats(uint64_t h, std::initializer_list<float> values) {
 
 // Set by --batched: our contact velocity iterations four constraints at a time.
 bool g_batchedContacts = false;
+// Set by --census N: every N steps, print the engine's contact counts and the scene's shape.
+int g_censusEvery = 0;
+
+// Mean height of the dynamic bodies and the lowest one, for the census.
+template <typename Positions>
+void CensusShape(const Positions& ys, double* mean, double* lowest) {
+    double sum = 0.0;
+    double low = 1e30;
+    for (double y : ys) {
+        sum += y;
+        low = std::min(low, y);
+    }
+    *mean = ys.empty() ? 0.0 : sum / static_cast<double>(ys.size());
+    *lowest = ys.empty() ? 0.0 : low;
+}
 
 RunResult RunOurs(const SceneSpec& scene, int steps) {
     RunResult result;
@@ -557,6 +575,37 @@ RunResult RunOurs(const SceneSpec& scene, int steps) {
         double t0 = ThreadCpuMs();
         world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
         times.push_back(ThreadCpuMs() - t0);
+        // Off the clock: how far the hinges have come apart.
+        double gap = 0.0;
+        for (rbJoint* j = world->GetJointList(); j; j = j->GetNext()) {
+            if (j->GetType() == e_revoluteJoint)
+                gap = std::max(gap, static_cast<double>((j->GetAnchorA() - j->GetAnchorB()).Length()));
+        }
+        result.maxHingeGap = std::max(result.maxHingeGap, gap);
+        if (g_censusEvery > 0 && (i + 1) % g_censusEvery == 0) {
+            // Contacts by state: all kept, those whose shapes' boxes overlap after the step,
+            // those touching, and their points; pairs waiting in the broad phase on fat boxes.
+            int kept = 0, boxes = 0, touching = 0, points = 0;
+            for (rbContact* c = world->GetContactList(); c; c = c->GetNext()) {
+                ++kept;
+                const rbFixtureProxy& a = c->GetFixtureA()->m_proxies[c->GetChildIndexA()];
+                const rbFixtureProxy& b = c->GetFixtureB()->m_proxies[c->GetChildIndexB()];
+                if (rbTestOverlap(a.aabb, b.aabb)) ++boxes;
+                if (c->IsTouching()) {
+                    ++touching;
+                    points += c->GetManifold()->pointCount;
+                }
+            }
+            std::vector<double> ys;
+            for (rbBody* body : bodies)
+                if (body->GetType() == rb_dynamicBody) ys.push_back(body->GetPosition().y);
+            double mean, lowest;
+            CensusShape(ys, &mean, &lowest);
+            std::printf("census ours step %4d: contacts %5d boxes %5d touching %5d points %5d waiting %5d"
+                        " | mean y %7.3f lowest %7.3f gap %6.3f | %.3f ms\n",
+                        i + 1, kept, boxes, touching, points,
+                        world->m_contactManager.m_broadPhase.GetWaitingPairCount(), mean, lowest, gap, times.back());
+        }
     }
     SetTimes(result, times);
     result.peakHeapBytes = g_peakBytes - baseline;
@@ -745,6 +794,45 @@ RunResult RunPeer(const SceneSpec& scene, int steps) {
         }
         cpSpaceStep(space, dt);
         times.push_back(ThreadCpuMs() - t0);
+        double gap = 0.0;
+        for (size_t k = 0; k < constraints.size(); ++k) {
+            if (!scene.joints[k].revolute) continue;
+            cpConstraint* c = constraints[k];
+            cpVect a = cpBodyLocalToWorld(cpConstraintGetBodyA(c), cpPivotJointGetAnchorA(c));
+            cpVect b = cpBodyLocalToWorld(cpConstraintGetBodyB(c), cpPivotJointGetAnchorB(c));
+            gap = std::max(gap, cpvdist(a, b));
+        }
+        result.maxHingeGap = std::max(result.maxHingeGap, gap);
+        if (g_censusEvery > 0 && (i + 1) % g_censusEvery == 0) {
+            // The arbiters of this step (each seen from both of its bodies, static ones are
+            // not walked) and their contact points.
+            struct Count {
+                int arbiters = 0, points = 0;
+            } count;
+            std::vector<double> ys;
+            for (size_t k = 0; k < bodies.size(); ++k) {
+                if (!scene.bodies[k].dynamic) continue;
+                ys.push_back(cpBodyGetPosition(bodies[k]).y);
+                cpBodyEachArbiter(
+                    bodies[k],
+                    [](cpBody* body, cpArbiter* arb, void* data) {
+                        auto* n = static_cast<Count*>(data);
+                        CP_ARBITER_GET_BODIES(arb, a, b);
+                        cpBody* other = a == body ? b : a;
+                        // Once per pair: from the first body, or from the dynamic one.
+                        bool counted = cpBodyGetType(other) == CP_BODY_TYPE_DYNAMIC && other < body;
+                        if (!counted) {
+                            ++n->arbiters;
+                            n->points += cpArbiterGetCount(arb);
+                        }
+                    },
+                    &count);
+            }
+            double mean, lowest;
+            CensusShape(ys, &mean, &lowest);
+            std::printf("census peer step %4d: arbiters %5d points %5d | mean y %7.3f lowest %7.3f gap %6.3f | %.3f ms\n",
+                        i + 1, count.arbiters, count.points, mean, lowest, gap, times.back());
+        }
     }
     SetTimes(result, times);
     result.peakHeapBytes = g_peakBytes - baseline;
@@ -863,10 +951,12 @@ int main(int argc, char** argv) {
             fork = false;
         } else if (arg == "--batched") {
             g_batchedContacts = true;
+        } else if (arg == "--census") {
+            g_censusEvery = std::max(1, std::atoi(value().c_str()));
         } else {
             std::fprintf(stderr,
                          "usage: %s [--repeat N] [--steps N] [--scene SUBSTRING] [--engine ours|peer] "
-                         "[--no-fork] [--batched]\n",
+                         "[--no-fork] [--batched] [--census N]\n",
                          argv[0]);
             return 2;
         }
@@ -892,9 +982,9 @@ int main(int argc, char** argv) {
         "heap bytes held, counted by interposed malloc in a fresh child process per run\n\n",
         repeat);
 
-    std::printf("%-16s %6s %6s %5s | %-22s | %-22s | %-22s | %9s %9s | %6s %6s | %s\n", "scene", "bodies",
-                "joints", "steps", "median ms ours/peer", "mean ms ours/peer", "p99 ms ours/peer",
-                "ours heap", "peer heap", "ours y", "peer y", "our state hash");
+    std::printf("%-16s %6s %6s %5s | %-22s | %-22s | %-22s | %9s %9s | %6s %6s | %5s %5s | %s\n", "scene",
+                "bodies", "joints", "steps", "median ms ours/peer", "mean ms ours/peer", "p99 ms ours/peer",
+                "ours heap", "peer heap", "ours y", "peer y", "ours gap", "peer gap", "our state hash");
 
     // "0.123 0.456 0.27": our figure, the peer's and their ratio.
     auto column = [](bool haveOurs, double oursMs, bool havePeer, double peerMs) {
@@ -946,20 +1036,24 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        char oursY[16] = "-", peerY[16] = "-", hash[24] = "-";
+        char oursY[16] = "-", peerY[16] = "-", oursGap[16] = "-", peerGap[16] = "-", hash[24] = "-";
         if (ours.ok) {
             std::snprintf(oursY, sizeof oursY, "%.2f", ours.meanHeight);
+            std::snprintf(oursGap, sizeof oursGap, "%.3f", ours.maxHingeGap);
             std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(ours.stateHash));
         }
-        if (peer.ok) std::snprintf(peerY, sizeof peerY, "%.2f", peer.meanHeight);
+        if (peer.ok) {
+            std::snprintf(peerY, sizeof peerY, "%.2f", peer.meanHeight);
+            std::snprintf(peerGap, sizeof peerGap, "%.3f", peer.maxHingeGap);
+        }
         const RunResult& shown = ours.ok ? ours : peer;
-        std::printf("%-16s %6d %6d %5d | %s | %s | %s | %9s %9s | %6s %6s | %s\n", scene.name.c_str(),
+        std::printf("%-16s %6d %6d %5d | %s | %s | %s | %9s %9s | %6s %6s | %8s %8s | %s\n", scene.name.c_str(),
                     shown.bodies, shown.joints, steps,
                     column(ours.ok, Median(oursMedians), peer.ok, Median(peerMedians)).c_str(),
                     column(ours.ok, Median(oursMeans), peer.ok, Median(peerMeans)).c_str(),
                     column(ours.ok, Median(oursP99), peer.ok, Median(peerP99)).c_str(),
                     ours.ok ? Bytes(ours.peakHeapBytes).c_str() : "-",
-                    peer.ok ? Bytes(peer.peakHeapBytes).c_str() : "-", oursY, peerY, hash);
+                    peer.ok ? Bytes(peer.peakHeapBytes).c_str() : "-", oursY, peerY, oursGap, peerGap, hash);
         if (ours.ok && peer.ok && std::fabs(ours.totalMass - peer.totalMass) > 1e-3 * ours.totalMass) {
             std::printf("!! %s: total mass differs: ours %.3f, peer %.3f\n", scene.name.c_str(), ours.totalMass,
                         peer.totalMass);
@@ -967,6 +1061,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     std::printf("\nours/peer below 1 means our engine is faster; 'y' is the mean height of the dynamic bodies "
-                "after the last step\n");
+                "after the last step; 'gap' the largest distance between a hinge's two anchors at any step "
+                "(a chain that comes apart does less work)\n");
     return allOk ? 0 : 1;
 }

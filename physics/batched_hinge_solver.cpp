@@ -33,15 +33,12 @@ struct alignas(16) rbHingeBatch {
 
 namespace {
 
-// The joint's velocity pass is the point block alone: no motor, no active limit (the same
-// tests its SolveVelocityConstraints makes, with the limit state its set-up decided).
+// The joint's velocity pass is the point block alone: no motor, no active limit (as its
+// set-up decided).
 const rbRevoluteJoint* PlainHinge(const rbJoint* joint) {
     if (joint->GetType() != e_revoluteJoint) return nullptr;
     const rbRevoluteJoint* hinge = static_cast<const rbRevoluteJoint*>(joint);
-    bool fixedRotation = (hinge->m_invIA + hinge->m_invIB == 0.0f);
-    if (hinge->m_enableMotor && hinge->m_limitState != e_equalLimits && !fixedRotation) return nullptr;
-    if (hinge->m_enableLimit && hinge->m_limitState != e_inactiveLimit && !fixedRotation) return nullptr;
-    return hinge;
+    return hinge->HasPlainVelocityPass() ? hinge : nullptr;
 }
 
 bool Moves(float invMass, float invI) {

@@ -9,6 +9,7 @@
 #include "physics/contact.h"
 #include "physics/contact_solver.h"
 #include "physics/joints/joint.h"
+#include "physics/joints/revolute_joint.h"
 #include "physics/stack_allocator.h"
 #include "physics/world_callbacks.h"
 
@@ -133,7 +134,12 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
         if (hinges) hinges->SolveVelocityConstraints();
         for (int j = 0; j < m_jointCount; ++j) {
             if (hinges && hinges->Takes(j)) continue;
-            m_joints[j]->SolveVelocityConstraints(solverData);
+            rbJoint* joint = m_joints[j];
+            if (joint->m_type == e_revoluteJoint && static_cast<rbRevoluteJoint*>(joint)->HasPlainVelocityPass()) {
+                static_cast<rbRevoluteJoint*>(joint)->SolvePointVelocity(solverData);
+            } else {
+                joint->SolveVelocityConstraints(solverData);
+            }
         }
         if (batched) {
             batched->SolveVelocityConstraints();
@@ -162,7 +168,13 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
 
         bool jointsOkay = true;
         for (int j = 0; j < m_jointCount; ++j) {
-            bool jointOkay = m_joints[j]->SolvePositionConstraints(solverData);
+            rbJoint* joint = m_joints[j];
+            bool jointOkay;
+            if (joint->m_type == e_revoluteJoint && static_cast<rbRevoluteJoint*>(joint)->HasPlainPositionPass()) {
+                jointOkay = static_cast<rbRevoluteJoint*>(joint)->SolvePointPosition(solverData);
+            } else {
+                jointOkay = joint->SolvePositionConstraints(solverData);
+            }
             jointsOkay = jointsOkay && jointOkay;
         }
 

@@ -5,15 +5,6 @@
 #include "physics/body.h"
 #include "physics/joints/joint_solver.h"
 
-namespace {
-
-// rbMat33::Solve22 with the block's inverse determinant already known.
-rbVec2 SolvePointBlock(const rbMat33& m, float invDet, const rbVec2& b) {
-    return rbVec2(invDet * (m.ey.y * b.x - m.ey.x * b.y), invDet * (m.ex.x * b.y - m.ex.y * b.x));
-}
-
-}  // namespace
-
 void rbRevoluteJointDef::Initialize(rbBody* bA, rbBody* bB, const rbVec2& anchor) {
     bodyA = bA;
     bodyB = bB;
@@ -79,6 +70,12 @@ void rbRevoluteJoint::InitVelocityConstraints(const rbSolverData& data) {
         m_limitState = e_inactiveLimit;
     }
 
+    // Which passes are the point alone this step, for the island to call directly.
+    bool limitActive = m_enableLimit && m_limitState != e_inactiveLimit && !fixedRotation;
+    bool motorActive = m_enableMotor && m_limitState != e_equalLimits && !fixedRotation;
+    m_plainPosition = !limitActive;
+    m_plainVelocity = !limitActive && !motorActive;
+
     if (data.step.warmStarting) {
         m_impulse *= data.step.dtRatio;
         m_motorImpulse *= data.step.dtRatio;
@@ -120,7 +117,7 @@ void rbRevoluteJoint::SolveVelocityConstraints(const rbSolverData& data) {
             float newImpulse = m_impulse.z + impulse.z;
             if (newImpulse < 0.0f) {
                 rbVec2 rhs = -Cdot1 + m_impulse.z * rbVec2(m_mass.ez.x, m_mass.ez.y);
-                rbVec2 reduced = SolvePointBlock(m_mass, m_pointInvDet, rhs);
+                rbVec2 reduced = SolvePointBlock(rhs);
                 impulse.x = reduced.x;
                 impulse.y = reduced.y;
                 impulse.z = -m_impulse.z;
@@ -134,7 +131,7 @@ void rbRevoluteJoint::SolveVelocityConstraints(const rbSolverData& data) {
             float newImpulse = m_impulse.z + impulse.z;
             if (newImpulse > 0.0f) {
                 rbVec2 rhs = -Cdot1 + m_impulse.z * rbVec2(m_mass.ez.x, m_mass.ez.y);
-                rbVec2 reduced = SolvePointBlock(m_mass, m_pointInvDet, rhs);
+                rbVec2 reduced = SolvePointBlock(rhs);
                 impulse.x = reduced.x;
                 impulse.y = reduced.y;
                 impulse.z = -m_impulse.z;
@@ -148,11 +145,7 @@ void rbRevoluteJoint::SolveVelocityConstraints(const rbSolverData& data) {
 
         v.ApplyLinearAndAngular(mass, rbVec2(impulse.x, impulse.y), impulse.z, m_rA, m_rB);
     } else {
-        rbVec2 Cdot = v.Relative(m_rA, m_rB);
-        rbVec2 impulse = SolvePointBlock(m_mass, m_pointInvDet, -Cdot);
-        m_impulse.x += impulse.x;
-        m_impulse.y += impulse.y;
-        v.ApplyLinear(mass, impulse, m_rA, m_rB);
+        SolvePointBlockVelocity(mass, v);
     }
 
     v.Store(data, m_indexA, m_indexB);
@@ -188,17 +181,7 @@ bool rbRevoluteJoint::SolvePositionConstraints(const rbSolverData& data) {
         p.aB += m_invIB * limitImpulse;
     }
 
-    {
-        rbRot qA = p.RotA(), qB = p.RotB();
-        rbVec2 rA = rbMul(qA, m_localAnchorA - m_localCenterA);
-        rbVec2 rB = rbMul(qB, m_localAnchorB - m_localCenterB);
-
-        rbVec2 C = p.cB + rB - p.cA - rA;
-        positionError = C.Length();
-
-        rbVec2 impulse = -rbPointInvMass(mass, rA, rB).Solve(C);
-        p.ApplyLinear(mass, impulse, rA, rB);
-    }
+    positionError = SolvePoint(mass, p);
 
     p.Store(data, m_indexA, m_indexB);
 

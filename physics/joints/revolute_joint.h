@@ -3,7 +3,9 @@
 #pragma once
 
 #include "physics/joints/joint.h"
+#include "physics/joints/joint_solver.h"
 #include "physics/joints/limit_state.h"
+#include "physics/settings.h"
 
 struct rbRevoluteJointDef : public rbJointDef {
     rbRevoluteJointDef() { type = e_revoluteJoint; }
@@ -46,11 +48,36 @@ public:
     void SolveVelocityConstraints(const rbSolverData& data) override;
     bool SolvePositionConstraints(const rbSolverData& data) override;
 
+    // The passes of a hinge whose motor and limit take no part in this step (chains, bridges,
+    // pendulums), which the island calls directly, without the virtual call and the tests of
+    // the general passes: the same operations in the same order, so the same results to the
+    // bit. InitVelocityConstraints decides which passes are plain.
+    bool HasPlainVelocityPass() const { return m_plainVelocity; }
+    bool HasPlainPositionPass() const { return m_plainPosition; }
+    // The point block alone (the general pass's last branch).
+    void SolvePointVelocity(const rbSolverData& data) {
+        const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
+        rbJointVelocities v = rbJointVelocities::Load(data, m_indexA, m_indexB);
+        SolvePointBlockVelocity(mass, v);
+        v.Store(data, m_indexA, m_indexB);
+    }
+    // The point alone: there is no angular error to report.
+    bool SolvePointPosition(const rbSolverData& data) {
+        const rbJointMass mass{m_invMassA, m_invIA, m_invMassB, m_invIB};
+        rbJointPositions p = rbJointPositions::Load(data, m_indexA, m_indexB);
+        float positionError = SolvePoint(mass, p);
+        p.Store(data, m_indexA, m_indexB);
+        return positionError <= rb_linearSlop;
+    }
+
     rbVec2 m_localAnchorA;
     rbVec2 m_localAnchorB;
     rbVec3 m_impulse;
     float m_motorImpulse;
     bool m_enableMotor;
+    // Set up by InitVelocityConstraints for this step (see HasPlainVelocityPass).
+    bool m_plainVelocity = false;
+    bool m_plainPosition = false;
     float m_maxMotorTorque;
     float m_motorSpeed;
     bool m_enableLimit;
@@ -70,4 +97,32 @@ public:
     float m_pointInvDet = 0.0f;
     float m_motorMass = 0.0f;
     rbLimitState m_limitState;
+
+private:
+    // rbMat33::Solve22 with the block's inverse determinant already known.
+    rbVec2 SolvePointBlock(const rbVec2& b) const {
+        return rbVec2(m_pointInvDet * (m_mass.ey.y * b.x - m_mass.ey.x * b.y),
+                      m_pointInvDet * (m_mass.ex.x * b.y - m_mass.ex.y * b.x));
+    }
+    // Stops the anchors' relative motion: the point block's impulse on the velocities.
+    void SolvePointBlockVelocity(const rbJointMass& mass, rbJointVelocities& v) {
+        rbVec2 Cdot = v.Relative(m_rA, m_rB);
+        rbVec2 impulse = SolvePointBlock(-Cdot);
+        m_impulse.x += impulse.x;
+        m_impulse.y += impulse.y;
+        v.ApplyLinear(mass, impulse, m_rA, m_rB);
+    }
+    // Moves the bodies so that the anchors meet; returns the distance they were apart.
+    float SolvePoint(const rbJointMass& mass, rbJointPositions& p) const {
+        rbRot qA = p.RotA(), qB = p.RotB();
+        rbVec2 rA = rbMul(qA, m_localAnchorA - m_localCenterA);
+        rbVec2 rB = rbMul(qB, m_localAnchorB - m_localCenterB);
+
+        rbVec2 C = p.cB + rB - p.cA - rA;
+        float positionError = C.Length();
+
+        rbVec2 impulse = -rbPointInvMass(mass, rA, rB).Solve(C);
+        p.ApplyLinear(mass, impulse, rA, rB);
+        return positionError;
+    }
 };

@@ -8,45 +8,17 @@
 #include "physics/contact_solver.h"
 #include "physics/joints/distance_joint.h"
 #include "physics/stack_allocator.h"
+#include "tests/physics/island_view.h"
 #include "tests/physics/scene.h"
 
 namespace {
-
-// The island's view of a world's contacts (bodies in body-list order), as the island sets
-// them up before its velocity iterations.
-struct Island {
-    explicit Island(rbWorld* world) {
-        for (rbBody* b = world->GetBodyList(); b; b = b->GetNext()) {
-            b->m_islandIndex = static_cast<int>(bodies.size());
-            bodies.push_back(b);
-            positions.push_back(rbPosition{b->m_sweep.c, b->m_sweep.a, b->m_xf.q, b->m_sweep.a});
-            velocities.push_back(rbVelocity{b->m_linearVelocity, b->m_angularVelocity});
-        }
-        for (rbContact* c = world->GetContactList(); c; c = c->GetNext()) {
-            if (c->IsTouching()) contacts.push_back(c);
-        }
-        def.step.dt = Scene::kStep;
-        def.step.inv_dt = 1.0f / Scene::kStep;
-        def.contacts = contacts.data();
-        def.count = static_cast<int>(contacts.size());
-        def.positions = positions.data();
-        def.velocities = velocities.data();
-        def.allocator = &world->m_stackAllocator;
-    }
-
-    std::vector<rbBody*> bodies;
-    std::vector<rbPosition> positions;
-    std::vector<rbVelocity> velocities;
-    std::vector<rbContact*> contacts;
-    rbContactSolverDef def;
-};
 
 bool Moves(const rbBody* body) {
     return body->GetType() == rb_dynamicBody;
 }
 
 // Every constraint sits in exactly one lane, and no two lanes of a batch move the same body.
-void ExpectValidBatches(const rbBatchedContactSolver& batched, const Island& island) {
+void ExpectValidBatches(const rbBatchedContactSolver& batched, const IslandView& island) {
     std::vector<int> seen(island.contacts.size(), 0);
     for (int b = 0; b < batched.GetBatchCount(); ++b) {
         std::set<const rbBody*> moving;
@@ -98,9 +70,9 @@ TEST(BatchedContactSolverTest, BatchesShareNoMovingBody) {
             }
         }
         scene.world->Step(0.0f, 8, 3);  // finds and updates the contacts without moving anything
-        Island island(scene.world.get());
+        IslandView island(scene.world.get());
         ASSERT_GT(island.contacts.size(), 4u);
-        rbContactSolver solver(&island.def);
+        rbContactSolver solver(&island.contactDef);
         solver.InitializeVelocityConstraints();
         rbBatchedContactSolver batched(&solver, static_cast<int>(island.bodies.size()));
         ExpectValidBatches(batched, island);

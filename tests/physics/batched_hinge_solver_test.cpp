@@ -8,89 +8,9 @@
 
 #include "physics/joints/revolute_joint.h"
 #include "physics/stack_allocator.h"
+#include "tests/physics/hinge_scene.h"
+#include "tests/physics/island_view.h"
 #include "tests/physics/scene.h"
-
-namespace {
-
-// The island's view of a world's joints (bodies in body-list order), set up as the island
-// sets them up before its velocity iterations.
-struct Island {
-    explicit Island(rbWorld* world) {
-        for (rbBody* b = world->GetBodyList(); b; b = b->GetNext()) {
-            b->m_islandIndex = static_cast<int>(bodies.size());
-            bodies.push_back(b);
-            positions.push_back(rbPosition{b->m_sweep.c, b->m_sweep.a, b->m_xf.q, b->m_sweep.a});
-            velocities.push_back(rbVelocity{b->m_linearVelocity, b->m_angularVelocity});
-        }
-        for (rbJoint* j = world->GetJointList(); j; j = j->GetNext()) joints.push_back(j);
-        data.step.dt = Scene::kStep;
-        data.step.inv_dt = 1.0f / Scene::kStep;
-        data.step.dtRatio = 1.0f;
-        data.step.warmStarting = true;
-        data.positions = positions.data();
-        data.velocities = velocities.data();
-        for (rbJoint* j : joints) j->InitVelocityConstraints(data);
-    }
-
-    std::vector<rbBody*> bodies;
-    std::vector<rbPosition> positions;
-    std::vector<rbVelocity> velocities;
-    std::vector<rbJoint*> joints;
-    rbSolverData data;
-};
-
-rbRevoluteJoint* Hinge(rbWorld* world, rbBody* a, rbBody* b, rbVec2 anchor) {
-    rbRevoluteJointDef def;
-    def.Initialize(a, b, anchor);
-    return static_cast<rbRevoluteJoint*>(world->CreateJoint(&def));
-}
-
-// A chain of links from a static anchor, a dynamic hub with spokes hinged all round it (more
-// spokes than colours), and a motorised and a limited hinge the batches must leave alone.
-struct HingeScene {
-    HingeScene(int links, int spokes) : scene(rbVec2(0.0f, -15.0f)) {
-        rbBody* anchor = scene.AddCircle(rb_staticBody, rbVec2(-10.0f, 20.0f), 0.1f);
-        rbBody* previous = anchor;
-        for (int i = 0; i < links; ++i) {
-            rbBody* link =
-                scene.AddBox(rb_dynamicBody, rbVec2(-9.75f + 0.5f * i, 20.0f), 0.25f, 0.0625f, 20.0f);
-            chain.push_back(Hinge(scene.world.get(), previous, link, rbVec2(-10.0f + 0.5f * i, 20.0f)));
-            previous = link;
-        }
-        if (spokes > 0) {
-            rbBody* hub = scene.AddCircle(rb_dynamicBody, rbVec2(10.0f, 10.0f), 1.0f);
-            for (int i = 0; i < spokes; ++i) {
-                float angle = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(spokes);
-                rbVec2 dir(std::cos(angle), std::sin(angle));
-                rbBody* spoke = scene.AddBox(rb_dynamicBody, rbVec2(10.0f, 10.0f) + 1.5f * dir, 0.4f, 0.1f,
-                                             1.0f, 0.2f, 0.0f, angle);
-                Hinge(scene.world.get(), hub, spoke, rbVec2(10.0f, 10.0f) + 1.1f * dir);
-            }
-        }
-        rbBody* ground = scene.AddBox(rb_staticBody, rbVec2(0.0f, -30.0f), 50.0f, 1.0f);
-        rbBody* wheel = scene.AddCircle(rb_dynamicBody, rbVec2(20.0f, -25.0f), 1.0f);
-        rbRevoluteJointDef motor;
-        motor.Initialize(ground, wheel, wheel->GetPosition());
-        motor.enableMotor = true;
-        motor.motorSpeed = 3.0f;
-        motor.maxMotorTorque = 50.0f;
-        motorised = static_cast<rbRevoluteJoint*>(scene.world->CreateJoint(&motor));
-        rbBody* flap = scene.AddBox(rb_dynamicBody, rbVec2(25.0f, -25.0f), 1.0f, 0.1f);
-        rbRevoluteJointDef limit;
-        limit.Initialize(ground, flap, rbVec2(24.0f, -25.0f));
-        limit.enableLimit = true;
-        limit.lowerAngle = -0.1f;
-        limit.upperAngle = 0.1f;
-        limited = static_cast<rbRevoluteJoint*>(scene.world->CreateJoint(&limit));
-    }
-
-    Scene scene;
-    std::vector<rbRevoluteJoint*> chain;
-    rbRevoluteJoint* motorised;
-    rbRevoluteJoint* limited;
-};
-
-}  // namespace
 
 TEST(BatchedHingeSolverTest, BatchesShareNoMovingBodyAndTakeOnlyPlainHinges) {
     struct Case {
@@ -110,7 +30,8 @@ TEST(BatchedHingeSolverTest, BatchesShareNoMovingBodyAndTakeOnlyPlainHinges) {
         SCOPED_TRACE(c.name);
         HingeScene hs(c.links, c.spokes);
         hs.scene.Step(20);  // the flap comes to rest on its limit
-        Island island(hs.scene.world.get());
+        IslandView island(hs.scene.world.get());
+        island.InitJoints();
         ASSERT_NE(hs.limited->GetLimitState(), e_inactiveLimit);
         int joints = static_cast<int>(island.joints.size());
         EXPECT_EQ(rbBatchedHingeSolver::CountPlainHinges(island.joints.data(), joints), c.links + c.spokes);
@@ -161,7 +82,8 @@ TEST(BatchedHingeSolverTest, IndependentHingesMatchTheSequentialPassExactly) {
             moving.push_back(arm);
         }
         scene.Step(5);
-        Island island(scene.world.get());
+        IslandView island(scene.world.get());
+        island.InitJoints();
         int joints = static_cast<int>(island.joints.size());
         if (batchedHinges) {
             rbBatchedHingeSolver batched(island.joints.data(), joints, island.velocities.data(),
@@ -171,7 +93,7 @@ TEST(BatchedHingeSolverTest, IndependentHingesMatchTheSequentialPassExactly) {
             batched.StoreImpulses();
         } else {
             for (int i = 0; i < Scene::kVelocityIterations; ++i) {
-                for (rbJoint* j : island.joints) j->SolveVelocityConstraints(island.data);
+                for (rbJoint* j : island.joints) j->SolveVelocityConstraints(island.jointData);
             }
         }
         std::vector<float> state;

@@ -3,40 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <vector>
 
+#include "tests/physics/island_view.h"
 #include "tests/physics/scene.h"
 
 namespace {
-
-// The solver's view of a world's contacts: island indices in body-list order and the arrays
-// filled from the bodies, as an island would do it.
-struct SolverInput {
-    explicit SolverInput(rbWorld* world) {
-        for (rbBody* b = world->GetBodyList(); b; b = b->GetNext()) {
-            b->m_islandIndex = static_cast<int>(bodies.size());
-            bodies.push_back(b);
-            positions.push_back(rbPosition{b->m_sweep.c, b->m_sweep.a});
-            velocities.push_back(rbVelocity{b->m_linearVelocity, b->m_angularVelocity});
-        }
-        for (rbContact* c = world->GetContactList(); c; c = c->GetNext()) {
-            contacts.push_back(c);
-        }
-        def.step.dt = Scene::kStep;
-        def.step.inv_dt = 1.0f / Scene::kStep;
-        def.contacts = contacts.data();
-        def.count = static_cast<int>(contacts.size());
-        def.positions = positions.data();
-        def.velocities = velocities.data();
-        def.allocator = &world->m_stackAllocator;
-    }
-
-    std::vector<rbBody*> bodies;
-    std::vector<rbPosition> positions;
-    std::vector<rbVelocity> velocities;
-    std::vector<rbContact*> contacts;
-    rbContactSolverDef def;
-};
 
 TEST(ContactSolverTest, NearlyCoincidentPointsAreSolvedAsOne) {
     Scene scene;
@@ -58,8 +29,8 @@ TEST(ContactSolverTest, NearlyCoincidentPointsAreSolvedAsOne) {
         rbManifoldPoint& p0 = manifold->points[0];
         rbManifoldPoint& p1 = manifold->points[1];
         p1.localPoint = p0.localPoint + rbVec2(c.spread, 0.0f);
-        SolverInput input(scene.world.get());
-        rbContactSolver solver(&input.def);
+        IslandView input(scene.world.get());
+        rbContactSolver solver(&input.contactDef);
         solver.InitializeVelocityConstraints();
         EXPECT_EQ(solver.m_velocityConstraints[0].pointCount, c.solved);
         solver.SolveVelocityConstraints();
@@ -78,8 +49,8 @@ TEST(ContactSolverTest, TimeOfImpactCorrectionMovesOnlyTheEventsBodies) {
     scene.world->Step(0.0f, 8, 3);
     ASSERT_EQ(scene.world->GetContactCount(), 2);
 
-    SolverInput input(scene.world.get());
-    rbContactSolver solver(&input.def);
+    IslandView input(scene.world.get());
+    rbContactSolver solver(&input.contactDef);
     rbPosition upperBefore = input.positions[upper->m_islandIndex];
     rbPosition lowerBefore = input.positions[lower->m_islandIndex];
     // The event is between the lower box and the ground; the upper box overlaps the lower one

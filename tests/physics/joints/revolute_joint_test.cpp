@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "tests/physics/hinge_scene.h"
+#include "tests/physics/island_view.h"
 #include "tests/physics/joints/joint_world.h"
+#include "tests/physics/scene.h"
 
 using RevoluteJointTest = JointWorld;
 
@@ -188,4 +191,79 @@ TEST_F(RevoluteJointTest, LimitImpulseSurvivesOnlyWhileTheStateStays) {
     joint->InitVelocityConstraints(data);
     EXPECT_EQ(joint->GetLimitState(), e_atUpperLimit);
     EXPECT_EQ(joint->m_impulse.z, 0.0f);
+}
+
+namespace {
+
+// The hinge scene of the solver tests (a chain, spokes round a hub, a motorised wheel, a flap
+// on its limit) with one more hinge whose limit is enabled but not reached, swinging.
+struct MixedHinges {
+    MixedHinges() : hs(6, 3) {
+        rbBody* ground = hs.scene.AddBox(rb_staticBody, rbVec2(-20.0f, -30.0f), 5.0f, 1.0f);
+        rbBody* loose = hs.scene.AddBox(rb_dynamicBody, rbVec2(-19.0f, -25.0f), 1.0f, 0.1f);
+        rbRevoluteJointDef wide;
+        wide.Initialize(ground, loose, rbVec2(-20.0f, -25.0f));
+        wide.enableLimit = true;
+        wide.lowerAngle = -3.0f;
+        wide.upperAngle = 3.0f;
+        hs.scene.world->CreateJoint(&wide);
+        hs.scene.Step(20);  // the flap comes to rest on its limit
+    }
+
+    HingeScene hs;
+};
+
+}  // namespace
+
+// The island calls the plain passes directly: they must leave every velocity, position,
+// impulse and tolerance answer exactly as the general passes would.
+TEST(RevoluteJointPlainPassTest, PlainPassesMatchTheGeneralPassesToTheBit) {
+    MixedHinges direct, general;
+    IslandView directIsland(direct.hs.scene.world.get()), generalIsland(general.hs.scene.world.get());
+    directIsland.InitJoints();
+    generalIsland.InitJoints();
+    ASSERT_EQ(directIsland.joints.size(), generalIsland.joints.size());
+    auto hinge = [](rbJoint* j) { return static_cast<rbRevoluteJoint*>(j); };
+
+    ASSERT_EQ(direct.hs.limited->GetLimitState(), e_atLowerLimit);
+    for (rbJoint* joint : directIsland.joints) {
+        rbRevoluteJoint* j = hinge(joint);
+        bool motorised = j == direct.hs.motorised;
+        bool limited = j == direct.hs.limited;
+        EXPECT_EQ(j->HasPlainVelocityPass(), !motorised && !limited);
+        EXPECT_EQ(j->HasPlainPositionPass(), !limited);
+    }
+
+    for (int i = 0; i < Scene::kVelocityIterations; ++i) {
+        for (rbJoint* joint : directIsland.joints) {
+            rbRevoluteJoint* j = hinge(joint);
+            if (j->HasPlainVelocityPass()) {
+                j->SolvePointVelocity(directIsland.jointData);
+            } else {
+                j->SolveVelocityConstraints(directIsland.jointData);
+            }
+        }
+        for (rbJoint* j : generalIsland.joints) j->SolveVelocityConstraints(generalIsland.jointData);
+    }
+    for (int i = 0; i < Scene::kPositionIterations; ++i) {
+        for (size_t k = 0; k < directIsland.joints.size(); ++k) {
+            rbRevoluteJoint* j = hinge(directIsland.joints[k]);
+            bool okay = j->HasPlainPositionPass() ? j->SolvePointPosition(directIsland.jointData)
+                                                  : j->SolvePositionConstraints(directIsland.jointData);
+            EXPECT_EQ(okay, generalIsland.joints[k]->SolvePositionConstraints(generalIsland.jointData)) << k;
+        }
+    }
+
+    for (size_t b = 0; b < directIsland.velocities.size(); ++b) {
+        const rbVelocity& v = directIsland.velocities[b];
+        const rbVelocity& w = generalIsland.velocities[b];
+        EXPECT_TRUE(v.v.x == w.v.x && v.v.y == w.v.y && v.w == w.w) << "velocity of body " << b;
+        const rbPosition& p = directIsland.positions[b];
+        const rbPosition& q = generalIsland.positions[b];
+        EXPECT_TRUE(p.c.x == q.c.x && p.c.y == q.c.y && p.a == q.a) << "position of body " << b;
+    }
+    for (size_t k = 0; k < directIsland.joints.size(); ++k) {
+        EXPECT_EQ(hinge(directIsland.joints[k])->m_impulse.x, hinge(generalIsland.joints[k])->m_impulse.x) << k;
+        EXPECT_EQ(hinge(directIsland.joints[k])->m_impulse.y, hinge(generalIsland.joints[k])->m_impulse.y) << k;
+    }
 }
