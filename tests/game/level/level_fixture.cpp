@@ -111,4 +111,16 @@ RunOutcome LevelFixture::play(const Replay& r, const std::string& recipeText, in
     return runner.run(r);
 }
 
+RunOutcome LevelFixture::playClass(std::function<Level*(int)> make, const Replay& r,
+                                   std::function<void(Level&)> afterBuild,
+                                   std::function<void(int, Level&)> afterFrame) {
+    RunOptions options;
+    options.extraFrames = 0;
+    options.makeLevel = std::move(make);
+    options.afterBuild = std::move(afterBuild);
+    options.afterFrame = std::move(afterFrame);
+    LevelRunner runner(host_, options);
+    return runner.run(r);
+}
+
 }  // namespace kxtest

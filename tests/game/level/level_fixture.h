@@ -42,6 +42,11 @@ protected:
                     std::function<void(Level&)> setUp = nullptr,
                     std::function<void(int, Level&)> afterFrame = nullptr,
                     std::function<void(Level&)> afterBuild = nullptr);
+    // Plays the replay on the level `make` builds (a level class on the fixture's file), with no
+    // frames past its input.
+    RunOutcome playClass(std::function<Level*(int)> make, const Replay& r,
+                         std::function<void(Level&)> afterBuild = nullptr,
+                         std::function<void(int, Level&)> afterFrame = nullptr);
 
     TempDir dir_;
     ReplayHost host_;

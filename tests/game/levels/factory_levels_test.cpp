@@ -7,79 +7,27 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "game/level/level.h"
-#include "game/level/level_runner.h"
 #include "game/objects/laser_wheel.h"
 #include "game/objects/live_object.h"
 #include "game/objects/trolley.h"
 #include "physics/body.h"
 #include "physics/joints/prismatic_joint.h"
 #include "physics/world.h"
-#include "tests/game/resources/bundle_dir.h"
-#include "tests/support/gl_context.h"
-#include "tools/runner/level_bundle.h"
+#include "tests/game/levels/bundle_level_fixture.h"
 
 namespace {
 
-class FactoryLevelsTest : public kxtest::GlTest {
+class FactoryLevelsTest : public kxtest::BundleLevelTest {
 protected:
-    int width() const override { return 64; }
-    int height() const override { return 64; }
-
-    void SetUp() override {
-        ::setenv("KRULLEX4_RESOURCES", kxtest::bundleDir().c_str(), 1);
-        GlTest::SetUp();
-        winSize(1024, 768);
-        useLevelBundle(kxtest::bundleDir());
-    }
-    void TearDown() override {
-        LevelHost::setCurrent(nullptr);
-        GlTest::TearDown();
-    }
-
-    static void winSize(float w, float h) {
-        gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(w, h));
-    }
-
-    // Plays `frames` frames of level n from check-point c without input.
-    RunOutcome play(int n, int c, int frames, const std::function<void(Level&)>& afterBuild,
-                    const std::function<void(int, Level&)>& afterFrame) {
-        Replay replay;
-        replay.level = n;
-        replay.checkPoint = c;
-        replay.append(ControlState{}, frames);
-        RunOptions options;
-        options.extraFrames = 0;
-        options.makeLevel = [](int level) { return makeRunnerLevel(level, nullptr); };
-        options.afterBuild = afterBuild;
-        options.afterFrame = afterFrame;
-        LevelRunner runner(host_, options);
-        return runner.run(replay);
-    }
-
-    template <typename T>
-    static T* object(Level& level, const std::string& name) {
-        return dynamic_cast<T*>(level.objectOfBody(level.findBody(name)));
-    }
-
     // Puts the ball at a map position (x right, y down from the top of the screen).
     static void placeBall(Level& level, float mapX, float mapY) {
         const float H = level.designHeight();
         level.playerBody()->SetTransform(rbVec2(mapX * 1.6f / 48, (H - mapY * 1.6f) / 48), 0);
     }
-
-    void clearRecords() {
-        host_.effects.clear();
-        host_.loops.clear();
-        host_.achievements.clear();
-    }
-
-    BundleReplayHost host_;
 };
 
 TEST_F(FactoryLevelsTest, Level34HumsWhileTheLiftMovesNearTheBallAndStopsAtItsTurns) {
@@ -92,7 +40,6 @@ TEST_F(FactoryLevelsTest, Level34HumsWhileTheLiftMovesNearTheBallAndStopsAtItsTu
                           {"ball at the start, far away", 81.25f, 362, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        clearRecords();
         int framesOn = 0, framesOff = 0;
         size_t mostLoops = 0;
         bool onWhileSlow = false;
@@ -171,7 +118,6 @@ TEST_F(FactoryLevelsTest, Level42BreaksItsChainsOnlyOnARunFromTheStart) {
     const Case cases[] = {{"from the start", 0, true}, {"from check-point 1", 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        clearRecords();
         int jointsAtStart = -1, jointsBefore = -1, jointsAfter = -1;
         const RunOutcome out = play(
             42, c.checkPoint, 200,
@@ -197,7 +143,6 @@ TEST_F(FactoryLevelsTest, Level42BreaksItsChainsOnlyOnARunFromTheStart) {
 TEST_F(FactoryLevelsTest, Level35ReportsBothRollBoxesGoneOnlyOnARunFromTheStart) {
     for (int checkPoint : {0, 1}) {
         SCOPED_TRACE("check-point " + std::to_string(checkPoint));
-        clearRecords();
         const RunOutcome out = play(35, checkPoint, 30, nullptr, [&](int frame, Level& level) {
             if (frame != 5 && frame != 10) return;
             if (auto* box = object<LiveObject>(level, frame == 5 ? "roll1" : "roll2")) box->die();
@@ -217,7 +162,7 @@ TEST_F(FactoryLevelsTest, Level45LowersItsHallOnlyOnScreensWiderThanSixteenByNin
     const Case cases[] = {{"4:3", 768, 0}, {"16:9", 576, 0}, {"19.5:9", 1024 * 9 / 19.5f, 0.0449f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        winSize(1024, c.height);
+        screen(1024, c.height);
         // The camera placed the hall when the level was built; placing it again without the
         // level's own step shows how far the level lowered it.
         float lowered = -1, H = 0;

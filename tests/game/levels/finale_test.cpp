@@ -144,16 +144,14 @@ TEST_F(Level75LayerTest, TheLayerIsRaisedAndWiderScreensSeeASixteenByNinePicture
             float x = -1, y = -1, scale = -1;
         } base, level75;
         for (Layer* layer : {&base, &level75}) {
-            RunOptions options;
-            options.extraFrames = 0;
-            options.makeLevel = [layer, &level75](int n) -> Level* {
-                return layer == &level75 ? makeLevel75(n) : new GenericLevel(n, LevelRecipe{});
-            };
-            options.afterBuild = [layer](Level& level) {
-                *layer = Layer{level.getPositionX(), level.getPositionY(), level.getScale()};
-            };
-            LevelRunner runner(host_, options);
-            runner.run(replay(75, "1 -\n"));
+            playClass(
+                [layer, &level75](int n) -> Level* {
+                    return layer == &level75 ? makeLevel75(n) : new GenericLevel(n, LevelRecipe{});
+                },
+                replay(75, "1 -\n"),
+                [layer](Level& level) {
+                    *layer = Layer{level.getPositionX(), level.getPositionY(), level.getScale()};
+                });
         }
         EXPECT_EQ(base.scale, 1.0f);
         EXPECT_FLOAT_EQ(level75.scale, c.scale);

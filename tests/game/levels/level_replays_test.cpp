@@ -12,11 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "game/level/level.h"
-#include "tests/game/resources/bundle_dir.h"
-#include "tests/support/gl_context.h"
-#include "tools/runner/level_bundle.h"
+#include "tests/game/levels/bundle_level_fixture.h"
 
 namespace {
 
@@ -38,35 +35,7 @@ std::vector<std::string> replayFiles() {
     return names;
 }
 
-class LevelReplayTest : public kxtest::GlTest, public ::testing::WithParamInterface<std::string> {
-protected:
-    int width() const override { return 64; }
-    int height() const override { return 64; }
-
-    void SetUp() override {
-        ::setenv("KRULLEX4_RESOURCES", kxtest::bundleDir().c_str(), 1);
-        GlTest::SetUp();
-        gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(1024, 768));
-        useLevelBundle(kxtest::bundleDir());
-    }
-    void TearDown() override {
-        LevelHost::setCurrent(nullptr);
-        GlTest::TearDown();
-    }
-
-    RunOutcome play(const Replay& replay, int* checkPoints, int extraFrames) {
-        RunOptions options;
-        options.extraFrames = extraFrames;
-        options.makeLevel = [](int n) { return makeRunnerLevel(n, nullptr); };
-        options.afterBuild = [checkPoints](Level& level) {
-            if (checkPoints) *checkPoints = static_cast<int>(level.checkPoints.size());
-        };
-        LevelRunner runner(host_, options);
-        return runner.run(replay);
-    }
-
-    BundleReplayHost host_;
-};
+class LevelReplayTest : public kxtest::BundleLevelTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
     Replay replay;
@@ -79,7 +48,8 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
 
     int checkPoints = 0;
     // The win is confirmed a little after the ball crosses the line (the level's delayed step).
-    const RunOutcome out = play(replay, &checkPoints, 600);
+    const RunOutcome out =
+        run(replay, 600, [&](Level& level) { checkPoints = static_cast<int>(level.checkPoints.size()); });
     ASSERT_TRUE(out.refused.empty()) << out.refused;
     EXPECT_TRUE(out.won) << out.summary();
     EXPECT_TRUE(out.missing.empty()) << out.summary();
@@ -98,7 +68,7 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
         still.runs.clear();
         still.append(ControlState{}, 30);
         host_.missing().clear();
-        const RunOutcome stood = play(still, nullptr, 0);
+        const RunOutcome stood = run(still, 0);
         EXPECT_TRUE(stood.refused.empty()) << stood.refused;
         EXPECT_TRUE(stood.missing.empty()) << stood.summary();
     }

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/array.h"
-#include "engine/scene/director.h"
 #include "engine/scene/render/sprite.h"
 #include "game/level/level.h"
 #include "game/objects/enemy.h"
@@ -18,65 +16,11 @@
 #include "physics/body.h"
 #include "physics/joints/prismatic_joint.h"
 #include "physics/world.h"
-#include "tests/game/resources/bundle_dir.h"
-#include "tests/support/gl_context.h"
-#include "tools/runner/level_bundle.h"
+#include "tests/game/levels/bundle_level_fixture.h"
 
 namespace {
 
-class Volume4LevelsTest : public kxtest::GlTest {
-protected:
-    int width() const override { return 64; }
-    int height() const override { return 64; }
-
-    void SetUp() override {
-        ::setenv("KRULLEX4_RESOURCES", kxtest::bundleDir().c_str(), 1);
-        GlTest::SetUp();
-        screen(1024, 768);
-        useLevelBundle(kxtest::bundleDir());
-    }
-    void TearDown() override {
-        LevelHost::setCurrent(nullptr);
-        GlTest::TearDown();
-    }
-
-    static void screen(float w, float h) { gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(w, h)); }
-
-    // Builds the level at a check-point and runs `frames` frames without input.
-    RunOutcome play(int level, int checkPoint, int frames, std::function<void(Level&)> afterBuild,
-                    std::function<void(int, Level&)> afterFrame) {
-        Replay replay;
-        replay.level = level;
-        replay.mode = 0;
-        replay.checkPoint = checkPoint;
-        replay.append(ControlState{}, frames);
-        RunOptions options;
-        options.extraFrames = 0;
-        options.makeLevel = [](int n) { return makeRunnerLevel(n, nullptr); };
-        options.afterBuild = std::move(afterBuild);
-        options.afterFrame = std::move(afterFrame);
-        host_.achievements.clear();
-        LevelRunner runner(host_, options);
-        return runner.run(replay);
-    }
-
-    template <class T>
-    static T* object(Level& level, const std::string& name) {
-        return dynamic_cast<T*>(level.objectOfBody(level.findBody(name)));
-    }
-
-    static gx::GxNode* spriteNamed(Level& level, const std::string& name) {
-        gx::GxArray* children = level.getChildren();
-        for (uint32_t k = 0; children && k < children->count(); ++k) {
-            auto* child = static_cast<gx::GxNode*>(children->objectAtIndex(k));
-            const char* data = static_cast<const char*>(child->getUserData());
-            if (data && name == data) return child;
-        }
-        return nullptr;
-    }
-
-    BundleReplayHost host_;
-};
+class Volume4LevelsTest : public kxtest::BundleLevelTest {};
 
 // The ball's node is held at a point (in levels 47-59 the ball's body is still while it comes
 // out of the start teleport, so the node stays where it is put); each achievement is reported

@@ -36,20 +36,7 @@ std::string idleBoomBox(const std::string& name, float x) {
     return kxtest::boxEntry(name, x, 20, 24, 24, 0, "phase=\"0\"");
 }
 
-class Volume5LevelsTest : public kxtest::SceneryFixture {
-protected:
-    RunOutcome playClass(Level* (*make)(int), const Replay& r,
-                         std::function<void(Level&)> afterBuild = nullptr,
-                         std::function<void(int, Level&)> afterFrame = nullptr) {
-        RunOptions options;
-        options.extraFrames = 0;
-        options.makeLevel = make;
-        options.afterBuild = std::move(afterBuild);
-        options.afterFrame = std::move(afterFrame);
-        LevelRunner runner(host_, options);
-        return runner.run(r);
-    }
-};
+class Volume5LevelsTest : public kxtest::SceneryFixture {};
 
 TEST(Level67KeysTest, EveryOrderOfTheThreeKeysIsDealtAboutEquallyOften) {
     std::map<std::vector<int>, int> seen;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,25 +22,16 @@ using kxtest::BossArena;
 class Boss1Test : public BossArena {};
 
 // What a fight looked like, frame by frame.
-struct FightLog {
-    std::vector<int> states;
-    std::vector<int> checkPoints;  // the session's check-point at each state change
-    std::vector<float> healths;
+struct FightLog : kxtest::BossFightLog {
     // Boxes in the order they came, with the side of the screen the boss stood on (L/R).
     std::vector<std::string> boxes;
-    int deathFrame = -1;
     int restFrames = 0;       // frames of the first rest at a turn
     float chaseBeforeTiring = 0;
     float tiringY = 0;
     int ballHurt = 0;
 
     void record(int frame, Level& level, BossBox& boss) {
-        if (states.empty() || states.back() != boss.state) {
-            states.push_back(boss.state);
-            checkPoints.push_back(level.session().checkPoint);
-        }
-        if (healths.empty() || healths.back() != boss.health) healths.push_back(boss.health);
-        if (!boss.alive && deathFrame < 0) deathFrame = frame;
+        BossFightLog::record(frame, level, boss);
         if (boss.state == 2 && boss.mood == 2 && healths.size() == 1) restFrames += 1;
         if (boss.state == 4 && boss.mood == 2 && boss.timer > 2.98f && tiringY == 0) {
             tiringY = boss.node->getPosition().y;
@@ -73,18 +65,19 @@ private:
     std::vector<int> age_;
 };
 
+// The log of a fight in which the ball kills the boxes.
+struct Fight : FightLog {
+    void operator()(int frame, Level& level, BossBox& boss) {
+        record(frame, level, boss);
+        killer(boss, *this);
+    }
+    BoxKiller killer;
+};
+
 TEST_F(Boss1Test, TheWholeFightFromChargeToBoxesToChaseEndsInAWinTwoSecondsAfterItsDeath) {
     writeLevel(15, kxtest::boss1Room());
-    FightLog log;
-    BoxKiller killer;
-    kxtest::BallDropper dropper;
-    const RunOutcome out =
-        play(replay(15, "9000 -\n"), kxtest::bossRecipe(1), 0, nullptr, [&](int frame, Level& level) {
-            BossBox& boss = *bossOf(level);
-            log.record(frame, level, boss);
-            killer(boss, log);
-            dropper(level, boss);
-        });
+    Fight log;
+    const RunOutcome out = fight(1, 0, 9000, std::ref(log));
     EXPECT_EQ(log.states, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(log.checkPoints, (std::vector<int>{0, 0, 1, 2}));
     EXPECT_EQ(log.healths, (std::vector<float>{60, 50, 40, 30, 20, 10, 0}));
@@ -118,24 +111,10 @@ TEST_F(Boss1Test, TheWholeFightFromChargeToBoxesToChaseEndsInAWinTwoSecondsAfter
 // health and takes up the fight at the boxes (1) or at the chase (2).
 TEST_F(Boss1Test, ARetryTakesTheFightUpAtTheReachedCheckPoint) {
     writeLevel(15, kxtest::boss1Room());
-    for (const int checkPoint : {1, 2}) {
-        SCOPED_TRACE("check-point " + std::to_string(checkPoint));
-        FightLog log;
-        BoxKiller killer;
-        kxtest::BallDropper dropper;
-        const RunOutcome out = play(replay(15, "9000 -\n", 0, checkPoint), kxtest::bossRecipe(1), 0, nullptr,
-                                    [&](int frame, Level& level) {
-                                        BossBox& boss = *bossOf(level);
-                                        log.record(frame, level, boss);
-                                        killer(boss, log);
-                                        dropper(level, boss);
-                                    });
+    retryFromEachCheckPoint<Fight>(1, [](int checkPoint, const Fight& log) {
         EXPECT_EQ(log.states, checkPoint == 1 ? (std::vector<int>{3, 4}) : (std::vector<int>{4}));
-        EXPECT_EQ(log.healths, (std::vector<float>{30, 20, 10, 0}));
         EXPECT_EQ(log.boxes.size(), checkPoint == 1 ? 5u : 0u);
-        EXPECT_TRUE(out.won) << out.summary();
-        EXPECT_TRUE(out.missing.empty()) << out.summary();
-    }
+    });
 }
 
 }  // namespace

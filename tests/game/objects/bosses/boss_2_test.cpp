@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,23 +26,14 @@ using kxtest::BossArena;
 
 class Boss2Test : public BossArena {};
 
-struct Boss2Log {
-    std::vector<int> states;
-    std::vector<int> checkPoints;
-    std::vector<float> healths;
-    int deathFrame = -1;
+struct Boss2Log : kxtest::BossFightLog {
     int launches = 0;          // saws set going
     int sawsStoppedOff = 0;    // saws stopped beyond the screen's edges
     std::vector<float> ninjaDrops;  // the ninja's x minus the ball's x when it appeared (points)
     int ninjaAbove = 0;             // ninjas that appeared above the screen
 
     void record(int frame, Level& level, BossBox& boss) {
-        if (states.empty() || states.back() != boss.state) {
-            states.push_back(boss.state);
-            checkPoints.push_back(level.session().checkPoint);
-        }
-        if (healths.empty() || healths.back() != boss.health) healths.push_back(boss.health);
-        if (!boss.alive && deathFrame < 0) deathFrame = frame;
+        BossFightLog::record(frame, level, boss);
         for (int i = 0; i < 2; ++i) {
             Blade* saw = i == 0 ? boss.blade1 : boss.blade2;
             if (!saw) continue;
@@ -77,32 +69,31 @@ private:
     int age_ = 0;
 };
 
+// The log of a fight in which the ball kills the ninja boxes.
+struct Fight : Boss2Log {
+    void operator()(int frame, Level& level, BossBox& boss) {
+        record(frame, level, boss);
+        killer(level, boss, *this);
+    }
+    NinjaKiller killer;
+};
+
 // From the intro through the saws to the ninja boxes: the saws come in from the far side while
 // it rests, the ball takes three hearts, and at half health it calls three ninja boxes down onto
 // the ball. (Its defeat from the last check-point is the retry test below.)
 TEST_F(Boss2Test, TheSawsGoUntilHalfHealthThenThreeNinjaBoxesDropOntoTheBall) {
     writeLevel(30, kxtest::boss2Room());
-    Boss2Log log;
-    NinjaKiller killer;
-    kxtest::BallDropper dropper;
+    Fight log;
     int joints = 0;
-    const RunOutcome out = play(
-        replay(30, "14000 -\n"), kxtest::bossRecipe(2), 0, nullptr,
-        [&](int frame, Level& level) {
-            BossBox& boss = *bossOf(level);
-            log.record(frame, level, boss);
-            killer(level, boss, log);
-            dropper(level, boss);
-        },
-        [&](Level& level) {
-            BossBox& boss = *bossOf(level);
-            ASSERT_TRUE(boss.blade1 && boss.blade2);
-            EXPECT_EQ(boss.blade1Carrier, level.findBody("body_6"));
-            EXPECT_EQ(boss.blade2Carrier, level.findBody("body_8"));
-            EXPECT_NE(boss.blade1->joint, nullptr);
-            EXPECT_NE(boss.blade2->joint, nullptr);
-            joints = level.world->GetJointCount();
-        });
+    const RunOutcome out = fight(2, 0, 14000, std::ref(log), [&](Level& level) {
+        BossBox& boss = *bossOf(level);
+        ASSERT_TRUE(boss.blade1 && boss.blade2);
+        EXPECT_EQ(boss.blade1Carrier, level.findBody("body_6"));
+        EXPECT_EQ(boss.blade2Carrier, level.findBody("body_8"));
+        EXPECT_NE(boss.blade1->joint, nullptr);
+        EXPECT_NE(boss.blade2->joint, nullptr);
+        joints = level.world->GetJointCount();
+    });
     EXPECT_EQ(joints, 4) << "each joint entry made once";
     ASSERT_GE(log.states.size(), 3u);
     EXPECT_EQ(std::vector<int>(log.states.begin(), log.states.begin() + 3), (std::vector<int>{1, 5, 3}));
@@ -121,25 +112,11 @@ TEST_F(Boss2Test, TheSawsGoUntilHalfHealthThenThreeNinjaBoxesDropOntoTheBall) {
 
 TEST_F(Boss2Test, ARetryTakesTheFightUpAtTheNinjasOrAtTheCharge) {
     writeLevel(30, kxtest::boss2Room());
-    for (const int checkPoint : {1, 2}) {
-        SCOPED_TRACE("check-point " + std::to_string(checkPoint));
-        Boss2Log log;
-        NinjaKiller killer;
-        kxtest::BallDropper dropper;
-        const RunOutcome out = play(replay(30, "9000 -\n", 0, checkPoint), kxtest::bossRecipe(2), 0, nullptr,
-                                    [&](int frame, Level& level) {
-                                        BossBox& boss = *bossOf(level);
-                                        log.record(frame, level, boss);
-                                        killer(level, boss, log);
-                                        dropper(level, boss);
-                                    });
+    retryFromEachCheckPoint<Fight>(2, [](int checkPoint, const Fight& log) {
         EXPECT_EQ(log.states, checkPoint == 1 ? (std::vector<int>{3, 2}) : (std::vector<int>{2}));
-        EXPECT_EQ(log.healths, (std::vector<float>{30, 20, 10, 0}));
         EXPECT_EQ(log.ninjaDrops.size(), checkPoint == 1 ? 3u : 0u);
         EXPECT_EQ(log.launches, 0);
-        EXPECT_TRUE(out.won) << out.summary();
-        EXPECT_TRUE(out.missing.empty()) << out.summary();
-    }
+    });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,11 +24,7 @@ using kxtest::BossArena;
 
 class Boss3Test : public BossArena {};
 
-struct Boss3Log {
-    std::vector<int> states;
-    std::vector<int> checkPoints;
-    std::vector<float> healths;
-    int deathFrame = -1;
+struct Boss3Log : kxtest::BossFightLog {
     // Hammers released in state 7, grouped by the frame they were dropped.
     std::map<int, std::vector<int>> waves;
     // Hammer index and frame of every release in state 6.
@@ -37,12 +34,7 @@ struct Boss3Log {
     float limitOffset = 0;  // largest distance of the limit body from the boss
 
     void record(int frame, Level& level, BossBox& boss) {
-        if (states.empty() || states.back() != boss.state) {
-            states.push_back(boss.state);
-            checkPoints.push_back(level.session().checkPoint);
-        }
-        if (healths.empty() || healths.back() != boss.health) healths.push_back(boss.health);
-        if (!boss.alive && deathFrame < 0) deathFrame = frame;
+        BossFightLog::record(frame, level, boss);
         for (int i = 0; i < 6; ++i) {
             const bool down = boss.hammers[i]->released;
             if (down && !released[i]) {
@@ -94,18 +86,19 @@ private:
     int age_ = 0;
 };
 
+// The log of a fight in which the ball sets the bombs off.
+struct Fight : Boss3Log {
+    void operator()(int frame, Level& level, BossBox& boss) {
+        record(frame, level, boss);
+        bomber(boss, *this);
+    }
+    Bomber bomber;
+};
+
 TEST_F(Boss3Test, TheWholeFightFromHammerRunToWavesToBombsEndsInAWin) {
     writeLevel(45, kxtest::boss3Room());
-    Boss3Log log;
-    Bomber bomber;
-    kxtest::BallDropper dropper;
-    const RunOutcome out =
-        play(replay(45, "12000 -\n"), kxtest::bossRecipe(3), 0, nullptr, [&](int frame, Level& level) {
-            BossBox& boss = *bossOf(level);
-            log.record(frame, level, boss);
-            bomber(boss, log);
-            dropper(level, boss);
-        });
+    Fight log;
+    const RunOutcome out = fight(3, 0, 12000, std::ref(log));
     EXPECT_EQ(log.states, (std::vector<int>{1, 6, 7, 3}));
     EXPECT_EQ(log.checkPoints, (std::vector<int>{0, 0, 1, 2}));
     EXPECT_EQ(log.healths, (std::vector<float>{60, 50, 40, 30, 20, 10, 0}));
@@ -142,24 +135,10 @@ TEST_F(Boss3Test, TheWholeFightFromHammerRunToWavesToBombsEndsInAWin) {
 
 TEST_F(Boss3Test, ARetryTakesTheFightUpAtTheWavesOrAtTheBombs) {
     writeLevel(45, kxtest::boss3Room());
-    for (const int checkPoint : {1, 2}) {
-        SCOPED_TRACE("check-point " + std::to_string(checkPoint));
-        Boss3Log log;
-        Bomber bomber;
-        kxtest::BallDropper dropper;
-        const RunOutcome out = play(replay(45, "9000 -\n", 0, checkPoint), kxtest::bossRecipe(3), 0, nullptr,
-                                    [&](int frame, Level& level) {
-                                        BossBox& boss = *bossOf(level);
-                                        log.record(frame, level, boss);
-                                        bomber(boss, log);
-                                        dropper(level, boss);
-                                    });
+    retryFromEachCheckPoint<Fight>(3, [](int checkPoint, const Fight& log) {
         EXPECT_EQ(log.states, checkPoint == 1 ? (std::vector<int>{7, 3}) : (std::vector<int>{3}));
         EXPECT_EQ(log.waves.size(), checkPoint == 1 ? 5u : 0u);
-        EXPECT_EQ(log.healths, (std::vector<float>{30, 20, 10, 0}));
-        EXPECT_TRUE(out.won) << out.summary();
-        EXPECT_TRUE(out.missing.empty()) << out.summary();
-    }
+    });
 }
 
 // The boss wraps around: running out past one side it comes in at the other and stops once it is

@@ -18,6 +18,7 @@
 #include "physics/body.h"
 #include "physics/world.h"
 #include "tests/game/objects/bosses/boss_4_5_arena.h"
+#include "tests/game/objects/bosses/boss_arena.h"
 
 namespace {
 
@@ -74,11 +75,7 @@ private:
     int chaseSide_ = 0;
 };
 
-struct FightLog {
-    std::vector<int> states;
-    std::vector<int> checkPoints;
-    std::vector<float> healths;
-    std::vector<int> stateFrames;
+struct FightLog : kxtest::BossFightLog {
     int gravityFlipsInCharge = 0;
     int gravityFlipsInChase = 0;
     float lastGravity = -1;
@@ -88,15 +85,9 @@ struct FightLog {
     int laserStopFrame = -1, laserOpenFrame = -1;
     bool ballOutsideLasers = false;
     bool wallsRestored = false;
-    int deathFrame = -1;
 
     void record(int frame, Level& level, Boss4& boss) {
-        if (states.empty() || states.back() != boss.state) {
-            states.push_back(boss.state);
-            checkPoints.push_back(level.session().checkPoint);
-            stateFrames.push_back(frame);
-        }
-        if (healths.empty() || healths.back() != boss.health) healths.push_back(boss.health);
+        BossFightLog::record(frame, level, boss);
         const float g = level.world->GetGravity().y;
         if (g != lastGravity) {
             if (boss.state == 2 && frame > 0) ++gravityFlipsInCharge;
@@ -117,7 +108,6 @@ struct FightLog {
             if (boss.step == 9 && laserOpenFrame < 0 && at < closestLaser1) laserOpenFrame = frame;
         }
         if (boss.wallsRestored) wallsRestored = true;
-        if (!boss.alive && deathFrame < 0) deathFrame = frame;
     }
 };
 

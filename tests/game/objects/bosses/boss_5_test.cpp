@@ -18,6 +18,7 @@
 #include "physics/fixture.h"
 #include "physics/world.h"
 #include "tests/game/objects/bosses/boss_4_5_arena.h"
+#include "tests/game/objects/bosses/boss_arena.h"
 
 namespace {
 
@@ -79,23 +80,14 @@ private:
     int passTouched_ = 0;
 };
 
-struct FightLog {
-    std::vector<int> states;
-    std::vector<int> checkPoints;
-    std::vector<float> healths;
-    int deathFrame = -1;
+struct FightLog : kxtest::BossFightLog {
     int finaleFrame = -1;
     size_t mostFanBullets = 0;
     bool stairsGone = false;
     int guns = 0;
 
     void record(int frame, Level& level, Boss5& boss) {
-        if (states.empty() || states.back() != boss.state) {
-            states.push_back(boss.state);
-            checkPoints.push_back(level.session().checkPoint);
-        }
-        if (healths.empty() || healths.back() != boss.health) healths.push_back(boss.health);
-        if (!boss.alive && deathFrame < 0) deathFrame = frame;
+        BossFightLog::record(frame, level, boss);
         if (boss.props.finaleOn && finaleFrame < 0) finaleFrame = frame;
         size_t fan = 0;
         for (rbBody* b = level.world->GetBodyList(); b; b = b->GetNext()) {

@@ -1,6 +1,7 @@
 #include "tests/game/objects/bosses/boss_arena.h"
 
 #include <sstream>
+#include <utility>
 
 #include "game/objects/player.h"
 #include "physics/body.h"
@@ -120,6 +121,30 @@ void BallDropper::operator()(Level& level, BossBox& boss) {
         sinceDrop_ = 0;
         drops += 1;
     }
+}
+
+void BossFightLog::record(int frame, Level& level, BossBox& boss) {
+    if (states.empty() || states.back() != boss.state) {
+        states.push_back(boss.state);
+        checkPoints.push_back(level.session().checkPoint);
+    }
+    if (healths.empty() || healths.back() != boss.health) healths.push_back(boss.health);
+    if (!boss.alive && deathFrame < 0) deathFrame = frame;
+}
+
+RunOutcome BossArena::fight(int number, int checkPoint, int frames,
+                            std::function<void(int, Level&, BossBox&)> each,
+                            std::function<void(Level&)> afterBuild) {
+    BallDropper dropper;
+    const Replay r = replay(15 * number, std::to_string(frames) + " -\n", 0, checkPoint);
+    return play(
+        r, bossRecipe(number), 0, nullptr,
+        [&](int frame, Level& level) {
+            BossBox& boss = *bossOf(level);
+            each(frame, level, boss);
+            dropper(level, boss);
+        },
+        std::move(afterBuild));
 }
 
 void BossArena::SetUp() {

@@ -1,0 +1,64 @@
+#include "tests/game/levels/bundle_level_fixture.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#include "engine/base/array.h"
+#include "engine/scene/director.h"
+#include "tests/game/resources/bundle_dir.h"
+
+namespace kxtest {
+
+void BundleLevelTest::SetUp() {
+    ::setenv("KRULLEX4_RESOURCES", bundleDir().c_str(), 1);
+    GlTest::SetUp();
+    screen(1024, 768);
+    useLevelBundle(bundleDir());
+}
+
+void BundleLevelTest::TearDown() {
+    LevelHost::setCurrent(nullptr);
+    GlTest::TearDown();
+}
+
+void BundleLevelTest::screen(float w, float h) {
+    gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(w, h));
+}
+
+RunOutcome BundleLevelTest::run(const Replay& replay, int extraFrames, std::function<void(Level&)> afterBuild,
+                                std::function<void(int, Level&)> afterFrame) {
+    host_.achievements.clear();
+    host_.effects.clear();
+    host_.loops.clear();
+    RunOptions options;
+    options.extraFrames = extraFrames;
+    options.makeLevel = [](int n) { return makeRunnerLevel(n, nullptr); };
+    options.afterBuild = std::move(afterBuild);
+    options.afterFrame = std::move(afterFrame);
+    LevelRunner runner(host_, options);
+    return runner.run(replay);
+}
+
+RunOutcome BundleLevelTest::play(int level, int checkPoint, int frames,
+                                 std::function<void(Level&)> afterBuild,
+                                 std::function<void(int, Level&)> afterFrame) {
+    Replay replay;
+    replay.level = level;
+    replay.mode = 0;
+    replay.checkPoint = checkPoint;
+    replay.append(ControlState{}, frames);
+    return run(replay, 0, std::move(afterBuild), std::move(afterFrame));
+}
+
+gx::GxNode* BundleLevelTest::spriteNamed(Level& level, const std::string& name) {
+    gx::GxArray* children = level.getChildren();
+    for (uint32_t k = 0; children && k < children->count(); ++k) {
+        auto* child = static_cast<gx::GxNode*>(children->objectAtIndex(k));
+        const char* data = static_cast<const char*>(child->getUserData());
+        if (data && name == data) return child;
+    }
+    return nullptr;
+}
+
+}  // namespace kxtest

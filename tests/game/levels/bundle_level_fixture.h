@@ -1,0 +1,50 @@
+// The game's own levels as the bundle gives them, played headless: a small offscreen GL context,
+// a 1024 x 768 design screen, the generated resource bundle installed as the game installs it
+// (level classes registered) and a runner host that loads each level's real sheets.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "game/level/level.h"
+#include "game/level/level_runner.h"
+#include "tests/support/gl_context.h"
+#include "tools/runner/level_bundle.h"
+
+namespace gx {
+class GxNode;
+}
+
+namespace kxtest {
+
+class BundleLevelTest : public GlTest {
+protected:
+    int width() const override { return 64; }
+    int height() const override { return 64; }
+    void SetUp() override;
+    void TearDown() override;
+
+    // The design screen's size in points; a level places its layer and camera by it when built.
+    static void screen(float w, float h);
+
+    // Plays the replay on the level class of its number (a level without a class: a generic level
+    // of its file's ground rules), at most `extraFrames` frames past its input. The host's
+    // achievements, effects and loops start empty, so they are this run's alone.
+    RunOutcome run(const Replay& replay, int extraFrames, std::function<void(Level&)> afterBuild = nullptr,
+                   std::function<void(int, Level&)> afterFrame = nullptr);
+    // Builds the level at a check-point in normal mode and plays `frames` frames without input.
+    RunOutcome play(int level, int checkPoint, int frames, std::function<void(Level&)> afterBuild,
+                    std::function<void(int, Level&)> afterFrame);
+
+    // The object on the body of that name, if it is a T.
+    template <class T>
+    static T* object(Level& level, const std::string& name) {
+        return dynamic_cast<T*>(level.objectOfBody(level.findBody(name)));
+    }
+    // The level's child node that carries that name as its user data (a named sprite), or null.
+    static gx::GxNode* spriteNamed(Level& level, const std::string& name);
+
+    BundleReplayHost host_;
+};
+
+}  // namespace kxtest
