@@ -108,9 +108,8 @@ TEST_F(Volume2ScriptsTest, Level17RewardsTwoRollBoxKillsOnlyWithNoJumpBetweenThe
     }
 }
 
-// Off until the level files' buttons hold their own weight (their plates sink and latch by
-// themselves today, which both checks below catch).
-TEST_F(Volume2ScriptsTest, DISABLED_Level24SawStandsStillUntilItsButtonIsFirstPressed) {
+// Both checks also catch a button whose plate sinks under its own weight and latches by itself.
+TEST_F(Volume2ScriptsTest, Level24SawStandsStillUntilItsButtonIsFirstPressed) {
     float startX = 0, xBeforePress = 0, xAtEnd = 0;
     bool activeBeforePress = true, activeAtEnd = false;
     play(24, 1, 0, 240, [&](int frame, Level& level) {
@@ -135,7 +134,7 @@ TEST_F(Volume2ScriptsTest, DISABLED_Level24SawStandsStillUntilItsButtonIsFirstPr
     EXPECT_GT(std::fabs(xAtEnd - startX), 40.0f);  // about 5 m/s once it runs
 }
 
-TEST_F(Volume2ScriptsTest, DISABLED_Level26NinjaComesBackWorthNothingWhileTheSecondButtonIsUp) {
+TEST_F(Volume2ScriptsTest, Level26NinjaComesBackWorthNothingWhileTheSecondButtonIsUp) {
     struct Case {
         bool pressButton4;
         bool comesBack;
