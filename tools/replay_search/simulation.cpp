@@ -255,6 +255,8 @@ float progressOf(Level& level) {
             const bool tired = bossBox->mood == 2 && bossBox->timer > 0;
             const bool bombs = bossBox->bossNumber == 3 && bossBox->state == 3;
             if (!tired && !bombs) away = std::fabs(away - kBossJumpAway);
+            // Boss 4 away from the room closes its two laser lines in on the middle: stay there.
+            if (bossBox->bossNumber == 4 && bossBox->state == 8) away = std::fabs(p.x - bossBox->screenWidth() / 2);
         }
         // Some bosses take no blow until the boxes they send are beaten: each kill counts too.
         const int kills = level.session().bankedKills + level.kills;

@@ -13,6 +13,7 @@
 #include "game/services/game_center_overlay.h"
 #include "game/services/linux_services.h"
 #include "tests/engine/scene/render/pixel_gl_fixture.h"
+#include "tests/game/services/sdl_input.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -63,18 +64,9 @@ protected:
         kxtest::PixelGlTest::TearDown();
     }
     static gx::GxDirector* director() { return gx::GxDirector::sharedDirector(); }
-    static void key(SDL_Keycode sym, bool down) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = sym;
-        SDL_PushEvent(&e);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
     static void press(SDL_Keycode sym) {
-        key(sym, true);
-        key(sym, false);
+        kxtest::sendKey(sym, true);
+        kxtest::sendKey(sym, false);
     }
 
     kxtest::TempDir temp_;

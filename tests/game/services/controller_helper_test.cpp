@@ -6,6 +6,7 @@
 
 #include "engine/base/scheduler.h"
 #include "engine/scene/director.h"
+#include "tests/game/services/sdl_input.h"
 
 namespace {
 
@@ -28,16 +29,7 @@ protected:
     }
 
     void attach() {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-        desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-        desc.name = "Test Pad";
-        device_ = SDL_JoystickAttachVirtualEx(&desc);
+        device_ = kxtest::attachVirtualPad("Test Pad");
         ASSERT_GE(device_, 0) << SDL_GetError();
         joystick_ = SDL_JoystickOpen(device_);
         ASSERT_NE(joystick_, nullptr) << SDL_GetError();
@@ -55,16 +47,7 @@ protected:
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
-    static void key(SDL_Keycode sym, bool down, bool repeat = false) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.repeat = repeat ? 1 : 0;
-        e.key.keysym.sym = sym;
-        SDL_PushEvent(&e);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
+    static void key(SDL_Keycode sym, bool down, bool repeat = false) { kxtest::sendKey(sym, down, repeat); }
 
     GCControllerHelper* helper_ = nullptr;
     int device_ = -1;

@@ -13,6 +13,7 @@
 #include "game/services/linux_services.h"
 #include "physics/body.h"
 #include "tests/game/level/level_fixture.h"
+#include "tests/game/services/sdl_input.h"
 
 namespace {
 
@@ -66,25 +67,8 @@ protected:
         return runner.run(replay(1, std::to_string(frames) + " -\n"));
     }
 
-    static void key(SDL_Keycode sym, bool down) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = sym;
-        SDL_PushEvent(&e);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
     void attachPad() {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-        desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-        device_ = SDL_JoystickAttachVirtualEx(&desc);
+        device_ = kxtest::attachVirtualPad();
         ASSERT_GE(device_, 0) << SDL_GetError();
         joystick_ = SDL_JoystickOpen(device_);
         SDL_PumpEvents();
@@ -126,7 +110,8 @@ protected:
 TEST_F(ControllerLevelTest, TheKeyboardRollsTheBallAndMakesItJump) {
     for (auto [rightKey, jumpKey] : {std::pair{SDLK_RIGHT, SDLK_SPACE}, std::pair{SDLK_d, SDLK_UP}}) {
         auto [rolled, jumped] =
-            rollAndJump([&](bool down) { key(rightKey, down); }, [&](bool down) { key(jumpKey, down); });
+            rollAndJump([&](bool down) { kxtest::sendKey(rightKey, down); },
+                        [&](bool down) { kxtest::sendKey(jumpKey, down); });
         EXPECT_GT(rolled, 2.0f) << SDL_GetKeyName(rightKey);
         EXPECT_GT(jumped, 1.0f) << SDL_GetKeyName(jumpKey);
     }

@@ -18,6 +18,7 @@
 #include "tests/engine/scene/render/pixel_gl_fixture.h"
 #include "tests/game/services/artefact.h"
 #include "tests/game/services/clip_writer.h"
+#include "tests/game/services/sdl_input.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -234,15 +235,8 @@ TEST_F(LinuxVideoPlayerTest, TheVideoStaysOnTopWhenTheSceneUnderItIsReplaced) {
 namespace {
 
 void pressKey(SDL_Keycode sym) {
-    for (bool down : {true, false}) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = sym;
-        SDL_PushEvent(&e);
-    }
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    kxtest::sendKey(sym, true);
+    kxtest::sendKey(sym, false);
 }
 
 class VideoKeysTest : public LinuxVideoPlayerTest {

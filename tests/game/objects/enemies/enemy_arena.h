@@ -25,6 +25,11 @@ void addEnemyFrames();
 // The flat playfield for a level number, with what its volume needs besides `extra`.
 std::string arenaXml(int level, const std::string& extra);
 
+// Map x of a point `metres` right of the ball's start (80 points).
+inline float mapXAhead(float metres) {
+    return (80.0f + metres * 48.0f) / 1.6f;
+}
+
 class EnemyArena : public SceneryFixture {
 protected:
     void SetUp() override;

@@ -18,13 +18,9 @@ namespace {
 
 using kxtest::boxEntry;
 using kxtest::enemyEntry;
+using kxtest::mapXAhead;
 
 class TaranNinjaTest : public kxtest::EnemyArena {};
-
-// Map x of a point `metres` right of the ball's start (80 points).
-float mapXAhead(float metres) {
-    return (80.0f + metres * 48.0f) / 1.6f;
-}
 
 TEST_F(TaranNinjaTest, TheRamBoxChargesOnlyAtABallItSeesAheadAndClose) {
     struct Case {

@@ -24,12 +24,9 @@ namespace {
 
 using kxtest::arenaXml;
 using kxtest::enemyEntry;
+using kxtest::mapXAhead;
 
 class WeaponBoxesTest : public kxtest::EnemyArena {};
-
-float mapXAhead(float metres) {
-    return (80.0f + metres * 48.0f) / 1.6f;
-}
 
 // Holds the ball still in the air, `metres` above its start.
 void hangBall(Level& level, float metres) {
