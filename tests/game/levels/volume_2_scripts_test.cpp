@@ -8,8 +8,8 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 
-#include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "game/level/level.h"
 #include "game/objects/blade.h"
@@ -19,28 +19,12 @@
 #include "game/objects/player.h"
 #include "physics/body.h"
 #include "physics/world.h"
-#include "tests/game/resources/bundle_dir.h"
-#include "tests/support/gl_context.h"
-#include "tools/runner/level_bundle.h"
+#include "tests/game/levels/bundle_level_fixture.h"
 
 namespace {
 
-class Volume2ScriptsTest : public kxtest::GlTest {
+class Volume2ScriptsTest : public kxtest::BundleLevelTest {
 protected:
-    int width() const override { return 64; }
-    int height() const override { return 64; }
-
-    void SetUp() override {
-        ::setenv("KRULLEX4_RESOURCES", kxtest::bundleDir().c_str(), 1);
-        GlTest::SetUp();
-        gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(1024, 768));
-        useLevelBundle(kxtest::bundleDir());
-    }
-    void TearDown() override {
-        LevelHost::setCurrent(nullptr);
-        GlTest::TearDown();
-    }
-
     // Plays `frames` frames of level `n` without input, calling `afterFrame` after every frame.
     RunOutcome play(int n, int mode, int checkPoint, int frames, std::function<void(int, Level&)> afterFrame,
                     std::function<void(Level&)> afterBuild = nullptr) {
@@ -49,24 +33,14 @@ protected:
         replay.mode = mode;
         replay.checkPoint = checkPoint;
         replay.append(ControlState{}, frames);
-        RunOptions options;
-        options.extraFrames = 0;
-        options.makeLevel = [](int level) { return makeRunnerLevel(level, nullptr); };
-        options.afterBuild = std::move(afterBuild);
-        options.afterFrame = std::move(afterFrame);
-        LevelRunner runner(host_, options);
-        return runner.run(replay);
+        return run(replay, 0, std::move(afterBuild), std::move(afterFrame));
     }
 
-    BundleReplayHost host_;
+    template <typename T>
+    static T* objectNamed(Level& level, const std::string& name) {
+        return object<T>(level, name);
+    }
 };
-
-template <typename T>
-T* objectNamed(Level& level, const std::string& name) {
-    rbBody* body = level.findBody(name);
-    auto* node = body ? static_cast<gx::GxNode*>(body->GetUserData()) : nullptr;
-    return node ? dynamic_cast<T*>(node->getUserObject()) : nullptr;
-}
 
 // Sets the ball down, still, on the plate of a button, whose weight then presses it.
 void putBallOn(Level& level, const std::string& button) {
