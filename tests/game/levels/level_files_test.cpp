@@ -1,6 +1,6 @@
 // The designed levels as the game gets them from the bundle: each level file loads through its
-// level class with no problem and nothing missing (beyond object kinds not built yet), in both
-// modes and from every check-point; and what is drawn is what collides: ground is painted where
+// level class with no problem and nothing missing, in both modes and from every check-point;
+// and what is drawn is what collides: ground is painted where
 // its bodies are and left clear where they are not. The first screen of each level is written
 // as a PNG for a person to look at.
 #include <gtest/gtest.h>
@@ -122,14 +122,6 @@ protected:
     BundleHost host_;
 };
 
-// Names missing for a reason other than an object kind that is not built yet.
-std::vector<std::string> missingBesidesKinds(const RunOutcome& out) {
-    std::vector<std::string> left;
-    for (const std::string& m : out.missing)
-        if (m.rfind("object kind", 0) != 0) left.push_back(m);
-    return left;
-}
-
 TEST_P(LevelFilesTest, LoadsWithNothingMissingInBothModesFromEveryCheckPoint) {
     const int level = GetParam();
     const int checkPoints = checkPointCount(level);
@@ -145,7 +137,7 @@ TEST_P(LevelFilesTest, LoadsWithNothingMissingInBothModesFromEveryCheckPoint) {
         SCOPED_TRACE("normal mode from check-point " + std::to_string(cp));
         const RunOutcome out = play(level, 0, cp, 2);
         EXPECT_EQ(out.refused, "");
-        EXPECT_EQ(missingBesidesKinds(out), std::vector<std::string>{});
+        EXPECT_EQ(out.missing, std::vector<std::string>{});
         if (!bossLevel) {
             EXPECT_GT(out.maxScore, 0);
         }
@@ -154,7 +146,7 @@ TEST_P(LevelFilesTest, LoadsWithNothingMissingInBothModesFromEveryCheckPoint) {
     SCOPED_TRACE("time attack");
     const RunOutcome out = play(level, 1, 0, 2);
     EXPECT_EQ(out.refused, "");
-    EXPECT_EQ(missingBesidesKinds(out), std::vector<std::string>{});
+    EXPECT_EQ(out.missing, std::vector<std::string>{});
 }
 
 TEST_P(LevelFilesTest, GroundIsDrawnWhereItCollidesAndNowhereElse) {
