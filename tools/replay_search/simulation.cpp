@@ -214,6 +214,8 @@ float progressOf(Level& level) {
     if (auto* boss = dynamic_cast<LiveObject*>(level.boss)) score -= 1000.0f * boss->health;
     if (!level.player || !level.player->node) return score;
     const gx::GxPoint p = level.player->node->getPosition();
+    // The ball's distance in points to a place in the world (metres, 48 points each).
+    auto distanceTo = [&p](const rbVec2& m) { return std::hypot(p.x - m.x * 48.0f, p.y - m.y * 48.0f); };
     const size_t next = static_cast<size_t>(level.session().checkPoint) + 1;
     if (next < level.checkPoints.size()) {
         const gx::GxPoint c = level.checkPoints[next];
@@ -237,8 +239,7 @@ float progressOf(Level& level) {
             float s = score + 50000.0f + 300.0f * level.player->health;
             if (props.stoneBody) s += 3000.0f;
             if (boss5->state == 10) s += 20000.0f * static_cast<float>(3 - boss5->keyHits);
-            const rbVec2 k = props.keyBody->GetPosition();
-            return s - std::hypot(p.x - k.x * 48.0f, p.y - k.y * 48.0f);
+            return s - distanceTo(props.keyBody->GetPosition());
         }
     }
     if (level.boss && level.boss->node) {
@@ -263,8 +264,7 @@ float progressOf(Level& level) {
         return score + 50000.0f + 300.0f * level.player->health + 2000.0f * static_cast<float>(kills) - away;
     }
     if (level.winTeleport) {
-        const rbVec2 t = level.winTeleport->GetPosition();
-        return score + 50000.0f - std::hypot(p.x - t.x * 48.0f, p.y - t.y * 48.0f);
+        return score + 50000.0f - distanceTo(level.winTeleport->GetPosition());
     }
     return score + 50000.0f + p.x;
 }

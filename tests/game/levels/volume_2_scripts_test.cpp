@@ -35,11 +35,6 @@ protected:
         replay.append(ControlState{}, frames);
         return run(replay, 0, std::move(afterBuild), std::move(afterFrame));
     }
-
-    template <typename T>
-    static T* objectNamed(Level& level, const std::string& name) {
-        return object<T>(level, name);
-    }
 };
 
 // Sets the ball down, still, on the plate of a button, whose weight then presses it.
@@ -70,8 +65,8 @@ TEST_F(Volume2ScriptsTest, Level17RewardsTwoRollBoxKillsOnlyWithNoJumpBetweenThe
             // Two jumps were banked before the first kill, so the saved count is not the unset 0.
             if (frame == 1) {
                 level.session().bankedJumps = 2;
-                roll1 = objectNamed<Enemy>(level, "roll1");
-                roll2 = objectNamed<Enemy>(level, "roll2");
+                roll1 = object<Enemy>(level, "roll1");
+                roll2 = object<Enemy>(level, "roll2");
                 ASSERT_TRUE(roll1 && roll2);
             }
             if (frame == 10) roll1->die();
@@ -87,7 +82,7 @@ TEST_F(Volume2ScriptsTest, Level24SawStandsStillUntilItsButtonIsFirstPressed) {
     float startX = 0, xBeforePress = 0, xAtEnd = 0;
     bool activeBeforePress = true, activeAtEnd = false;
     play(24, 1, 0, 240, [&](int frame, Level& level) {
-        auto* blade = objectNamed<Blade>(level, "blade1");
+        auto* blade = object<Blade>(level, "blade1");
         ASSERT_NE(blade, nullptr);
         const float x = blade->node->getPosition().x;
         if (frame == 0) startX = x;
@@ -99,7 +94,7 @@ TEST_F(Volume2ScriptsTest, Level24SawStandsStillUntilItsButtonIsFirstPressed) {
         if (frame == 239) {
             xAtEnd = x;
             activeAtEnd = blade->active;
-            EXPECT_TRUE(objectNamed<Button>(level, "button1")->pressed);
+            EXPECT_TRUE(object<Button>(level, "button1")->pressed);
         }
     });
     EXPECT_FALSE(activeBeforePress);
@@ -120,7 +115,7 @@ TEST_F(Volume2ScriptsTest, Level26NinjaComesBackWorthNothingWhileTheSecondButton
         play(26, 1, 0, 200, [&](int frame, Level& level) {
             if (frame == 1 && c.pressButton4) putBallOn(level, "button4");
             if (frame == 90) {
-                first = objectNamed<Enemy>(level, "ninja1");
+                first = object<Enemy>(level, "ninja1");
                 ASSERT_NE(first, nullptr);
                 first->die();
             }
@@ -156,7 +151,7 @@ TEST_F(Volume2ScriptsTest, Level27NinjaWakesPastTheBallOnlyAfterCheckPoint1OrInT
                 level.playerBody()->SetTransform(rbVec2(200 / 48.0f, level.playerBody()->GetPosition().y),
                                                  0.0f);
             }
-            auto* ninja = objectNamed<Enemy>(level, "ninja1");
+            auto* ninja = object<Enemy>(level, "ninja1");
             ASSERT_NE(ninja, nullptr);
             dynamic = ninja->body->GetType() == rb_dynamicBody;
         });
