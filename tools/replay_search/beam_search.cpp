@@ -348,6 +348,14 @@ private:
                                    static_cast<int>(std::floor(r.y / 12.0f)), static_cast<int>(std::lround(r.vx)),
                                    static_cast<int>(std::lround(r.vy / 2.0f)), widened ? r.objects : 0);
         };
+        // A state is taken once, and only into a cell no better state holds.
+        auto taken = [&](const Report& r) { return states.count(r.hash) != 0 || cells.count(cellOf(r)) != 0; };
+        auto take = [&](int id, const Report& r) {
+            states.insert(r.hash);
+            cells.insert(cellOf(r));
+            arrangements[widened ? r.objects : 0] += 1;
+            out.push_back(id);
+        };
         if (bossFight_) {
             std::set<std::tuple<int, int, int>> niches;
             for (int id : alive) {
@@ -355,23 +363,18 @@ private:
                 const Report& r = candidates_[static_cast<size_t>(id)].report;
                 const auto niche = std::make_tuple(r.checkPoint, static_cast<int>(std::floor(r.x / kNicheWidth)),
                                                    static_cast<int>(std::floor(r.y / kNicheHeight)));
-                if (niches.count(niche) || states.count(r.hash) || cells.count(cellOf(r))) continue;
+                if (niches.count(niche) || taken(r)) continue;
                 niches.insert(niche);
-                states.insert(r.hash);
-                cells.insert(cellOf(r));
-                arrangements[widened ? r.objects : 0] += 1;
-                out.push_back(id);
+                take(id, r);
             }
         }
         const size_t limit = out.size() + static_cast<size_t>(width);
         for (int id : alive) {
             if (out.size() >= limit) break;
             const Report& r = candidates_[static_cast<size_t>(id)].report;
-            const uint64_t objects = widened ? r.objects : 0;
-            if (widened && arrangements[objects] >= share) continue;
-            if (!states.insert(r.hash).second || !cells.insert(cellOf(r)).second) continue;
-            arrangements[objects] += 1;
-            out.push_back(id);
+            if (widened && arrangements[r.objects] >= share) continue;
+            if (taken(r)) continue;
+            take(id, r);
         }
         // In the order of rank, the best first.
         std::map<int, size_t> rank;
