@@ -87,14 +87,23 @@ void Boss2::launch(Blade* saw, rbBody* carrier, bool fromRight) {
         saw->direction = 1;
     }
     if (carrier) carrier->SetTransform(saw->body->GetPosition(), 0);
+    sentToward(saw) = fromRight ? -1 : 1;
+}
+
+bool Boss2::guardsLeftHalf(const Blade* saw) {
+    const int half = sentToward(saw);
+    return half != 0 ? half < 0 : x() <= screenWidth() / 2;
 }
 
 bool Boss2::hasGone(Blade* saw) {
     if (!saw) return true;
     const float W = screenWidth();
     const float sx = sawX(saw);
-    const bool away = (x() > W / 2 && sx < -120 && saw->direction < 0) ||
-                      (x() < W / 2 && sx > W + 120 && saw->direction > 0);
+    const int half = sentToward(saw);
+    const bool bossRight = half != 0 ? half > 0 : x() > W / 2;
+    const bool bossLeft = half != 0 ? half < 0 : x() < W / 2;
+    const bool away =
+        (bossRight && sx < -120 && saw->direction < 0) || (bossLeft && sx > W + 120 && saw->direction > 0);
     if (away) saw->direction = 0;
     return away;
 }
@@ -154,10 +163,11 @@ void Boss2::sendSaws() {
         hasGone(blade1);
         if (hasGone(blade2)) step = 3;
     }
-    // The saws turn 256 points before their near track end, so they never reach the boss.
+    // The saws turn 256 points before their near track end, so they never reach the boss (on
+    // the half each was sent toward).
     for (Blade* saw : {blade1, blade2}) {
         if (!saw) continue;
-        if (x() <= W / 2) {
+        if (guardsLeftHalf(saw)) {
             saw->trackMinX = x() + 160;
         } else {
             saw->trackMaxX = x() - 160;

@@ -24,4 +24,14 @@ private:
     float sawX(const Blade* saw) const;
     // Runs toward the middle in jumps; true when it is past a patrol limit.
     bool chargeBack();
+    // A saw keeps to the half of the room it was sent toward (its near track end follows the boss
+    // from that side, and it has gone off the edge of the other): a boss set walking by a clash
+    // may cross the middle while a saw is out, and judged by the boss's own half the saw's near
+    // track end would jump past its far end (the saw shaking in place for good) and the saw could
+    // never count as gone, holding the fight still. Before its first launch a saw goes by the
+    // boss's half.
+    int& sentToward(const Blade* saw) { return sentToward_[saw == blade2 ? 1 : 0]; }
+    bool guardsLeftHalf(const Blade* saw);
+
+    int sentToward_[2] = {0, 0};  // -1 the left half (sent in from the right), 1 the right, 0 not yet
 };

@@ -7,7 +7,8 @@
 //   and the saw shakes in place, never leaving;
 // - resting by a wall, the boss sends its second saw from the side the first comes back to: saws
 //   that collide meet head-on on equal motors and hold each other still.
-// The ball is held out of the way high above the middle.
+// The ball is held out of the way high above the middle. A boss set walking across the middle by
+// a clash, with a saw out, is the boss's own affair: its saws keep to the half they were sent to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +69,67 @@ TEST_F(Level30HallTest, ABlowInEachRestEndsTheSawPhaseWithNoSawHeldStill) {
     EXPECT_GT(ninjasAt, 0) << "the saw phase never ended";
     EXPECT_EQ(out.checkPoint, 1);
     EXPECT_FALSE(out.lost);
+}
+
+// The clash a ball can hardly avoid: it drops onto the resting boss a little on the wall side of
+// its top, lands the blow, bounces up and comes down on it again once it has recovered. Winning
+// that clash the boss walks off away from the ball, across the middle, with its first saw still
+// out. The saw keeps the boss's old half: it must still turn well short of it, leave the hall and
+// let the fight go on (after two more blows, to the ninja boxes and check-point 1).
+TEST_F(Level30HallTest, ABossSetWalkingAcrossTheMiddleByAClashStillLetsItsSawGo) {
+    const float W = 1024.0f;
+    int droppedAt = -1, crossedAt = -1, goneAt = -1, ninjasAt = -1, blows = 0, ballHurt = 0;
+    bool restStruck = false;
+    float lastHealth = 0.0f, tightestTrack = 1e9f;
+    const RunOutcome out = play(30, 0, 3600, nullptr, [&](int frame, Level& level) {
+        auto* boss = dynamic_cast<BossBox*>(level.boss);
+        ASSERT_NE(boss, nullptr);
+        rbBody* ball = level.playerBody();
+        ASSERT_NE(ball, nullptr);
+        Blade* saw = boss->blade1;
+        ASSERT_TRUE(saw && saw->node);
+        const bool resting = boss->mood == 2 && boss->timer > 0;
+        if (droppedAt < 0 && boss->state == 5 && boss->step == 2 && resting) {
+            // Resting on the right, the boss sent its saw in from the left.
+            ASSERT_GT(boss->x(), W / 2 + 200);
+            ball->SetTransform(rbVec2((boss->x() + 40) / 48.0f, (boss->node->getPosition().y + 200) / 48.0f),
+                               0);
+            ball->SetLinearVelocity(rbVec2(0, 0));
+            droppedAt = frame;
+            lastHealth = level.player->health;
+        }
+        if (droppedAt >= 0 && crossedAt < 0 && frame < droppedAt + 600) {
+            // The ball on its own: its blow, its bounce and the clash; then it is taken out of
+            // the saws' way again.
+            if (level.player->health < lastHealth) ballHurt += 1;
+            lastHealth = level.player->health;
+        } else {
+            ball->SetTransform(rbVec2(W / 2 / 48.0f, 700.0f / 48.0f), 0);
+            ball->SetLinearVelocity(rbVec2(0, 0));
+            if (!resting) restStruck = false;
+            if (droppedAt >= 0 && boss->state == 5 && resting && boss->timer < 2.5f && !restStruck) {
+                boss->hurtByEnemy();
+                restStruck = true;
+            }
+        }
+        if (boss->state == 5 && crossedAt < 0 && saw->direction != 0 && boss->x() < W / 2) crossedAt = frame;
+        if (crossedAt >= 0 && goneAt < 0 && saw->direction == 0) goneAt = frame;
+        if (boss->state == 5 && saw->direction != 0) {
+            tightestTrack = std::min(tightestTrack, saw->trackMaxX - saw->trackMinX);
+        }
+        if (boss->state == 3 && ninjasAt < 0) ninjasAt = frame;
+        blows = static_cast<int>((60.0f - boss->health) / 10.0f);
+    });
+    ASSERT_TRUE(out.refused.empty()) << out.refused;
+    ASSERT_GT(droppedAt, 0);
+    EXPECT_EQ(ballHurt, 1) << "the ball lost one clash with the recovered boss";
+    ASSERT_GT(crossedAt, droppedAt) << "the clash did not send the boss over the middle with its saw out";
+    EXPECT_GE(tightestTrack, 512.0f) << "the saw's track ends closed in on each other";
+    EXPECT_GT(goneAt, crossedAt) << "the saw never left: the saw phase waits for it for good";
+    EXPECT_LT(goneAt - crossedAt, 300);
+    EXPECT_EQ(blows, 3);
+    EXPECT_GT(ninjasAt, goneAt) << "the saw phase never ended";
+    EXPECT_EQ(out.checkPoint, 1);
 }
 
 }  // namespace
