@@ -8,7 +8,7 @@
 // its results.
 //
 // Usage: bench_physics_compare [--repeat N] [--steps N] [--scene SUBSTRING] [--engine ours|peer]
-//                              [--no-fork] [--batched] [--census N]
+//                              [--no-fork] [--sequential] [--census N]
 #include <malloc.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -487,8 +487,9 @@ uint64_t HashFloats(uint64_t h, std::initializer_list<float> values) {
     return h;
 }
 
-// Set by --batched: our contact velocity iterations four constraints at a time.
-bool g_batchedContacts = false;
+// Cleared by --sequential: our contact and hinge velocity iterations one constraint at a time
+// instead of the world's default, four at a time in large islands.
+bool g_batchedContacts = true;
 // Set by --census N: every N steps, print the engine's contact counts and the scene's shape.
 int g_censusEvery = 0;
 
@@ -949,14 +950,14 @@ int main(int argc, char** argv) {
             runPeer = engine == "peer";
         } else if (arg == "--no-fork") {
             fork = false;
-        } else if (arg == "--batched") {
-            g_batchedContacts = true;
+        } else if (arg == "--sequential") {
+            g_batchedContacts = false;
         } else if (arg == "--census") {
             g_censusEvery = std::max(1, std::atoi(value().c_str()));
         } else {
             std::fprintf(stderr,
                          "usage: %s [--repeat N] [--steps N] [--scene SUBSTRING] [--engine ours|peer] "
-                         "[--no-fork] [--batched] [--census N]\n",
+                         "[--no-fork] [--sequential] [--census N]\n",
                          argv[0]);
             return 2;
         }
@@ -972,7 +973,7 @@ int main(int argc, char** argv) {
         "peer: %d iterations, slop 0.005, bias 0.8^60 per second, no continuous collision; sleeping off "
         "in both; friction mixed alike, no restitution\n",
         kVelocityIterations, kPositionIterations,
-        g_batchedContacts ? " (contact velocity iterations batched four-wide)" : "", kPeerIterations);
+        g_batchedContacts ? " (large islands' velocity iterations four constraints at a time)" : " (one constraint at a time)", kPeerIterations);
     std::printf(
         "water: our buoyancy controller; for the peer the same buoyancy and drag are applied as impulses "
         "to bodies below the surface before each step (no allocation, only bodies that reach the water)\n");

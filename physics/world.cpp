@@ -118,7 +118,7 @@ rbWorld::rbWorld(const rbVec2& gravity) {
     m_inv_dt0 = 0.0f;
     m_warmStarting = true;
     m_continuousPhysics = true;
-    m_batchedContacts = false;
+    m_batchedContacts = true;
     m_batchedMinContacts = rb_batchedMinContacts;
     m_contactManager.m_allocator = &m_blockAllocator;
     m_toiCandidates = nullptr;

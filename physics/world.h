@@ -68,9 +68,10 @@ public:
     // Contact velocity iterations four constraints at a time, coloured so that the four share
     // no moving body (rbBatchedContactSolver), in islands of at least minContacts contacts
     // (smaller ones are solved sequentially, which costs less there), and likewise the plain
-    // hinges of islands with at least rb_batchedMinHinges of them (rbBatchedHingeSolver). Off by
-    // default: it solves the constraints in another order, so a world gives other (equally
-    // valid, deterministic) results with it on.
+    // hinges of islands with at least rb_batchedMinHinges of them (rbBatchedHingeSolver). On by
+    // default. It solves a large island's constraints in another order than the sequential
+    // solver, so switching it gives other (equally valid, deterministic) results there; islands
+    // below both thresholds come out the same either way.
     void SetBatchedContactSolver(bool flag, int minContacts = rb_batchedMinContacts) {
         m_batchedContacts = flag;
         m_batchedMinContacts = minContacts;

@@ -88,8 +88,8 @@ TEST(BatchedContactSolverTest, BatchesShareNoMovingBody) {
 // partly empty), tied into one island by distance joints: boxes (two-point blocks) landing
 // tilted, sliding with friction, on a conveyor, and balls (one point), for a second of steps.
 TEST(BatchedContactSolverTest, IndependentConstraintsMatchTheSequentialSolverExactly) {
-    // Off unless asked for: it changes the results of large islands.
-    EXPECT_FALSE(Scene().world->GetBatchedContactSolver());
+    // On unless switched off: large islands are solved four constraints at a time.
+    EXPECT_TRUE(Scene().world->GetBatchedContactSolver());
     auto run = [](bool batchedContacts) {
         Scene scene;
         scene.world->SetBatchedContactSolver(batchedContacts);
