@@ -1,7 +1,15 @@
 // Move and pair buffers of the broad phase.
 #include "physics/broad_phase.h"
 
+#include <cstdint>
 #include <cstring>
+
+namespace {
+
+// Below this many pairs a comparison sort costs less than the radix sort's passes.
+constexpr int rb_radixSortMinPairs = 128;
+
+}  // namespace
 
 rbBroadPhase::rbBroadPhase() {
     m_proxyCount = 0;
@@ -121,9 +129,48 @@ void rbBroadPhase::CollectMovedPairs() {
     }
     m_moveCount = 0;
 
-    // A lambda, unlike a function pointer, lets the comparison be inlined into the sort.
-    std::sort(m_pairBuffer, m_pairBuffer + m_pairCount,
-              [](const rbPair& a, const rbPair& b) { return rbPairLessThan(a, b); });
+    // The radix sort's second buffer lives only while it sorts, so that it never adds to the
+    // heap held while the step solves.
+    rbPair* scratch = m_pairCount >= rb_radixSortMinPairs
+                          ? static_cast<rbPair*>(rbAlloc(m_pairCount * sizeof(rbPair)))
+                          : nullptr;
+    rbSortPairs(m_pairBuffer, m_pairCount, scratch);
+    rbFree(scratch);
+}
+
+void rbSortPairs(rbPair* pairs, int count, rbPair* scratch) {
+    if (count < rb_radixSortMinPairs) {
+        // A lambda, unlike a function pointer, lets the comparison be inlined into the sort.
+        std::sort(pairs, pairs + count, [](const rbPair& a, const rbPair& b) { return rbPairLessThan(a, b); });
+        return;
+    }
+    // Least significant digit first: the four bytes of the second id, then those of the
+    // first (ids are never negative). One pass counts every digit; a digit that is the same in
+    // every pair needs no pass.
+    auto digit = [](const rbPair& pair, int d) {
+        uint32_t id = static_cast<uint32_t>(d < 4 ? pair.proxyIdB : pair.proxyIdA);
+        return (id >> (8 * (d & 3))) & 0xffu;
+    };
+    int counts[8][256];
+    std::memset(counts, 0, sizeof counts);
+    for (int i = 0; i < count; ++i) {
+        for (int d = 0; d < 8; ++d) ++counts[d][digit(pairs[i], d)];
+    }
+    rbPair* from = pairs;
+    rbPair* to = scratch;
+    for (int d = 0; d < 8; ++d) {
+        int* bucket = counts[d];
+        if (bucket[digit(from[0], d)] == count) continue;
+        int start = 0;
+        for (int b = 0; b < 256; ++b) {
+            int n = bucket[b];
+            bucket[b] = start;
+            start += n;
+        }
+        for (int i = 0; i < count; ++i) to[bucket[digit(from[i], d)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != pairs) std::memcpy(pairs, from, size_t(count) * sizeof(rbPair));
 }
 
 bool rbBroadPhase::QueryCallback(int proxyId) {

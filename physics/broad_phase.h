@@ -24,6 +24,12 @@ inline bool rbPairLessThan(const rbPair& pair1, const rbPair& pair2) {
     return false;
 }
 
+// Sorts pairs by rbPairLessThan: a radix sort by bytes for the larger buffers a step's pair
+// search fills (scratch must hold count pairs), a comparison sort for small ones. Equal pairs
+// are equal in every bit, so the order is the same as any sort's. scratch may be null below
+// the radix sort's threshold.
+void rbSortPairs(rbPair* pairs, int count, rbPair* scratch);
+
 class rbBroadPhase {
 public:
     enum { e_nullProxy = -1 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -218,4 +221,39 @@ TEST(BroadPhase, PairsLeftWaitingBetweenFullSearchesComeBackAtTheNext) {
     bp.UpdatePairs(&log);
     EXPECT_EQ(log.pairs.size(), 1u);
     EXPECT_EQ(bp.GetWaitingPairCount(), 1);
+}
+
+// The pair search's sort must order pairs exactly as the comparison does, whatever the count
+// and whatever bytes of the ids vary: small buffers, the radix sort's threshold, ids that
+// differ only in their low byte, ids across all four bytes, and many repeats.
+TEST(BroadPhase, PairSortMatchesTheComparisonSort) {
+    struct Case {
+        int count;
+        int32_t largestId;
+        int distinctFirstIds;  // 0: any
+    };
+    const Case cases[] = {{0, 10, 0},         {1, 10, 0},       {127, 4000, 0},    {128, 4000, 0},
+                          {600, 200, 0},      {3000, 4095, 0},  {3000, 4095, 3},   {5000, 70000, 0},
+                          {2000, 2147483647, 0}, {1000, 5, 0}};
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.count << " pairs, ids up to " << c.largestId);
+        std::uniform_int_distribution<int32_t> id(0, c.largestId);
+        std::vector<int32_t> firstIds;
+        for (int i = 0; i < c.distinctFirstIds; ++i) firstIds.push_back(id(random));
+        std::vector<rbPair> pairs(static_cast<size_t>(c.count));
+        for (rbPair& pair : pairs) {
+            int32_t a = c.distinctFirstIds > 0 ? firstIds[random() % firstIds.size()] : id(random);
+            int32_t b = id(random);
+            pair = rbPair{std::min(a, b), std::max(a, b)};
+        }
+        std::vector<rbPair> expected = pairs;
+        std::sort(expected.begin(), expected.end(), rbPairLessThan);
+        std::vector<rbPair> scratch(pairs.size());
+        rbSortPairs(pairs.data(), c.count, scratch.data());
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            ASSERT_EQ(pairs[i].proxyIdA, expected[i].proxyIdA) << "at " << i;
+            ASSERT_EQ(pairs[i].proxyIdB, expected[i].proxyIdB) << "at " << i;
+        }
+    }
 }
