@@ -2,6 +2,12 @@
 // rotations to keep it balanced, box queries and ray casts with a callback object.
 #pragma once
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "physics/shape.h"
 
 constexpr int rb_nullNode = -1;
@@ -76,19 +82,27 @@ public:
     rbTreeStack& operator=(const rbTreeStack&) = delete;
 
     void Push(int element) {
-        if (m_count == m_capacity) {
-            int* old = m_stack;
-            m_capacity *= 2;
-            m_stack = static_cast<int*>(rbAlloc(m_capacity * sizeof(int)));
-            for (int i = 0; i < m_count; ++i) m_stack[i] = old[i];
-            if (old != m_array) rbFree(old);
-        }
+        if (m_count == m_capacity) Grow();
         m_stack[m_count++] = element;
+    }
+    // Pushes the element when keep is true, without a branch on keep.
+    void PushIf(int element, bool keep) {
+        if (m_count == m_capacity) Grow();
+        m_stack[m_count] = element;
+        m_count += keep ? 1 : 0;
     }
     int Pop() { return m_stack[--m_count]; }
     int GetCount() const { return m_count; }
 
 private:
+    void Grow() {
+        int* old = m_stack;
+        m_capacity *= 2;
+        m_stack = static_cast<int*>(rbAlloc(m_capacity * sizeof(int)));
+        for (int i = 0; i < m_count; ++i) m_stack[i] = old[i];
+        if (old != m_array) rbFree(old);
+    }
+
     static constexpr int k_stackSize = 256;
     int* m_stack;
     int m_array[k_stackSize];
@@ -96,9 +110,45 @@ private:
     int m_capacity;
 };
 
+// A query box held for the tree's overlap test, which answers as rbTestOverlap(node, box)
+// does for every input (the same four differences, each compared with zero) but tests the
+// four at once instead of branching on each: a query's overlap tests go either way too often
+// for branches to be predicted.
+#if defined(__SSE2__)
+class rbQueryBox {
+public:
+    explicit rbQueryBox(const rbAABB& box) {
+        float b[4];
+        std::memcpy(b, &box, sizeof b);
+        m_box = _mm_loadu_ps(b);
+    }
+    bool Overlaps(const rbAABB& node) const {
+        float n[4];
+        std::memcpy(n, &node, sizeof n);
+        __m128 nodeBox = _mm_loadu_ps(n);
+        // (box.lower - node.upper, node.lower - box.upper): apart when a difference is positive.
+        __m128 d = _mm_sub_ps(_mm_movelh_ps(m_box, nodeBox), _mm_movehl_ps(m_box, nodeBox));
+        return _mm_movemask_ps(_mm_cmpgt_ps(d, _mm_setzero_ps())) == 0;
+    }
+
+private:
+    __m128 m_box;
+};
+#else
+class rbQueryBox {
+public:
+    explicit rbQueryBox(const rbAABB& box) : m_box(box) {}
+    bool Overlaps(const rbAABB& node) const { return rbTestOverlap(node, m_box); }
+
+private:
+    rbAABB m_box;
+};
+#endif
+
 template <typename T>
 inline void rbDynamicTree::Query(T* callback, const rbAABB& aabb) const {
-    if (m_root == rb_nullNode || !rbTestOverlap(m_nodes[m_root].aabb, aabb)) return;
+    const rbQueryBox box(aabb);
+    if (m_root == rb_nullNode || !box.Overlaps(m_nodes[m_root].aabb)) return;
     // Only nodes whose box overlaps are pushed, each tested once, while its parent is still in
     // the cache; the leaves are reported in the same order as by testing on the way out.
     rbTreeStack stack;
@@ -112,8 +162,8 @@ inline void rbDynamicTree::Query(T* callback, const rbAABB& aabb) const {
         }
         int child1 = node->child1;
         int child2 = node->child2;
-        if (rbTestOverlap(m_nodes[child1].aabb, aabb)) stack.Push(child1);
-        if (rbTestOverlap(m_nodes[child2].aabb, aabb)) stack.Push(child2);
+        stack.PushIf(child1, box.Overlaps(m_nodes[child1].aabb));
+        stack.PushIf(child2, box.Overlaps(m_nodes[child2].aabb));
     }
 }
 
