@@ -1,6 +1,7 @@
 // Contact constraints of one island: set-up, warm start, velocity and position iterations.
 #include "physics/contact_solver.h"
 
+#include <cassert>
 #include <new>
 
 #include "physics/body.h"
@@ -69,37 +70,88 @@ rbContactSolver::rbContactSolver(rbContactSolverDef* def) {
     m_step = def->step;
     m_allocator = def->allocator;
     m_count = def->count;
-    m_positionConstraints = static_cast<rbContactPositionConstraint*>(
-        m_allocator->Allocate(m_count * sizeof(rbContactPositionConstraint)));
-    m_velocityConstraints = static_cast<rbContactVelocityConstraint*>(
-        m_allocator->Allocate(m_count * sizeof(rbContactVelocityConstraint)));
+    m_positionConstraints = nullptr;
+    m_velocityConstraints = nullptr;
     m_positions = def->positions;
     m_velocities = def->velocities;
     m_contacts = def->contacts;
 
+    if (def->unstoredVelocityConstraints) return;
+    m_velocityConstraints = static_cast<rbContactVelocityConstraint*>(
+        m_allocator->Allocate(m_count * sizeof(rbContactVelocityConstraint)));
+    for (int i = 0; i < m_count; ++i) {
+        FillVelocityConstraint(i, m_velocityConstraints + i);
+    }
+}
+
+void rbContactSolver::FillVelocityConstraint(int i, rbContactVelocityConstraint* storage) const {
+    rbContact* contact = m_contacts[i];
+    rbFixture* fixtureA = contact->m_fixtureA;
+    rbFixture* fixtureB = contact->m_fixtureB;
+    rbBody* bodyA = fixtureA->m_body;
+    rbBody* bodyB = fixtureB->m_body;
+    rbManifold* manifold = contact->GetManifold();
+    int pointCount = manifold->pointCount;
+
+    rbContactVelocityConstraint* vc = new (storage) rbContactVelocityConstraint;
+    vc->friction = contact->m_friction;
+    vc->restitution = contact->m_restitution;
+    vc->tangentSpeed = contact->m_tangentSpeed;
+    vc->indexA = bodyA->m_islandIndex;
+    vc->indexB = bodyB->m_islandIndex;
+    vc->invMassA = bodyA->m_invMass;
+    vc->invMassB = bodyB->m_invMass;
+    vc->invIA = bodyA->m_invI;
+    vc->invIB = bodyB->m_invI;
+    vc->contactIndex = i;
+    vc->pointCount = pointCount;
+    vc->K.SetZero();
+    vc->normalMass.SetZero();
+
+    for (int j = 0; j < pointCount; ++j) {
+        const rbManifoldPoint* cp = manifold->points + j;
+        rbVelocityConstraintPoint* vcp = vc->points + j;
+        if (m_step.warmStarting) {
+            vcp->normalImpulse = m_step.dtRatio * cp->normalImpulse;
+            vcp->tangentImpulse = m_step.dtRatio * cp->tangentImpulse;
+        } else {
+            vcp->normalImpulse = 0.0f;
+            vcp->tangentImpulse = 0.0f;
+        }
+        vcp->rA.SetZero();
+        vcp->rB.SetZero();
+        vcp->normalMass = 0.0f;
+        vcp->tangentMass = 0.0f;
+        vcp->velocityBias = 0.0f;
+    }
+}
+
+void rbContactSolver::MakeVelocityConstraint(int i, rbContactVelocityConstraint* vc) const {
+    FillVelocityConstraint(i, vc);
+    InitializeVelocityConstraint(vc);
+}
+
+rbContactSolver::~rbContactSolver() {
+    if (m_positionConstraints) m_allocator->Free(m_positionConstraints);
+    if (m_velocityConstraints) m_allocator->Free(m_velocityConstraints);
+}
+
+// Nothing the position constraints copy (the manifolds' local geometry, the bodies' masses and
+// centres, the shapes' radii) changes during the velocity passes, so they are made only when
+// the first position pass needs them: the island's velocity scratch (contact and hinge
+// batches) is gone by then, and the two never take the step's scratch memory at once.
+void rbContactSolver::PreparePositionConstraints() {
+    if (m_positionConstraints) return;
+    m_positionConstraints = static_cast<rbContactPositionConstraint*>(
+        m_allocator->Allocate(m_count * sizeof(rbContactPositionConstraint)));
     for (int i = 0; i < m_count; ++i) {
         rbContact* contact = m_contacts[i];
         rbFixture* fixtureA = contact->m_fixtureA;
         rbFixture* fixtureB = contact->m_fixtureB;
         rbBody* bodyA = fixtureA->m_body;
         rbBody* bodyB = fixtureB->m_body;
-        rbManifold* manifold = contact->GetManifold();
+        const rbManifold* manifold = contact->GetManifold();
         int pointCount = manifold->pointCount;
-
-        rbContactVelocityConstraint* vc = new (m_velocityConstraints + i) rbContactVelocityConstraint;
-        vc->friction = contact->m_friction;
-        vc->restitution = contact->m_restitution;
-        vc->tangentSpeed = contact->m_tangentSpeed;
-        vc->indexA = bodyA->m_islandIndex;
-        vc->indexB = bodyB->m_islandIndex;
-        vc->invMassA = bodyA->m_invMass;
-        vc->invMassB = bodyB->m_invMass;
-        vc->invIA = bodyA->m_invI;
-        vc->invIB = bodyB->m_invI;
-        vc->contactIndex = i;
-        vc->pointCount = pointCount;
-        vc->K.SetZero();
-        vc->normalMass.SetZero();
 
         rbContactPositionConstraint* pc = new (m_positionConstraints + i) rbContactPositionConstraint;
         pc->indexA = bodyA->m_islandIndex;
@@ -116,147 +168,136 @@ rbContactSolver::rbContactSolver(rbContactSolverDef* def) {
         pc->radiusA = fixtureA->m_shape->m_radius;
         pc->radiusB = fixtureB->m_shape->m_radius;
         pc->type = manifold->type;
-
         for (int j = 0; j < pointCount; ++j) {
-            const rbManifoldPoint* cp = manifold->points + j;
-            rbVelocityConstraintPoint* vcp = vc->points + j;
-            if (m_step.warmStarting) {
-                vcp->normalImpulse = m_step.dtRatio * cp->normalImpulse;
-                vcp->tangentImpulse = m_step.dtRatio * cp->tangentImpulse;
-            } else {
-                vcp->normalImpulse = 0.0f;
-                vcp->tangentImpulse = 0.0f;
-            }
-            vcp->rA.SetZero();
-            vcp->rB.SetZero();
-            vcp->normalMass = 0.0f;
-            vcp->tangentMass = 0.0f;
-            vcp->velocityBias = 0.0f;
-            pc->localPoints[j] = cp->localPoint;
+            pc->localPoints[j] = manifold->points[j].localPoint;
         }
     }
 }
 
-rbContactSolver::~rbContactSolver() {
-    m_allocator->Free(m_velocityConstraints);
-    m_allocator->Free(m_positionConstraints);
-}
-
 void rbContactSolver::InitializeVelocityConstraints() {
     for (int i = 0; i < m_count; ++i) {
-        rbContactVelocityConstraint* vc = m_velocityConstraints + i;
-        rbContactPositionConstraint* pc = m_positionConstraints + i;
+        InitializeVelocityConstraint(m_velocityConstraints + i);
+    }
+}
 
-        float radiusA = pc->radiusA;
-        float radiusB = pc->radiusB;
-        rbManifold* manifold = m_contacts[vc->contactIndex]->GetManifold();
+void rbContactSolver::InitializeVelocityConstraint(rbContactVelocityConstraint* vc) const {
+    rbContact* contact = m_contacts[vc->contactIndex];
+    const rbFixture* fixtureA = contact->m_fixtureA;
+    const rbFixture* fixtureB = contact->m_fixtureB;
 
-        int indexA = vc->indexA;
-        int indexB = vc->indexB;
-        float mA = vc->invMassA;
-        float mB = vc->invMassB;
-        float iA = vc->invIA;
-        float iB = vc->invIB;
+    float radiusA = fixtureA->m_shape->m_radius;
+    float radiusB = fixtureB->m_shape->m_radius;
+    rbManifold* manifold = contact->GetManifold();
 
-        rbVec2 cA = m_positions[indexA].c;
-        rbVec2 vA = m_velocities[indexA].v;
-        float wA = m_velocities[indexA].w;
-        rbVec2 cB = m_positions[indexB].c;
-        rbVec2 vB = m_velocities[indexB].v;
-        float wB = m_velocities[indexB].w;
+    int indexA = vc->indexA;
+    int indexB = vc->indexB;
+    float mA = vc->invMassA;
+    float mB = vc->invMassB;
+    float iA = vc->invIA;
+    float iB = vc->invIB;
 
-        rbTransform xfA = TransformAt(cA, m_positions[indexA].Rot(), pc->localCenterA);
-        rbTransform xfB = TransformAt(cB, m_positions[indexB].Rot(), pc->localCenterB);
+    rbVec2 cA = m_positions[indexA].c;
+    rbVec2 vA = m_velocities[indexA].v;
+    float wA = m_velocities[indexA].w;
+    rbVec2 cB = m_positions[indexB].c;
+    rbVec2 vB = m_velocities[indexB].v;
+    float wB = m_velocities[indexB].w;
 
-        rbWorldManifold worldManifold;
-        worldManifold.Initialize(manifold, xfA, radiusA, xfB, radiusB);
+    rbTransform xfA = TransformAt(cA, m_positions[indexA].Rot(), fixtureA->m_body->m_sweep.localCenter);
+    rbTransform xfB = TransformAt(cB, m_positions[indexB].Rot(), fixtureB->m_body->m_sweep.localCenter);
 
-        vc->normal = worldManifold.normal;
-        rbVec2 tangent = rbCross(vc->normal, 1.0f);
+    rbWorldManifold worldManifold;
+    worldManifold.Initialize(manifold, xfA, radiusA, xfB, radiusB);
 
-        int pointCount = vc->pointCount;
-        for (int j = 0; j < pointCount; ++j) {
-            rbVelocityConstraintPoint* vcp = vc->points + j;
+    vc->normal = worldManifold.normal;
+    rbVec2 tangent = rbCross(vc->normal, 1.0f);
 
-            vcp->rA = worldManifold.points[j] - cA;
-            vcp->rB = worldManifold.points[j] - cB;
+    int pointCount = vc->pointCount;
+    for (int j = 0; j < pointCount; ++j) {
+        rbVelocityConstraintPoint* vcp = vc->points + j;
 
-            float rnA = rbCross(vcp->rA, vc->normal);
-            float rnB = rbCross(vcp->rB, vc->normal);
-            float kNormal = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
-            vcp->normalMass = kNormal > 0.0f ? 1.0f / kNormal : 0.0f;
+        vcp->rA = worldManifold.points[j] - cA;
+        vcp->rB = worldManifold.points[j] - cB;
 
-            float rtA = rbCross(vcp->rA, tangent);
-            float rtB = rbCross(vcp->rB, tangent);
-            float kTangent = mA + mB + iA * rtA * rtA + iB * rtB * rtB;
-            vcp->tangentMass = kTangent > 0.0f ? 1.0f / kTangent : 0.0f;
+        float rnA = rbCross(vcp->rA, vc->normal);
+        float rnB = rbCross(vcp->rB, vc->normal);
+        float kNormal = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
+        vcp->normalMass = kNormal > 0.0f ? 1.0f / kNormal : 0.0f;
 
-            vcp->velocityBias = 0.0f;
-            float vRel = rbDot(vc->normal, vB + rbCross(wB, vcp->rB) - vA - rbCross(wA, vcp->rA));
-            if (vRel < -rb_velocityThreshold) {
-                vcp->velocityBias = -vc->restitution * vRel;
-            }
+        float rtA = rbCross(vcp->rA, tangent);
+        float rtB = rbCross(vcp->rB, tangent);
+        float kTangent = mA + mB + iA * rtA * rtA + iB * rtB * rtB;
+        vcp->tangentMass = kTangent > 0.0f ? 1.0f / kTangent : 0.0f;
+
+        vcp->velocityBias = 0.0f;
+        float vRel = rbDot(vc->normal, vB + rbCross(wB, vcp->rB) - vA - rbCross(wA, vcp->rA));
+        if (vRel < -rb_velocityThreshold) {
+            vcp->velocityBias = -vc->restitution * vRel;
         }
+    }
 
-        if (vc->pointCount == 2) {
-            rbVelocityConstraintPoint* vcp1 = vc->points + 0;
-            rbVelocityConstraintPoint* vcp2 = vc->points + 1;
+    if (vc->pointCount == 2) {
+        rbVelocityConstraintPoint* vcp1 = vc->points + 0;
+        rbVelocityConstraintPoint* vcp2 = vc->points + 1;
 
-            float rn1A = rbCross(vcp1->rA, vc->normal);
-            float rn1B = rbCross(vcp1->rB, vc->normal);
-            float rn2A = rbCross(vcp2->rA, vc->normal);
-            float rn2B = rbCross(vcp2->rB, vc->normal);
+        float rn1A = rbCross(vcp1->rA, vc->normal);
+        float rn1B = rbCross(vcp1->rB, vc->normal);
+        float rn2A = rbCross(vcp2->rA, vc->normal);
+        float rn2B = rbCross(vcp2->rB, vc->normal);
 
-            float k11 = mA + mB + iA * rn1A * rn1A + iB * rn1B * rn1B;
-            float k22 = mA + mB + iA * rn2A * rn2A + iB * rn2B * rn2B;
-            float k12 = mA + mB + iA * rn1A * rn2A + iB * rn1B * rn2B;
+        float k11 = mA + mB + iA * rn1A * rn1A + iB * rn1B * rn1B;
+        float k22 = mA + mB + iA * rn2A * rn2A + iB * rn2B * rn2B;
+        float k12 = mA + mB + iA * rn1A * rn2A + iB * rn1B * rn2B;
 
-            if (k11 * k11 < kMaxConditionNumber * (k11 * k22 - k12 * k12)) {
-                vc->K.ex.Set(k11, k12);
-                vc->K.ey.Set(k12, k22);
-                vc->normalMass = vc->K.GetInverse();
-            } else {
-                // Nearly coincident points: solve the first one only.
-                vc->pointCount = 1;
-            }
+        if (k11 * k11 < kMaxConditionNumber * (k11 * k22 - k12 * k12)) {
+            vc->K.ex.Set(k11, k12);
+            vc->K.ey.Set(k12, k22);
+            vc->normalMass = vc->K.GetInverse();
+        } else {
+            // Nearly coincident points: solve the first one only.
+            vc->pointCount = 1;
         }
     }
 }
 
 void rbContactSolver::WarmStart() {
     for (int i = 0; i < m_count; ++i) {
-        rbContactVelocityConstraint* vc = m_velocityConstraints + i;
-
-        int indexA = vc->indexA;
-        int indexB = vc->indexB;
-        float mA = vc->invMassA;
-        float iA = vc->invIA;
-        float mB = vc->invMassB;
-        float iB = vc->invIB;
-        int pointCount = vc->pointCount;
-
-        rbVec2 vA = m_velocities[indexA].v;
-        float wA = m_velocities[indexA].w;
-        rbVec2 vB = m_velocities[indexB].v;
-        float wB = m_velocities[indexB].w;
-
-        rbVec2 normal = vc->normal;
-        rbVec2 tangent = rbCross(normal, 1.0f);
-
-        for (int j = 0; j < pointCount; ++j) {
-            rbVelocityConstraintPoint* vcp = vc->points + j;
-            rbVec2 P = vcp->normalImpulse * normal + vcp->tangentImpulse * tangent;
-            wA -= iA * rbCross(vcp->rA, P);
-            vA -= mA * P;
-            wB += iB * rbCross(vcp->rB, P);
-            vB += mB * P;
-        }
-
-        m_velocities[indexA].v = vA;
-        m_velocities[indexA].w = wA;
-        m_velocities[indexB].v = vB;
-        m_velocities[indexB].w = wB;
+        WarmStart(m_velocityConstraints[i]);
     }
+}
+
+void rbContactSolver::WarmStart(const rbContactVelocityConstraint& constraint) {
+    const rbContactVelocityConstraint* vc = &constraint;
+
+    int indexA = vc->indexA;
+    int indexB = vc->indexB;
+    float mA = vc->invMassA;
+    float iA = vc->invIA;
+    float mB = vc->invMassB;
+    float iB = vc->invIB;
+    int pointCount = vc->pointCount;
+
+    rbVec2 vA = m_velocities[indexA].v;
+    float wA = m_velocities[indexA].w;
+    rbVec2 vB = m_velocities[indexB].v;
+    float wB = m_velocities[indexB].w;
+
+    rbVec2 normal = vc->normal;
+    rbVec2 tangent = rbCross(normal, 1.0f);
+
+    for (int j = 0; j < pointCount; ++j) {
+        const rbVelocityConstraintPoint* vcp = vc->points + j;
+        rbVec2 P = vcp->normalImpulse * normal + vcp->tangentImpulse * tangent;
+        wA -= iA * rbCross(vcp->rA, P);
+        vA -= mA * P;
+        wB += iB * rbCross(vcp->rB, P);
+        vB += mB * P;
+    }
+
+    m_velocities[indexA].v = vA;
+    m_velocities[indexA].w = wA;
+    m_velocities[indexB].v = vB;
+    m_velocities[indexB].w = wB;
 }
 
 void rbContactSolver::SolveVelocityConstraints() {
@@ -458,6 +499,7 @@ float CorrectConstraint(const rbContactPositionConstraint* pc, rbPosition* posit
 }  // namespace
 
 bool rbContactSolver::SolvePositionConstraints() {
+    PreparePositionConstraints();
     float minSeparation = 0.0f;
     for (int i = 0; i < m_count; ++i) {
         const rbContactPositionConstraint* pc = m_positionConstraints + i;
@@ -468,6 +510,7 @@ bool rbContactSolver::SolvePositionConstraints() {
 }
 
 bool rbContactSolver::SolveTOIPositionConstraints(int toiIndexA, int toiIndexB) {
+    PreparePositionConstraints();
     float minSeparation = 0.0f;
     for (int i = 0; i < m_count; ++i) {
         const rbContactPositionConstraint* pc = m_positionConstraints + i;

@@ -17,6 +17,9 @@ struct rbContactSolverDef {
     rbPosition* positions = nullptr;
     rbVelocity* velocities = nullptr;
     rbStackAllocator* allocator = nullptr;
+    // The velocity constraints are not kept: a batched solver makes each one with
+    // MakeVelocityConstraint and holds them itself.
+    bool unstoredVelocityConstraints = false;
 };
 
 struct rbVelocityConstraintPoint {
@@ -74,13 +77,25 @@ public:
     bool SolvePositionConstraints();
     // Moves only the two bodies of a time-of-impact event.
     bool SolveTOIPositionConstraints(int toiIndexA, int toiIndexB);
+    // Makes the position constraints on top of the stack allocator, unless they are made
+    // already; the position passes call it first.
+    void PreparePositionConstraints();
+    // One constraint as the constructor, InitializeVelocityConstraints and WarmStart treat it,
+    // for a solver that keeps the constraints in its own form: the same operations in the same
+    // order, so the same bits.
+    void MakeVelocityConstraint(int i, rbContactVelocityConstraint* vc) const;
+    void WarmStart(const rbContactVelocityConstraint& vc);
 
     rbTimeStep m_step;
     rbPosition* m_positions;
     rbVelocity* m_velocities;
     rbStackAllocator* m_allocator;
-    rbContactPositionConstraint* m_positionConstraints;
-    rbContactVelocityConstraint* m_velocityConstraints;
+    rbContactPositionConstraint* m_positionConstraints;  // null until the first position pass
+    rbContactVelocityConstraint* m_velocityConstraints;  // null when not stored
     rbContact** m_contacts;
     int m_count;
+
+private:
+    void FillVelocityConstraint(int i, rbContactVelocityConstraint* vc) const;
+    void InitializeVelocityConstraint(rbContactVelocityConstraint* vc) const;
 };
