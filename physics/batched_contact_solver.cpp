@@ -88,6 +88,13 @@ void FillLane(rbContactBatch* batch, int lane, const rbContactVelocityConstraint
     batch->constraint[lane] = index;
 }
 
+// A lane whose constraint solves two points (its mask has every bit set).
+bool TwoPoints(const rbContactBatch& batch, int lane) {
+    uint32_t bits;
+    std::memcpy(&bits, &batch.twoPoints[lane], sizeof bits);
+    return bits != 0;
+}
+
 struct Velocities {
     F4 vx, vy, w;
 };
@@ -392,56 +399,75 @@ void rbBatchedContactSolver::StoreImpulses() {
 }
 
 int rbBatchedContactSolver::GetPointCount(int constraint) const {
-    int place = m_colorOf[constraint];
-    uint32_t bits;
-    std::memcpy(&bits, &m_batches[place / kLanes].twoPoints[place % kLanes], sizeof bits);
-    return bits ? 2 : 1;
+    const unsigned place = static_cast<unsigned>(m_colorOf[constraint]);
+    return TwoPoints(m_batches[place / kLanes], place % kLanes) ? 2 : 1;
 }
 
 float rbBatchedContactSolver::GetNormalImpulse(int constraint, int point) const {
-    int place = m_colorOf[constraint];
+    const unsigned place = static_cast<unsigned>(m_colorOf[constraint]);
     return m_batches[place / kLanes].normalImpulse[point][place % kLanes];
 }
 
 float rbBatchedContactSolver::GetTangentImpulse(int constraint, int point) const {
-    int place = m_colorOf[constraint];
+    const unsigned place = static_cast<unsigned>(m_colorOf[constraint]);
     return m_batches[place / kLanes].tangentImpulse[point][place % kLanes];
 }
 
 void rbBatchedContactSolver::WarmStart() {
-    // The constraints' order, as the solver's own warm start: the bodies' velocities are sums
-    // taken in that order.
+    // The solver's own warm start, operation for operation, in the constraints' order: the
+    // bodies' velocities are sums taken in that order.
+    rbVelocity* velocities = m_solver->m_velocities;
     for (int i = 0; i < m_count; ++i) {
-        int place = m_colorOf[i];
-        const rbContactBatch& batch = m_batches[place / kLanes];
-        int lane = place % kLanes;
-        rbContactVelocityConstraint vc;
-        vc.normal.Set(batch.normalX[lane], batch.normalY[lane]);
-        vc.indexA = batch.indexA[lane];
-        vc.indexB = batch.indexB[lane];
-        vc.invMassA = batch.mA[lane];
-        vc.invIA = batch.iA[lane];
-        vc.invMassB = batch.mB[lane];
-        vc.invIB = batch.iB[lane];
-        vc.pointCount = GetPointCount(i);
-        for (int j = 0; j < vc.pointCount; ++j) {
-            vc.points[j].rA.Set(batch.rAx[j][lane], batch.rAy[j][lane]);
-            vc.points[j].rB.Set(batch.rBx[j][lane], batch.rBy[j][lane]);
-            vc.points[j].normalImpulse = batch.normalImpulse[j][lane];
-            vc.points[j].tangentImpulse = batch.tangentImpulse[j][lane];
+        const unsigned place = static_cast<unsigned>(m_colorOf[i]);
+        const rbContactBatch& b = m_batches[place / kLanes];
+        const unsigned lane = place % kLanes;
+
+        int indexA = b.indexA[lane];
+        int indexB = b.indexB[lane];
+        float mA = b.mA[lane];
+        float iA = b.iA[lane];
+        float mB = b.mB[lane];
+        float iB = b.iB[lane];
+        int pointCount = TwoPoints(b, lane) ? 2 : 1;
+
+        rbVec2 vA = velocities[indexA].v;
+        float wA = velocities[indexA].w;
+        rbVec2 vB = velocities[indexB].v;
+        float wB = velocities[indexB].w;
+
+        rbVec2 normal(b.normalX[lane], b.normalY[lane]);
+        rbVec2 tangent = rbCross(normal, 1.0f);
+
+        for (int j = 0; j < pointCount; ++j) {
+            rbVec2 rA(b.rAx[j][lane], b.rAy[j][lane]);
+            rbVec2 rB(b.rBx[j][lane], b.rBy[j][lane]);
+            rbVec2 P = b.normalImpulse[j][lane] * normal + b.tangentImpulse[j][lane] * tangent;
+            wA -= iA * rbCross(rA, P);
+            vA -= mA * P;
+            wB += iB * rbCross(rB, P);
+            vB += mB * P;
         }
-        m_solver->WarmStart(vc);
+
+        velocities[indexA].v = vA;
+        velocities[indexA].w = wA;
+        velocities[indexB].v = vB;
+        velocities[indexB].w = wB;
     }
 }
 
 void rbBatchedContactSolver::StoreImpulsesInManifolds(unsigned char* pointCounts) {
-    for (int i = 0; i < m_count; ++i) {
-        rbManifold* manifold = m_contacts[i]->GetManifold();
-        int pointCount = GetPointCount(i);
-        for (int j = 0; j < pointCount; ++j) {
-            manifold->points[j].normalImpulse = GetNormalImpulse(i, j);
-            manifold->points[j].tangentImpulse = GetTangentImpulse(i, j);
+    for (int b = 0; b < m_batchCount; ++b) {
+        const rbContactBatch& batch = m_batches[b];
+        for (int lane = 0; lane < kLanes; ++lane) {
+            int i = batch.constraint[lane];
+            if (i < 0) continue;
+            rbManifold* manifold = m_contacts[i]->GetManifold();
+            int pointCount = TwoPoints(batch, lane) ? 2 : 1;
+            for (int j = 0; j < pointCount; ++j) {
+                manifold->points[j].normalImpulse = batch.normalImpulse[j][lane];
+                manifold->points[j].tangentImpulse = batch.tangentImpulse[j][lane];
+            }
+            if (pointCounts) pointCounts[i] = static_cast<unsigned char>(pointCount);
         }
-        if (pointCounts) pointCounts[i] = static_cast<unsigned char>(pointCount);
     }
 }

@@ -66,128 +66,9 @@ rbTransform TransformAt(const rbVec2& c, const rbRot& q, const rbVec2& localCent
 
 }  // namespace
 
-rbContactSolver::rbContactSolver(rbContactSolverDef* def) {
-    m_step = def->step;
-    m_allocator = def->allocator;
-    m_count = def->count;
-    m_positionConstraints = nullptr;
-    m_velocityConstraints = nullptr;
-    m_positions = def->positions;
-    m_velocities = def->velocities;
-    m_contacts = def->contacts;
-
-    if (def->unstoredVelocityConstraints) return;
-    m_velocityConstraints = static_cast<rbContactVelocityConstraint*>(
-        m_allocator->Allocate(m_count * sizeof(rbContactVelocityConstraint)));
-    for (int i = 0; i < m_count; ++i) {
-        FillVelocityConstraint(i, m_velocityConstraints + i);
-    }
-}
-
-void rbContactSolver::FillVelocityConstraint(int i, rbContactVelocityConstraint* storage) const {
-    rbContact* contact = m_contacts[i];
-    rbFixture* fixtureA = contact->m_fixtureA;
-    rbFixture* fixtureB = contact->m_fixtureB;
-    rbBody* bodyA = fixtureA->m_body;
-    rbBody* bodyB = fixtureB->m_body;
-    rbManifold* manifold = contact->GetManifold();
-    int pointCount = manifold->pointCount;
-
-    rbContactVelocityConstraint* vc = new (storage) rbContactVelocityConstraint;
-    vc->friction = contact->m_friction;
-    vc->restitution = contact->m_restitution;
-    vc->tangentSpeed = contact->m_tangentSpeed;
-    vc->indexA = bodyA->m_islandIndex;
-    vc->indexB = bodyB->m_islandIndex;
-    vc->invMassA = bodyA->m_invMass;
-    vc->invMassB = bodyB->m_invMass;
-    vc->invIA = bodyA->m_invI;
-    vc->invIB = bodyB->m_invI;
-    vc->contactIndex = i;
-    vc->pointCount = pointCount;
-    vc->K.SetZero();
-    vc->normalMass.SetZero();
-
-    for (int j = 0; j < pointCount; ++j) {
-        const rbManifoldPoint* cp = manifold->points + j;
-        rbVelocityConstraintPoint* vcp = vc->points + j;
-        if (m_step.warmStarting) {
-            vcp->normalImpulse = m_step.dtRatio * cp->normalImpulse;
-            vcp->tangentImpulse = m_step.dtRatio * cp->tangentImpulse;
-        } else {
-            vcp->normalImpulse = 0.0f;
-            vcp->tangentImpulse = 0.0f;
-        }
-        vcp->rA.SetZero();
-        vcp->rB.SetZero();
-        vcp->normalMass = 0.0f;
-        vcp->tangentMass = 0.0f;
-        vcp->velocityBias = 0.0f;
-    }
-}
-
-void rbContactSolver::MakeVelocityConstraint(int i, rbContactVelocityConstraint* vc) const {
-    FillVelocityConstraint(i, vc);
-    InitializeVelocityConstraint(vc);
-}
-
-rbContactSolver::~rbContactSolver() {
-    if (m_positionConstraints) m_allocator->Free(m_positionConstraints);
-    if (m_velocityConstraints) m_allocator->Free(m_velocityConstraints);
-}
-
-// Nothing the position constraints copy (the manifolds' local geometry, the bodies' masses and
-// centres, the shapes' radii) changes during the velocity passes, so they are made only when
-// the first position pass needs them: the island's velocity scratch (contact and hinge
-// batches) is gone by then, and the two never take the step's scratch memory at once.
-void rbContactSolver::PreparePositionConstraints() {
-    if (m_positionConstraints) return;
-    m_positionConstraints = static_cast<rbContactPositionConstraint*>(
-        m_allocator->Allocate(m_count * sizeof(rbContactPositionConstraint)));
-    for (int i = 0; i < m_count; ++i) {
-        rbContact* contact = m_contacts[i];
-        rbFixture* fixtureA = contact->m_fixtureA;
-        rbFixture* fixtureB = contact->m_fixtureB;
-        rbBody* bodyA = fixtureA->m_body;
-        rbBody* bodyB = fixtureB->m_body;
-        const rbManifold* manifold = contact->GetManifold();
-        int pointCount = manifold->pointCount;
-
-        rbContactPositionConstraint* pc = new (m_positionConstraints + i) rbContactPositionConstraint;
-        pc->indexA = bodyA->m_islandIndex;
-        pc->indexB = bodyB->m_islandIndex;
-        pc->invMassA = bodyA->m_invMass;
-        pc->invMassB = bodyB->m_invMass;
-        pc->localCenterA = bodyA->m_sweep.localCenter;
-        pc->localCenterB = bodyB->m_sweep.localCenter;
-        pc->invIA = bodyA->m_invI;
-        pc->invIB = bodyB->m_invI;
-        pc->localNormal = manifold->localNormal;
-        pc->localPoint = manifold->localPoint;
-        pc->pointCount = pointCount;
-        pc->radiusA = fixtureA->m_shape->m_radius;
-        pc->radiusB = fixtureB->m_shape->m_radius;
-        pc->type = manifold->type;
-        for (int j = 0; j < pointCount; ++j) {
-            pc->localPoints[j] = manifold->points[j].localPoint;
-        }
-    }
-}
-
-void rbContactSolver::InitializeVelocityConstraints() {
-    for (int i = 0; i < m_count; ++i) {
-        InitializeVelocityConstraint(m_velocityConstraints + i);
-    }
-}
-
-void rbContactSolver::InitializeVelocityConstraint(rbContactVelocityConstraint* vc) const {
-    rbContact* contact = m_contacts[vc->contactIndex];
-    const rbFixture* fixtureA = contact->m_fixtureA;
-    const rbFixture* fixtureB = contact->m_fixtureB;
-
-    float radiusA = fixtureA->m_shape->m_radius;
-    float radiusB = fixtureB->m_shape->m_radius;
-    rbManifold* manifold = contact->GetManifold();
+void rbContactSolver::InitializeVelocityConstraint(rbContactVelocityConstraint* vc, float radiusA, float radiusB,
+                                                   const rbVec2& localCenterA, const rbVec2& localCenterB) const {
+    rbManifold* manifold = m_contacts[vc->contactIndex]->GetManifold();
 
     int indexA = vc->indexA;
     int indexB = vc->indexB;
@@ -203,8 +84,8 @@ void rbContactSolver::InitializeVelocityConstraint(rbContactVelocityConstraint* 
     rbVec2 vB = m_velocities[indexB].v;
     float wB = m_velocities[indexB].w;
 
-    rbTransform xfA = TransformAt(cA, m_positions[indexA].Rot(), fixtureA->m_body->m_sweep.localCenter);
-    rbTransform xfB = TransformAt(cB, m_positions[indexB].Rot(), fixtureB->m_body->m_sweep.localCenter);
+    rbTransform xfA = TransformAt(cA, m_positions[indexA].Rot(), localCenterA);
+    rbTransform xfB = TransformAt(cB, m_positions[indexB].Rot(), localCenterB);
 
     rbWorldManifold worldManifold;
     worldManifold.Initialize(manifold, xfA, radiusA, xfB, radiusB);
@@ -260,44 +141,162 @@ void rbContactSolver::InitializeVelocityConstraint(rbContactVelocityConstraint* 
     }
 }
 
-void rbContactSolver::WarmStart() {
+rbContactSolver::rbContactSolver(rbContactSolverDef* def) {
+    m_step = def->step;
+    m_allocator = def->allocator;
+    m_count = def->count;
+    m_positionConstraints = nullptr;
+    m_velocityConstraints = nullptr;
+    m_positions = def->positions;
+    m_velocities = def->velocities;
+    m_contacts = def->contacts;
+
+    if (def->unstoredVelocityConstraints) return;
+    m_positionConstraints = static_cast<rbContactPositionConstraint*>(
+        m_allocator->Allocate(m_count * sizeof(rbContactPositionConstraint)));
+    m_velocityConstraints = static_cast<rbContactVelocityConstraint*>(
+        m_allocator->Allocate(m_count * sizeof(rbContactVelocityConstraint)));
     for (int i = 0; i < m_count; ++i) {
-        WarmStart(m_velocityConstraints[i]);
+        FillConstraints<true, true>(i, m_velocityConstraints + i, m_positionConstraints + i);
     }
 }
 
-void rbContactSolver::WarmStart(const rbContactVelocityConstraint& constraint) {
-    const rbContactVelocityConstraint* vc = &constraint;
+template <bool kVelocity, bool kPosition>
+void rbContactSolver::FillConstraints(int i, rbContactVelocityConstraint* vcStorage,
+                                      rbContactPositionConstraint* pcStorage) const {
+    rbContact* contact = m_contacts[i];
+    rbFixture* fixtureA = contact->m_fixtureA;
+    rbFixture* fixtureB = contact->m_fixtureB;
+    rbBody* bodyA = fixtureA->m_body;
+    rbBody* bodyB = fixtureB->m_body;
+    rbManifold* manifold = contact->GetManifold();
+    int pointCount = manifold->pointCount;
 
-    int indexA = vc->indexA;
-    int indexB = vc->indexB;
-    float mA = vc->invMassA;
-    float iA = vc->invIA;
-    float mB = vc->invMassB;
-    float iB = vc->invIB;
-    int pointCount = vc->pointCount;
+    if constexpr (kVelocity) {
+        rbContactVelocityConstraint* vc = new (vcStorage) rbContactVelocityConstraint;
+        vc->friction = contact->m_friction;
+        vc->restitution = contact->m_restitution;
+        vc->tangentSpeed = contact->m_tangentSpeed;
+        vc->indexA = bodyA->m_islandIndex;
+        vc->indexB = bodyB->m_islandIndex;
+        vc->invMassA = bodyA->m_invMass;
+        vc->invMassB = bodyB->m_invMass;
+        vc->invIA = bodyA->m_invI;
+        vc->invIB = bodyB->m_invI;
+        vc->contactIndex = i;
+        vc->pointCount = pointCount;
+        vc->K.SetZero();
+        vc->normalMass.SetZero();
 
-    rbVec2 vA = m_velocities[indexA].v;
-    float wA = m_velocities[indexA].w;
-    rbVec2 vB = m_velocities[indexB].v;
-    float wB = m_velocities[indexB].w;
-
-    rbVec2 normal = vc->normal;
-    rbVec2 tangent = rbCross(normal, 1.0f);
-
-    for (int j = 0; j < pointCount; ++j) {
-        const rbVelocityConstraintPoint* vcp = vc->points + j;
-        rbVec2 P = vcp->normalImpulse * normal + vcp->tangentImpulse * tangent;
-        wA -= iA * rbCross(vcp->rA, P);
-        vA -= mA * P;
-        wB += iB * rbCross(vcp->rB, P);
-        vB += mB * P;
+        for (int j = 0; j < pointCount; ++j) {
+            const rbManifoldPoint* cp = manifold->points + j;
+            rbVelocityConstraintPoint* vcp = vc->points + j;
+            if (m_step.warmStarting) {
+                vcp->normalImpulse = m_step.dtRatio * cp->normalImpulse;
+                vcp->tangentImpulse = m_step.dtRatio * cp->tangentImpulse;
+            } else {
+                vcp->normalImpulse = 0.0f;
+                vcp->tangentImpulse = 0.0f;
+            }
+            vcp->rA.SetZero();
+            vcp->rB.SetZero();
+            vcp->normalMass = 0.0f;
+            vcp->tangentMass = 0.0f;
+            vcp->velocityBias = 0.0f;
+        }
     }
 
-    m_velocities[indexA].v = vA;
-    m_velocities[indexA].w = wA;
-    m_velocities[indexB].v = vB;
-    m_velocities[indexB].w = wB;
+    if constexpr (kPosition) {
+        rbContactPositionConstraint* pc = new (pcStorage) rbContactPositionConstraint;
+        pc->indexA = bodyA->m_islandIndex;
+        pc->indexB = bodyB->m_islandIndex;
+        pc->invMassA = bodyA->m_invMass;
+        pc->invMassB = bodyB->m_invMass;
+        pc->localCenterA = bodyA->m_sweep.localCenter;
+        pc->localCenterB = bodyB->m_sweep.localCenter;
+        pc->invIA = bodyA->m_invI;
+        pc->invIB = bodyB->m_invI;
+        pc->localNormal = manifold->localNormal;
+        pc->localPoint = manifold->localPoint;
+        pc->pointCount = pointCount;
+        pc->radiusA = fixtureA->m_shape->m_radius;
+        pc->radiusB = fixtureB->m_shape->m_radius;
+        pc->type = manifold->type;
+        for (int j = 0; j < pointCount; ++j) {
+            pc->localPoints[j] = manifold->points[j].localPoint;
+        }
+    }
+}
+
+void rbContactSolver::MakeVelocityConstraint(int i, rbContactVelocityConstraint* vc) const {
+    FillConstraints<true, false>(i, vc, nullptr);
+    const rbFixture* fixtureA = m_contacts[i]->m_fixtureA;
+    const rbFixture* fixtureB = m_contacts[i]->m_fixtureB;
+    InitializeVelocityConstraint(vc, fixtureA->m_shape->m_radius, fixtureB->m_shape->m_radius,
+                                 fixtureA->m_body->m_sweep.localCenter, fixtureB->m_body->m_sweep.localCenter);
+}
+
+rbContactSolver::~rbContactSolver() {
+    if (m_velocityConstraints) m_allocator->Free(m_velocityConstraints);
+    if (m_positionConstraints) m_allocator->Free(m_positionConstraints);
+}
+
+// Nothing the position constraints copy (the manifolds' local geometry, the bodies' masses and
+// centres, the shapes' radii) changes during the velocity passes, so a solver whose velocity
+// constraints live elsewhere (the batched one's) makes them only when the first position pass
+// needs them: the island's velocity scratch is gone by then, and the two never take the step's
+// scratch memory at once.
+void rbContactSolver::PreparePositionConstraints() {
+    if (m_positionConstraints) return;
+    m_positionConstraints = static_cast<rbContactPositionConstraint*>(
+        m_allocator->Allocate(m_count * sizeof(rbContactPositionConstraint)));
+    for (int i = 0; i < m_count; ++i) {
+        FillConstraints<false, true>(i, nullptr, m_positionConstraints + i);
+    }
+}
+
+void rbContactSolver::InitializeVelocityConstraints() {
+    for (int i = 0; i < m_count; ++i) {
+        rbContactVelocityConstraint* vc = m_velocityConstraints + i;
+        const rbContactPositionConstraint* pc = m_positionConstraints + i;
+        InitializeVelocityConstraint(vc, pc->radiusA, pc->radiusB, pc->localCenterA, pc->localCenterB);
+    }
+}
+
+void rbContactSolver::WarmStart() {
+    for (int i = 0; i < m_count; ++i) {
+        rbContactVelocityConstraint* vc = m_velocityConstraints + i;
+
+        int indexA = vc->indexA;
+        int indexB = vc->indexB;
+        float mA = vc->invMassA;
+        float iA = vc->invIA;
+        float mB = vc->invMassB;
+        float iB = vc->invIB;
+        int pointCount = vc->pointCount;
+
+        rbVec2 vA = m_velocities[indexA].v;
+        float wA = m_velocities[indexA].w;
+        rbVec2 vB = m_velocities[indexB].v;
+        float wB = m_velocities[indexB].w;
+
+        rbVec2 normal = vc->normal;
+        rbVec2 tangent = rbCross(normal, 1.0f);
+
+        for (int j = 0; j < pointCount; ++j) {
+            rbVelocityConstraintPoint* vcp = vc->points + j;
+            rbVec2 P = vcp->normalImpulse * normal + vcp->tangentImpulse * tangent;
+            wA -= iA * rbCross(vcp->rA, P);
+            vA -= mA * P;
+            wB += iB * rbCross(vcp->rB, P);
+            vB += mB * P;
+        }
+
+        m_velocities[indexA].v = vA;
+        m_velocities[indexA].w = wA;
+        m_velocities[indexB].v = vB;
+        m_velocities[indexB].w = wB;
+    }
 }
 
 void rbContactSolver::SolveVelocityConstraints() {
@@ -499,7 +498,7 @@ float CorrectConstraint(const rbContactPositionConstraint* pc, rbPosition* posit
 }  // namespace
 
 bool rbContactSolver::SolvePositionConstraints() {
-    PreparePositionConstraints();
+    if (m_positionConstraints == nullptr) PreparePositionConstraints();
     float minSeparation = 0.0f;
     for (int i = 0; i < m_count; ++i) {
         const rbContactPositionConstraint* pc = m_positionConstraints + i;
@@ -510,7 +509,7 @@ bool rbContactSolver::SolvePositionConstraints() {
 }
 
 bool rbContactSolver::SolveTOIPositionConstraints(int toiIndexA, int toiIndexB) {
-    PreparePositionConstraints();
+    if (m_positionConstraints == nullptr) PreparePositionConstraints();
     float minSeparation = 0.0f;
     for (int i = 0; i < m_count; ++i) {
         const rbContactPositionConstraint* pc = m_positionConstraints + i;
