@@ -398,21 +398,6 @@ void rbBatchedContactSolver::StoreImpulses() {
     }
 }
 
-int rbBatchedContactSolver::GetPointCount(int constraint) const {
-    const unsigned place = static_cast<unsigned>(m_colorOf[constraint]);
-    return TwoPoints(m_batches[place / kLanes], place % kLanes) ? 2 : 1;
-}
-
-float rbBatchedContactSolver::GetNormalImpulse(int constraint, int point) const {
-    const unsigned place = static_cast<unsigned>(m_colorOf[constraint]);
-    return m_batches[place / kLanes].normalImpulse[point][place % kLanes];
-}
-
-float rbBatchedContactSolver::GetTangentImpulse(int constraint, int point) const {
-    const unsigned place = static_cast<unsigned>(m_colorOf[constraint]);
-    return m_batches[place / kLanes].tangentImpulse[point][place % kLanes];
-}
-
 void rbBatchedContactSolver::WarmStart() {
     // The solver's own warm start, operation for operation, in the constraints' order: the
     // bodies' velocities are sums taken in that order.

@@ -41,11 +41,6 @@ public:
     // StoreImpulses would from the constraints (the points each constraint solved), and each
     // constraint's solved point count into pointCounts unless it is null.
     void StoreImpulsesInManifolds(unsigned char* pointCounts);
-    // A constraint's solved points (1 where a two-point manifold was cut to its first point)
-    // and its accumulated impulses, by its index in the island.
-    int GetPointCount(int constraint) const;
-    float GetNormalImpulse(int constraint, int point) const;
-    float GetTangentImpulse(int constraint, int point) const;
 
     int GetBatchCount() const { return m_batchCount; }
     int GetColorCount() const { return m_colorCount; }
