@@ -910,7 +910,9 @@ RunResult RunForked(Engine engine, const SceneSpec& scene, int steps) {
 
 std::string Bytes(size_t bytes) {
     char text[32];
-    if (bytes >= 1024 * 1024) {
+    if (std::getenv("KX_EXACT_BYTES")) {
+        std::snprintf(text, sizeof text, "%zu", bytes);
+    } else if (bytes >= 1024 * 1024) {
         std::snprintf(text, sizeof text, "%.1f MiB", bytes / (1024.0 * 1024.0));
     } else {
         std::snprintf(text, sizeof text, "%.0f KiB", bytes / 1024.0);

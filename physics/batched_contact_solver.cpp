@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "physics/body.h"
+#include "physics/contact.h"
+#include "physics/fixture.h"
 #include "physics/simd4.h"
 #include "physics/stack_allocator.h"
 
@@ -31,9 +34,11 @@ struct alignas(16) rbContactBatch {
     float rAx[2][kLanes], rAy[2][kLanes], rBx[2][kLanes], rBy[2][kLanes];
     float normalMass[2][kLanes], tangentMass[2][kLanes], velocityBias[2][kLanes];
     float normalImpulse[2][kLanes], tangentImpulse[2][kLanes];
-    // The two-point block: K and its inverse (zero for one-point constraints).
+    // The two-point block: K and its inverse (zero for one-point constraints). Both are
+    // symmetric to the bit (the inverse's off-diagonal entries are one product, -det * k12),
+    // so each keeps one off-diagonal entry.
     float k11[kLanes], k12[kLanes], k22[kLanes];
-    float n11[kLanes], n12[kLanes], n21[kLanes], n22[kLanes];
+    float n11[kLanes], n12[kLanes], n22[kLanes];
     float twoPoints[kLanes];  // all bits set for a two-point constraint
     int indexA[kLanes], indexB[kLanes];
     int constraint[kLanes];
@@ -74,7 +79,6 @@ void FillLane(rbContactBatch* batch, int lane, const rbContactVelocityConstraint
         batch->k22[lane] = vc.K.ey.y;
         batch->n11[lane] = vc.normalMass.ex.x;
         batch->n12[lane] = vc.normalMass.ey.x;
-        batch->n21[lane] = vc.normalMass.ex.y;
         batch->n22[lane] = vc.normalMass.ey.y;
         uint32_t bits = 0xffffffffu;
         std::memcpy(&batch->twoPoints[lane], &bits, sizeof(float));
@@ -82,6 +86,13 @@ void FillLane(rbContactBatch* batch, int lane, const rbContactVelocityConstraint
     batch->indexA[lane] = vc.indexA;
     batch->indexB[lane] = vc.indexB;
     batch->constraint[lane] = index;
+}
+
+// A lane whose constraint solves two points (its mask has every bit set).
+bool TwoPoints(const rbContactBatch& batch, int lane) {
+    uint32_t bits;
+    std::memcpy(&bits, &batch.twoPoints[lane], sizeof bits);
+    return bits != 0;
 }
 
 struct Velocities {
@@ -187,8 +198,9 @@ void SolveBatch(rbContactBatch* b, rbVelocity* velocities) {
     F4 bx = (vn1 - bias1) - (k11 * a1 + k12 * a2);
     F4 by = (vn2 - bias2) - (k12 * a1 + k22 * a2);
 
-    F4 bothX = -(F4::Load(b->n11) * bx + F4::Load(b->n12) * by);
-    F4 bothY = -(F4::Load(b->n21) * bx + F4::Load(b->n22) * by);
+    const F4 n12 = F4::Load(b->n12);
+    F4 bothX = -(F4::Load(b->n11) * bx + n12 * by);
+    F4 bothY = -(n12 * bx + F4::Load(b->n22) * by);
     F4 bothOk = And(GreaterEqualZero(bothX), GreaterEqualZero(bothY));
 
     F4 firstX = -m1 * bx;
@@ -237,16 +249,54 @@ void* AlignedAllocate(rbStackAllocator* allocator, int size, void** raw) {
 }  // namespace
 
 rbBatchedContactSolver::rbBatchedContactSolver(rbContactSolver* solver, int bodyCount)
-    : m_solver(solver),
+    : m_solver(nullptr),
+      m_contacts(solver->m_contacts),
+      m_allocator(nullptr),
       m_batches(nullptr),
       m_raw(nullptr),
       m_taken(nullptr),
       m_colorOf(nullptr),
+      m_count(solver->m_count),
       m_batchCount(0),
       m_colorCount(0) {
-    rbStackAllocator* allocator = solver->m_allocator;
-    const int count = solver->m_count;
     const rbContactVelocityConstraint* constraints = solver->m_velocityConstraints;
+    Colour(solver->m_allocator, bodyCount, [constraints](int i, Ends* ends) {
+        const rbContactVelocityConstraint& vc = constraints[i];
+        ends->indexA = vc.indexA;
+        ends->indexB = vc.indexB;
+        ends->movesA = Moves(vc.invMassA, vc.invIA);
+        ends->movesB = Moves(vc.invMassB, vc.invIB);
+    });
+    Fill(solver);
+}
+
+rbBatchedContactSolver::rbBatchedContactSolver(rbContact* const* contacts, int count, int bodyCount,
+                                               rbStackAllocator* allocator)
+    : m_solver(nullptr),
+      m_contacts(contacts),
+      m_allocator(nullptr),
+      m_batches(nullptr),
+      m_raw(nullptr),
+      m_taken(nullptr),
+      m_colorOf(nullptr),
+      m_count(count),
+      m_batchCount(0),
+      m_colorCount(0) {
+    // The constraints will take their bodies' island indices and masses as they are now.
+    Colour(allocator, bodyCount, [contacts](int i, Ends* ends) {
+        const rbBody* bodyA = contacts[i]->m_fixtureA->m_body;
+        const rbBody* bodyB = contacts[i]->m_fixtureB->m_body;
+        ends->indexA = bodyA->m_islandIndex;
+        ends->indexB = bodyB->m_islandIndex;
+        ends->movesA = Moves(bodyA->m_invMass, bodyA->m_invI);
+        ends->movesB = Moves(bodyB->m_invMass, bodyB->m_invI);
+    });
+}
+
+template <typename EndsOf>
+void rbBatchedContactSolver::Colour(rbStackAllocator* allocator, int bodyCount, EndsOf endsOf) {
+    m_allocator = allocator;
+    const int count = m_count;
 
     // First fit: each constraint takes the first colour in which neither of its moving bodies
     // is taken yet. Colour kMaxColors means "none fits".
@@ -257,16 +307,15 @@ rbBatchedContactSolver::rbBatchedContactSolver(rbContactSolver* solver, int body
     int colorSize[kMaxColors + 1] = {};
 
     for (int i = 0; i < count; ++i) {
-        const rbContactVelocityConstraint& vc = constraints[i];
-        bool movesA = Moves(vc.invMassA, vc.invIA);
-        bool movesB = Moves(vc.invMassB, vc.invIB);
+        Ends ends;
+        endsOf(i, &ends);
         int color = kMaxColors;
         for (int c = 0; c < kMaxColors; ++c) {
             uint64_t* bits = taken + c * words;
-            if (movesA && (bits[vc.indexA >> 6] >> (vc.indexA & 63) & 1u)) continue;
-            if (movesB && (bits[vc.indexB >> 6] >> (vc.indexB & 63) & 1u)) continue;
-            if (movesA) bits[vc.indexA >> 6] |= uint64_t(1) << (vc.indexA & 63);
-            if (movesB) bits[vc.indexB >> 6] |= uint64_t(1) << (vc.indexB & 63);
+            if (ends.movesA && (bits[ends.indexA >> 6] >> (ends.indexA & 63) & 1u)) continue;
+            if (ends.movesB && (bits[ends.indexB >> 6] >> (ends.indexB & 63) & 1u)) continue;
+            if (ends.movesA) bits[ends.indexA >> 6] |= uint64_t(1) << (ends.indexA & 63);
+            if (ends.movesB) bits[ends.indexB >> 6] |= uint64_t(1) << (ends.indexB & 63);
             color = c;
             break;
         }
@@ -275,14 +324,19 @@ rbBatchedContactSolver::rbBatchedContactSolver(rbContactSolver* solver, int body
     }
 
     static_assert(kLanes == 4, "batches are of four lanes");
-    int nextBatch[kMaxColors + 1];
-    m_batchCount = rbSimd::LayOutColorBatches(colorSize, kMaxColors, nextBatch, &m_colorCount);
+    m_batchCount = rbSimd::LayOutColorBatches(colorSize, kMaxColors, m_nextBatch, &m_colorCount);
 
     // The scratch arrays stay until the batches go (the allocator is last in, first out).
     m_taken = taken;
     m_colorOf = colorOf;
     m_batches = static_cast<rbContactBatch*>(
         AlignedAllocate(allocator, m_batchCount * int(sizeof(rbContactBatch)), &m_raw));
+}
+
+void rbBatchedContactSolver::Fill(rbContactSolver* solver) {
+    m_solver = solver;
+    const rbContactVelocityConstraint* constraints = solver->m_velocityConstraints;
+    rbContactVelocityConstraint made;
     std::memset(static_cast<void*>(m_batches), 0, size_t(m_batchCount) * sizeof(rbContactBatch));
     for (int b = 0; b < m_batchCount; ++b) {
         for (int lane = 0; lane < kLanes; ++lane) {
@@ -292,22 +346,29 @@ rbBatchedContactSolver::rbBatchedContactSolver(rbContactSolver* solver, int body
         }
     }
 
+    // From here on each constraint's entry of m_colorOf holds its place: batch * kLanes + lane.
     int laneOf[kMaxColors + 1] = {};
-    for (int i = 0; i < count; ++i) {
-        int color = colorOf[i];
-        FillLane(m_batches + nextBatch[color], laneOf[color], constraints[i], i);
+    for (int i = 0; i < m_count; ++i) {
+        int color = m_colorOf[i];
+        const rbContactVelocityConstraint* vc = &made;
+        if (constraints) {
+            vc = constraints + i;
+        } else {
+            solver->MakeVelocityConstraint(i, &made);
+        }
+        FillLane(m_batches + m_nextBatch[color], laneOf[color], *vc, i);
+        m_colorOf[i] = m_nextBatch[color] * kLanes + laneOf[color];
         if (color == kMaxColors || ++laneOf[color] == kLanes) {
             laneOf[color] = 0;
-            ++nextBatch[color];
+            ++m_nextBatch[color];
         }
     }
 }
 
 rbBatchedContactSolver::~rbBatchedContactSolver() {
-    rbStackAllocator* allocator = m_solver->m_allocator;
-    allocator->Free(m_raw);
-    allocator->Free(m_colorOf);
-    allocator->Free(m_taken);
+    m_allocator->Free(m_raw);
+    m_allocator->Free(m_colorOf);
+    m_allocator->Free(m_taken);
 }
 
 void rbBatchedContactSolver::SolveVelocityConstraints() {
@@ -333,6 +394,65 @@ void rbBatchedContactSolver::StoreImpulses() {
                 vc.points[j].normalImpulse = batch.normalImpulse[j][lane];
                 vc.points[j].tangentImpulse = batch.tangentImpulse[j][lane];
             }
+        }
+    }
+}
+
+void rbBatchedContactSolver::WarmStart() {
+    // The solver's own warm start, operation for operation, in the constraints' order: the
+    // bodies' velocities are sums taken in that order.
+    rbVelocity* velocities = m_solver->m_velocities;
+    for (int i = 0; i < m_count; ++i) {
+        const unsigned place = static_cast<unsigned>(m_colorOf[i]);
+        const rbContactBatch& b = m_batches[place / kLanes];
+        const unsigned lane = place % kLanes;
+
+        int indexA = b.indexA[lane];
+        int indexB = b.indexB[lane];
+        float mA = b.mA[lane];
+        float iA = b.iA[lane];
+        float mB = b.mB[lane];
+        float iB = b.iB[lane];
+        int pointCount = TwoPoints(b, lane) ? 2 : 1;
+
+        rbVec2 vA = velocities[indexA].v;
+        float wA = velocities[indexA].w;
+        rbVec2 vB = velocities[indexB].v;
+        float wB = velocities[indexB].w;
+
+        rbVec2 normal(b.normalX[lane], b.normalY[lane]);
+        rbVec2 tangent = rbCross(normal, 1.0f);
+
+        for (int j = 0; j < pointCount; ++j) {
+            rbVec2 rA(b.rAx[j][lane], b.rAy[j][lane]);
+            rbVec2 rB(b.rBx[j][lane], b.rBy[j][lane]);
+            rbVec2 P = b.normalImpulse[j][lane] * normal + b.tangentImpulse[j][lane] * tangent;
+            wA -= iA * rbCross(rA, P);
+            vA -= mA * P;
+            wB += iB * rbCross(rB, P);
+            vB += mB * P;
+        }
+
+        velocities[indexA].v = vA;
+        velocities[indexA].w = wA;
+        velocities[indexB].v = vB;
+        velocities[indexB].w = wB;
+    }
+}
+
+void rbBatchedContactSolver::StoreImpulsesInManifolds(unsigned char* pointCounts) {
+    for (int b = 0; b < m_batchCount; ++b) {
+        const rbContactBatch& batch = m_batches[b];
+        for (int lane = 0; lane < kLanes; ++lane) {
+            int i = batch.constraint[lane];
+            if (i < 0) continue;
+            rbManifold* manifold = m_contacts[i]->GetManifold();
+            int pointCount = TwoPoints(batch, lane) ? 2 : 1;
+            for (int j = 0; j < pointCount; ++j) {
+                manifold->points[j].normalImpulse = batch.normalImpulse[j][lane];
+                manifold->points[j].tangentImpulse = batch.tangentImpulse[j][lane];
+            }
+            if (pointCounts) pointCounts[i] = static_cast<unsigned char>(pointCount);
         }
     }
 }

@@ -173,6 +173,18 @@ void rbSortPairs(rbPair* pairs, int count, rbPair* scratch) {
     if (from != pairs) std::memcpy(pairs, from, size_t(count) * sizeof(rbPair));
 }
 
+void rbBroadPhase::ClearPairs() {
+    // One crowded search (a scene's first, when every proxy is new) would otherwise fix the
+    // buffer's size for good; halving only below a quarter keeps a steady load from
+    // reallocating every step.
+    if (m_pairCapacity > 64 && 4 * m_pairCount < m_pairCapacity) {
+        m_pairCapacity /= 2;
+        rbFree(m_pairBuffer);
+        m_pairBuffer = static_cast<rbPair*>(rbAlloc(m_pairCapacity * sizeof(rbPair)));
+    }
+    m_pairCount = 0;
+}
+
 bool rbBroadPhase::QueryCallback(int proxyId) {
     if (proxyId == m_queryProxyId) return true;
     // Both proxies moved: the search from the smaller id records the pair, so the other

@@ -84,6 +84,8 @@ private:
     void UnBufferMove(int proxyId);
     // Runs the tree queries of the moved proxies into the pair buffer and sorts it.
     void CollectMovedPairs();
+    // Empties the pair buffer, halving it when this search filled less than a quarter of it.
+    void ClearPairs();
     // A waiting or deferred pair names proxies by id, and ids are reused: the pair is still
     // worth offering when both are live proxies whose fat boxes overlap.
     bool StillOverlaps(const rbPair& pair) const {
@@ -167,7 +169,7 @@ void rbBroadPhase::UpdatePairs(T* callback) {
             Append(m_waitingNext, nextCount, m_waitingNextCapacity, pair);
         }
     }
-    m_pairCount = 0;
+    ClearPairs();
     std::swap(m_waiting, m_waitingNext);
     std::swap(m_waitingCapacity, m_waitingNextCapacity);
     m_waitingCount = nextCount;
@@ -187,5 +189,5 @@ void rbBroadPhase::UpdateMovedPairs(T* callback) {
         }
         if (Offer(callback, pair)) Append(m_deferred, m_deferredCount, m_deferredCapacity, pair);
     }
-    m_pairCount = 0;
+    ClearPairs();
 }

@@ -1,6 +1,7 @@
 // Contact constraints of one island: set-up, warm start, velocity and position iterations.
 #include "physics/contact_solver.h"
 
+#include <cassert>
 #include <new>
 
 #include "physics/body.h"
@@ -65,28 +66,114 @@ rbTransform TransformAt(const rbVec2& c, const rbRot& q, const rbVec2& localCent
 
 }  // namespace
 
+void rbContactSolver::InitializeVelocityConstraint(rbContactVelocityConstraint* vc, float radiusA, float radiusB,
+                                                   const rbVec2& localCenterA, const rbVec2& localCenterB) const {
+    rbManifold* manifold = m_contacts[vc->contactIndex]->GetManifold();
+
+    int indexA = vc->indexA;
+    int indexB = vc->indexB;
+    float mA = vc->invMassA;
+    float mB = vc->invMassB;
+    float iA = vc->invIA;
+    float iB = vc->invIB;
+
+    rbVec2 cA = m_positions[indexA].c;
+    rbVec2 vA = m_velocities[indexA].v;
+    float wA = m_velocities[indexA].w;
+    rbVec2 cB = m_positions[indexB].c;
+    rbVec2 vB = m_velocities[indexB].v;
+    float wB = m_velocities[indexB].w;
+
+    rbTransform xfA = TransformAt(cA, m_positions[indexA].Rot(), localCenterA);
+    rbTransform xfB = TransformAt(cB, m_positions[indexB].Rot(), localCenterB);
+
+    rbWorldManifold worldManifold;
+    worldManifold.Initialize(manifold, xfA, radiusA, xfB, radiusB);
+
+    vc->normal = worldManifold.normal;
+    rbVec2 tangent = rbCross(vc->normal, 1.0f);
+
+    int pointCount = vc->pointCount;
+    for (int j = 0; j < pointCount; ++j) {
+        rbVelocityConstraintPoint* vcp = vc->points + j;
+
+        vcp->rA = worldManifold.points[j] - cA;
+        vcp->rB = worldManifold.points[j] - cB;
+
+        float rnA = rbCross(vcp->rA, vc->normal);
+        float rnB = rbCross(vcp->rB, vc->normal);
+        float kNormal = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
+        vcp->normalMass = kNormal > 0.0f ? 1.0f / kNormal : 0.0f;
+
+        float rtA = rbCross(vcp->rA, tangent);
+        float rtB = rbCross(vcp->rB, tangent);
+        float kTangent = mA + mB + iA * rtA * rtA + iB * rtB * rtB;
+        vcp->tangentMass = kTangent > 0.0f ? 1.0f / kTangent : 0.0f;
+
+        vcp->velocityBias = 0.0f;
+        float vRel = rbDot(vc->normal, vB + rbCross(wB, vcp->rB) - vA - rbCross(wA, vcp->rA));
+        if (vRel < -rb_velocityThreshold) {
+            vcp->velocityBias = -vc->restitution * vRel;
+        }
+    }
+
+    if (vc->pointCount == 2) {
+        rbVelocityConstraintPoint* vcp1 = vc->points + 0;
+        rbVelocityConstraintPoint* vcp2 = vc->points + 1;
+
+        float rn1A = rbCross(vcp1->rA, vc->normal);
+        float rn1B = rbCross(vcp1->rB, vc->normal);
+        float rn2A = rbCross(vcp2->rA, vc->normal);
+        float rn2B = rbCross(vcp2->rB, vc->normal);
+
+        float k11 = mA + mB + iA * rn1A * rn1A + iB * rn1B * rn1B;
+        float k22 = mA + mB + iA * rn2A * rn2A + iB * rn2B * rn2B;
+        float k12 = mA + mB + iA * rn1A * rn2A + iB * rn1B * rn2B;
+
+        if (k11 * k11 < kMaxConditionNumber * (k11 * k22 - k12 * k12)) {
+            vc->K.ex.Set(k11, k12);
+            vc->K.ey.Set(k12, k22);
+            vc->normalMass = vc->K.GetInverse();
+        } else {
+            // Nearly coincident points: solve the first one only.
+            vc->pointCount = 1;
+        }
+    }
+}
+
 rbContactSolver::rbContactSolver(rbContactSolverDef* def) {
     m_step = def->step;
     m_allocator = def->allocator;
     m_count = def->count;
-    m_positionConstraints = static_cast<rbContactPositionConstraint*>(
-        m_allocator->Allocate(m_count * sizeof(rbContactPositionConstraint)));
-    m_velocityConstraints = static_cast<rbContactVelocityConstraint*>(
-        m_allocator->Allocate(m_count * sizeof(rbContactVelocityConstraint)));
+    m_positionConstraints = nullptr;
+    m_velocityConstraints = nullptr;
     m_positions = def->positions;
     m_velocities = def->velocities;
     m_contacts = def->contacts;
 
+    if (def->unstoredVelocityConstraints) return;
+    m_positionConstraints = static_cast<rbContactPositionConstraint*>(
+        m_allocator->Allocate(m_count * sizeof(rbContactPositionConstraint)));
+    m_velocityConstraints = static_cast<rbContactVelocityConstraint*>(
+        m_allocator->Allocate(m_count * sizeof(rbContactVelocityConstraint)));
     for (int i = 0; i < m_count; ++i) {
-        rbContact* contact = m_contacts[i];
-        rbFixture* fixtureA = contact->m_fixtureA;
-        rbFixture* fixtureB = contact->m_fixtureB;
-        rbBody* bodyA = fixtureA->m_body;
-        rbBody* bodyB = fixtureB->m_body;
-        rbManifold* manifold = contact->GetManifold();
-        int pointCount = manifold->pointCount;
+        FillConstraints<true, true>(i, m_velocityConstraints + i, m_positionConstraints + i);
+    }
+}
 
-        rbContactVelocityConstraint* vc = new (m_velocityConstraints + i) rbContactVelocityConstraint;
+template <bool kVelocity, bool kPosition>
+void rbContactSolver::FillConstraints(int i, rbContactVelocityConstraint* vcStorage,
+                                      rbContactPositionConstraint* pcStorage) const {
+    rbContact* contact = m_contacts[i];
+    rbFixture* fixtureA = contact->m_fixtureA;
+    rbFixture* fixtureB = contact->m_fixtureB;
+    rbBody* bodyA = fixtureA->m_body;
+    rbBody* bodyB = fixtureB->m_body;
+    rbManifold* manifold = contact->GetManifold();
+    int pointCount = manifold->pointCount;
+
+    if constexpr (kVelocity) {
+        rbContactVelocityConstraint* vc = new (vcStorage) rbContactVelocityConstraint;
         vc->friction = contact->m_friction;
         vc->restitution = contact->m_restitution;
         vc->tangentSpeed = contact->m_tangentSpeed;
@@ -100,22 +187,6 @@ rbContactSolver::rbContactSolver(rbContactSolverDef* def) {
         vc->pointCount = pointCount;
         vc->K.SetZero();
         vc->normalMass.SetZero();
-
-        rbContactPositionConstraint* pc = new (m_positionConstraints + i) rbContactPositionConstraint;
-        pc->indexA = bodyA->m_islandIndex;
-        pc->indexB = bodyB->m_islandIndex;
-        pc->invMassA = bodyA->m_invMass;
-        pc->invMassB = bodyB->m_invMass;
-        pc->localCenterA = bodyA->m_sweep.localCenter;
-        pc->localCenterB = bodyB->m_sweep.localCenter;
-        pc->invIA = bodyA->m_invI;
-        pc->invIB = bodyB->m_invI;
-        pc->localNormal = manifold->localNormal;
-        pc->localPoint = manifold->localPoint;
-        pc->pointCount = pointCount;
-        pc->radiusA = fixtureA->m_shape->m_radius;
-        pc->radiusB = fixtureB->m_shape->m_radius;
-        pc->type = manifold->type;
 
         for (int j = 0; j < pointCount; ++j) {
             const rbManifoldPoint* cp = manifold->points + j;
@@ -132,94 +203,63 @@ rbContactSolver::rbContactSolver(rbContactSolverDef* def) {
             vcp->normalMass = 0.0f;
             vcp->tangentMass = 0.0f;
             vcp->velocityBias = 0.0f;
-            pc->localPoints[j] = cp->localPoint;
+        }
+    }
+
+    if constexpr (kPosition) {
+        rbContactPositionConstraint* pc = new (pcStorage) rbContactPositionConstraint;
+        pc->indexA = bodyA->m_islandIndex;
+        pc->indexB = bodyB->m_islandIndex;
+        pc->invMassA = bodyA->m_invMass;
+        pc->invMassB = bodyB->m_invMass;
+        pc->localCenterA = bodyA->m_sweep.localCenter;
+        pc->localCenterB = bodyB->m_sweep.localCenter;
+        pc->invIA = bodyA->m_invI;
+        pc->invIB = bodyB->m_invI;
+        pc->localNormal = manifold->localNormal;
+        pc->localPoint = manifold->localPoint;
+        pc->pointCount = pointCount;
+        pc->radiusA = fixtureA->m_shape->m_radius;
+        pc->radiusB = fixtureB->m_shape->m_radius;
+        pc->type = manifold->type;
+        for (int j = 0; j < pointCount; ++j) {
+            pc->localPoints[j] = manifold->points[j].localPoint;
         }
     }
 }
 
+void rbContactSolver::MakeVelocityConstraint(int i, rbContactVelocityConstraint* vc) const {
+    FillConstraints<true, false>(i, vc, nullptr);
+    const rbFixture* fixtureA = m_contacts[i]->m_fixtureA;
+    const rbFixture* fixtureB = m_contacts[i]->m_fixtureB;
+    InitializeVelocityConstraint(vc, fixtureA->m_shape->m_radius, fixtureB->m_shape->m_radius,
+                                 fixtureA->m_body->m_sweep.localCenter, fixtureB->m_body->m_sweep.localCenter);
+}
+
 rbContactSolver::~rbContactSolver() {
-    m_allocator->Free(m_velocityConstraints);
-    m_allocator->Free(m_positionConstraints);
+    if (m_velocityConstraints) m_allocator->Free(m_velocityConstraints);
+    if (m_positionConstraints) m_allocator->Free(m_positionConstraints);
+}
+
+// Nothing the position constraints copy (the manifolds' local geometry, the bodies' masses and
+// centres, the shapes' radii) changes during the velocity passes, so a solver whose velocity
+// constraints live elsewhere (the batched one's) makes them only when the first position pass
+// needs them: the island's velocity scratch is gone by then, and the two never take the step's
+// scratch memory at once.
+void rbContactSolver::PreparePositionConstraints() {
+    if (m_positionConstraints) return;
+    m_positionConstraints = static_cast<rbContactPositionConstraint*>(
+        m_allocator->Allocate(m_count * sizeof(rbContactPositionConstraint)));
+    for (int i = 0; i < m_count; ++i) {
+        FillConstraints<false, true>(i, nullptr, m_positionConstraints + i);
+    }
 }
 
 void rbContactSolver::InitializeVelocityConstraints() {
     for (int i = 0; i < m_count; ++i) {
         rbContactVelocityConstraint* vc = m_velocityConstraints + i;
-        rbContactPositionConstraint* pc = m_positionConstraints + i;
-
-        float radiusA = pc->radiusA;
-        float radiusB = pc->radiusB;
-        rbManifold* manifold = m_contacts[vc->contactIndex]->GetManifold();
-
-        int indexA = vc->indexA;
-        int indexB = vc->indexB;
-        float mA = vc->invMassA;
-        float mB = vc->invMassB;
-        float iA = vc->invIA;
-        float iB = vc->invIB;
-
-        rbVec2 cA = m_positions[indexA].c;
-        rbVec2 vA = m_velocities[indexA].v;
-        float wA = m_velocities[indexA].w;
-        rbVec2 cB = m_positions[indexB].c;
-        rbVec2 vB = m_velocities[indexB].v;
-        float wB = m_velocities[indexB].w;
-
-        rbTransform xfA = TransformAt(cA, m_positions[indexA].Rot(), pc->localCenterA);
-        rbTransform xfB = TransformAt(cB, m_positions[indexB].Rot(), pc->localCenterB);
-
-        rbWorldManifold worldManifold;
-        worldManifold.Initialize(manifold, xfA, radiusA, xfB, radiusB);
-
-        vc->normal = worldManifold.normal;
-        rbVec2 tangent = rbCross(vc->normal, 1.0f);
-
-        int pointCount = vc->pointCount;
-        for (int j = 0; j < pointCount; ++j) {
-            rbVelocityConstraintPoint* vcp = vc->points + j;
-
-            vcp->rA = worldManifold.points[j] - cA;
-            vcp->rB = worldManifold.points[j] - cB;
-
-            float rnA = rbCross(vcp->rA, vc->normal);
-            float rnB = rbCross(vcp->rB, vc->normal);
-            float kNormal = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
-            vcp->normalMass = kNormal > 0.0f ? 1.0f / kNormal : 0.0f;
-
-            float rtA = rbCross(vcp->rA, tangent);
-            float rtB = rbCross(vcp->rB, tangent);
-            float kTangent = mA + mB + iA * rtA * rtA + iB * rtB * rtB;
-            vcp->tangentMass = kTangent > 0.0f ? 1.0f / kTangent : 0.0f;
-
-            vcp->velocityBias = 0.0f;
-            float vRel = rbDot(vc->normal, vB + rbCross(wB, vcp->rB) - vA - rbCross(wA, vcp->rA));
-            if (vRel < -rb_velocityThreshold) {
-                vcp->velocityBias = -vc->restitution * vRel;
-            }
-        }
-
-        if (vc->pointCount == 2) {
-            rbVelocityConstraintPoint* vcp1 = vc->points + 0;
-            rbVelocityConstraintPoint* vcp2 = vc->points + 1;
-
-            float rn1A = rbCross(vcp1->rA, vc->normal);
-            float rn1B = rbCross(vcp1->rB, vc->normal);
-            float rn2A = rbCross(vcp2->rA, vc->normal);
-            float rn2B = rbCross(vcp2->rB, vc->normal);
-
-            float k11 = mA + mB + iA * rn1A * rn1A + iB * rn1B * rn1B;
-            float k22 = mA + mB + iA * rn2A * rn2A + iB * rn2B * rn2B;
-            float k12 = mA + mB + iA * rn1A * rn2A + iB * rn1B * rn2B;
-
-            if (k11 * k11 < kMaxConditionNumber * (k11 * k22 - k12 * k12)) {
-                vc->K.ex.Set(k11, k12);
-                vc->K.ey.Set(k12, k22);
-                vc->normalMass = vc->K.GetInverse();
-            } else {
-                // Nearly coincident points: solve the first one only.
-                vc->pointCount = 1;
-            }
-        }
+        const rbContactPositionConstraint* pc = m_positionConstraints + i;
+        InitializeVelocityConstraint(vc, pc->radiusA, pc->radiusB, pc->localCenterA, pc->localCenterB);
     }
 }
 
@@ -458,6 +498,7 @@ float CorrectConstraint(const rbContactPositionConstraint* pc, rbPosition* posit
 }  // namespace
 
 bool rbContactSolver::SolvePositionConstraints() {
+    if (m_positionConstraints == nullptr) PreparePositionConstraints();
     float minSeparation = 0.0f;
     for (int i = 0; i < m_count; ++i) {
         const rbContactPositionConstraint* pc = m_positionConstraints + i;
@@ -468,6 +509,7 @@ bool rbContactSolver::SolvePositionConstraints() {
 }
 
 bool rbContactSolver::SolveTOIPositionConstraints(int toiIndexA, int toiIndexB) {
+    if (m_positionConstraints == nullptr) PreparePositionConstraints();
     float minSeparation = 0.0f;
     for (int i = 0; i < m_count; ++i) {
         const rbContactPositionConstraint* pc = m_positionConstraints + i;

@@ -17,6 +17,10 @@ struct rbContactSolverDef {
     rbPosition* positions = nullptr;
     rbVelocity* velocities = nullptr;
     rbStackAllocator* allocator = nullptr;
+    // The velocity constraints are not kept: a batched solver makes each one with
+    // MakeVelocityConstraint and holds them itself; the position constraints are then made
+    // only for the first position pass.
+    bool unstoredVelocityConstraints = false;
 };
 
 struct rbVelocityConstraintPoint {
@@ -74,13 +78,29 @@ public:
     bool SolvePositionConstraints();
     // Moves only the two bodies of a time-of-impact event.
     bool SolveTOIPositionConstraints(int toiIndexA, int toiIndexB);
+    // Makes the position constraints on top of the stack allocator unless they exist (the
+    // constructor makes them with stored velocity constraints); the position passes call it.
+    void PreparePositionConstraints();
+    // One constraint as the constructor and InitializeVelocityConstraints make it, for a
+    // solver that keeps the constraints in its own form: the same operations in the same order,
+    // so the same bits.
+    void MakeVelocityConstraint(int i, rbContactVelocityConstraint* vc) const;
 
     rbTimeStep m_step;
     rbPosition* m_positions;
     rbVelocity* m_velocities;
     rbStackAllocator* m_allocator;
-    rbContactPositionConstraint* m_positionConstraints;
-    rbContactVelocityConstraint* m_velocityConstraints;
+    rbContactPositionConstraint* m_positionConstraints;  // unstored: null until the first position pass
+    rbContactVelocityConstraint* m_velocityConstraints;  // null when not stored
     rbContact** m_contacts;
     int m_count;
+
+private:
+    // The constraints of contact i that the flags ask for (the other pointer is unused).
+    template <bool kVelocity, bool kPosition>
+    void FillConstraints(int i, rbContactVelocityConstraint* vc, rbContactPositionConstraint* pc) const;
+    // Inlined into its loop, as it was written there before it served a second caller.
+    [[gnu::always_inline]] inline void InitializeVelocityConstraint(rbContactVelocityConstraint* vc, float radiusA,
+                                                                    float radiusB, const rbVec2& localCenterA,
+                                                                    const rbVec2& localCenterB) const;
 };

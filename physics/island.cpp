@@ -110,19 +110,33 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
     contactSolverDef.velocities = m_velocities;
     contactSolverDef.allocator = m_allocator;
 
+    // In a batched island the batches alone hold the contact constraints: they take their
+    // memory first and are filled one made constraint at a time, so the step's scratch never
+    // keeps the constraints in both forms. They go before the position constraints come; the
+    // listener's report then needs only each constraint's solved point count, kept below both.
+    rbStackScratch solvedPoints(m_allocator);
+    std::optional<rbBatchedContactSolver> batched;
+    if (step.batchedContacts && m_contactCount >= step.batchedMinContacts) {
+        solvedPoints.Allocate(m_contactCount);
+        batched.emplace(m_contacts, m_contactCount, m_bodyCount, m_allocator);
+        contactSolverDef.unstoredVelocityConstraints = true;
+    }
     rbContactSolver contactSolver(&contactSolverDef);
-    contactSolver.InitializeVelocityConstraints();
-    if (step.warmStarting) {
-        contactSolver.WarmStart();
+    if (batched) {
+        batched->Fill(&contactSolver);
+        if (step.warmStarting) {
+            batched->WarmStart();
+        }
+    } else {
+        contactSolver.InitializeVelocityConstraints();
+        if (step.warmStarting) {
+            contactSolver.WarmStart();
+        }
     }
     for (int i = 0; i < m_jointCount; ++i) {
         m_joints[i]->InitVelocityConstraints(solverData);
     }
 
-    std::optional<rbBatchedContactSolver> batched;
-    if (step.batchedContacts && m_contactCount >= step.batchedMinContacts) {
-        batched.emplace(&contactSolver, m_bodyCount);
-    }
     // Made after the contact batches and gone before them: the stack allocator is last in,
     // first out.
     std::optional<rbBatchedHingeSolver> hinges;
@@ -152,11 +166,11 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
         hinges.reset();
     }
     if (batched) {
-        batched->StoreImpulses();
+        batched->StoreImpulsesInManifolds(solvedPoints.Bytes());
         batched.reset();
+    } else {
+        contactSolver.StoreImpulses();
     }
-
-    contactSolver.StoreImpulses();
 
     for (int i = 0; i < m_bodyCount; ++i) {
         IntegratePosition(h, &m_positions[i].c, &m_positions[i].a, &m_velocities[i].v, &m_velocities[i].w);
@@ -193,7 +207,11 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
         body->SynchronizeTransform();
     }
 
-    Report(contactSolver.m_velocityConstraints);
+    if (solvedPoints.Bytes()) {
+        Report(solvedPoints.Bytes());
+    } else {
+        Report(contactSolver.m_velocityConstraints);
+    }
 
     if (allowSleep) {
         float minSleepTime = rb_maxFloat;
@@ -280,6 +298,23 @@ void rbIsland::SolveTOI(const rbTimeStep& subStep, int toiIndexA, int toiIndexB)
     }
 
     Report(contactSolver.m_velocityConstraints);
+}
+
+void rbIsland::Report(const unsigned char* pointCounts) {
+    if (m_listener == nullptr) {
+        return;
+    }
+    // The manifolds hold the solved points' impulses, stored from the constraints.
+    for (int i = 0; i < m_contactCount; ++i) {
+        const rbManifold* manifold = m_contacts[i]->GetManifold();
+        rbContactImpulse impulse;
+        impulse.count = pointCounts[i];
+        for (int j = 0; j < impulse.count; ++j) {
+            impulse.normalImpulses[j] = manifold->points[j].normalImpulse;
+            impulse.tangentImpulses[j] = manifold->points[j].tangentImpulse;
+        }
+        m_listener->PostSolve(m_contacts[i], &impulse);
+    }
 }
 
 void rbIsland::Report(const rbContactVelocityConstraint* constraints) {

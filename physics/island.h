@@ -36,6 +36,8 @@ public:
 
     // Post-solve events with the accumulated impulses of every contact.
     void Report(const rbContactVelocityConstraint* constraints);
+    // The same from the manifolds, with each contact's solved point count.
+    void Report(const unsigned char* pointCounts);
 
     rbStackAllocator* m_allocator;
     rbContactListener* m_listener;

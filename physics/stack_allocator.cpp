@@ -30,24 +30,38 @@ void* rbStackAllocator::Allocate(int size) {
                       ? (size + rb_stackAlignment - 1) & ~(rb_stackAlignment - 1)
                       : size;
     if (entry->size > rb_stackSize - m_index) {
-        // The smallest kept block that holds the request; without one, a new block with some
-        // room to grow replaces the largest kept one, which is too small for this step's sizes.
         int best = -1;
         int largest = -1;
-        for (int i = 0; i < m_spillCount; ++i) {
-            if (m_spill[i].capacity >= size && (best < 0 || m_spill[i].capacity < m_spill[best].capacity)) best = i;
-            if (largest < 0 || m_spill[i].capacity > m_spill[largest].capacity) largest = i;
+        if (size > rb_spillRounding) {
+            for (int i = 0; i < m_spillCount; ++i) {
+                if (m_spill[i].capacity >= size && (best < 0 || m_spill[i].capacity < m_spill[best].capacity)) best = i;
+                if (largest < 0 || m_spill[i].capacity > m_spill[largest].capacity) largest = i;
+            }
         }
-        if (best >= 0) {
+        if (size <= rb_spillRounding) {
+            // A small spill (the buffer just full) gets a block of its own, freed with it: kept
+            // blocks are for the step's large arrays, and one taken by a few bytes sends the
+            // large array it was kept for to a new block.
+            entry->data = static_cast<char*>(rbAlloc(size));
+            entry->capacity = 0;
+        } else if (best >= 0) {
+            // The smallest kept block that holds the request.
             entry->data = m_spill[best].data;
             entry->capacity = m_spill[best].capacity;
             m_spill[best] = m_spill[--m_spillCount];
         } else {
+            // Without one, a new block replaces the largest kept one, too small for this
+            // step's sizes. A little room to grow, in whole pages: a step slightly larger than
+            // the last reuses the block, and a kept block holds hardly more than its largest
+            // step asked (a quarter more, as it was, was a tenth of a large scene's heap).
             if (largest >= 0) {
                 rbFree(m_spill[largest].data);
                 m_spill[largest] = m_spill[--m_spillCount];
             }
-            int capacity = size <= INT_MAX - size / 4 ? size + size / 4 : size;
+            int capacity = size;
+            if (size <= INT_MAX - size / 64 - rb_spillRounding) {
+                capacity = (size + size / 64 + rb_spillRounding - 1) & ~(rb_spillRounding - 1);
+            }
             entry->data = static_cast<char*>(rbAlloc(capacity));
             entry->capacity = capacity;
         }
@@ -68,12 +82,22 @@ void rbStackAllocator::Free(void* p) {
     assert(p == entry->data);
     (void)p;
     if (entry->usedMalloc) {
-        // At most rb_maxStackEntries heap blocks exist at once, so the list has room.
-        m_spill[m_spillCount].data = entry->data;
-        m_spill[m_spillCount].capacity = entry->capacity;
-        ++m_spillCount;
+        if (entry->capacity == 0) {
+            rbFree(entry->data);
+        } else {
+            // At most rb_maxStackEntries heap blocks exist at once, so the list has room.
+            m_spill[m_spillCount].data = entry->data;
+            m_spill[m_spillCount].capacity = entry->capacity;
+            ++m_spillCount;
+        }
     } else {
         m_index -= entry->size;
     }
     --m_entryCount;
+}
+
+int rbStackAllocator::GetKeptHeapBytes() const {
+    int bytes = 0;
+    for (int i = 0; i < m_spillCount; ++i) bytes += m_spill[i].capacity;
+    return bytes;
 }

@@ -11,11 +11,13 @@
 constexpr int rb_stackSize = 100 * 1024;
 constexpr int rb_maxStackEntries = 32;
 constexpr int rb_stackAlignment = 8;
+// Kept heap blocks are whole multiples of this; spills no larger get a block freed with them.
+constexpr int rb_spillRounding = 4096;
 
 struct rbStackEntry {
     char* data;
     int size;      // taken from the buffer, rounded up to the alignment
-    int capacity;  // of a heap block
+    int capacity;  // of a kept heap block; 0 for a small one freed with the entry
     bool usedMalloc;
 };
 
@@ -38,6 +40,8 @@ public:
 
     int GetEntryCount() const { return m_entryCount; }
     int GetIndex() const { return m_index; }
+    // Bytes of the heap blocks kept for reuse (those of live entries not counted).
+    int GetKeptHeapBytes() const;
 
 private:
     alignas(rb_stackAlignment) char m_data[rb_stackSize];
@@ -47,4 +51,23 @@ private:
     // Freed heap blocks, waiting to be reused.
     rbSpillBlock m_spill[rb_maxStackEntries];
     int m_spillCount;
+};
+
+// One allocation of bytes, given back when the holder goes: scratch that must outlive the
+// allocations of objects made after the holder (declared before them, it is freed after them).
+class rbStackScratch {
+public:
+    explicit rbStackScratch(rbStackAllocator* allocator) : m_allocator(allocator), m_data(nullptr) {}
+    ~rbStackScratch() {
+        if (m_data) m_allocator->Free(m_data);
+    }
+    rbStackScratch(const rbStackScratch&) = delete;
+    rbStackScratch& operator=(const rbStackScratch&) = delete;
+
+    void Allocate(int size) { m_data = static_cast<unsigned char*>(m_allocator->Allocate(size)); }
+    unsigned char* Bytes() const { return m_data; }
+
+private:
+    rbStackAllocator* m_allocator;
+    unsigned char* m_data;
 };

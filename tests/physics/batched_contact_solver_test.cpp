@@ -146,4 +146,104 @@ TEST(BatchedContactSolverTest, IndependentConstraintsMatchTheSequentialSolverExa
     }
 }
 
+// The island has the batches make each constraint in turn (none stored) and warm start from
+// them: the velocities, the impulses stored in the manifolds and the solved point counts must
+// be exactly those of the batches filled from stored constraints. One box's two points are
+// nearly coincident, so its constraint solves the first only: the second point's impulse in
+// the manifold stays as it was, and its count is one.
+TEST(BatchedContactSolverTest, ConstraintsMadeOneAtATimeMatchStoredOnes) {
+    Scene scene(rbVec2(0.0f, -10.0f));
+    scene.AddBox(rb_staticBody, rbVec2(0.0f, -0.5f), 20.0f, 0.5f);
+    for (int i = 0; i < 6; ++i) {
+        rbBody* box = scene.AddBox(rb_dynamicBody, rbVec2(-7.5f + 3.0f * i, 0.49f), 0.5f, 0.5f);
+        box->SetLinearVelocity(rbVec2(0.3f * i - 0.8f, -0.5f));
+        box->SetAngularVelocity(0.2f * i - 0.5f);
+    }
+    scene.AddCircle(rb_dynamicBody, rbVec2(8.5f, 0.49f), 0.5f);
+    scene.world->Step(0.0f, 8, 3);  // finds the contacts without moving anything
+
+    std::vector<rbManifold> before;
+    size_t cutIndex = 0;
+    {
+        IslandView island(scene.world.get());
+        ASSERT_GE(island.contacts.size(), 7u);
+        for (size_t k = 0; k < island.contacts.size(); ++k) {
+            rbManifold* m = island.contacts[k]->GetManifold();
+            for (int j = 0; j < m->pointCount; ++j) {
+                m->points[j].normalImpulse = 0.1f * float(k + 1) + 0.05f * float(j);
+                m->points[j].tangentImpulse = 0.01f * float(k) - 0.02f * float(j);
+            }
+        }
+        while (cutIndex < island.contacts.size() && island.contacts[cutIndex]->GetManifold()->pointCount != 2) {
+            ++cutIndex;
+        }
+        ASSERT_LT(cutIndex, island.contacts.size());
+        rbManifold* cut = island.contacts[cutIndex]->GetManifold();
+        cut->points[1].localPoint = cut->points[0].localPoint + rbVec2(1e-4f, 0.0f);
+        cut->points[1].normalImpulse = 7.0f;
+        cut->points[1].tangentImpulse = 3.0f;
+        for (rbContact* c : island.contacts) before.push_back(*c->GetManifold());
+    }
+
+    struct Outcome {
+        std::vector<float> values;  // velocities, then both points' impulses of every manifold
+        std::vector<int> pointCounts;
+    };
+    auto run = [&](bool made) {
+        IslandView island(scene.world.get());
+        for (size_t k = 0; k < island.contacts.size(); ++k) *island.contacts[k]->GetManifold() = before[k];
+        island.contactDef.step.warmStarting = true;
+        island.contactDef.step.dtRatio = 1.0f;
+        const int count = static_cast<int>(island.contacts.size());
+        const int bodyCount = static_cast<int>(island.bodies.size());
+        Outcome out;
+        if (made) {
+            rbBatchedContactSolver batched(island.contacts.data(), count, bodyCount, island.contactDef.allocator);
+            island.contactDef.unstoredVelocityConstraints = true;
+            rbContactSolver solver(&island.contactDef);
+            EXPECT_EQ(solver.m_velocityConstraints, nullptr);
+            batched.Fill(&solver);
+            batched.WarmStart();
+            for (int i = 0; i < 8; ++i) batched.SolveVelocityConstraints();
+            std::vector<unsigned char> counts(count, 0);
+            batched.StoreImpulsesInManifolds(counts.data());
+            out.pointCounts.assign(counts.begin(), counts.end());
+        } else {
+            rbContactSolver solver(&island.contactDef);
+            solver.InitializeVelocityConstraints();
+            solver.WarmStart();
+            rbBatchedContactSolver batched(&solver, bodyCount);
+            for (int i = 0; i < 8; ++i) batched.SolveVelocityConstraints();
+            batched.StoreImpulses();
+            solver.StoreImpulses();
+            for (int i = 0; i < count; ++i) out.pointCounts.push_back(solver.m_velocityConstraints[i].pointCount);
+        }
+        for (const rbVelocity& v : island.velocities) out.values.insert(out.values.end(), {v.v.x, v.v.y, v.w});
+        for (rbContact* c : island.contacts) {
+            const rbManifold* m = c->GetManifold();
+            for (int j = 0; j < m->pointCount; ++j) {
+                out.values.insert(out.values.end(), {m->points[j].normalImpulse, m->points[j].tangentImpulse});
+            }
+        }
+        EXPECT_EQ(island.contactDef.allocator->GetEntryCount(), 0);
+        return out;
+    };
+    Outcome stored = run(false);
+    Outcome made = run(true);
+    EXPECT_EQ(made.pointCounts, stored.pointCounts);
+    EXPECT_EQ(stored.pointCounts[cutIndex], 1);
+    ASSERT_EQ(made.values.size(), stored.values.size());
+    for (size_t i = 0; i < stored.values.size(); ++i) {
+        ASSERT_EQ(made.values[i], stored.values[i]) << "value " << i;
+    }
+    // The cut constraint's second point kept its impulse.
+    const rbManifold* cut = nullptr;
+    {
+        IslandView island(scene.world.get());
+        cut = island.contacts[cutIndex]->GetManifold();
+    }
+    EXPECT_EQ(cut->points[1].normalImpulse, 7.0f);
+    EXPECT_EQ(cut->points[1].tangentImpulse, 3.0f);
+}
+
 }  // namespace

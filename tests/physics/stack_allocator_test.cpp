@@ -81,3 +81,59 @@ TEST(StackAllocator, HeapBlocksAreKeptAndHandedOutAgain) {
     EXPECT_EQ(stack->GetEntryCount(), 0);
     EXPECT_EQ(stack->GetIndex(), 0);
 }
+
+// A step whose fixed buffer is nearly full spills a few small arrays before its large ones.
+// Those must not take the blocks kept for the large arrays (which would then each need a new
+// block, doubling what the allocator keeps), and the large arrays get their blocks back.
+TEST(StackAllocator, SmallSpillsLeaveTheKeptBlocksToTheLargeArrays) {
+    auto stack = MakeStack();
+    const int large = 3 * rb_stackSize;
+    const int medium = rb_stackSize;
+    void* largeBlock = nullptr;
+    void* mediumBlock = nullptr;
+    int keptAfterFirst = 0;
+    // Buffer use per step: room for the small arrays in the first, none in the others.
+    for (int filler : {rb_stackSize / 2, rb_stackSize - 16, rb_stackSize - 16}) {
+        SCOPED_TRACE(filler);
+        void* fill = stack->Allocate(filler);
+        void* small1 = stack->Allocate(2000);
+        void* small2 = stack->Allocate(1000);
+        void* a = stack->Allocate(large);
+        void* b = stack->Allocate(medium);
+        static_cast<char*>(small1)[1999] = 1;
+        static_cast<char*>(small2)[999] = 1;
+        static_cast<char*>(a)[large - 1] = 1;
+        static_cast<char*>(b)[medium - 1] = 1;
+        if (largeBlock) {
+            EXPECT_EQ(a, largeBlock);
+            EXPECT_EQ(b, mediumBlock);
+        }
+        largeBlock = a;
+        mediumBlock = b;
+        stack->Free(b);
+        stack->Free(a);
+        stack->Free(small2);
+        stack->Free(small1);
+        stack->Free(fill);
+        EXPECT_EQ(stack->GetEntryCount(), 0);
+        EXPECT_EQ(stack->GetIndex(), 0);
+        if (keptAfterFirst == 0) keptAfterFirst = stack->GetKeptHeapBytes();
+        EXPECT_EQ(stack->GetKeptHeapBytes(), keptAfterFirst);
+    }
+}
+
+// A kept block holds what its request asked for and a little room to grow, not a fixed share
+// more: what the step asked for at its largest is about all the allocator keeps.
+TEST(StackAllocator, KeptBlocksHoldLittleMoreThanTheirLargestRequest) {
+    auto stack = MakeStack();
+    // Each larger than the last, so each replaces the block kept before it.
+    for (int size : {rb_stackSize + 1, 2 * rb_stackSize, 5 * rb_stackSize + 12345, 1 << 20}) {
+        SCOPED_TRACE(size);
+        void* p = stack->Allocate(size);
+        static_cast<char*>(p)[size - 1] = 1;
+        stack->Free(p);
+        // The one kept block replaced any smaller one.
+        EXPECT_GE(stack->GetKeptHeapBytes(), size);
+        EXPECT_LE(stack->GetKeptHeapBytes(), size + size / 64 + rb_spillRounding);
+    }
+}
