@@ -10,6 +10,10 @@ void* rbAlloc(size_t size) {
     return std::malloc(size);
 }
 
+void* rbRealloc(void* mem, size_t size) {
+    return std::realloc(mem, size);
+}
+
 void rbFree(void* mem) {
     std::free(mem);
 }

@@ -35,6 +35,9 @@ constexpr float rb_angularSleepTolerance = 2.0f / 180.0f * rb_pi;
 
 // Heap memory for everything that is not a block or stack allocation.
 void* rbAlloc(size_t size);
+// Grows or shrinks a block from rbAlloc, keeping its contents up to the smaller size; null (and
+// the block left as it was) when there is no memory.
+void* rbRealloc(void* mem, size_t size);
 void rbFree(void* mem);
 
 // printf-style text to standard output (joint dumps).

@@ -54,15 +54,20 @@ void* rbStackAllocator::Allocate(int size) {
             // step's sizes. A little room to grow, in whole pages: a step slightly larger than
             // the last reuses the block, and a kept block holds hardly more than its largest
             // step asked (a quarter more, as it was, was a tenth of a large scene's heap).
-            if (largest >= 0) {
-                rbFree(m_spill[largest].data);
-                m_spill[largest] = m_spill[--m_spillCount];
-            }
             int capacity = size;
             if (size <= INT_MAX - size / 64 - rb_spillRounding) {
                 capacity = (size + size / 64 + rb_spillRounding - 1) & ~(rb_spillRounding - 1);
             }
-            entry->data = static_cast<char*>(rbAlloc(capacity));
+            // Growing the largest kept block in place keeps the pages it has already touched:
+            // a large block of fresh pages costs a page fault per page on first use, every time
+            // a growing island outgrows its block.
+            char* grown = nullptr;
+            if (largest >= 0) {
+                grown = static_cast<char*>(rbRealloc(m_spill[largest].data, capacity));
+                if (grown == nullptr) rbFree(m_spill[largest].data);
+                m_spill[largest] = m_spill[--m_spillCount];
+            }
+            entry->data = grown != nullptr ? grown : static_cast<char*>(rbAlloc(capacity));
             entry->capacity = capacity;
         }
         entry->usedMalloc = true;
