@@ -25,27 +25,37 @@ namespace {
 
 class Level30HallTest : public kxtest::BundleLevelTest {};
 
+// Holds the ball still high above the middle of the hall, out of the saws' way.
+void holdBallAside(rbBody* ball) {
+    ball->SetTransform(rbVec2(512.0f / 48.0f, 700.0f / 48.0f), 0.0f);
+    ball->SetLinearVelocity(rbVec2(0.0f, 0.0f));
+}
+
+// Early in each of the boss's rests in the saw phase, the blow a ball lands on it while it is
+// tired (the earlier, the longer the rest it cuts short), once per rest. True on the frame of a
+// blow.
+struct RestStriker {
+    bool operator()(BossBox* boss) {
+        const bool resting = boss->mood == 2 && boss->timer > 0;
+        if (!resting) struck = false;
+        if (boss->state != 5 || !resting || boss->timer >= 2.5f || struck) return false;
+        boss->hurtByEnemy();
+        struck = true;
+        return true;
+    }
+    bool struck = false;
+};
+
 TEST_F(Level30HallTest, ABlowInEachRestEndsTheSawPhaseWithNoSawHeldStill) {
     int blows = 0, ninjasAt = -1, longestHold = 0;
     int held[2] = {0, 0};
-    bool restStruck = false;
+    RestStriker strike;
     float tightestTrack = 1e9f;
     const RunOutcome out = play(30, 0, 3600, nullptr, [&](int frame, Level& level) {
         auto* boss = dynamic_cast<BossBox*>(level.boss);
         ASSERT_NE(boss, nullptr);
-        if (rbBody* ball = level.playerBody()) {
-            ball->SetTransform(rbVec2(512.0f / 48.0f, 700.0f / 48.0f), 0.0f);
-            ball->SetLinearVelocity(rbVec2(0.0f, 0.0f));
-        }
-        // Early in each rest, the blow a ball lands on it while it is tired (the earlier, the
-        // longer the rest it cuts short).
-        const bool resting = boss->mood == 2 && boss->timer > 0;
-        if (!resting) restStruck = false;
-        if (boss->state == 5 && resting && boss->timer < 2.5f && !restStruck) {
-            boss->hurtByEnemy();
-            restStruck = true;
-            blows += 1;
-        }
+        if (rbBody* ball = level.playerBody()) holdBallAside(ball);
+        if (strike(boss)) blows += 1;
         if (boss->state == 3 && ninjasAt < 0) ninjasAt = frame;
         if (boss->state != 5) return;
         Blade* saws[2] = {boss->blade1, boss->blade2};
@@ -79,7 +89,7 @@ TEST_F(Level30HallTest, ABlowInEachRestEndsTheSawPhaseWithNoSawHeldStill) {
 TEST_F(Level30HallTest, ABossSetWalkingAcrossTheMiddleByAClashStillLetsItsSawGo) {
     const float W = 1024.0f;
     int droppedAt = -1, crossedAt = -1, goneAt = -1, ninjasAt = -1, blows = 0, ballHurt = 0;
-    bool restStruck = false;
+    RestStriker strike;
     float lastHealth = 0.0f, tightestTrack = 1e9f;
     const RunOutcome out = play(30, 0, 3600, nullptr, [&](int frame, Level& level) {
         auto* boss = dynamic_cast<BossBox*>(level.boss);
@@ -104,13 +114,8 @@ TEST_F(Level30HallTest, ABossSetWalkingAcrossTheMiddleByAClashStillLetsItsSawGo)
             if (level.player->health < lastHealth) ballHurt += 1;
             lastHealth = level.player->health;
         } else {
-            ball->SetTransform(rbVec2(W / 2 / 48.0f, 700.0f / 48.0f), 0);
-            ball->SetLinearVelocity(rbVec2(0, 0));
-            if (!resting) restStruck = false;
-            if (droppedAt >= 0 && boss->state == 5 && resting && boss->timer < 2.5f && !restStruck) {
-                boss->hurtByEnemy();
-                restStruck = true;
-            }
+            holdBallAside(ball);
+            if (droppedAt >= 0) strike(boss);
         }
         if (boss->state == 5 && crossedAt < 0 && saw->direction != 0 && boss->x() < W / 2) crossedAt = frame;
         if (crossedAt >= 0 && goneAt < 0 && saw->direction == 0) goneAt = frame;
