@@ -399,44 +399,20 @@ void rbBatchedContactSolver::StoreImpulses() {
 }
 
 void rbBatchedContactSolver::WarmStart() {
-    // The solver's own warm start, operation for operation, in the constraints' order: the
-    // bodies' velocities are sums taken in that order.
-    rbVelocity* velocities = m_solver->m_velocities;
+    // The solver's own warm start, in the constraints' order: the bodies' velocities are sums
+    // taken in that order.
     for (int i = 0; i < m_count; ++i) {
         const unsigned place = static_cast<unsigned>(m_colorOf[i]);
         const rbContactBatch& b = m_batches[place / kLanes];
         const unsigned lane = place % kLanes;
-
-        int indexA = b.indexA[lane];
-        int indexB = b.indexB[lane];
-        float mA = b.mA[lane];
-        float iA = b.iA[lane];
-        float mB = b.mB[lane];
-        float iB = b.iB[lane];
-        int pointCount = TwoPoints(b, lane) ? 2 : 1;
-
-        rbVec2 vA = velocities[indexA].v;
-        float wA = velocities[indexA].w;
-        rbVec2 vB = velocities[indexB].v;
-        float wB = velocities[indexB].w;
-
-        rbVec2 normal(b.normalX[lane], b.normalY[lane]);
-        rbVec2 tangent = rbCross(normal, 1.0f);
-
-        for (int j = 0; j < pointCount; ++j) {
-            rbVec2 rA(b.rAx[j][lane], b.rAy[j][lane]);
-            rbVec2 rB(b.rBx[j][lane], b.rBy[j][lane]);
-            rbVec2 P = b.normalImpulse[j][lane] * normal + b.tangentImpulse[j][lane] * tangent;
-            wA -= iA * rbCross(rA, P);
-            vA -= mA * P;
-            wB += iB * rbCross(rB, P);
-            vB += mB * P;
-        }
-
-        velocities[indexA].v = vA;
-        velocities[indexA].w = wA;
-        velocities[indexB].v = vB;
-        velocities[indexB].w = wB;
+        rbWarmStartContact(m_solver->m_velocities, b.indexA[lane], b.indexB[lane], b.mA[lane], b.iA[lane], b.mB[lane],
+                           b.iB[lane], rbVec2(b.normalX[lane], b.normalY[lane]), TwoPoints(b, lane) ? 2 : 1,
+                           [&b, lane](int j, rbVec2* rA, rbVec2* rB, float* normalImpulse, float* tangentImpulse) {
+                               *rA = rbVec2(b.rAx[j][lane], b.rAy[j][lane]);
+                               *rB = rbVec2(b.rBx[j][lane], b.rBy[j][lane]);
+                               *normalImpulse = b.normalImpulse[j][lane];
+                               *tangentImpulse = b.tangentImpulse[j][lane];
+                           });
     }
 }
 
@@ -452,7 +428,7 @@ void rbBatchedContactSolver::StoreImpulsesInManifolds(unsigned char* pointCounts
                 manifold->points[j].normalImpulse = batch.normalImpulse[j][lane];
                 manifold->points[j].tangentImpulse = batch.tangentImpulse[j][lane];
             }
-            if (pointCounts) pointCounts[i] = static_cast<unsigned char>(pointCount);
+            pointCounts[i] = static_cast<unsigned char>(pointCount);
         }
     }
 }

@@ -39,7 +39,7 @@ public:
     void StoreImpulses();
     // Writes the accumulated impulses straight into the contacts' manifolds, as the solver's
     // StoreImpulses would from the constraints (the points each constraint solved), and each
-    // constraint's solved point count into pointCounts unless it is null.
+    // constraint's solved point count into pointCounts.
     void StoreImpulsesInManifolds(unsigned char* pointCounts);
 
     int GetBatchCount() const { return m_batchCount; }

@@ -265,37 +265,16 @@ void rbContactSolver::InitializeVelocityConstraints() {
 
 void rbContactSolver::WarmStart() {
     for (int i = 0; i < m_count; ++i) {
-        rbContactVelocityConstraint* vc = m_velocityConstraints + i;
-
-        int indexA = vc->indexA;
-        int indexB = vc->indexB;
-        float mA = vc->invMassA;
-        float iA = vc->invIA;
-        float mB = vc->invMassB;
-        float iB = vc->invIB;
-        int pointCount = vc->pointCount;
-
-        rbVec2 vA = m_velocities[indexA].v;
-        float wA = m_velocities[indexA].w;
-        rbVec2 vB = m_velocities[indexB].v;
-        float wB = m_velocities[indexB].w;
-
-        rbVec2 normal = vc->normal;
-        rbVec2 tangent = rbCross(normal, 1.0f);
-
-        for (int j = 0; j < pointCount; ++j) {
-            rbVelocityConstraintPoint* vcp = vc->points + j;
-            rbVec2 P = vcp->normalImpulse * normal + vcp->tangentImpulse * tangent;
-            wA -= iA * rbCross(vcp->rA, P);
-            vA -= mA * P;
-            wB += iB * rbCross(vcp->rB, P);
-            vB += mB * P;
-        }
-
-        m_velocities[indexA].v = vA;
-        m_velocities[indexA].w = wA;
-        m_velocities[indexB].v = vB;
-        m_velocities[indexB].w = wB;
+        const rbContactVelocityConstraint* vc = m_velocityConstraints + i;
+        rbWarmStartContact(m_velocities, vc->indexA, vc->indexB, vc->invMassA, vc->invIA, vc->invMassB, vc->invIB,
+                           vc->normal, vc->pointCount,
+                           [vc](int j, rbVec2* rA, rbVec2* rB, float* normalImpulse, float* tangentImpulse) {
+                               const rbVelocityConstraintPoint& vcp = vc->points[j];
+                               *rA = vcp.rA;
+                               *rB = vcp.rB;
+                               *normalImpulse = vcp.normalImpulse;
+                               *tangentImpulse = vcp.tangentImpulse;
+                           });
     }
 }
 
@@ -498,7 +477,7 @@ float CorrectConstraint(const rbContactPositionConstraint* pc, rbPosition* posit
 }  // namespace
 
 bool rbContactSolver::SolvePositionConstraints() {
-    if (m_positionConstraints == nullptr) PreparePositionConstraints();
+    PreparePositionConstraints();
     float minSeparation = 0.0f;
     for (int i = 0; i < m_count; ++i) {
         const rbContactPositionConstraint* pc = m_positionConstraints + i;
@@ -509,7 +488,7 @@ bool rbContactSolver::SolvePositionConstraints() {
 }
 
 bool rbContactSolver::SolveTOIPositionConstraints(int toiIndexA, int toiIndexB) {
-    if (m_positionConstraints == nullptr) PreparePositionConstraints();
+    PreparePositionConstraints();
     float minSeparation = 0.0f;
     for (int i = 0; i < m_count; ++i) {
         const rbContactPositionConstraint* pc = m_positionConstraints + i;

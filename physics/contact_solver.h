@@ -63,6 +63,36 @@ struct rbContactPositionConstraint {
     int pointCount;
 };
 
+// One contact constraint's warm start: its stored impulses applied to its two bodies'
+// velocities, point by point. pointAt(j, &rA, &rB, &normalImpulse, &tangentImpulse) gives
+// point j. The sequential and the batched solver both run it, so the bodies' velocities come
+// out the same to the bit either way.
+template <typename PointAt>
+inline void rbWarmStartContact(rbVelocity* velocities, int indexA, int indexB, float mA, float iA, float mB,
+                               float iB, const rbVec2& normal, int pointCount, PointAt pointAt) {
+    rbVec2 vA = velocities[indexA].v;
+    float wA = velocities[indexA].w;
+    rbVec2 vB = velocities[indexB].v;
+    float wB = velocities[indexB].w;
+
+    rbVec2 tangent = rbCross(normal, 1.0f);
+    for (int j = 0; j < pointCount; ++j) {
+        rbVec2 rA, rB;
+        float normalImpulse, tangentImpulse;
+        pointAt(j, &rA, &rB, &normalImpulse, &tangentImpulse);
+        rbVec2 P = normalImpulse * normal + tangentImpulse * tangent;
+        wA -= iA * rbCross(rA, P);
+        vA -= mA * P;
+        wB += iB * rbCross(rB, P);
+        vB += mB * P;
+    }
+
+    velocities[indexA].v = vA;
+    velocities[indexA].w = wA;
+    velocities[indexB].v = vB;
+    velocities[indexB].w = wB;
+}
+
 class rbContactSolver {
 public:
     explicit rbContactSolver(rbContactSolverDef* def);

@@ -30,21 +30,13 @@ void* rbStackAllocator::Allocate(int size) {
                       ? (size + rb_stackAlignment - 1) & ~(rb_stackAlignment - 1)
                       : size;
     if (entry->size > rb_stackSize - m_index) {
-        int best = -1;
-        int largest = -1;
-        if (size > rb_spillRounding) {
-            for (int i = 0; i < m_spillCount; ++i) {
-                if (m_spill[i].capacity >= size && (best < 0 || m_spill[i].capacity < m_spill[best].capacity)) best = i;
-                if (largest < 0 || m_spill[i].capacity > m_spill[largest].capacity) largest = i;
-            }
-        }
         if (size <= rb_spillRounding) {
             // A small spill (the buffer just full) gets a block of its own, freed with it: kept
             // blocks are for the step's large arrays, and one taken by a few bytes sends the
             // large array it was kept for to a new block.
             entry->data = static_cast<char*>(rbAlloc(size));
             entry->capacity = 0;
-        } else if (best >= 0) {
+        } else if (int largest, best = FindKept(size, &largest); best >= 0) {
             // The smallest kept block that holds the request.
             entry->data = m_spill[best].data;
             entry->capacity = m_spill[best].capacity;
@@ -99,6 +91,16 @@ void rbStackAllocator::Free(void* p) {
         m_index -= entry->size;
     }
     --m_entryCount;
+}
+
+int rbStackAllocator::FindKept(int size, int* largest) const {
+    int best = -1;
+    *largest = -1;
+    for (int i = 0; i < m_spillCount; ++i) {
+        if (m_spill[i].capacity >= size && (best < 0 || m_spill[i].capacity < m_spill[best].capacity)) best = i;
+        if (*largest < 0 || m_spill[i].capacity > m_spill[*largest].capacity) *largest = i;
+    }
+    return best;
 }
 
 int rbStackAllocator::GetKeptHeapBytes() const {

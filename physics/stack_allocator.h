@@ -44,6 +44,10 @@ public:
     int GetKeptHeapBytes() const;
 
 private:
+    // The smallest kept block that holds size bytes (-1 if none), and the largest kept block
+    // (-1 if none) in *largest.
+    int FindKept(int size, int* largest) const;
+
     alignas(rb_stackAlignment) char m_data[rb_stackSize];
     int m_index;
     rbStackEntry m_entries[rb_maxStackEntries];
