@@ -90,20 +90,20 @@ void Boss2::launch(Blade* saw, rbBody* carrier, bool fromRight) {
     sentToward(saw) = fromRight ? -1 : 1;
 }
 
-bool Boss2::guardsLeftHalf(const Blade* saw) {
-    const int half = sentToward(saw);
-    return half != 0 ? half < 0 : x() <= screenWidth() / 2;
+int Boss2::halfOf(const Blade* saw) {
+    if (const int half = sentToward(saw)) return half;
+    const float middle = screenWidth() / 2;
+    return x() > middle ? 1 : x() < middle ? -1 : 0;
 }
 
 bool Boss2::hasGone(Blade* saw) {
     if (!saw) return true;
     const float W = screenWidth();
     const float sx = sawX(saw);
-    const int half = sentToward(saw);
-    const bool bossRight = half != 0 ? half > 0 : x() > W / 2;
-    const bool bossLeft = half != 0 ? half < 0 : x() < W / 2;
+    // On the middle line, before its first launch, a saw goes off neither edge.
+    const int half = halfOf(saw);
     const bool away =
-        (bossRight && sx < -120 && saw->direction < 0) || (bossLeft && sx > W + 120 && saw->direction > 0);
+        (half > 0 && sx < -120 && saw->direction < 0) || (half < 0 && sx > W + 120 && saw->direction > 0);
     if (away) saw->direction = 0;
     return away;
 }
@@ -167,7 +167,7 @@ void Boss2::sendSaws() {
     // the half each was sent toward).
     for (Blade* saw : {blade1, blade2}) {
         if (!saw) continue;
-        if (guardsLeftHalf(saw)) {
+        if (halfOf(saw) <= 0) {  // the middle line counts as the left half
             saw->trackMinX = x() + 160;
         } else {
             saw->trackMaxX = x() - 160;

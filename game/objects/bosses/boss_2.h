@@ -31,7 +31,9 @@ private:
     // never count as gone, holding the fight still. Before its first launch a saw goes by the
     // boss's half.
     int& sentToward(const Blade* saw) { return sentToward_[saw == blade2 ? 1 : 0]; }
-    bool guardsLeftHalf(const Blade* saw);
+    // The half a saw keeps to: -1 left, 1 right; before its first launch the boss's own, 0 when
+    // the boss stands on the middle line.
+    int halfOf(const Blade* saw);
 
     int sentToward_[2] = {0, 0};  // -1 the left half (sent in from the right), 1 the right, 0 not yet
 };
