@@ -98,15 +98,12 @@ void rbBroadPhase::UnBufferMove(int proxyId) {
     if (proxyId < m_movedCapacity) m_moved[proxyId] = 0;
 }
 
-void rbBroadPhase::Append(rbPair*& buffer, int& count, int& capacity, const rbPair& pair) {
-    if (count == capacity) {
-        rbPair* oldBuffer = buffer;
-        capacity = rbMax(2 * capacity, 16);
-        buffer = static_cast<rbPair*>(rbAlloc(capacity * sizeof(rbPair)));
-        if (count > 0) std::memcpy(buffer, oldBuffer, count * sizeof(rbPair));
-        rbFree(oldBuffer);
-    }
-    buffer[count++] = pair;
+void rbBroadPhase::Grow(rbPair*& buffer, int count, int& capacity) {
+    rbPair* oldBuffer = buffer;
+    capacity = rbMax(2 * capacity, 16);
+    buffer = static_cast<rbPair*>(rbAlloc(capacity * sizeof(rbPair)));
+    if (count > 0) std::memcpy(buffer, oldBuffer, count * sizeof(rbPair));
+    rbFree(oldBuffer);
 }
 
 void rbBroadPhase::DeferPair(int proxyIdA, int proxyIdB) {

@@ -96,7 +96,12 @@ private:
     // Calls the callback; true when it leaves the pair waiting.
     template <typename T>
     bool Offer(T* callback, const rbPair& pair) const;
-    static void Append(rbPair*& buffer, int& count, int& capacity, const rbPair& pair);
+    static void Append(rbPair*& buffer, int& count, int& capacity, const rbPair& pair) {
+        if (count == capacity) Grow(buffer, count, capacity);
+        buffer[count++] = pair;
+    }
+    // Doubles a pair buffer, keeping its first count pairs.
+    static void Grow(rbPair*& buffer, int count, int& capacity);
 
     rbDynamicTree m_tree;
     int m_proxyCount;
