@@ -171,6 +171,9 @@ struct SceneSpec {
     // Our continuous collision (the game's setting); the peer has none, so the level also runs
     // with it off, to compare like with like.
     bool continuous = true;
+    // For a scene of chains: the length of one link. A hinge gap longer than that means the
+    // engine's chains came apart; its run then did less work and is not like for like.
+    float linkLength = 0.0f;
 };
 
 // Small deterministic generator, so that both engines and every run get the same scene.
@@ -326,6 +329,7 @@ SceneSpec Chains(int chains, int links) {
         }
     }
     scene.steps = 600;
+    scene.linkLength = 2.0f * hx;
     return scene;
 }
 
@@ -1057,6 +1061,14 @@ int main(int argc, char** argv) {
                     column(ours.ok, Median(oursP99), peer.ok, Median(peerP99)).c_str(),
                     ours.ok ? Bytes(ours.peakHeapBytes).c_str() : "-",
                     peer.ok ? Bytes(peer.peakHeapBytes).c_str() : "-", oursY, peerY, oursGap, peerGap, hash);
+        for (const RunResult* run : {&ours, &peer}) {
+            if (run->ok && scene.linkLength > 0.0f && run->maxHingeGap > scene.linkLength) {
+                std::printf("!! %s: %s chains came apart (a hinge gap of %.3f m, a link is %.3f m): "
+                            "not like for like\n",
+                            scene.name.c_str(), run == &ours ? "our" : "the peer's", run->maxHingeGap,
+                            scene.linkLength);
+            }
+        }
         if (ours.ok && peer.ok && std::fabs(ours.totalMass - peer.totalMass) > 1e-3 * ours.totalMass) {
             std::printf("!! %s: total mass differs: ours %.3f, peer %.3f\n", scene.name.c_str(), ours.totalMass,
                         peer.totalMass);
