@@ -114,23 +114,26 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
     // memory first and are filled one made constraint at a time, so the step's scratch never
     // keeps the constraints in both forms. They go before the position constraints come; the
     // listener's report then needs only each constraint's solved point count, kept below both.
+    // An island without contacts (a body falling, floating or swinging free) makes no contact
+    // solver at all.
     rbStackScratch solvedPoints(m_allocator);
     std::optional<rbBatchedContactSolver> batched;
-    if (step.batchedContacts && m_contactCount >= step.batchedMinContacts) {
+    if (step.batchedContacts && m_contactCount > 0 && m_contactCount >= step.batchedMinContacts) {
         solvedPoints.Allocate(m_contactCount);
         batched.emplace(m_contacts, m_contactCount, m_bodyCount, m_allocator);
         contactSolverDef.unstoredVelocityConstraints = true;
     }
-    rbContactSolver contactSolver(&contactSolverDef);
+    std::optional<rbContactSolver> contactSolver;
+    if (m_contactCount > 0) contactSolver.emplace(&contactSolverDef);
     if (batched) {
-        batched->Fill(&contactSolver);
+        batched->Fill(&*contactSolver);
         if (step.warmStarting) {
             batched->WarmStart();
         }
-    } else {
-        contactSolver.InitializeVelocityConstraints();
+    } else if (contactSolver) {
+        contactSolver->InitializeVelocityConstraints();
         if (step.warmStarting) {
-            contactSolver.WarmStart();
+            contactSolver->WarmStart();
         }
     }
     for (int i = 0; i < m_jointCount; ++i) {
@@ -157,8 +160,8 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
         }
         if (batched) {
             batched->SolveVelocityConstraints();
-        } else {
-            contactSolver.SolveVelocityConstraints();
+        } else if (contactSolver) {
+            contactSolver->SolveVelocityConstraints();
         }
     }
     if (hinges) {
@@ -168,8 +171,8 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
     if (batched) {
         batched->StoreImpulsesInManifolds(solvedPoints.Bytes());
         batched.reset();
-    } else {
-        contactSolver.StoreImpulses();
+    } else if (contactSolver) {
+        contactSolver->StoreImpulses();
     }
 
     for (int i = 0; i < m_bodyCount; ++i) {
@@ -178,7 +181,7 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
 
     bool positionSolved = false;
     for (int i = 0; i < step.positionIterations; ++i) {
-        bool contactsOkay = contactSolver.SolvePositionConstraints();
+        bool contactsOkay = !contactSolver || contactSolver->SolvePositionConstraints();
 
         bool jointsOkay = true;
         for (int j = 0; j < m_jointCount; ++j) {
@@ -209,8 +212,8 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
 
     if (solvedPoints.Bytes()) {
         Report(solvedPoints.Bytes());
-    } else {
-        Report(contactSolver.m_velocityConstraints);
+    } else if (contactSolver) {
+        Report(contactSolver->m_velocityConstraints);
     }
 
     if (allowSleep) {
