@@ -3,6 +3,7 @@
 
 #include "physics/collision.h"
 #include "physics/polygon_shape.h"
+#include "physics/simd4.h"
 #include "physics/vertex_search.h"
 
 namespace {
@@ -42,11 +43,68 @@ float EdgeSeparation(const rbVec2& n, const rbVec2& v1, const rbPolygonShape* po
     return si;
 }
 
+// ScanMaxSeparation for a poly2 whose vertices are scanned, not walked: the separations of
+// four edges at a time, each lane taking the minimum over poly2's vertices in their order by
+// EdgeSeparation's rule (a vertex counts when strictly below), so a lane holds what
+// EdgeSeparation finds for its edge when nothing stops it early. The edges are then judged in
+// order as the scan judges them; where the scan stops an edge early, the edge cannot win, and
+// its full minimum, lower still, cannot either.
+float ScanMaxSeparationLanes(int* edgeIndex, const rbPolygonShape* poly1, const rbPolygonShape* poly2,
+                             const rbTransform& xf, float limit) {
+    using rbSimd::F4;
+    int count1 = poly1->m_count;
+    int count2 = poly2->m_count;
+    const rbVec2* n1s = poly1->m_normals;
+    const rbVec2* v1s = poly1->m_vertices;
+    const rbVec2* v2s = poly2->m_vertices;
+    const F4 qc = F4::Set(xf.q.c), qs = F4::Set(xf.q.s);
+    const F4 px = F4::Set(xf.p.x), py = F4::Set(xf.p.y);
+
+    int bestIndex = 0;
+    float maxSeparation = -rb_maxFloat;
+    for (int first = 0; first < count1; first += 4) {
+        alignas(16) float nx[4], ny[4], vx[4], vy[4], separations[4];
+        for (int k = 0; k < 4; ++k) {
+            int i = first + k < count1 ? first + k : count1 - 1;
+            nx[k] = n1s[i].x;
+            ny[k] = n1s[i].y;
+            vx[k] = v1s[i].x;
+            vy[k] = v1s[i].y;
+        }
+        // n = rbMul(xf.q, n1), v1 = rbMul(xf, v1s[i]), lane by lane.
+        const F4 n1x = F4::Load(nx), n1y = F4::Load(ny), w1x = F4::Load(vx), w1y = F4::Load(vy);
+        const F4 nX = qc * n1x - qs * n1y;
+        const F4 nY = qs * n1x + qc * n1y;
+        const F4 v1X = (qc * w1x - qs * w1y) + px;
+        const F4 v1Y = (qs * w1x + qc * w1y) + py;
+        F4 smallest = F4::Set(rb_maxFloat);
+        for (int j = 0; j < count2; ++j) {
+            F4 s = nX * (F4::Set(v2s[j].x) - v1X) + nY * (F4::Set(v2s[j].y) - v1Y);
+            smallest = rbSimd::Min(s, smallest);
+        }
+        smallest.Store(separations);
+        int lanes = count1 - first < 4 ? count1 - first : 4;
+        for (int k = 0; k < lanes; ++k) {
+            if (separations[k] > maxSeparation) {
+                maxSeparation = separations[k];
+                bestIndex = first + k;
+                if (maxSeparation > limit) {
+                    *edgeIndex = bestIndex;
+                    return maxSeparation;
+                }
+            }
+        }
+    }
+    *edgeIndex = bestIndex;
+    return maxSeparation;
+}
+
 // The edge of poly1 with the largest separation from poly2 (the first on ties), each edge
 // tried in turn. Stops as soon as an edge separates by more than `limit`: the shapes cannot
 // touch then, and the caller only needs to see that.
 float ScanMaxSeparation(int* edgeIndex, const rbPolygonShape* poly1, const rbPolygonShape* poly2,
                         const rbTransform& xf, float limit) {
+    if (poly2->m_walkExtent <= 0.0f) return ScanMaxSeparationLanes(edgeIndex, poly1, poly2, xf, limit);
     int count1 = poly1->m_count;
     const rbVec2* n1s = poly1->m_normals;
     const rbVec2* v1s = poly1->m_vertices;

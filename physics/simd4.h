@@ -1,7 +1,7 @@
-// Four float lanes for the batched solvers. Every operation is one IEEE operation per lane,
-// as the scalar code's, so a lane computes what the sequential solver would compute for that
-// constraint in that order. SSE2 registers on x86-64 (its baseline), plain floats elsewhere.
-// Internal to the physics library's batched solvers.
+// Four float lanes for the batched solvers and the polygons' axis search. Every operation is
+// one IEEE operation per lane, as the scalar code's, so a lane computes what the scalar code
+// would compute for that constraint or edge in that order. SSE2 registers on x86-64 (its
+// baseline), plain floats elsewhere. Internal to the physics library.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@ namespace rbSimd {
 struct F4 {
     __m128 v;
     static F4 Load(const float* p) { return {_mm_load_ps(p)}; }
+    static F4 Set(float x) { return {_mm_set1_ps(x)}; }
     static F4 Zero() { return {_mm_setzero_ps()}; }
     void Store(float* p) const { _mm_store_ps(p, v); }
 };
@@ -59,6 +60,7 @@ inline F4 Select(F4 mask, F4 a, F4 b) {
 struct F4 {
     float v[4];
     static F4 Load(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
+    static F4 Set(float x) { return {{x, x, x, x}}; }
     static F4 Zero() { return {{0.0f, 0.0f, 0.0f, 0.0f}}; }
     void Store(float* p) const { std::memcpy(p, v, sizeof(v)); }
 };
