@@ -348,9 +348,10 @@ SceneSpec Level() {
     Add(scene, Static({15.0f, -11.0f}, Box(17.0f, 1.0f)));
     Add(scene, Static({31.0f, -5.0f}, Box(1.0f, 5.0f)));
     Add(scene, Static({61.0f, -1.0f}, Box(30.0f, 1.0f)));
-    // Hills and rocks: convex polygons of 150, 64, 24 and 8 vertices.
+    // Hills and rocks: convex polygons of 150, 64, 24 and 8 vertices, clear of the seesaws
+    // and the bridge (a seesaw hinged inside a rock would be wedged against it every step).
     Add(scene, Static({65.0f, 0.0f}, Ellipse(150, 20.0f, 6.0f, 0.0f, 3.14159265f)));
-    Add(scene, Static({-45.0f, 0.0f}, Ellipse(64, 4.0f, 2.0f)));
+    Add(scene, Static({-7.0f, 0.0f}, Ellipse(64, 4.0f, 2.0f)));
     Add(scene, Static({-15.0f, 0.0f}, Ellipse(24, 3.0f, 1.5f)));
     Add(scene, Static({-8.0f, 9.0f}, Ellipse(8, 2.0f, 0.6f)));
     int platform = Add(scene, Static({40.0f, 12.0f}, Box(4.0f, 0.25f)));
