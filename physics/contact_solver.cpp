@@ -1,7 +1,6 @@
 // Contact constraints of one island: set-up, warm start, velocity and position iterations.
 #include "physics/contact_solver.h"
 
-#include <cassert>
 #include <new>
 
 #include "physics/body.h"
