@@ -1,8 +1,7 @@
 #include "game/objects/laser.h"
 
-#include <GLES2/gl2.h>
-
 #include <cmath>
+#include <cstdint>
 
 #include "engine/scene/director.h"
 #include "engine/scene/render/draw_primitives.h"
@@ -27,8 +26,8 @@ gx::GxPoint levelToNodeSpace(const gx::GxNode* node, const gx::GxPoint& p) {
 void drawBeams(const gx::GxPoint* points, int count, bool polyLine, float coreWidth) {
     if (count < 2) return;
     const float scale = gx::GxDirector::sharedDirector()->getContentScaleFactor();
-    auto pass = [&](float width, GLubyte r) {
-        glLineWidth(scale * 0.5f * width);
+    auto pass = [&](float width, uint8_t r) {
+        gx::gxDrawLineWidth(scale * 0.5f * width);
         gx::gxDrawColor4B(r, 255, 255, 255);
         if (polyLine) {
             gx::gxDrawPoly(points, static_cast<unsigned>(count), false);
@@ -38,7 +37,7 @@ void drawBeams(const gx::GxPoint* points, int count, bool polyLine, float coreWi
     };
     pass(10, 102);
     pass(coreWidth, 255);
-    glLineWidth(1);
+    gx::gxDrawLineWidth(1);
 }
 
 Laser::Laser(Level* owner, const std::string& mapName, MachineSwitch* sw) : GameObject(owner) {
