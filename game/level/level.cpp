@@ -15,6 +15,7 @@
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_frame_cache.h"
 #include "engine/scene/render/texture2d.h"
+#include "game/core/game.h"
 #include "game/core/level_interface.h"
 #include "game/level/contact_listener.h"
 #include "game/level/level_scene.h"
@@ -52,7 +53,7 @@ Level::Level(int n, const LevelRequirements& needs) : host_(&LevelHost::current(
     units_.height = height_;
     link_ = std::make_unique<LevelLink>(*this);
     levelNumber = n;
-    volume = (n - 1) / 15 + 1;
+    volume = Game::volumeOfLevel(n);
     isBossLevel = n % 15 == 0;
     gravity = volume == 4 ? 13.0f : 15.0f;
     leftPressed = rightPressed = jumpPressed = false;

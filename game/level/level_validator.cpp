@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/core/game.h"
 #include "game/level/level_values.h"
 
 namespace {
@@ -126,7 +127,7 @@ std::vector<LevelFileProblem> LevelValidator::check(const pugi::xml_node& root,
         return out;
     }
     const bool boss = level_ % 15 == 0;
-    const int volume = (level_ - 1) / 15 + 1;
+    const int volume = Game::volumeOfLevel(level_);
     const char* const kRequired[] = {"frame", "frameLeft", "frameRight", "playerBall", "viewPoints"};
     for (const char* name : kRequired) {
         if (!root.child(name)) out.push_back({name, "required entry is missing"});
