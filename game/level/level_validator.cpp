@@ -34,7 +34,7 @@ std::vector<Point> polygonPoints(const pugi::xml_node& polygon) {
     std::vector<Point> pts;
     for (pugi::xml_node p = polygon.first_child(); p; p = p.next_sibling()) {
         if (p.type() != pugi::node_element) continue;
-        pts.push_back({1.6 * attrFloat(p, "x") / 48.0, -1.6 * attrFloat(p, "y") / 48.0});
+        pts.push_back({1.6 * attrFloat(p, "x") / kPointsPerMetre, -1.6 * attrFloat(p, "y") / kPointsPerMetre});
     }
     return {pts.rbegin(), pts.rend()};
 }

@@ -86,8 +86,8 @@ void Laser::update(float dt) {
     const float c = std::cos(angle * kDegrees), s = std::sin(angle * kDegrees);
     const gx::GxPoint near(72 * c, 72 * s);
     const gx::GxPoint far(2 * W * c, 2 * W * s);
-    const rbVec2 rayStart = rbMul(body->GetTransform(), rbVec2(40 * c / 48, 40 * s / 48));
-    const rbVec2 rayEnd = rbMul(body->GetTransform(), rbVec2(far.x / 48, far.y / 48));
+    const rbVec2 rayStart = rbMul(body->GetTransform(), rbVec2(40 * c / kPointsPerMetre, 40 * s / kPointsPerMetre));
+    const rbVec2 rayEnd = rbMul(body->GetTransform(), rbVec2(far.x / kPointsPerMetre, far.y / kPointsPerMetre));
     on = !switchObject || !switchObject->switchPressed();
     bool hit = false;
     float splashAngle = 0.0f;
@@ -96,11 +96,11 @@ void Laser::update(float dt) {
         const BeamHit h = castBeam(level->world, rayStart, rayEnd);
         if (h.hit) {
             hit = true;
-            endPoint = gx::GxPoint(h.point.x * 48, h.point.y * 48);
+            endPoint = gx::GxPoint(h.point.x * kPointsPerMetre, h.point.y * kPointsPerMetre);
             splashAngle = std::atan2(h.normal.y, h.normal.x) * -57.29578f + 90;
             killByBeam(level, h.body);
         } else {
-            endPoint = gx::GxPoint(rayEnd.x * 48, rayEnd.y * 48);
+            endPoint = gx::GxPoint(rayEnd.x * kPointsPerMetre, rayEnd.y * kPointsPerMetre);
         }
         beamStart = near;
         beamEnd = levelToNodeSpace(this, endPoint);

@@ -69,14 +69,14 @@ void Boss2::callNinjas() {
         ninjaBox = dynamic_cast<NinjaBox*>(level->createNinjaBox("ninjaBox1"));
         // It drops onto the ball from above the screen.
         Player* target = level->player;
-        float targetX = x() / 48.0f;
+        float targetX = x() / kPointsPerMetre;
         if (target && target->body) {
             targetX = target->body->GetPosition().x;
         } else if (target && target->node) {
-            targetX = target->node->getPosition().x / 48.0f;
+            targetX = target->node->getPosition().x / kPointsPerMetre;
         }
         if (ninjaBox && ninjaBox->body) {
-            ninjaBox->body->SetTransform(rbVec2(targetX, (screenHeight() + 48) / 48.0f), 0);
+            ninjaBox->body->SetTransform(rbVec2(targetX, (screenHeight() + 48) / kPointsPerMetre), 0);
         }
         step = 3;
     }
@@ -97,7 +97,7 @@ void Boss2::launch(Blade* saw, rbBody* carrier, bool fromRight) {
     const float W = screenWidth();
     const float y = saw->body->GetPosition().y;
     if (fromRight) {
-        saw->body->SetTransform(rbVec2((W + 120) / 48.0f, y), saw->body->GetAngle());
+        saw->body->SetTransform(rbVec2((W + 120) / kPointsPerMetre, y), saw->body->GetAngle());
         saw->trackMinX = x() + 160;
         saw->trackMaxX = W + 800;
         saw->direction = -1;

@@ -82,7 +82,7 @@ void Boss3::sendBombs() {
         if (bombBox) {
             // It walks in from the side away from the boss.
             const float xb = x() <= W / 2 ? W + 48 : -48;
-            if (bombBox->body) bombBox->body->SetTransform(rbVec2(xb / 48.0f, (H - 505.6f) / 48.0f), 0);
+            if (bombBox->body) bombBox->body->SetTransform(rbVec2(xb / kPointsPerMetre, (H - 505.6f) / kPointsPerMetre), 0);
             bombBox->direction = x() > W / 2 ? 1 : -1;
             bombBox->patrolMaxX = W - 64;
             bombBox->scoreValue = 0;

@@ -54,7 +54,7 @@ void Boss5::buildParts(int checkPoint) {
     if (node) node->setScale(gx::GxDirector::sharedDirector()->getContentScaleFactor());
     if (checkPoint >= 1) {
         if (rbBody* ball = level->playerBody()) {
-            ball->SetTransform(rbVec2(checkPoint == 2 ? W / 2 / 48.0f : 4.9f, (H - 640.0f) / 48.0f), ball->GetAngle());
+            ball->SetTransform(rbVec2(checkPoint == 2 ? W / 2 / kPointsPerMetre : 4.9f, (H - 640.0f) / kPointsPerMetre), ball->GetAngle());
             Level::syncNodeWithBody(level->player->node, ball);
         }
     }

@@ -102,7 +102,7 @@ bool BossBox::setState(int newState) {
     level->bankCounters();
     step = 0;
     LevelSession& s = level->session();
-    if (s.mode != 0) return true;
+    if (s.mode != kModeNormal) return true;
     const int checkPoint = checkPointOfState(newState);
     if (checkPoint >= 0) s.checkPoint = checkPoint;
     return true;
@@ -132,8 +132,7 @@ void BossBox::showMood(const std::string& moodName) {
 void BossBox::placeAt(float screenX, float angle) {
     if (!body) return;
     const float k = profile_.standHeight;
-    const float metre = static_cast<float>(kPointsPerMetre);
-    body->SetTransform(rbVec2(screenX / metre, (screenHeight() - k * 1.6f) / metre), angle);
+    body->SetTransform(rbVec2(screenX / kPointsPerMetre, (screenHeight() - k * 1.6f) / kPointsPerMetre), angle);
 }
 
 void BossBox::setWallCollision(bool on) {
