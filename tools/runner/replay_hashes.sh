@@ -18,6 +18,10 @@ action=$1
 runner=$2/tools/runner/krullex4_runner
 dir=$3
 [ -x "$runner" ] || { echo "$runner is not built" >&2; exit 2; }
+# The build's own bundle, as the build's tests use it.
+export KRULLEX4_RESOURCES=${KRULLEX4_RESOURCES:-$(cd "$2" && pwd)/resources}
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 replays=(tests/game/levels/replays/*.replay)
 jobs=${KX_JOBS:-4}
 
