@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/core/game.h"
 #include "game/level/level_values.h"
 
 namespace {
@@ -133,7 +134,7 @@ std::vector<Point> polygonPoints(const pugi::xml_node& polygon) {
     std::vector<Point> pts;
     for (pugi::xml_node p = polygon.first_child(); p; p = p.next_sibling()) {
         if (p.type() != pugi::node_element) continue;
-        pts.push_back({1.6 * attrFloat(p, "x") / 48.0, -1.6 * attrFloat(p, "y") / 48.0});
+        pts.push_back({1.6 * attrFloat(p, "x") / kPointsPerMetre, -1.6 * attrFloat(p, "y") / kPointsPerMetre});
     }
     return {pts.rbegin(), pts.rend()};
 }
@@ -241,7 +242,7 @@ std::vector<LevelFileProblem> LevelValidator::check(const pugi::xml_node& root,
         return out;
     }
     const bool boss = level_ % 15 == 0;
-    const int volume = (level_ - 1) / 15 + 1;
+    const int volume = Game::volumeOfLevel(level_);
     const char* const kRequired[] = {"frame", "frameLeft", "frameRight", "playerBall", "viewPoints"};
     for (const char* name : kRequired) {
         if (!root.child(name)) out.push_back({name, "required entry is missing"});
