@@ -102,6 +102,13 @@ bool GxTexture2D::initWithData(const void* data, GxTexturePixelFormat pixelForma
     return true;
 }
 
+void GxTexture2D::updatePixels(const void* rgba) {
+    gxGLBindTexture2D(name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(pixelsWide_), static_cast<GLsizei>(pixelsHigh_),
+                    GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
 bool GxTexture2D::initWithImage(GxImage* image) {
     if (!image) return false;
     unsigned int width = image->getWidth();

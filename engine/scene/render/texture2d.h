@@ -95,6 +95,9 @@ public:
     // Always true; PVRTC formats and unknown values upload nothing.
     bool initWithData(const void* data, GxTexturePixelFormat pixelFormat, unsigned int pixelsWide,
                       unsigned int pixelsHigh, const GxSize& contentSize);
+    // Replaces every pixel of an RGBA8888 texture made by initWithData with tightly packed rows
+    // of the same size (a video's next picture).
+    void updatePixels(const void* rgba);
     // False for a null image or one larger than the GPU's maximum texture size.
     bool initWithImage(GxImage* image);
     bool initWithString(const char* text, const gxFontDefinition& definition);

@@ -4,6 +4,25 @@
 #include "game/objects/roll_box.h"
 #include "game/objects/taran_box.h"
 
+namespace {
+
+const BossProfile kBoss1 = {1, 700, 2100, 5.5f, 3.5f, 17.9f, 2.0f, 10.75f, 5.0f, 16.0f, 9.55f,
+                            kChargingBossMoods, 286.0f, "boss_damage"};
+
+}  // namespace
+
+Boss1::Boss1(Level* level) : BossBox(level, kBoss1) {}
+
+void Boss1::startAt(int c) {
+    if (c == 1) state = 3;
+    if (c == 2) state = 4;
+}
+
+// The chase sets check-point 2.
+int Boss1::checkPointOfState(int newState) const {
+    return newState == 4 ? 2 : BossBox::checkPointOfState(newState);
+}
+
 void Boss1::runStates(float dt) {
     chargeTurning();
     if (state == 3) releaseBoxes();

@@ -11,12 +11,50 @@
 #include "physics/body.h"
 #include "physics/fixture.h"
 
+namespace {
+
+const char* const kBoss5Moods[5] = {"1-6, 5-2", nullptr, "1-13", nullptr, "1-11, 10-2"};
+const BossProfile kBoss5 = {5, 0, 1800, 2.2f, 1.4f, 7.16f, 0.8f, 4.3f, 1.0f, 10.0f, 10.505f,
+                            kBoss5Moods, 359.0f, "boss5_crash"};
+
+}  // namespace
+
+Boss5::Boss5(Level* level) : BossBox(level, kBoss5), props(level) {}
+
+void Boss5::startAt(int c) {
+    const float W = screenWidth();
+    if (c == 0) {
+        placeAt(W - 160, 0);
+        timer = 2.0f;
+    }
+    if (c == 1) {
+        state = 9;
+        timer = 2.0f;
+        step = 0;
+        placeAt(W / 2, 0);
+    }
+    if (c == 2) {
+        health = 0;
+        state = 10;
+        if (body && body->GetFixtureList()) body->GetFixtureList()->SetSensor(true);
+    }
+}
+
+bool Boss5::beatsPlayer(Player& /*ball*/) {
+    return true;
+}
+
+void Boss5::turnAround() {
+    Enemy::turnAround();
+    timer = health == 30 ? 2.0f : 0.75f;
+}
+
 void Boss5::buildParts(int checkPoint) {
     const float W = screenWidth(), H = screenHeight();
     if (node) node->setScale(gx::GxDirector::sharedDirector()->getContentScaleFactor());
     if (checkPoint >= 1) {
         if (rbBody* ball = level->playerBody()) {
-            ball->SetTransform(rbVec2(checkPoint == 2 ? W / 2 / 48.0f : 4.9f, (H - 640.0f) / 48.0f), ball->GetAngle());
+            ball->SetTransform(rbVec2(checkPoint == 2 ? W / 2 / kPointsPerMetre : 4.9f, (H - 640.0f) / kPointsPerMetre), ball->GetAngle());
             Level::syncNodeWithBody(level->player->node, ball);
         }
     }
@@ -34,6 +72,7 @@ int Boss5::tilt() const {
 }
 
 void Boss5::runStates(float dt) {
+    dampSpinWhenStanding(2.0f);
     if (state == 2) turnStandingOnAFace();
     everyFrame(dt);
 }
