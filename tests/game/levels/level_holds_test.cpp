@@ -1,6 +1,6 @@
-// The level checks' gate hook (Level::holdShut) on the bundle's own levels: a held button never
-// switches its door, a held door never opens though its button is down, a held body stays where
-// it starts and a held key is out of reach.
+// The level checks' gate hook (Level::holdShut) on the bundle's own levels, and what the checks
+// found in volume 1's machines: a held button never switches its door, a held door never opens
+// though its button is down, a held key is out of reach, and level 10's cart rests until used.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,6 +90,14 @@ TEST_F(LevelHoldsTest, AHeldBodyStaysWhereItStartsAndAHeldKeyIsOutOfReach) {
         EXPECT_EQ(end.x, start.x);
         EXPECT_EQ(end.y, start.y);
     }
+}
+
+TEST_F(LevelHoldsTest, Level10sCartRestsUntilTheBallComes) {
+    rbVec2 start{}, end{};
+    const RunOutcome out = play(10, 0, 6 * 60, [&](Level& level) { start = level.findBody("wheelPlane")->GetPosition(); },
+                                [&](int, Level& level) { end = level.findBody("wheelPlane")->GetPosition(); });
+    ASSERT_TRUE(out.refused.empty()) << out.refused;
+    EXPECT_LT(std::fabs(end.x - start.x), 0.25f) << "the cart rolled from x " << start.x << " to " << end.x << " m";
 }
 
 }  // namespace
