@@ -187,6 +187,11 @@ Seeds levelFiles() {
             {"small_v5.bin", std::string("\x3c\x00", 2) + small}};
 }
 
+// The level of numbers: its usual values, and a few of them scaled (slot byte, then kind byte).
+Seeds levelNumbers() {
+    return {{"usual.bin", ""}, {"scaled.bin", std::string("\x00\x90\x15\xc0\x19\x60\x0e\xb0", 8)}};
+}
+
 Seeds localizations() {
     return {{"en.strings", "/* The game's texts */\n\"LEVEL\" = \"Level %02d\";\n\"MEDAL_IMPROVED\" = \"Medal\\nimproved\";\n"
                            "// a comment\n\"ACH_0001\" = \"First steps\";\n"},
@@ -239,6 +244,7 @@ int main(int argc, char** argv) {
         {"audio_file", [&] { return audioFiles(scratch); }},
         {"replay", replays},
         {"level_file", levelFiles},
+        {"level_numbers", levelNumbers},
         {"localization", localizations},
         {"services", services},
     };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/scene/node.h"
+#include "game/core/game_mode.h"
 #include "game/core/game_tables.h"
 #include "game/core/level_interface.h"
 
@@ -198,7 +199,7 @@ public:
     int videoSkipCount() const { return videoSkipCount_; }
 
     // State (public: the level runtime, objects and screens read and write it directly).
-    int mode = 0;  // 0 normal, 1 time attack
+    int mode = kModeNormal;  // a GameMode
     int focusTag = 0;
     bool languageStepBack = false;
     int alertTagBase = 1001;

@@ -79,6 +79,10 @@ public:
     ~Level() override;
 
     void update(float dt) override;
+    // A level's own rules for the ball (points in level space): where it may not jump, and a
+    // jump it has made.
+    virtual bool blocksJumpAt(const gx::GxPoint& /*ball*/) const { return false; }
+    virtual void ballJumped(const gx::GxPoint& /*ball*/) {}
     void onEnterTransitionDidFinish() override;
     void draw() override;
 

@@ -189,7 +189,7 @@ RunOutcome LevelRunner::run(const Replay& replay) {
     out.stars = s.bankedStars + level->starsTaken;
     out.kills = s.bankedKills + level->kills;
     out.medal = medalOf(*level, s);
-    if (out.won && s.mode == 1) {
+    if (out.won && s.mode == kModeTimeAttack) {
         out.timeMedal = Game::timeMedalForTime(s.levelTime, kTargetTimes[static_cast<size_t>(replay.level - 1)]);
     }
     out.checkPoint = s.checkPoint;
