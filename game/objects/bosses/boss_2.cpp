@@ -16,13 +16,13 @@ const BossProfile kBoss2 = {2, 600, 1800, 5.5f, 3.5f, 17.9f, 2.4f, 12.9f, 5.0f, 
 Boss2::Boss2(Level* level) : BossBox(level, kBoss2) {}
 
 void Boss2::startAt(int c) {
-    if (c == 1) state = 3;
+    if (c == 1) state = kBossCallHelp;
     if (c == 2) enterState2();
 }
 
 // Its charge comes last and sets check-point 2.
 int Boss2::checkPointOfState(int newState) const {
-    return newState == 2 ? 2 : BossBox::checkPointOfState(newState);
+    return newState == kBossCharge ? 2 : BossBox::checkPointOfState(newState);
 }
 
 void Boss2::buildParts(int /*checkPoint*/) {
@@ -37,10 +37,10 @@ void Boss2::buildParts(int /*checkPoint*/) {
 void Boss2::runStates(float dt) {
     (void)dt;
     // It charges in jumps.
-    if (state == 2) jumpPressed = true;
+    if (state == kBossCharge) jumpPressed = true;
     chargeTurning();
-    if (state == 3) callNinjas();
-    if (state == 5) sendSaws();
+    if (state == kBossCallHelp) callNinjas();
+    if (state == kBossSaws) sendSaws();
 }
 
 bool Boss2::chargeBack() {

@@ -22,12 +22,12 @@ Boss3::Boss3(Level* level) : BossBox(level, kBoss3) {}
 
 void Boss3::startAt(int c) {
     placeAt(c == 0 ? screenWidth() - 160 : screenWidth() + 160, 0);
-    if (c == 1) state = 7;
-    if (c == 2) state = 3;
+    if (c == 1) state = kBossHammerWaves;
+    if (c == 2) state = kBossCallHelp;
 }
 
 int Boss3::checkPointOfState(int newState) const {
-    return newState == 3 ? 2 : BossBox::checkPointOfState(newState);
+    return newState == kBossCallHelp ? 2 : BossBox::checkPointOfState(newState);
 }
 
 void Boss3::buildParts(int /*checkPoint*/) {
@@ -42,9 +42,9 @@ void Boss3::runStates(float dt) {
     (void)dt;
     if (limitBody && body) limitBody->SetTransform(body->GetPosition(), 0);
     dampSpinWhenStanding(3.0f);
-    if (state == 3) sendBombs();
-    if (state == 6) runUnderHammers();
-    if (state == 7) dropWaves();
+    if (state == kBossCallHelp) sendBombs();
+    if (state == kBossHammerRun) runUnderHammers();
+    if (state == kBossHammerWaves) dropWaves();
 }
 
 void Boss3::wrapAround() {
@@ -67,7 +67,7 @@ void Boss3::sendBombs() {
         step = 1;
     }
     if (step == 1 && direction == 0) {
-        mood = 3;
+        mood = kMoodAngry;
         showMood("static");
         timer = 2.0f;
         step = 2;
@@ -93,7 +93,7 @@ void Boss3::sendBombs() {
         // The bomb's node stays in the level after its body has gone.
         const float bx = bombBox && bombBox->node ? bombBox->node->getPosition().x : -1e9f;
         if (std::fabs(bx - x()) <= 192) {
-            mood = 2;
+            mood = kMoodTired;
             level->addScore(400, true, 0);
             hurtByEnemy();
             step = 5;
@@ -103,8 +103,8 @@ void Boss3::sendBombs() {
     }
     if (step == 5 && timer <= 0) step = 6;
     if (step == 6) {
-        if (mood != 3) {
-            mood = 3;
+        if (mood != kMoodAngry) {
+            mood = kMoodAngry;
             showMood("angry");
         }
         direction = x() > W / 2 ? 1 : -1;
@@ -122,12 +122,12 @@ void Boss3::runUnderHammers() {
     const float W = screenWidth();
     wrapAround();
     if ((x() < -240 || x() > W + 240) && health <= 30) {
-        setState(7);
+        setState(kBossHammerWaves);
         return;
     }
     auto gather = [this] {
-        if (mood != 3) {
-            mood = 3;
+        if (mood != kMoodAngry) {
+            mood = kMoodAngry;
             showMood("static");
         }
         jump();
@@ -188,7 +188,7 @@ void Boss3::dropWaves() {
         if (before < 5) {
             step = 1;
         } else {
-            setState(3);
+            setState(kBossCallHelp);
         }
     }
 }

@@ -22,20 +22,20 @@ Boss4::Boss4(Level* level) : BossBox(level, kBoss4) {}
 void Boss4::startAt(int c) {
     if (c == 1) {
         placeAt(screenWidth() + 160, 0);
-        state = 8;
+        state = kBossLasers;
         step = 4;
         level->world->SetGravity(rbVec2(0, level->gravity));
     }
-    if (c == 2) state = 4;
+    if (c == 2) state = kBossChase;
 }
 
 int Boss4::checkPointOfState(int newState) const {
-    return newState == 4 ? 2 : BossBox::checkPointOfState(newState);
+    return newState == kBossChase ? 2 : BossBox::checkPointOfState(newState);
 }
 
 void Boss4::landingBoom(float amplitude) {
     BossBox::landingBoom(amplitude);
-    if (state == 4) {
+    if (state == kBossChase) {
         const rbVec2 g = level->world->GetGravity();
         level->world->SetGravity(rbVec2(0, -g.y));
     }
@@ -59,13 +59,13 @@ void Boss4::buildParts(int checkPoint) {
 
 void Boss4::runStates(float dt) {
     dampSpinWhenStanding(2.0f);
-    if (state == 2) turnOnFloorOrCeiling();
-    if (state == 2 && health == 30.0f && timer <= 0) enterState8();
-    if (state == 4) {
+    if (state == kBossCharge) turnOnFloorOrCeiling();
+    if (state == kBossCharge && health == 30.0f && timer <= 0) enterState8();
+    if (state == kBossChase) {
         chaseRules();
         chase(dt);
     }
-    if (state == 8) runLasers(dt);
+    if (state == kBossLasers) runLasers(dt);
 }
 
 void Boss4::turnOnFloorOrCeiling() {

@@ -28,14 +28,14 @@ void Boss5::startAt(int c) {
         timer = 2.0f;
     }
     if (c == 1) {
-        state = 9;
+        state = kBossLeaps;
         timer = 2.0f;
         step = 0;
         placeAt(W / 2, 0);
     }
     if (c == 2) {
         health = 0;
-        state = 10;
+        state = kBossFinale;
         if (body && body->GetFixtureList()) body->GetFixtureList()->SetSensor(true);
     }
 }
@@ -63,7 +63,7 @@ void Boss5::buildParts(int checkPoint) {
         alive = false;
         timer = 0;
     }
-    props.build(state == 10);
+    props.build(state == kBossFinale);
 }
 
 int Boss5::tilt() const {
@@ -73,7 +73,7 @@ int Boss5::tilt() const {
 
 void Boss5::runStates(float dt) {
     dampSpinWhenStanding(2.0f);
-    if (state == 2) turnStandingOnAFace();
+    if (state == kBossCharge) turnStandingOnAFace();
     everyFrame(dt);
 }
 
@@ -87,24 +87,24 @@ void Boss5::turnStandingOnAFace() {
 void Boss5::everyFrame(float dt) {
     if (landCooldown > 0) landCooldown -= dt;
     const int a = tilt();
-    if (state == 2 && health == 30.0f && timer <= 0 && onGround == 1 && a < 5 &&
+    if (state == kBossCharge && health == 30.0f && timer <= 0 && onGround == 1 && a < 5 &&
         (x() < patrolMinX || x() > patrolMaxX)) {
         enterState9();
     }
     if (alive && body) {
         if (a < 10 && landCooldown <= 0 && std::fabs(body->GetAngularVelocity()) > 0.75f) landingBoom(10);
-        if (state == 9 && landCooldown <= 0 && landed) {
+        if (state == kBossLeaps && landCooldown <= 0 && landed) {
             landingBoom(20);
-            if (mood == 3 && std::fabs(body->GetLinearVelocity().x) < 0.5f && node) props.fireBulletFan(*node);
+            if (mood == kMoodAngry && std::fabs(body->GetLinearVelocity().x) < 0.5f && node) props.fireBulletFan(*node);
         }
     }
     if (props.ballTouchesKey()) touchKey();
     if (node && props.stoneHits(*node)) hitByStone();
-    if (state == 9) {
+    if (state == kBossLeaps) {
         if (step == 0 && timer <= 0 && onGround == 1) {
             step = 1;
-            if (mood != 3) {
-                mood = 3;
+            if (mood != kMoodAngry) {
+                mood = kMoodAngry;
                 showMood("angry");
             }
             jump();
@@ -114,7 +114,7 @@ void Boss5::everyFrame(float dt) {
             step = 0;
         }
     }
-    if (state == 10) {
+    if (state == kBossFinale) {
         if (step == 0 && timer <= 0) {
             step = 1;
             props.setFinale(true);
@@ -127,8 +127,8 @@ void Boss5::everyFrame(float dt) {
 }
 
 void Boss5::touchKey() {
-    level->playEffect(state == 10 ? "key_taken" : "boss5_triangle");
-    if (state != 10) {
+    level->playEffect(state == kBossFinale ? "key_taken" : "boss5_triangle");
+    if (state != kBossFinale) {
         props.dropStone();
         props.moveTriggerAcross();
         return;
@@ -175,8 +175,8 @@ void Boss5::hurtByEnemy() {
 }
 
 void Boss5::enterState9() {
-    if (!setState(9)) return;
-    mood = 3;
+    if (!setState(kBossLeaps)) return;
+    mood = kMoodAngry;
     showMood("angry");
     timer = 3.0f;
     if (!body) return;
@@ -188,7 +188,7 @@ void Boss5::enterState9() {
 }
 
 void Boss5::enterState10() {
-    if (!setState(10)) return;
+    if (!setState(kBossFinale)) return;
     if (body && body->GetFixtureList()) body->GetFixtureList()->SetSensor(true);
     timer = 4.0f;
     props.removeStairs();

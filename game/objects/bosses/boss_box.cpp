@@ -110,12 +110,12 @@ bool BossBox::setState(int newState) {
 
 int BossBox::checkPointOfState(int newState) const {
     switch (newState) {
-        case 3:
-        case 7:
-        case 8:
-        case 9:
+        case kBossCallHelp:
+        case kBossHammerWaves:
+        case kBossLasers:
+        case kBossLeaps:
             return 1;
-        case 10:
+        case kBossFinale:
             return 2;
         default:
             return -1;
@@ -154,8 +154,8 @@ bool BossBox::isBeyondPatrol() const {
 }
 
 void BossBox::rest(float seconds) {
-    if (mood != 2) {
-        mood = 2;
+    if (mood != kMoodTired) {
+        mood = kMoodTired;
         showMood("tired");
     }
     timer = seconds;
@@ -166,32 +166,32 @@ void BossBox::faceCentre() {
 }
 
 void BossBox::enterState2() {
-    if (!setState(2)) return;
+    if (!setState(kBossCharge)) return;
     direction = -1;
-    if (mood != 3) {
-        mood = 3;
+    if (mood != kMoodAngry) {
+        mood = kMoodAngry;
         showMood("angry");
     }
 }
 
 void BossBox::enterState3() {
-    if (!setState(3)) return;
+    if (!setState(kBossCallHelp)) return;
     direction = 0;
-    mood = 3;
+    mood = kMoodAngry;
     showMood("angry");
 }
 
 void BossBox::enterState4() {
-    if (!setState(4)) return;
+    if (!setState(kBossChase)) return;
     direction = 0;
-    mood = 3;
+    mood = kMoodAngry;
     showMood("angry");
 }
 
 void BossBox::enterState8() {
-    if (!setState(8)) return;
+    if (!setState(kBossLasers)) return;
     direction = 0;
-    mood = 3;
+    mood = kMoodAngry;
     showMood("angry");
 }
 
@@ -205,7 +205,7 @@ void BossBox::update(float dt) {
         timer -= dt;
         controlEnabled = false;
     } else {
-        if (state == 1) beginFight();
+        if (state == kBossIntro) beginFight();
         showReady();
         controlEnabled = true;
         if (level->player) level->player->controlEnabled = true;
@@ -217,13 +217,13 @@ void BossBox::update(float dt) {
 }
 
 void BossBox::showReady() {
-    if (mood == 3) return;
-    mood = 3;
-    showMood(state == 2 || state == 4 || state == 6 ? "angry" : "static");
+    if (mood == kMoodAngry) return;
+    mood = kMoodAngry;
+    showMood(state == kBossCharge || state == kBossChase || state == kBossHammerRun ? "angry" : "static");
 }
 
 void BossBox::landedFromJump() {
-    if (landed && jumped && mood == 3) landingBoom(20);
+    if (landed && jumped && mood == kMoodAngry) landingBoom(20);
 }
 
 void BossBox::dampSpinWhenStanding(float damping) {
@@ -231,7 +231,7 @@ void BossBox::dampSpinWhenStanding(float damping) {
 }
 
 void BossBox::chargeTurning() {
-    if (state != 2) return;
+    if (state != kBossCharge) return;
     if (isBeyondPatrol()) turnAround();
 }
 
@@ -245,8 +245,8 @@ bool BossBox::atTiringPoint() const {
 void BossBox::chase(float dt) {
     if (chaseTime > maxChaseTime && atTiringPoint()) {
         jumpPressed = false;
-        if (mood != 2) {
-            mood = 2;
+        if (mood != kMoodTired) {
+            mood = kMoodTired;
             showMood("tired");
         }
         timer = 3.0f;
@@ -264,16 +264,16 @@ void BossBox::chase(float dt) {
 // ---------------------------------------------------------------- combat rules
 
 bool BossBox::beatsPlayer(Player& /*ball*/) {
-    return mood == 3;
+    return mood == kMoodAngry;
 }
 
 void BossBox::hurtByEnemy() {
     timer = 0.75f;
-    if (mood == 2) {
+    if (mood == kMoodTired) {
         LiveObject::hurtByEnemy();
         showMood("pine");
     }
-    mood = 1;
+    mood = kMoodCalm;
 }
 
 void BossBox::takeDamage(float amount) {
@@ -287,7 +287,7 @@ void BossBox::bounceOffEnemy() {
         const float ballX = target->node->getPosition().x;
         if ((direction > 0 && ballX > x()) || (direction < 0 && ballX < x())) direction = -direction;
     }
-    if (state == 9 && body && target && target->body) {
+    if (state == kBossLeaps && body && target && target->body) {
         const float above = body->GetPosition().y - target->body->GetPosition().y;
         if (above > 2.0f && body->GetLinearVelocity().y < -0.5f) {
             target->die();
@@ -299,8 +299,8 @@ void BossBox::bounceOffEnemy() {
 
 void BossBox::turnAround() {
     Enemy::turnAround();
-    if (mood != 2) {
-        mood = 2;
+    if (mood != kMoodTired) {
+        mood = kMoodTired;
         timer = 2.0f;
         showMood("tired");
     }

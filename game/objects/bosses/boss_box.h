@@ -35,6 +35,26 @@ struct BossProfile {
     const char* pineSound;
 };
 
+// The numbered states of the fights; a boss goes through only its own.
+enum BossState : int {
+    kBossIntro = 1,        // every boss, until its intro timer runs out
+    kBossCharge = 2,       // bosses 1, 2, 4 and 5 run between their patrol limits
+    kBossCallHelp = 3,     // boss 1 releases boxes, boss 2 calls ninja boxes, boss 3 lets bombs in
+    kBossChase = 4,        // bosses 1 and 4 jump after the ball
+    kBossSaws = 5,         // boss 2 sends its saws
+    kBossHammerRun = 6,    // boss 3 runs under its falling hammers
+    kBossHammerWaves = 7,  // boss 3 stays away while waves of hammers fall
+    kBossLasers = 8,       // boss 4 closes its laser lines in
+    kBossLeaps = 9,        // boss 5 leaps and fires
+    kBossFinale = 10,      // boss 5 lies dead while the ball frees the princess
+};
+
+enum BossMood : int {
+    kMoodCalm = 1,   // just hit
+    kMoodTired = 2,  // the ball can hurt it
+    kMoodAngry = 3,  // it wins clashes
+};
+
 // The mood frames of bosses 1, 2 and 4.
 extern const char* const kChargingBossMoods[5];
 
@@ -91,8 +111,8 @@ public:
     float screenHeight() const;
 
     const int bossNumber;
-    int state = 1;
-    int mood = 1;
+    int state = kBossIntro;  // a BossState
+    int mood = kMoodCalm;    // a BossMood
     float timer = 2.0f;
     int step = 0;
     float chaseTime = 0.0f;
