@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/director.h"
+#include "engine/scene/render/draw_primitives.h"
 #include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/shader_cache.h"
@@ -31,14 +32,8 @@ public:
         gx::gxGLEnable(static_cast<unsigned int>(glServerState));
         shaderProgram->use();
         shaderProgram->setUniformsForBuiltins();
-        gx::gxGLBindVAO(0);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        gx::gxGLEnableVertexAttribs(gx::kGxVertexAttribFlag_Position | gx::kGxVertexAttribFlag_Color);
-        glVertexAttribPointer(gx::kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, vertices_.data());
-        glVertexAttribPointer(gx::kGxVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, colours_.data());
         gx::gxGLBlendFunc(blend_.src, blend_.dst);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(vertices_.size()));
-        ++gx::gxDrawCallCount;
+        gx::gxDrawColouredStrip(vertices_.data(), colours_.data(), static_cast<unsigned int>(vertices_.size()));
     }
 
 private:
