@@ -24,7 +24,7 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 | tee "$b
 # Where the suite's time goes, for whoever makes it leaner next.
 echo "slowest tests:"
 grep -E '^ *[0-9]+/[0-9]+ Test +#' "$build/ctest.log" | sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
-    sort -rn | head -15 | awk '{ printf "  %8.1f s  %s\n", $1, $2 }'
+    sort -rn | head -15 | awk '{ printf "  %8.1f s  %s\n", $1, $2 }' || true
 [ "$status" -eq 0 ] || exit "$status"
 
 # The loader fuzz targets (clang, a configuration of their own): each replays its seed corpus and

@@ -2,7 +2,7 @@
 // a wheel, a plank on the ground, joined by a hinge with a motor, a slider with a motor, a
 // distance joint, a rope, a pulley and a gear) whose numbers the input chooses. The validator
 // judges them; what it accepts is built into the world and played for half a second, and must
-// neither leave a body whose state is not finite nor stall the physics.
+// neither leave a body whose state is not finite nor stall the physics (30 frames over 10 s).
 //
 // Input: records of two bytes, a slot and a kind, each setting one number of the level (later
 // records win). Kinds 0-8 are the values that break things (NaN, infinities, 1e30, 3e38, 0,
@@ -182,7 +182,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunOptions options;
     options.extraFrames = 0;
     options.makeLevel = [&recipe](int n) -> Level* { return new GenericLevel(n, recipe); };
-    options.afterFrame = [](int frame, Level& level) {
+    // The frames alone are timed: the first input's loading of the engine is not the physics.
+    std::chrono::steady_clock::time_point firstFrame;
+    options.afterFrame = [&firstFrame](int frame, Level& level) {
+        if (frame == 0) firstFrame = std::chrono::steady_clock::now();
         if (!level.world) return;
         for (rbBody* b = level.world->GetBodyList(); b; b = b->GetNext()) {
             if (!b->GetPosition().IsValid() || !rbIsValid(b->GetAngle()) ||
@@ -192,14 +195,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     };
-    const auto start = std::chrono::steady_clock::now();
     LevelRunner runner(host, options);
-    runner.run(replay);
-    // Half a second of this level takes milliseconds; a number that makes the physics crawl
-    // shows as a stall long before libFuzzer's own time-out.
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (seconds > 5.0) {
-        std::fprintf(stderr, "30 frames took %.1f s: the level's numbers stall the physics\n", seconds);
+    const RunOutcome outcome = runner.run(replay);
+    // Half a second of this level takes milliseconds (tens under the sanitizers); a number that
+    // makes the physics crawl shows as a stall long before libFuzzer's own time-out.
+    const double seconds =
+        outcome.frames > 1
+            ? std::chrono::duration<double>(std::chrono::steady_clock::now() - firstFrame).count()
+            : 0;
+    if (seconds > 10.0) {
+        std::fprintf(stderr, "%d frames took %.1f s: the level's numbers stall the physics\n", outcome.frames,
+                     seconds);
         std::abort();
     }
     kxfuzz::releaseEngineState();

@@ -180,7 +180,12 @@ public:
     bool isArabic() const;
     static void resizeMenuItem(gx::GxNode* node, float sx, float sy);
     static void padNodeWidth(gx::GxNode* node);
-    static int volumeOfLevel(int level);
+    // Defined here: the level file generator, which has no Game, validates with it too.
+    static int volumeOfLevel(int level) {
+        if (level >= 76) return 5;
+        if (level < 1) return 1;
+        return (level - 1) / 15 + 1;
+    }
 
     // Pause, rating prompt and controller focus.
     void pauseGame();

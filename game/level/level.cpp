@@ -497,6 +497,26 @@ void Level::destroyBody(rbBody* body) {
     world->DestroyBody(body);
 }
 
+bool Level::holdShut(const std::string& entry) {
+    rbBody* body = nullptr;
+    for (rbBody* b = world->GetBodyList(); b && !body; b = b->GetNext()) {
+        auto* node = isBodyDead(b) ? nullptr : static_cast<gx::GxNode*>(b->GetUserData());
+        const char* data = node ? static_cast<const char*>(node->getUserData()) : nullptr;
+        if (data && entry == data) body = b;
+    }
+    if (!body) return false;
+    if (entry.compare(0, 3, "key") == 0) {
+        // Its door keeps a pointer to it, so the key is moved away rather than destroyed.
+        body->SetTransform(rbVec2(-1.0e4f, -1.0e4f), 0.0f);
+        if (auto* node = static_cast<gx::GxNode*>(body->GetUserData())) node->setVisible(false);
+    }
+    body->SetLinearVelocity(rbVec2(0.0f, 0.0f));
+    body->SetAngularVelocity(0.0f);
+    body->SetType(rb_staticBody);
+    heldBodies_.insert(body);
+    return true;
+}
+
 void Level::flushDeadBodies() {
     if (walkDepth_ > 0 || world->IsLocked()) return;
     std::vector<rbBody*> order;

@@ -141,6 +141,10 @@ void Level::passCheckPoints() {
 
 void Level::stepWorld(float dt) {
     flushDeadBodies();
+    // A script may have set a held body moving again since the last step.
+    for (const rbBody* held : heldBodies_) {
+        if (held->GetType() != rb_staticBody) const_cast<rbBody*>(held)->SetType(rb_staticBody);
+    }
     const float f = volume == 4 ? 0.9375f : 1.0f;
     const float step = f * dt < 1.0f / 30.0f ? f * dt : 1.0f / 30.0f;
     {
@@ -154,7 +158,7 @@ void Level::stepWorld(float dt) {
         auto* node = static_cast<gx::GxNode*>(b->GetUserData());
         if (!node) continue;
         if (b->GetType() != rb_staticBody) syncNodeWithBody(node, b);
-        if (auto* object = dynamic_cast<gx::GxNode*>(node->getUserObject())) {
+        if (auto* object = dynamic_cast<gx::GxNode*>(node->getUserObject()); object && !heldBodies_.count(b)) {
             object->retain();  // an object may end its own node in its update
             object->update(dt);
             object->release();

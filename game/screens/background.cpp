@@ -5,10 +5,7 @@
 #include <vector>
 
 #include "engine/scene/director.h"
-#include "engine/scene/render/draw_primitives.h"
-#include "engine/scene/render/gl_program.h"
-#include "engine/scene/render/gl_state_cache.h"
-#include "engine/scene/render/shader_cache.h"
+#include "engine/scene/render/colour_strip.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_frame.h"
 #include "engine/scene/render/texture2d.h"
@@ -16,36 +13,12 @@
 
 namespace {
 
-// The opaque rows at the top of a backdrop that are each one colour (its sky), drawn as
-// coloured geometry: the software rasteriser fills a coloured triangle many times faster than
-// it samples a texture, and the backdrop covers the screen every frame. One vertex pair per texel
-// row's centre, so the colour runs between rows as the texture's linear filter would.
-class SkyBand : public gx::GxNode {
-public:
-    SkyBand(std::vector<gx::gxVertex2F> vertices, std::vector<gx::gxColor4B> colours, gx::gxBlendFunc blend)
-        : vertices_(std::move(vertices)), colours_(std::move(colours)), blend_(blend) {
-        autorelease();
-        setShaderProgram(gx::GxShaderCache::sharedShaderCache()->programForKey(gx::kGxShader_PositionColor));
-    }
-    void draw() override {
-        if (!shaderProgram || vertices_.size() < 4) return;
-        gx::gxGLEnable(static_cast<unsigned int>(glServerState));
-        shaderProgram->use();
-        shaderProgram->setUniformsForBuiltins();
-        gx::gxGLBlendFunc(blend_.src, blend_.dst);
-        gx::gxDrawColouredStrip(vertices_.data(), colours_.data(), static_cast<unsigned int>(vertices_.size()));
-    }
-
-private:
-    std::vector<gx::gxVertex2F> vertices_;
-    std::vector<gx::gxColor4B> colours_;
-    gx::gxBlendFunc blend_;
-};
-
 // Takes rows off the sprite's texture where they are empty at the top (nothing to draw) or
 // each one opaque colour at the top or the bottom (a sky, the ground under the hills): those
-// are drawn by SkyBand children instead. The sprite keeps its size, so its placement is
-// unchanged.
+// are drawn by colour strips, children of the sprite, instead: the backdrop covers the screen
+// every frame, and the software rasteriser fills colour many times faster than it samples a
+// texture. One vertex pair per texel row's centre, so the colour runs between rows as the
+// texture's linear filter would. The sprite keeps its size, so its placement is unchanged.
 void trimBands(gx::GxSprite* sprite) {
     gx::GxSpriteFrame* frame = sprite->displayFrame();
     gx::GxTexture2D* texture = sprite->getTexture();
@@ -131,7 +104,9 @@ void trimBands(gx::GxSprite* sprite) {
             kept = next;
         }
         pair(edgeLast, last);
-        sprite->addChild(new SkyBand(std::move(vertices), std::move(colours), sprite->getBlendFunc()));
+        if (gx::GxColourStrip* strip =
+                gx::GxColourStrip::create(std::move(vertices), std::move(colours), sprite->getBlendFunc()))
+            sprite->addChild(strip);
     };
 
     gx::GxSpriteFrame* middle = gx::GxSpriteFrame::createWithTexture(

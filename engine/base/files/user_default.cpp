@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/files/file_io.h"
@@ -94,17 +95,31 @@ struct StoreFile {
 // An honest store is a few kilobytes.
 constexpr size_t kMaxStoreBytes = 4 * 1024 * 1024;
 
+// A hand-edited file may hold blanks around a number.
+std::string_view trimmed(const char* text) {
+    std::string_view view(text);
+    const size_t first = view.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return view.substr(first, view.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 bool parseInteger(const char* text, long long* out) {
-    const char* end = text + std::strlen(text);
-    auto [ptr, ec] = std::from_chars(text, end, *out);
-    return ec == std::errc() && ptr == end && ptr != text;
+    const std::string_view digits = trimmed(text);
+    const char* end = digits.data() + digits.size();
+    auto [ptr, ec] = std::from_chars(digits.data(), end, *out);
+    return ec == std::errc() && ptr == end && !digits.empty();
 }
 
 bool parseReal(const char* text, double* out) {
+    const std::string number(trimmed(text));
     char* end = nullptr;
-    errno = 0;
-    *out = std::strtod(text, &end);
-    return end != text && *end == '\0';
+    *out = std::strtod(number.c_str(), &end);
+    return !number.empty() && *end == '\0';
+}
+
+// At most `limit` bytes of text taken from a damaged file, for the log.
+std::string excerpt(const std::string& text, size_t limit = 40) {
+    return text.size() <= limit ? text : text.substr(0, limit) + "...";
 }
 
 // Reads the property list at `path`. A damaged file gives what can still be read: pugixml keeps
@@ -143,7 +158,7 @@ StoreFile readStoreFile(const std::string& path) {
         if (ok) {
             file.values[key.text().get()] = number;
         } else {
-            file.damaged.push_back(std::string(key.text().get()) + ": <" + type + ">" + text);
+            file.damaged.push_back(excerpt(key.text().get()) + ": <" + excerpt(type) + ">" + excerpt(text));
         }
     }
     return file;

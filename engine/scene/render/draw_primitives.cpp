@@ -109,16 +109,6 @@ void gxDrawPoly(const GxPoint* points, unsigned int count, bool closed) {
     drawPoints(closed ? GL_LINE_LOOP : GL_LINE_STRIP, points, count, currentColor);
 }
 
-void gxDrawColouredStrip(const gxVertex2F* vertices, const gxColor4B* colours, unsigned int count) {
-    gxGLBindVAO(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gxGLEnableVertexAttribs(kGxVertexAttribFlag_Position | kGxVertexAttribFlag_Color);
-    glVertexAttribPointer(kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-    glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, colours);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(count));
-    ++gxDrawCallCount;
-}
-
 void gxDrawLineWidth(float width) {
     glLineWidth(width);
 }

@@ -29,9 +29,6 @@ void gxDrawSolidRect(const GxPoint& origin, const GxPoint& destination, const gx
 void gxDrawSolidPoly(const GxPoint* points, unsigned int count, const gxColor4F& color);
 void gxDrawPoly(const GxPoint* points, unsigned int count, bool closed);
 
-// A triangle strip of `count` vertices coloured per vertex, with the shader program, blending
-// and server state the caller has set up (a position-colour program).
-void gxDrawColouredStrip(const gxVertex2F* vertices, const gxColor4B* colours, unsigned int count);
 // The width in pixels of the lines drawn from now on (GL keeps it: set it back to 1 after).
 void gxDrawLineWidth(float width);
 // Clears a rectangle in the view's design points to the colour through the scissor box; the
