@@ -14,3 +14,9 @@
 // ASAN_OPTIONS given at run time override these defaults flag by flag.
 extern "C" const char* __asan_default_options();
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
+// SDL's X11 video driver connects to the session bus once per process (screensaver and input
+// method hooks) and libdbus keeps that connection's buffers to the end; nothing of ours holds
+// them. Only runs on a real X server reach it.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
