@@ -173,7 +173,7 @@ LinuxControllerBridge::LinuxControllerBridge() : helper_(new GCControllerHelper(
     GCControllerHelper::GameHooks hooks;
     hooks.onButton = [](int code) {
         if (GameCenterOverlay::isShown()) {
-            GameCenterOverlay::closeShown();
+            GameCenterOverlay::handleButton(code);
             return;
         }
         Game* game = Game::sharedGame();
@@ -187,6 +187,7 @@ LinuxControllerBridge::LinuxControllerBridge() : helper_(new GCControllerHelper(
         game->onControllerButton(code, true);
     };
     hooks.onControllersChanged = [] { Game::sharedGame()->onControllersChanged(); };
+    hooks.onKey = [](SDL_Keycode key) { return GameCenterOverlay::handleKey(key); };
     hooks.onPauseButton = [] {
         if (GameCenterOverlay::isShown()) {
             GameCenterOverlay::closeShown();
