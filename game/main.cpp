@@ -23,10 +23,11 @@ enum class Parse { Run, Help, Error };
 
 void printUsage(std::FILE* out, const char* program) {
     std::fprintf(out,
-                 "usage: %s [--frames N] [--help]\n"
+                 "usage: %s [--fullscreen] [--frames N] [--help]\n"
                  "\n"
                  "Krullex4: roll the ball through 75 levels.\n"
                  "\n"
+                 "  --fullscreen start full screen (F11 switches between full screen and a window)\n"
                  "  --frames N   draw N frames, then quit as if the window were closed\n"
                  "  --help       show this help and exit\n"
                  "\n"
@@ -35,10 +36,15 @@ void printUsage(std::FILE* out, const char* program) {
                  program);
 }
 
-Parse parseArguments(int argc, char** argv, unsigned* frames) {
+Parse parseArguments(int argc, char** argv, unsigned* frames, bool* fullscreen) {
     *frames = 0;
+    *fullscreen = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return Parse::Help;
+        if (std::strcmp(argv[i], "--fullscreen") == 0) {
+            *fullscreen = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--frames") == 0) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "%s: --frames needs a number of frames\n", argv[0]);
@@ -65,7 +71,8 @@ Parse parseArguments(int argc, char** argv, unsigned* frames) {
 
 int main(int argc, char** argv) {
     unsigned frameLimit = 0;
-    switch (parseArguments(argc, argv, &frameLimit)) {
+    bool fullscreen = false;
+    switch (parseArguments(argc, argv, &frameLimit, &fullscreen)) {
         case Parse::Help:
             printUsage(stdout, argv[0]);
             return 0;
@@ -78,6 +85,8 @@ int main(int argc, char** argv) {
 
     gx::EAGLView* surface = gx::EAGLView::create("Krullex4", 1024, 768);
     if (!surface) return 1;
+    // The desktop's size arrives as a resize, which lays the screens out again.
+    if (fullscreen) surface->setFullscreen(true);
 
     AppController controller;
     gx::GxAppLifecycle lifecycle(&controller);

@@ -8,11 +8,11 @@ kx_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libtinyxml2-dev libminizip-dev zlib1g-dev uthash-dev
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev
-  libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  libsdl2-dev libx11-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libopenal-dev libsndfile1-dev
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev libcairo2-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  fonts-dejavu-core fonts-noto-core fonts-noto-cjk
+  fonts-dejavu-core fonts-noto-core fonts-noto-cjk xvfb
   clang libclang-rt-14-dev
 )
 

@@ -14,6 +14,9 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
     virtual void setAnimationInterval(double interval) = 0;
+    // The window's drawable became `width` x `height` pixels (the GL view has its new frame);
+    // the application may choose a new design resolution and lay its screens out again.
+    virtual void applicationScreenSizeChanged(int /*width*/, int /*height*/) {}
     // Index into the language table: 0 English, 1 Simplified and 2 Traditional Chinese,
     // 3 French, 4 Italian, 5 German, 6 Spanish, 7 Russian, 8 Korean, 9 Japanese,
     // 10 European and 11 other Portuguese, 12 Dutch, 13 Turkish, 14 Arabic, 15 Hindi.

@@ -9,9 +9,11 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/app_lifecycle.h"
+#include "engine/platform/application.h"
 #include "engine/platform/edit_box_ui_text_field.h"
 #include "engine/platform/egl_view.h"
 #include "engine/platform/es2_renderer.h"
+#include "engine/platform/x11_window_watch.h"
 #include "engine/scene/director.h"
 
 namespace gx {
@@ -123,6 +125,7 @@ EAGLView* EAGLView::create(const char* title, int width, int height, const char*
         return nullptr;
     }
     s_sharedView = view;
+    if (driver && std::strcmp(driver, "x11") == 0) x11::watchWindow(view->window_);
 
     // The display link paces frames; waiting for vsync as well would halve a 30 Hz rate.
     SDL_GL_SetSwapInterval(0);
@@ -211,6 +214,7 @@ bool EAGLView::makeCurrent() {
 }
 
 void EAGLView::swapBuffers() {
+    if (x11::windowGone()) return;
     if (multiSampling_ && renderer_->multiSampling()) renderer_->resolveMultisampling();
     SDL_GL_SwapWindow(window_);
     // Nothing shows an offscreen surface, so its present never waits for the rasteriser: the
@@ -223,6 +227,7 @@ void EAGLView::swapBuffers() {
 }
 
 void EAGLView::layoutSubviews() {
+    if (x11::windowGone()) return;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
     // A window with no area (minimised on some window managers) keeps the buffers it has.
@@ -233,6 +238,8 @@ void EAGLView::layoutSubviews() {
     textInput_.initWithFrame(frame, frame.size.width > 0.0f ? size_.width / frame.size.width : 1.0f);
 
     GxEGLView::sharedOpenGLView()->reshape(size_.width, size_.height);
+    if (GxApplication* app = GxApplication::sharedApplication())
+        app->applicationScreenSizeChanged(static_cast<int>(size_.width), static_cast<int>(size_.height));
     GxDirector::sharedDirector()->drawScene();
 }
 
@@ -303,12 +310,33 @@ void EAGLView::touchesCancelled() {
                                                        ys.data());
 }
 
+bool EAGLView::isFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void EAGLView::setFullscreen(bool fullscreen) {
+    if (fullscreen == isFullscreen()) return;
+    // The desktop's own mode: no mode switch, and the new size arrives as a resize.
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        GxLog("cannot switch %s full screen: %s", fullscreen ? "to" : "from", SDL_GetError());
+}
+
 void EAGLView::handleEvent(const SDL_Event& event) {
+    if (x11::isDestroyEvent(event)) {
+        // Nothing can be drawn any more; the game ends as if closed, saving on its way out.
+        touchesCancelled();
+        quitRequested_ = true;
+        if (lifecycle_) lifecycle_->quit();
+        return;
+    }
     if (textInput_.handleEvent(event)) return;
     switch (event.type) {
         case SDL_QUIT:
             quitRequested_ = true;
             if (lifecycle_) lifecycle_->quit();
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) setFullscreen(!isFullscreen());
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {

@@ -2,7 +2,8 @@
 // context and framebuffers belong to its renderer (es2_renderer.h), made through EGL. It
 // presents finished frames (resolving them first when multisampled), lays its buffers out
 // again and redraws when the window's size changes, turns window events into the
-// application's life cycle, turns fingers and the left mouse button into the touch arrays
+// application's life cycle (a window destroyed from outside ends it like a close), switches
+// full screen on F11, turns fingers and the left mouse button into the touch arrays
 // of the GL view, and passes text input on to its keyboard side (eagl_view_text_input.h).
 // The last view created is the shared one. Headless runs use SDL's offscreen video driver.
 #pragma once
@@ -66,6 +67,10 @@ public:
     void layoutSubviews();
     // Asks for a layout after the pending window events (a window resize asks for one).
     void setNeedsLayout() { needsLayout_ = true; }
+
+    // Full screen on the desktop's own mode, or a window again (F11 switches).
+    bool isFullscreen() const;
+    void setFullscreen(bool fullscreen);
 
     // Window events go to this tracker (not owned; may be null).
     void setLifecycle(GxAppLifecycle* lifecycle) { lifecycle_ = lifecycle; }

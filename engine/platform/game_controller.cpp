@@ -150,6 +150,7 @@ void GxGameController::handleKey(const SDL_KeyboardEvent& key) {
     if (SDL_IsTextInputActive()) return;
     const bool down = key.state == SDL_PRESSED;
     const SDL_Keycode sym = key.keysym.sym;
+    if (down && hooks_.onKey && hooks_.onKey(sym)) return;
     bool* held = nullptr;
     int code = 0;
     switch (sym) {

@@ -29,6 +29,8 @@ public:
         std::function<void(int code)> onButton;
         std::function<void()> onControllersChanged;
         std::function<void()> onPauseButton;
+        // Sees every key press first; true keeps it from the game (a view over the game).
+        std::function<bool(SDL_Keycode)> onKey;
     };
 
     // A stick counts as pushed past half its travel.

@@ -119,6 +119,28 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
+bool applyFrameLayout(const gx::GxSize& frame) {
+    gx::GxEGLViewProtocol* view = gx::GxDirector::sharedDirector()->getOpenGLView();
+    if (!view || frame.width <= 0 || frame.height <= 0) return false;
+    const LaunchSettings settings = launchSettingsForFrame(frame);
+    const gx::GxSize before = view->getDesignResolutionSize();
+    view->setDesignResolutionSize(settings.designSize.width, settings.designSize.height,
+                                  gx::kResolutionNoBorder);
+    Game* game = Game::sharedGame();
+    // The sheets loaded at launch stay: the menu scale follows the height of the new design.
+    game->menuScale = game->gameScale * 768.0f / settings.designSize.height;
+    game->hasNotch = settings.hasNotch;
+    const gx::GxSize after = view->getDesignResolutionSize();
+    return after.width != before.width || after.height != before.height;
+}
+
+void AppDelegate::applicationScreenSizeChanged(int width, int height) {
+    const gx::GxSize frame(static_cast<float>(width), static_cast<float>(height));
+    if (!applyFrameLayout(frame)) return;
+    GxLog("Device resolution = %.2f x %.02f", frame.width, frame.height);
+    Game::sharedGame()->relayoutScreen();
+}
+
 void AppDelegate::applicationDidEnterBackground() {
     GxLog("ON_applicationDidEnterBackground");
     Game::sharedGame()->saveProgressAndCloud();

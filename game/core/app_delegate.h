@@ -30,7 +30,14 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // A new window size gets the launch's design resolution and menu scale for its frame (the
+    // graphics set and content scale stay) and the screen on display is laid out again.
+    void applicationScreenSizeChanged(int width, int height) override;
 };
+
+// Applies the design resolution and menu scale of a frame to the GL view and Game; returns
+// whether the design size changed.
+bool applyFrameLayout(const gx::GxSize& frame);
 
 // The one-time start of the services, run by the main menu shortly after it is first shown:
 // common sounds and particles, the cloud mirror, achievements, controllers and the launch

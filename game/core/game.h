@@ -165,6 +165,9 @@ public:
     // Screens, alerts and menu helpers.
     void refreshScreen(int screen, float delay);
     void reloadCurrentScreen();
+    // The design size changed: the screen on display is built again for it, or in a level its
+    // HUD (the level plays on).
+    void relayoutScreen();
     void showAlert(int kind, int parameter);
     bool isAlertShown();
     bool hasAlert(int kind);
@@ -175,7 +178,8 @@ public:
     bool isSceneInTransition();
     void applyMenuScale();
     gx::GxMenuItemSprite* createMenuButton(const char* name);
-    gx::GxMenuItemToggle* createLabelToggle(const std::vector<std::string>& texts);
+    // Entries wider than maxWidth points (0: no limit) are drawn smaller to fit it.
+    gx::GxMenuItemToggle* createLabelToggle(const std::vector<std::string>& texts, float maxWidth = 0);
     bool needsSystemFont() const;
     bool isArabic() const;
     static void resizeMenuItem(gx::GxNode* node, float sx, float sy);

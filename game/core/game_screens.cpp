@@ -70,6 +70,31 @@ void Game::reloadCurrentScreen() {
     }
 }
 
+void Game::relayoutScreen() {
+    gx::GxDirector* director = gx::GxDirector::sharedDirector();
+    // A transition's scenes are on their way in and out; replacing one would lose the other.
+    if (isSceneInTransition()) return;
+    switch (currentScreen) {
+        case kScreenLevel:
+            if (level) level->relayoutOverlay();
+            return;
+        case kScreenVideo:
+            return;
+        default:
+            break;
+    }
+    // The menus' frames were cut from their sheets at the old menu scale (a frame's size in
+    // points is its pixels over the content scale at loading): they load again at the new one.
+    gx::GxSpriteFrameCache::purgeSharedSpriteFrameCache();
+    if (currentScreen == kScreenLevelSelect) {
+        reloadCurrentScreen();
+        return;
+    }
+    // The screen being left is the one rebuilt: it keeps its own arrival (a title that is
+    // already in place stays in place).
+    if (gx::GxScene* scene = buildScene(currentScreen)) director->replaceScene(scene);
+}
+
 void Game::showAlert(int kind, int parameter) {
     gx::GxScene* running = runningScene();
     if (!running || currentScreen == kScreenLevel) return;
@@ -131,7 +156,7 @@ gx::GxMenuItemSprite* Game::createMenuButton(const char* name) {
     return gx::GxMenuItemSprite::create(normal, selected, disabled, nullptr, nullptr);
 }
 
-gx::GxMenuItemToggle* Game::createLabelToggle(const std::vector<std::string>& texts) {
+gx::GxMenuItemToggle* Game::createLabelToggle(const std::vector<std::string>& texts, float maxWidth) {
     gx::GxMenuItemToggle* toggle = gx::GxMenuItemToggle::create();
     if (!toggle) return nullptr;
     for (const std::string& text : texts) {
@@ -147,7 +172,15 @@ gx::GxMenuItemToggle* Game::createLabelToggle(const std::vector<std::string>& te
             GxLog("toggle label \"%s\" cannot be made", text.c_str());
             continue;
         }
-        if (gx::GxMenuItemLabel* item = gx::GxMenuItemLabel::create(label)) toggle->addSubItem(item);
+        gx::GxMenuItemLabel* item = gx::GxMenuItemLabel::create(label);
+        if (!item) continue;
+        const gx::GxSize size = label->getContentSize();
+        if (maxWidth > 0 && size.width > maxWidth) {
+            const float scale = maxWidth / size.width;
+            label->setScale(scale);
+            item->setContentSize(gx::GxSize(maxWidth, size.height * scale));
+        }
+        toggle->addSubItem(item);
     }
     toggle->setAnchorPoint(gx::GxPoint(0, 0.5f));
     toggle->setSelectedIndex(0);

@@ -48,4 +48,6 @@ public:
     virtual void showAchievementPopup(int achievement) = 0;
     virtual void setTouchControlsHidden(bool hidden) = 0;
     virtual void updateHealthBar(bool animated) = 0;
+    // Builds the backdrop and the HUD again for the director's current size; the level plays on.
+    virtual void relayoutOverlay() {}
 };

@@ -105,6 +105,24 @@ void LevelLink::setTouchControlsHidden(bool hidden) {
 void LevelLink::updateHealthBar(bool animated) {
     level_.healthChanged(animated);
 }
+void LevelLink::relayoutOverlay() {
+    auto* old = dynamic_cast<InGameMenu*>(level_.inGameMenu);
+    gx::GxNode* scene = level_.getParent();
+    if (!old || !scene) return;
+    const bool paused = old->isPauseMenuVisible();
+    // The backdrop stands against the screen's top: a new one for the new height, drawn first.
+    if (auto* back = dynamic_cast<Background*>(level_.background)) {
+        auto* fresh = new Background(&level_);
+        scene->removeChild(back, true);
+        scene->addChild(fresh, -1);
+    }
+    // The new HUD makes itself the level's overlay; the old one goes with its pop-ups.
+    auto* hud = new InGameMenu(&level_);
+    scene->removeChild(old, true);
+    scene->addChild(hud);
+    hud->updateHealthBar(false);
+    if (paused) hud->showPauseMenu(true);
+}
 
 GameLevelHost::GameLevelHost(Game& game) : game_(game) {
     bindSession(game);

@@ -42,6 +42,7 @@ public:
     void showAchievementPopup(int achievement) override;
     void setTouchControlsHidden(bool hidden) override;
     void updateHealthBar(bool animated) override;
+    void relayoutOverlay() override;
 
 private:
     Level& level_;

@@ -143,8 +143,8 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
     soundToggle->setTarget(this, gx::gxMenuSelector(&InGameMenu::onSound));
     if (gx::GxMenuItemSprite* off = game->createMenuButton("soundOff")) soundToggle->addSubItem(off);
     if (gx::GxMenuItemSprite* on = game->createMenuButton("soundOn")) soundToggle->addSubItem(on);
-    if (gxaudio::AudioEngine::sharedEngine()->getBackgroundMusicVolume() > 0)
-        soundToggle->setSelectedIndex(1);
+    // A toggle made empty shows no entry until one is chosen, so both states are chosen.
+    soundToggle->setSelectedIndex(gxaudio::AudioEngine::sharedEngine()->getBackgroundMusicVolume() > 0 ? 1 : 0);
     placeItem(soundToggle, W / 2 + 50, H / 2);
     soundToggle->setScale(0.8f);
     soundToggle->setTag(4103);

@@ -100,12 +100,13 @@ Options::Options() {
     const bool rtl = game->isArabic();
     int k = 1;
     for (const Row& row : rows) {
-        gx::GxMenuItemToggle* toggle = game->createLabelToggle(row.entries);
+        // A value wider than its half of the screen is drawn smaller (long language names).
+        gx::GxMenuItemToggle* toggle = game->createLabelToggle(row.entries, W / 2 - 30 - m * W);
         toggle->setTarget(this, gx::gxMenuSelector(row.handler));
         toggle->setSelectedIndex(row.second ? 1 : 0);
         toggle->setPosition(gx::GxPoint(W / 2, H - k * B));
         toggle->setTag(row.tag);
-        if (gx::GxNode* caption = screens::rowText(row.caption, false)) {
+        if (gx::GxNode* caption = screens::rowCaption(row.caption)) {
             caption->setAnchorPoint(gx::GxPoint(rtl ? 0 : 1, 0.5f));
             caption->setPosition(toggle->getPosition());
             addChild(caption);

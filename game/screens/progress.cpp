@@ -43,7 +43,10 @@ Progress::Progress() {
     cloudItem->setAnchorPoint(gx::GxPoint(0, 0.5f));
     cloudItem->setPosition(gx::GxPoint(W / 2 + 50, H - 3 * B));
     cloudItem->setEnabled(game->isCloudAvailable());
-    if (gx::GxNode* caption = screens::rowText("CLOUD_IOS", false)) {
+    if (gx::GxNode* caption = screens::rowCaption("CLOUD_IOS")) {
+        // A long caption is drawn smaller to end at the switch and still start on the screen.
+        const float room = W / 2 + 50 - 20;
+        if (caption->getContentSize().width > room) caption->setScale(room / caption->getContentSize().width);
         caption->setAnchorPoint(gx::GxPoint(1, 0.5f));
         caption->setPosition(cloudItem->getPosition());
         addChild(caption);

@@ -1,5 +1,7 @@
 #include "game/screens/screen_kit.h"
 
+#include <string>
+
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/labels/label_bm_font.h"
@@ -70,14 +72,25 @@ gx::GxMenu* addReturnMenu(gx::GxLayer* layer, void (gx::GxObject::*handler)(gx::
     return menu;
 }
 
-gx::GxNode* rowText(const char* key, bool selectable) {
-    const char* text = localize(key, nullptr);
+namespace {
+
+gx::GxNode* rowLabel(const char* text, bool selectable) {
     if (Game::sharedGame()->needsSystemFont()) {
         gx::GxLabelTTF* label = gx::GxLabelTTF::create(text, "HelveticaNeue-CondensedBlack", 58);
         if (label && selectable) label->setFontFillColor(gx::gxColor3B{204, 51, 51});
         return label;
     }
     return gx::GxLabelBMFont::create(text, selectable ? "titlesInv.fnt" : "titles.fnt");
+}
+
+}  // namespace
+
+gx::GxNode* rowText(const char* key, bool selectable) {
+    return rowLabel(localize(key, nullptr), selectable);
+}
+
+gx::GxNode* rowCaption(const char* key) {
+    return rowLabel((std::string(localize(key, nullptr)) + " ").c_str(), false);
 }
 
 }  // namespace screens

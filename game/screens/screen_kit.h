@@ -46,6 +46,9 @@ gx::GxMenu* addReturnMenu(gx::GxLayer* layer, void (gx::GxObject::*handler)(gx::
 // entries red); otherwise the bitmap font "titles.fnt" (captions) or "titlesInv.fnt"
 // (selectable entries). Null when no label can be made.
 gx::GxNode* rowText(const char* key, bool selectable);
+// A row's caption (not selectable) that stands against its value at the centre line: the text
+// ends in a space, which keeps a gap between the two in either writing direction.
+gx::GxNode* rowCaption(const char* key);
 
 // A sprite of a frame, or an empty sprite when the frame is missing (the screen still works).
 gx::GxSprite* frameSprite(const char* frame);

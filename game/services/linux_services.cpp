@@ -174,7 +174,7 @@ LinuxControllerBridge::LinuxControllerBridge() : helper_(new gx::GxGameControlle
     gx::GxGameController::Hooks hooks;
     hooks.onButton = [](int code) {
         if (GameCenterOverlay::isShown()) {
-            GameCenterOverlay::closeShown();
+            GameCenterOverlay::handleButton(code);
             return;
         }
         Game* game = Game::sharedGame();
@@ -188,6 +188,7 @@ LinuxControllerBridge::LinuxControllerBridge() : helper_(new gx::GxGameControlle
         game->onControllerButton(code, true);
     };
     hooks.onControllersChanged = [] { Game::sharedGame()->onControllersChanged(); };
+    hooks.onKey = [](SDL_Keycode key) { return GameCenterOverlay::handleKey(key); };
     hooks.onPauseButton = [] {
         if (GameCenterOverlay::isShown()) {
             GameCenterOverlay::closeShown();

@@ -2,7 +2,8 @@
 // in the resource search paths wins when its bare name matches), HarfBuzz shapes and FriBiDi
 // orders right-to-left runs. A character the chosen font lacks is drawn, run by run, with a font
 // that has it (fontconfig's coverage query), so text in any script shows no empty boxes. Measuring, wrapping and placement follow the label rules: lines
-// break at "\n" and wrap at spaces inside the constraint width; the text box sits at the
+// break at "\n" and wrap inside the constraint width at spaces or between characters of scripts
+// written without spaces (a word too wide for a line is cut); the text box sits at the
 // vertical alignment's start row, each line aligned horizontally within the box.
 #include <fontconfig/fontconfig.h>
 #include <fribidi.h>
@@ -398,24 +399,63 @@ std::u32string decodeUtf8(const char* text) {
     return out;
 }
 
-// Breaks one paragraph into lines no wider than maxWidth, at spaces where it can.
+// Scripts written without spaces (Han, kana, fullwidth forms): a line may break before any of
+// their characters.
+bool breaksAnywhere(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x2FA1F);
+}
+
+// Punctuation that must not begin a line (closing marks and stops, East Asian and Latin).
+bool staysWithPrevious(char32_t c) {
+    static const std::u32string kClosing = U"\u3001\u3002\uFF0C\uFF0E\uFF1A\uFF1B\uFF01\uFF1F\uFF09\u300D\u300F\u3011"
+                                           U"\u30FC\u3005\u309D\u309E\u30FD\u30FE\u3063\u30C3\u3083\u30E3\u3085"
+                                           U"\u30E5\u3087\u30E7\u3041\u30A1\u3043\u30A3\u3045\u30A5\u3047\u30A7"
+                                           U"\u3049\u30A9.,:;!?)]}%";
+    return kClosing.find(c) != std::u32string::npos;
+}
+
+// Breaks one paragraph into lines no wider than maxWidth: at spaces, before a character of a
+// script written without spaces, and inside a word only when the word alone is too wide.
 std::vector<std::u32string> wrap(TextEngine& engine, const std::u32string& paragraph, float maxWidth) {
+    // Units that cannot be split, each with whether a space stood before it.
+    struct Unit {
+        std::u32string text;
+        bool spaceBefore;
+    };
+    std::vector<Unit> units;
+    bool space = false;
+    for (char32_t c : paragraph) {
+        if (c == U' ') {
+            space = true;
+            continue;
+        }
+        const bool glued = !units.empty() && !space &&
+                           (staysWithPrevious(c) || !(breaksAnywhere(c) || breaksAnywhere(units.back().text.back())));
+        if (glued)
+            units.back().text += c;
+        else
+            units.push_back({std::u32string(1, c), space && !units.empty()});
+        space = false;
+    }
     std::vector<std::u32string> lines;
     std::u32string current;
-    size_t i = 0;
-    while (i < paragraph.size()) {
-        size_t end = paragraph.find(U' ', i);
-        std::u32string word =
-            paragraph.substr(i, end == std::u32string::npos ? std::u32string::npos : end - i);
-        std::u32string candidate = current.empty() ? word : current + U' ' + word;
-        if (current.empty() || engine.layout(candidate, nullptr) <= maxWidth) {
+    auto fits = [&](const std::u32string& text) { return engine.layout(text, nullptr) <= maxWidth; };
+    for (const Unit& unit : units) {
+        std::u32string candidate = current.empty() ? unit.text : current + (unit.spaceBefore ? U" " : U"") + unit.text;
+        if (current.empty() || fits(candidate)) {
             current = candidate;
         } else {
             lines.push_back(current);
-            current = word;
+            current = unit.text;
         }
-        if (end == std::u32string::npos) break;
-        i = end + 1;
+        // A word wider than the whole line is cut where the line is full.
+        while (current.size() > 1 && !fits(current)) {
+            size_t keep = current.size() - 1;
+            while (keep > 1 && !fits(current.substr(0, keep))) --keep;
+            lines.push_back(current.substr(0, keep));
+            current = current.substr(keep);
+        }
     }
     lines.push_back(current);
     return lines;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/input/egl_touch_delegate.h"
@@ -15,6 +16,7 @@
 #include "engine/base/input/touch_dispatcher.h"
 #include "engine/base/set.h"
 #include "engine/platform/app_lifecycle.h"
+#include "engine/platform/application.h"
 #include "engine/platform/eagl_view_text_input.h"
 #include "engine/platform/egl_view.h"
 #include "engine/scene/director.h"
@@ -411,6 +413,54 @@ TEST_F(EAGLViewDirectorTest, ResizeLaysTheDesignResolutionAndProjectionOutAgain)
         EXPECT_EQ(view->getDesignResolutionSize().width, c.designBack.width);
         EXPECT_EQ(view->getDesignResolutionSize().height, c.designBack.height);
     }
+}
+
+// The application hears of every new drawable size before the frame at the new size is drawn,
+// so it can choose a design resolution for it: what it sets is what that frame is drawn with.
+TEST_F(EAGLViewDirectorTest, TheApplicationChoosesTheDesignForANewSizeBeforeItIsDrawn) {
+    class ResizingApp : public GxApplication {
+    public:
+        bool applicationDidFinishLaunching() override { return true; }
+        void applicationDidEnterBackground() override {}
+        void applicationWillEnterForeground() override {}
+        void applicationScreenSizeChanged(int width, int height) override {
+            sizes.push_back({width, height});
+            framesAtCall = GxDirector::sharedDirector()->getTotalFrames();
+            GxEGLView::sharedOpenGLView()->setDesignResolutionSize(
+                1024, 1024.0f * static_cast<float>(height) / static_cast<float>(width), kResolutionNoBorder);
+        }
+        std::vector<std::pair<int, int>> sizes;
+        uint32_t framesAtCall = 0;
+    };
+    ResizingApp app;
+    view->setDesignResolutionSize(1024, 640, kResolutionNoBorder);
+    const uint32_t frames = director->getTotalFrames();
+    SDL_SetWindowSize(surface->window(), 400, 300);
+    surface->pumpEvents();
+    ASSERT_EQ(app.sizes, (std::vector<std::pair<int, int>>{{400, 300}}));
+    EXPECT_EQ(app.framesAtCall, frames);
+    EXPECT_EQ(director->getTotalFrames(), frames + 1);
+    EXPECT_EQ(director->getWinSize().height, 768.0f);
+    const GxRect& rect = view->getViewPortRect();
+    EXPECT_NEAR(rect.size.width, 400.0f, 1e-3f);
+    EXPECT_NEAR(rect.size.height, 300.0f, 1e-3f);
+}
+
+// F11 switches between full screen (the desktop's own mode) and the window.
+TEST_F(EAGLViewTest, F11SwitchesFullScreen) {
+    auto f11 = [&] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F11;
+        surface->handleEvent(e);
+    };
+    EXPECT_FALSE(surface->isFullscreen());
+    f11();
+    EXPECT_TRUE(surface->isFullscreen());
+    f11();
+    EXPECT_FALSE(surface->isFullscreen());
+    surface->setFullscreen(true);
+    EXPECT_TRUE(surface->isFullscreen());
 }
 
 // Before any design resolution is set the design size is the frame, in pixels, and keeps

@@ -287,6 +287,77 @@ TEST_F(BundleArtTest, ContactSheetOfTheSharedSheetsIsDrawn) {
     std::ofstream(dir + "/contact_sheet.png", std::ios::binary) << kxtools::pngFile(width(), height(), topDown, false);
 }
 
+// Each ball skin looks like what its name says, in the skins screen's picture and in the
+// ball's own sheet, at both scales: measured as shares of the ball's pixels by colour.
+TEST_F(BundleArtTest, EveryBallSkinLooksLikeItsName) {
+    struct Share {
+        const char* colour;
+        double atLeast;
+    };
+    struct Skin {
+        int ball;
+        const char* name;
+        std::vector<Share> shares;
+    };
+    const Skin skins[] = {
+        {2, "Football", {{"white", 0.25}, {"black", 0.1}}},
+        {3, "Tennis Ball", {{"yellow-green", 0.4}, {"white", 0.03}}},
+        {4, "Beach Ball", {{"red", 0.06}, {"blue", 0.06}, {"gold", 0.06}, {"white", 0.06}}},
+        {5, "Disco Ball", {{"grey", 0.4}}},
+        {6, "Pumpkin", {{"orange", 0.4}}},
+        {7, "Planet", {{"blue", 0.3}, {"green", 0.1}}},
+        {8, "Golden Ball", {{"gold", 0.4}}},
+    };
+    auto is = [](const std::string& colour, int r, int g, int b) {
+        const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+        if (colour == "white") return lo > 200;
+        if (colour == "black") return hi < 70;
+        if (colour == "grey") return hi - lo < 35 && hi > 100 && hi < 245;
+        if (colour == "yellow-green") return g > 170 && g > r && r > 140 && g > b + 60;
+        if (colour == "gold") return r > 200 && g > 150 && r >= g && r - b > 100;
+        if (colour == "orange") return r > 200 && g > 90 && g < 190 && r - b > 110;
+        if (colour == "red") return r > 200 && g < 110 && b < 110;
+        if (colour == "blue") return b > 160 && r < 120 && b > g;
+        if (colour == "green") return g > 150 && g > r + 40 && g > b + 40;
+        return false;
+    };
+    for (int scale : {1, 2}) {
+        useScale(scale);
+        ASSERT_NE(load("Menu"), nullptr);
+        for (const Skin& skin : skins) {
+            char sheet[16], player[32], picture[32];
+            std::snprintf(sheet, sizeof sheet, "Player_%02d", skin.ball);
+            std::snprintf(player, sizeof player, "player_%02d_0001", skin.ball);
+            std::snprintf(picture, sizeof picture, "character_%02d", skin.ball);
+            ASSERT_NE(load(sheet), nullptr) << sheet;
+            for (const char* frame : {picture, player}) {
+                SCOPED_TRACE(std::string(skin.name) + " " + frame + " at scale " + std::to_string(scale));
+                gl().clear(0, 0, 0, 0);
+                GxSprite* sprite = GxSprite::createWithSpriteFrameName(frame);
+                ASSERT_NE(sprite, nullptr);
+                const GxSize size = sprite->getContentSize();
+                sprite->setScale(300 / std::max(size.width, size.height));
+                sprite->setPosition(GxPoint(200, 200));
+                sprite->visit();
+                const std::vector<uint8_t> pixels = gl().readPixels();
+                std::map<std::string, int> counts;
+                int ball = 0;
+                for (size_t i = 0; i < pixels.size(); i += 4) {
+                    if (pixels[i + 3] < 250) continue;  // around the ball
+                    ++ball;
+                    for (const Share& share : skin.shares)
+                        counts[share.colour] += is(share.colour, pixels[i], pixels[i + 1], pixels[i + 2]);
+                }
+                ASSERT_GT(ball, 20000);
+                for (const Share& share : skin.shares)
+                    EXPECT_GE(static_cast<double>(counts[share.colour]) / ball, share.atLeast) << share.colour;
+            }
+            unload(sheet);
+        }
+        unload("Menu");
+    }
+}
+
 TEST_F(BundleArtTest, EveryLanguageRendersWithTheFontsTheGameUses) {
     useScale(1);
     const int w = 640, lineH = 48;

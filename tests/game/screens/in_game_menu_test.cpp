@@ -8,9 +8,11 @@
 #include <cmath>
 
 #include "engine/base/scheduler.h"
+#include "engine/platform/audio/audio_engine.h"
 #include "engine/scene/director.h"
 #include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/menu_item_sprite.h"
+#include "engine/scene/menu_item_toggle.h"
 #include "engine/scene/progress_timer.h"
 #include "engine/scene/render/draw_node.h"
 #include "engine/scene/scene.h"
@@ -172,6 +174,23 @@ TEST_F(InGameMenuTest, AControllerHidesTheTouchControlsAndRecentresThePanel) {
     hud_->setTouchControlsHidden(false);
     EXPECT_TRUE(hud_->jumpButton->isVisible());
     EXPECT_EQ(hud_->exitButton->getPosition().x, 1024 / 2 - 150);
+}
+
+// The panel's sound button shows the state of the music, off as well as on.
+TEST_F(InGameMenuTest, ThePanelsSoundButtonIsThereWithTheMusicOffOrOn) {
+    for (float volume : {0.0f, 1.0f}) {
+        SCOPED_TRACE(volume);
+        gxaudio::AudioEngine::sharedEngine()->setBackgroundMusicVolume(volume);
+        enter();
+        EXPECT_EQ(hud_->soundToggle->getSelectedIndex(), volume > 0 ? 1u : 0u);
+        auto* shown = hud_->soundToggle->getChildByTag(gx::kGxCurrentItemTag);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown, hud_->soundToggle->getSubItems()->objectAtIndex(volume > 0 ? 1 : 0));
+        scene_->onExit();
+        scene_->cleanup();
+        scene_->release();
+        scene_ = nullptr;
+    }
 }
 
 testing::AssertionResult at(gx::GxNode* node, float x, float y) {

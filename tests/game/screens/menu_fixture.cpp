@@ -181,9 +181,8 @@ std::string MenuTest::screenshot(const std::string& name) {
     for (int y = 0; y < kPixelsHigh; ++y)
         std::copy_n(glRows.begin() + static_cast<std::ptrdiff_t>(stride * (kPixelsHigh - 1 - y)), stride,
                     rows.begin() + static_cast<std::ptrdiff_t>(stride * y));
-    const std::string dir = std::string(KX_ARTEFACTS_DIR) + "/screens";
-    std::filesystem::create_directories(dir);
-    const std::string path = dir + "/" + name + ".png";
+    const std::string path = std::string(KX_ARTEFACTS_DIR) + "/screens/" + name + ".png";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << kxtools::pngFile(kPixelsWide, kPixelsHigh, rows, false);
     return path;
 }

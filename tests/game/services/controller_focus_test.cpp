@@ -6,6 +6,7 @@
 
 #include "engine/base/scheduler.h"
 #include "engine/scene/director.h"
+#include "engine/scene/egl_view_protocol.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/menu_item.h"
 #include "engine/scene/scene.h"
@@ -34,11 +35,22 @@ private:
     std::vector<int>* activations_ = nullptr;
 };
 
+// A view of 512 x 384 points, so the overlay has a screen to lay its list out on.
+class FocusTestView : public gx::GxEGLViewProtocol {
+public:
+    FocusTestView() { setFrameSize(512, 384); }
+    void end() override {}
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override {}
+    void setIMEKeyboardState(bool) override {}
+};
+
 // GL is there for the overlay's labels.
 class ControllerFocusTest : public kxtest::PixelGlTest {
 protected:
     void SetUp() override {
         kxtest::PixelGlTest::SetUp();
+        director()->setOpenGLView(&view_);
         setenv("XDG_DATA_HOME", (temp_.path() + "/xdg").c_str(), 1);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
         game_ = Game::sharedGame();
@@ -69,6 +81,7 @@ protected:
         kxtest::sendKey(sym, false);
     }
 
+    FocusTestView view_;
     kxtest::TempDir temp_;
     Game* game_ = nullptr;
     std::vector<int> activations_;
@@ -90,15 +103,35 @@ TEST_F(ControllerFocusTest, KeysMoveTheFocusAndActivateTheFocusedItem) {
     EXPECT_TRUE(game_->controllers()->isController());
 }
 
-TEST_F(ControllerFocusTest, APressClosesTheGameServiceOverlayAndDoesNothingElse) {
+// The achievements view scrolls on the arrow and page keys and closes on Escape, Enter or
+// Space; while it is shown no key reaches the menu behind it.
+TEST_F(ControllerFocusTest, TheGameServiceViewScrollsAndClosesOnItsKeysAndNothingElseMoves) {
     press(SDLK_DOWN);
     ASSERT_EQ(game_->focusTag, 1202);
-    game_->gameKit()->showAchievements();
-    ASSERT_TRUE(GameCenterOverlay::isShown());
-    press(SDLK_RETURN);
-    EXPECT_FALSE(GameCenterOverlay::isShown());
-    EXPECT_TRUE(activations_.empty());
-    EXPECT_EQ(game_->focusTag, 1202);
+    for (SDL_Keycode closing : {SDLK_RETURN, SDLK_SPACE, SDLK_ESCAPE}) {
+        SCOPED_TRACE(SDL_GetKeyName(closing));
+        game_->gameKit()->showAchievements();
+        ASSERT_TRUE(GameCenterOverlay::isShown());
+        auto* view = dynamic_cast<GameCenterOverlay*>(
+            director()->getRunningScene()->getChildByTag(0x6b78676b));
+        ASSERT_NE(view, nullptr);
+        ASSERT_GT(view->maxScrollOffset(), 0);
+        press(SDLK_DOWN);
+        press(SDLK_DOWN);
+        const float twoRows = view->scrollOffset();
+        EXPECT_GT(twoRows, 0);
+        press(SDLK_UP);
+        EXPECT_NEAR(view->scrollOffset(), twoRows / 2, 0.01);
+        press(SDLK_END);
+        EXPECT_FLOAT_EQ(view->scrollOffset(), view->maxScrollOffset());
+        press(SDLK_LEFT);  // swallowed
+        EXPECT_TRUE(GameCenterOverlay::isShown());
+        press(closing);
+        EXPECT_FALSE(GameCenterOverlay::isShown());
+        EXPECT_TRUE(activations_.empty());
+        EXPECT_EQ(game_->focusTag, 1202);
+        EXPECT_FALSE(director()->isPaused());
+    }
 }
 
 TEST_F(ControllerFocusTest, ThePauseKeyPausesAndResumesOnlyALevel) {

@@ -7,6 +7,8 @@
 #include "engine/scene/egl_view_protocol.h"
 #include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/scene.h"
+#include "game/core/game_tables.h"
+#include "game/core/localization.h"
 #include "game/services/game_kit_helper.h"
 #include "tests/engine/scene/render/pixel_gl_fixture.h"
 #include "tests/game/services/artefact.h"
@@ -29,18 +31,21 @@ TEST_F(GameCenterOverlayTest, ListsTheAchievementsOverADimmedScreen) {
     auto tick = [] { gx::GxDirector::sharedDirector()->getScheduler()->update(1.0f / 60); };
     tick();
     tick();
-    helper.reportAchievement("Krullex4Free_A01", 100, false);
-    helper.reportAchievement("grp.Krullex4Free_A01", 100, false);
-    helper.reportAchievement("Krullex4Free_A02", 25, false);
+    helper.reportAchievement(kAchievementIds[0], 100, false);
+    helper.reportAchievement(std::string("grp.") + kAchievementIds[0], 100, false);
+    helper.reportAchievement(kAchievementIds[1], 25, false);
     helper.submitScore(150, "Krullex4Free_TimeAttack");
 
     auto* achievements =
         GameCenterOverlay::create(GameCenterOverlay::kAchievements, helper,
                                   gx::GxSize(static_cast<float>(width()), static_cast<float>(height())));
     ASSERT_NE(achievements, nullptr);
-    EXPECT_EQ(achievements->rows(),
-              (std::vector<std::string>{"Krullex4Free_A01  100%", "Krullex4Free_A02  25%",
-                                        "Tap or press any key to close"}));
+    // All 80 in order, by their localised names (no "grp." copies), with the player's progress.
+    const std::vector<std::string>& rows = achievements->rows();
+    ASSERT_EQ(rows.size(), 80u);
+    EXPECT_EQ(rows[0], std::string(localize("ACH_0001", nullptr)) + "  100%");
+    EXPECT_EQ(rows[1], std::string(localize("ACH_0002", nullptr)) + "  25%");
+    EXPECT_EQ(rows[79], std::string(localize("ACH_0080", nullptr)) + "  0%");
     auto* board = GameCenterOverlay::create(GameCenterOverlay::kLeaderboard, helper, gx::GxSize(100, 100));
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->rows().front(), "Krullex4Free_TimeAttack:  Ada  150");
@@ -52,7 +57,7 @@ TEST_F(GameCenterOverlayTest, ListsTheAchievementsOverADimmedScreen) {
     kxtest::Rgba corner = gl().pixel(width() - 2, 1);
     corner.a = 0;
     EXPECT_TRUE(kxtest::nearColor(corner, kxtest::Rgba{8, 16, 32, 0}, 3)) << corner;
-    // ...and the text is drawn in white somewhere in the list area.
+    // ...and the panel is drawn in a light colour behind the list.
     std::vector<uint8_t> pixels = gl().readPixels();
     int bright = 0;
     for (size_t i = 0; i < pixels.size(); i += 4) bright += pixels[i] > 200 && pixels[i + 2] > 200 ? 1 : 0;

@@ -11,46 +11,145 @@ namespace kxart {
 namespace {
 
 
-Rgb skinColour(int skin) { return colour("skin" + std::to_string(skin)); }
+// Each skin's ground colour: what its name says it is (ball 1 the game's own yellow ball,
+// 2 Football, 3 Tennis Ball, 4 Beach Ball, 5 Disco Ball, 6 Pumpkin, 7 Planet, 8 Golden Ball);
+// 0 is the plain red ball of the title screen.
+Rgb skinColour(int skin) {
+    switch (skin) {
+        case 0: return colour("skin2");
+        case 2: return colour("white");
+        case 3: return hex(0xcfe03a);
+        case 4: return colour("white");
+        case 5: return colour("silver");
+        case 6: return hex(0xf08a24);
+        case 7: return colour("water");
+        case 8: return colour("gold");
+        default: return colour("skin1");
+    }
+}
 
-// A skin's own mark, so the eight balls differ beyond their colour.
+// A regular polygon path.
+void polygonPath(cairo_t* cr, double cx, double cy, double r, int sides, double turn) {
+    for (int i = 0; i < sides; ++i) {
+        const double a = turn + i * 2 * kPi / sides;
+        if (i == 0)
+            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else
+            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+// What makes each skin the thing it is named after, drawn over its ground colour.
 void skinPattern(cairo_t* cr, double cx, double cy, double r, int skin) {
     cairo_save(cr);
     circlePath(cr, cx, cy, r);
     cairo_clip(cr);
-    Rgb c = darker(skinColour(skin), 0.18);
-    setColour(cr, c);
     switch (skin) {
-        case 2:  // stripes
-            for (int i = -3; i <= 3; ++i) cairo_rectangle(cr, cx + i * r * 0.55 - r * 0.1, cy - r, r * 0.2, 2 * r);
-            cairo_fill(cr);
-            break;
-        case 3:  // spots
-            for (int i = 0; i < 7; ++i) circlePath(cr, cx + r * std::cos(i * 0.9) * 0.75, cy + r * std::sin(i * 0.9) * 0.75, r * 0.13);
-            cairo_fill(cr);
-            break;
-        case 4:  // a band
-            cairo_rectangle(cr, cx - r, cy + r * 0.35, 2 * r, r * 0.25);
-            cairo_fill(cr);
-            break;
-        case 5:  // leaf on top
-            cairo_move_to(cr, cx, cy - r);
-            cairo_curve_to(cr, cx + r * 0.4, cy - r * 1.2, cx + r * 0.6, cy - r * 0.8, cx + r * 0.3, cy - r * 0.65);
-            cairo_fill(cr);
-            break;
-        case 6:  // half shade
-            cairo_rectangle(cr, cx - r, cy + r * 0.5, 2 * r, r);
-            cairo_fill(cr);
-            break;
-        case 7:  // football panels
+        case 2: {  // Football: black pentagons joined by seams
             setColour(cr, colour("black"));
-            star(cr, cx, cy + r * 0.55, r * 0.25, r * 0.18, 5);
-            star(cr, cx - r * 0.75, cy - r * 0.1, r * 0.2, r * 0.15, 5);
-            star(cr, cx + r * 0.75, cy - r * 0.1, r * 0.2, r * 0.15, 5);
+            polygonPath(cr, cx, cy, r * 0.3, 5, -kPi / 2);
+            cairo_fill(cr);
+            cairo_set_line_width(cr, r * 0.05);
+            for (int i = 0; i < 5; ++i) {
+                const double a = -kPi / 2 + i * 2 * kPi / 5;
+                const double px = cx + r * 0.92 * std::cos(a), py = cy + r * 0.92 * std::sin(a);
+                polygonPath(cr, px, py, r * 0.27, 5, a + kPi);
+                cairo_fill(cr);
+                cairo_move_to(cr, cx + r * 0.3 * std::cos(a), cy + r * 0.3 * std::sin(a));
+                cairo_line_to(cr, cx + r * 0.66 * std::cos(a), cy + r * 0.66 * std::sin(a));
+                cairo_stroke(cr);
+            }
+            break;
+        }
+        case 3:  // Tennis Ball: two white seams curving round the felt
+            setColour(cr, colour("white"));
+            cairo_set_line_width(cr, r * 0.1);
+            cairo_arc(cr, cx - r * 1.25, cy, r * 0.95, -kPi / 2.2, kPi / 2.2);
+            cairo_stroke(cr);
+            cairo_arc(cr, cx + r * 1.25, cy, r * 0.95, kPi - kPi / 2.2, kPi + kPi / 2.2);
+            cairo_stroke(cr);
+            break;
+        case 4: {  // Beach Ball: coloured panels meeting at the pole
+            const Rgb panels[] = {colour("laser"), colour("gold"), colour("waterDeep"), colour("white"),
+                                  colour("green"), colour("white")};
+            const double px = cx - r * 0.25, py = cy - r * 0.3;
+            for (int i = 0; i < 6; ++i) {
+                const double a0 = i * 2 * kPi / 6, a1 = (i + 1) * 2 * kPi / 6;
+                cairo_move_to(cr, px, py);
+                cairo_line_to(cr, px + 3 * r * std::cos(a0), py + 3 * r * std::sin(a0));
+                cairo_line_to(cr, px + 3 * r * std::cos(a1), py + 3 * r * std::sin(a1));
+                cairo_close_path(cr);
+                setColour(cr, panels[i]);
+                cairo_fill(cr);
+            }
+            circlePath(cr, px, py, r * 0.12);
+            setColour(cr, colour("white"));
             cairo_fill(cr);
             break;
-        case 8:  // star
-            setColour(cr, colour("gold"));
+        }
+        case 5: {  // Disco Ball: a grid of mirror tiles, some catching the light
+            const int n = 7;
+            const double tile = 2 * r / n;
+            for (int row = 0; row < n; ++row) {
+                for (int col = 0; col < n; ++col) {
+                    const double shade = hash01(row * 11 + col, 5);
+                    const Rgb c = shade > 0.8 ? colour("white") : shade > 0.45 ? colour("metalLight")
+                                                                              : colour("silverDark");
+                    cairo_rectangle(cr, cx - r + col * tile + tile * 0.06, cy - r + row * tile + tile * 0.06,
+                                    tile * 0.88, tile * 0.88);
+                    setColour(cr, c);
+                    cairo_fill(cr);
+                }
+            }
+            setColour(cr, colour("white"));
+            star(cr, cx + r * 0.45, cy - r * 0.5, r * 0.28, r * 0.06, 4);
+            cairo_fill(cr);
+            break;
+        }
+        case 6:  // Pumpkin: ribs and a green stalk
+            setColour(cr, darker(skinColour(6), 0.25));
+            cairo_set_line_width(cr, r * 0.07);
+            for (int i = -2; i <= 2; ++i) {
+                cairo_save(cr);
+                cairo_translate(cr, cx, cy);
+                cairo_scale(cr, 0.25 + 0.2 * std::abs(i), 1.0);
+                cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
+                cairo_restore(cr);
+                cairo_stroke(cr);
+            }
+            cairo_rectangle(cr, cx - r * 0.09, cy - r * 1.05, r * 0.18, r * 0.3);
+            setColour(cr, colour("greenDark"));
+            cairo_fill(cr);
+            break;
+        case 7:  // Planet: green land on a blue sea, white clouds
+            setColour(cr, colour("green"));
+            cairo_move_to(cr, cx - r * 0.9, cy - r * 0.3);
+            cairo_curve_to(cr, cx - r * 0.5, cy - r * 0.8, cx - r * 0.1, cy - r * 0.5, cx - r * 0.2, cy - r * 0.1);
+            cairo_curve_to(cr, cx - r * 0.3, cy + r * 0.3, cx - r * 0.7, cy + r * 0.4, cx - r * 0.9, cy - r * 0.3);
+            cairo_fill(cr);
+            cairo_move_to(cr, cx + r * 0.2, cy + r * 0.2);
+            cairo_curve_to(cr, cx + r * 0.6, cy - r * 0.1, cx + r * 1.0, cy + r * 0.2, cx + r * 0.8, cy + r * 0.6);
+            cairo_curve_to(cr, cx + r * 0.6, cy + r * 0.9, cx + r * 0.2, cy + r * 0.7, cx + r * 0.2, cy + r * 0.2);
+            cairo_fill(cr);
+            setColour(cr, colour("white"), 0.85);
+            cairo_set_line_width(cr, r * 0.08);
+            cairo_move_to(cr, cx - r * 0.6, cy + r * 0.75);
+            cairo_line_to(cr, cx - r * 0.1, cy + r * 0.75);
+            cairo_move_to(cr, cx + r * 0.1, cy - r * 0.7);
+            cairo_line_to(cr, cx + r * 0.55, cy - r * 0.7);
+            cairo_stroke(cr);
+            break;
+        case 8:  // Golden Ball: a bright sheen and a star
+            setColour(cr, colour("white"), 0.55);
+            cairo_save(cr);
+            cairo_translate(cr, cx - r * 0.4, cy - r * 0.45);
+            cairo_rotate(cr, -0.6);
+            cairo_scale(cr, 1.0, 0.45);
+            cairo_arc(cr, 0, 0, r * 0.35, 0, 2 * kPi);
+            cairo_restore(cr);
+            cairo_fill(cr);
+            setColour(cr, colour("goldDark"));
             star(cr, cx + r * 0.55, cy + r * 0.5, r * 0.25, r * 0.1, 5);
             cairo_fill(cr);
             break;
@@ -473,8 +572,14 @@ void addHudSheets(std::vector<SheetRecipe>& out) {
             cairo_curve_to(cr, -w * 0.1, h * 0.45, w * 0.15, -h * 0.1, w / 2, h * 0.25);
             cairo_curve_to(cr, w * 0.85, -h * 0.1, w * 1.1, h * 0.45, w / 2, h * 0.92);
             cairo_close_path(cr);
-            fillOutlined(cr, k == 1 ? colour("greyDark") : colour("black"), w * 0.06, colour("outline"));
-            if (k == 2) {
+            // The boss's hearts stand on any backdrop, light or dark: a deep violet heart with a
+            // light rim, and an empty frame that stays dark with the same rim.
+            fillOutlined(cr, k == 1 ? hex(0x7a1fa8) : colour("black"), w * 0.09, colour("white"));
+            if (k == 1) {
+                circlePath(cr, w * 0.32, h * 0.32, w * 0.08);
+                setColour(cr, colour("white"), 0.8);
+                cairo_fill(cr);
+            } else {
                 setColour(cr, colour("grey"));
                 cairo_set_line_width(cr, w * 0.05);
                 cairo_move_to(cr, w / 2, h * 0.25);

@@ -132,13 +132,16 @@ void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s, 
             cairo_stroke(cr);
         }
     } else if (name == "mover") {
-        for (int side = -1; side <= 1; side += 2) {
-            cairo_move_to(cr, cx + side * s * 0.45, cy);
-            cairo_line_to(cr, cx + side * s * 0.1, cy - s * 0.3);
-            cairo_line_to(cr, cx + side * s * 0.1, cy + s * 0.3);
-            cairo_close_path(cr);
-            cairo_fill(cr);
-        }
+        // One arrow pointing right: the move-left control is the same picture mirrored.
+        cairo_move_to(cr, cx + s * 0.42, cy);
+        cairo_line_to(cr, cx + s * 0.02, cy - s * 0.36);
+        cairo_line_to(cr, cx + s * 0.02, cy - s * 0.14);
+        cairo_line_to(cr, cx - s * 0.4, cy - s * 0.14);
+        cairo_line_to(cr, cx - s * 0.4, cy + s * 0.14);
+        cairo_line_to(cr, cx + s * 0.02, cy + s * 0.14);
+        cairo_line_to(cr, cx + s * 0.02, cy + s * 0.36);
+        cairo_close_path(cr);
+        cairo_fill(cr);
     } else if (name == "jumper") {
         cairo_move_to(cr, cx, cy - s * 0.45);
         cairo_line_to(cr, cx + s * 0.38, cy + s * 0.05);
@@ -289,14 +292,16 @@ void addMenuSheets(std::vector<SheetRecipe>& out) {
         hills(cr, w, h, 0.82, colour("grassDark"), 2.0);
         for (int i = 0; i < 6; ++i) tree(cr, w * (0.08 + i * 0.17), h * (0.74 + 0.03 * (i % 2)), h * 0.22, colour("greenDark"));
     });
+    // The backdrop of the sub-screens is dark: the texts drawn on it are white, grey, blue and
+    // red in the system font without an outline, and every one of them needs the contrast.
     back.addSamePixels("back0", 1024, 768, [](cairo_t* cr, double w, double h) {
-        sky(cr, w, h, colour("panel"), colour("panelDark"));
+        sky(cr, w, h, hex(0x1c2238), hex(0x0f1220));
         for (int i = 0; i < 40; ++i) {
             circlePath(cr, w * hash01(i, 1), h * hash01(i, 2), h * (0.03 + 0.08 * hash01(i, 3)));
-            setColour(cr, colour("white"), 0.18);
+            setColour(cr, colour("white"), 0.05);
             cairo_fill(cr);
         }
-        hills(cr, w, h, 0.9, colour("panelDark"), 1.0);
+        hills(cr, w, h, 0.9, hex(0x262d4a), 1.0);
     });
     out.push_back(std::move(back));
 
@@ -309,7 +314,7 @@ void addMenuSheets(std::vector<SheetRecipe>& out) {
         circlePath(cr, w * 0.1, h * 0.25, h * 0.14);
         fillOutlined(cr, colour("skin1"), h * 0.03);
     });
-    menu.add("red", 260, 260, [](cairo_t* cr, double w, double h) { drawBall(cr, w, h, 2, 20); });
+    menu.add("red", 260, 260, [](cairo_t* cr, double w, double h) { drawBall(cr, w, h, 0, 20); });
     menu.add("black", 260, 260, [](cairo_t* cr, double w, double h) {
         roundRect(cr, w * 0.08, h * 0.08, w * 0.84, h * 0.84, w * 0.12);
         fillOutlined(cr, colour("ninjaBox"), w * 0.04);

@@ -128,5 +128,43 @@ TEST_F(TextFallbackTest, StandInFontsAreWhatFillTheGaps) {
     mixed->release();
 }
 
+// Scripts written without spaces wrap between their characters, and a word wider than the whole
+// line is cut: a wrapped text never comes out wider than its box.
+TEST_F(TextFallbackTest, TextWithoutSpacesWrapsInsideItsWidth) {
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        // 実績「ボスを倒す」を獲得すると、このボールが使えるようになります。
+        {"Japanese",
+         "\xe5\xae\x9f\xe7\xb8\xbe\xe3\x80\x8c\xe3\x83\x9c\xe3\x82\xb9\xe3\x82\x92\xe5\x80\x92\xe3\x81\x99\xe3\x80\x8d"
+         "\xe3\x82\x92\xe7\x8d\xb2\xe5\xbe\x97\xe3\x81\x99\xe3\x82\x8b\xe3\x81\xa8\xe3\x80\x81\xe3\x81\x93\xe3\x81\xae"
+         "\xe3\x83\x9c\xe3\x83\xbc\xe3\x83\xab\xe3\x81\x8c\xe4\xbd\xbf\xe3\x81\x88\xe3\x82\x8b\xe3\x82\x88\xe3\x81\x86"
+         "\xe3\x81\xab\xe3\x81\xaa\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"},
+        // 获得成就“Planet”即可解锁这个球。 (a Latin word inside Chinese)
+        {"Chinese", "\xe8\x8e\xb7\xe5\xbe\x97\xe6\x88\x90\xe5\xb0\xb1\xe2\x80\x9cPlanet\xe2\x80\x9d\xe5\x8d\xb3\xe5\x8f\xaf"
+                    "\xe8\xa7\xa3\xe9\x94\x81\xe8\xbf\x99\xe4\xb8\xaa\xe7\x90\x83\xe3\x80\x82"},
+        {"one long word", "Donaudampfschifffahrtsgesellschaftskapitaen"},
+        {"words", "Share the game with your friends to unlock this ball."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* line = new GxImage();
+        auto* wrapped = new GxImage();
+        ASSERT_TRUE(line->initWithStringShadowStroke(c.text, 0, 0, 0x11, "DejaVu Sans", 32, 1, 1, 1, false, 0, 0, 0, 0,
+                                                     false, 0, 0, 0, 0));
+        ASSERT_TRUE(wrapped->initWithStringShadowStroke(c.text, 200, 0, 0x11, "DejaVu Sans", 32, 1, 1, 1, false, 0, 0,
+                                                        0, 0, false, 0, 0, 0, 0));
+        EXPECT_GT(line->getWidth(), 400);
+        EXPECT_EQ(wrapped->getWidth(), 200);
+        EXPECT_GE(wrapped->getHeight(), 3 * line->getHeight());
+        // Nothing is lost by the wrap: about as much ink as on the one line.
+        EXPECT_NEAR(inkPixels(*wrapped), inkPixels(*line), inkPixels(*line) * 0.1);
+        line->release();
+        wrapped->release();
+    }
+}
+
 }  // namespace
 }  // namespace gx
