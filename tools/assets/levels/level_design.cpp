@@ -558,11 +558,6 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
             LevelDesign::View v{};
             if (!(in >> v.x >> v.f >> v.h)) return r.fail("view needs x, fraction and height");
             d.views.push_back(v);
-        } else if (word == "gate") {
-            std::vector<std::string> gate;
-            for (std::string entry; in >> entry;) gate.push_back(entry);
-            if (gate.empty()) return r.fail("gate needs the entries that, held, close the way");
-            d.gates.push_back(gate);
         } else if (word == "shape") {
             if (!readShape(in, &d, r)) return false;
         } else if (word == "joint") {

@@ -38,7 +38,6 @@
 //   joint rope A B X1 Y1 X2 Y2 MAXLENGTH [col]
 //   joint gear A B J1 J2 RATIO         couples joints J1 and J2 (earlier numbers)
 //   joint none                          keeps a number with no joint
-//   gate ENTRY [ENTRY ...]              mechanism entries that, held together, block the way
 //   cave N X,FLOOR,CEIL X,FLOOR,CEIL ... a cave passage (volume 5): hidden bodies body_N (the
 //                                       floor) and body_N+1 (the ceiling), and the visible cave
 //                                       area between them (caveMask), one quad per stretch
@@ -146,8 +145,6 @@ struct LevelDesign {
     std::vector<Shape> shapes;
     std::vector<Entry> entries;
     std::vector<Joint> joints;
-    // Mechanism entries that, held shut or still together, must make the level's replay lose.
-    std::vector<std::vector<std::string>> gates;
     // The visible area of a cave level: convex polygons in map units.
     std::vector<std::vector<Pt>> caveMask;
     struct Gate {
