@@ -2,6 +2,7 @@
 // use: a few small, valid files of each kind the target reads, so that fuzzing starts from
 // real structure. Usage: kx_fuzz_seeds <target> <directory>. A target without seeds gets an
 // empty directory (libFuzzer then starts from nothing).
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,25 @@ Seeds propertyLists() {
                                 {"list", PlistValue::array({PlistValue::string("x"),
                                                             PlistValue::dict({{"k", PlistValue::string("v")}})})}}))},
             {"array.plist", kxtools::plistXml(PlistValue::array({PlistValue::integerValue(0x7fffffff)}))}};
+}
+
+// The game's own store, with the numbers a damaged or crafted one holds at their limits.
+Seeds gameStore() {
+    using V = PlistValue;
+    return {{"progress.plist", kxtools::plistXml(V::dict({{"currentLevel", V::integerValue(40)},
+                                                          {"level_01", V::integerValue(3)},
+                                                          {"level_time_02", V::integerValue(2)},
+                                                          {"totalStars", V::integerValue(317)},
+                                                          {"chrtNum", V::integerValue(3)},
+                                                          {"kx4musicVol", V::realValue(0.5)}}))},
+            {"limits.plist",
+             kxtools::plistXml(V::dict({{"totalStars", V::integerValue(2147483647)},
+                                        {"totalEnemies", V::integerValue(-2147483647 - 1)},
+                                        {"kx4_0_rate_events_1.5.02", V::integerValue(2147483647)},
+                                        {"kx4_0_rate_time_1.5.02", V::integerValue(INT64_MIN)},
+                                        {"Krullex4_player_age", V::integerValue(2147483647)},
+                                        {"currentLanguage2", V::integerValue(99)},
+                                        {"kx4soundVol", V::realValue(-3.0)}}))}};
 }
 
 Seeds userDefaults() {
@@ -241,6 +261,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, std::function<Seeds()>> writers = {
         {"property_list", propertyLists},
         {"user_defaults", userDefaults},
+        {"game_store", gameStore},
         {"zip_entry", [&] { return zipEntries(scratch); }},
         {"inflate", inflate},
         {"gzip_gxz", gzipGxz},

@@ -23,6 +23,7 @@
 #include "game/core/game_kit_bridge.h"
 #include "game/core/level_select_interface.h"
 #include "game/core/localization.h"
+#include "game/core/stored_numbers.h"
 #include "game/core/video_player.h"
 
 using gx::GxLog;
@@ -180,46 +181,34 @@ void Game::saveProgress() {
     defaults->setIntegerForKey("totalEnemies", totalEnemies);
 }
 
-// Values out of range (a damaged store, a hand-edited file, a bad cloud merge) are brought
-// back into range here and written back, so one bad value cannot stick for ever.
+// Every value comes through the stored-number clamps; one that had to be brought into range
+// is written back, so a bad value cannot stick for ever.
 void Game::loadProgress() {
     gx::GxUserDefault* defaults = store();
     bool repaired = false;
-    auto readClamped = [&](const char* key, int fallback, int low, int high) {
-        const int stored = defaults->getIntegerForKey(key, fallback);
-        const int value = clampTo(stored, low, high);
-        if (value != stored) {
-            GxLog("saved %s = %d is out of range %d..%d; using %d", key, stored, low, high, value);
-            repaired = true;
-        }
+    auto read = [&](const std::string& key, int fallback) {
+        bool clamped = false;
+        const int value = stored::readInt(key, fallback, &clamped);
+        repaired = repaired || clamped;
         return value;
     };
-    currentLevel = readClamped("currentLevel", 1, 1, kLevelCount + 1);
-    for (int n = 1; n <= kLevelCount; ++n)
-        levelMedals[n - 1] = readClamped(levelKey("level_%02d", n).c_str(), 0, 0, 3);
-    for (int n = 1; n <= kLevelCount; ++n)
-        levelTimeMedals[n - 1] = readClamped(levelKey("level_time_%02d", n).c_str(), 0, 0, 3);
-    totalStars = std::max(0, defaults->getIntegerForKey("totalStars", 0));
-    totalEnemies = std::max(0, defaults->getIntegerForKey("totalEnemies", 0));
+    currentLevel = read("currentLevel", 1);
+    for (int n = 1; n <= kLevelCount; ++n) levelMedals[n - 1] = read(levelKey("level_%02d", n), 0);
+    for (int n = 1; n <= kLevelCount; ++n) levelTimeMedals[n - 1] = read(levelKey("level_time_%02d", n), 0);
+    totalStars = read("totalStars", 0);
+    totalEnemies = read("totalEnemies", 0);
     invertedControl = defaults->getBoolForKey("invertedControl", false);
 
-    const int language = defaults->getIntegerForKey("currentLanguage2", currentApplicationLanguage());
-    currentLanguage = clampTo(language, 0, kLanguageCount - 1);
-    if (currentLanguage != language) {
-        GxLog("saved currentLanguage2 = %d is out of range; using %d", language, currentLanguage);
-        defaults->setIntegerForKey("currentLanguage2", currentLanguage);
-    }
-    const int skin = defaults->getIntegerForKey("chrtNum", 1);
-    chrtNum = clampTo(skin, 1, kSkinCount);
-    if (chrtNum != skin) {
-        GxLog("saved chrtNum = %d is out of range; using %d", skin, chrtNum);
-        defaults->setIntegerForKey("chrtNum", chrtNum);
-    }
+    bool clamped = false;
+    currentLanguage = stored::readInt("currentLanguage2", currentApplicationLanguage(), &clamped);
+    if (clamped) defaults->setIntegerForKey("currentLanguage2", currentLanguage);
+    chrtNum = stored::readInt("chrtNum", 1, &clamped);
+    if (clamped) defaults->setIntegerForKey("chrtNum", chrtNum);
     if (repaired) saveProgress();
 
     gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();
-    audio->setBackgroundMusicVolume(defaults->getFloatForKey("kx4musicVol", 1.0f));
-    audio->setEffectsVolume(defaults->getFloatForKey("kx4soundVol", 1.0f));
+    audio->setBackgroundMusicVolume(stored::readFloat("kx4musicVol", 1.0f));
+    audio->setEffectsVolume(stored::readFloat("kx4soundVol", 1.0f));
 }
 
 void Game::resetProgress() {
@@ -255,11 +244,16 @@ void Game::syncWithCloud() {
     if (isCloudSyncOn()) {
         cloud_->loadFromCloud();
         // The merge takes the larger value key by key; clamp what came in before it is kept.
-        currentLevel = clampTo(currentLevel, 1, kLevelCount + 1);
-        for (int& medal : levelMedals) medal = clampTo(medal, 0, 3);
-        for (int& medal : levelTimeMedals) medal = clampTo(medal, 0, 3);
-        totalStars = std::max(0, totalStars);
-        totalEnemies = std::max(0, totalEnemies);
+        auto clamp = [](const std::string& key, int* value) {
+            *value = static_cast<int>(stored::clampToRange(key, *value));
+        };
+        clamp("currentLevel", &currentLevel);
+        for (int n = 1; n <= kLevelCount; ++n) {
+            clamp(levelKey("level_%02d", n), &levelMedals[n - 1]);
+            clamp(levelKey("level_time_%02d", n), &levelTimeMedals[n - 1]);
+        }
+        clamp("totalStars", &totalStars);
+        clamp("totalEnemies", &totalEnemies);
         saveProgressAndCloud();
         checkProgressAchievements(true);
     }

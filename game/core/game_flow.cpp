@@ -1,4 +1,5 @@
 // Level flow between levels, pause and resume, and the rating prompt.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -11,6 +12,7 @@
 #include "engine/scene/transition_flip.h"
 #include "game/core/cloud_bridge.h"
 #include "game/core/game.h"
+#include "game/core/stored_numbers.h"
 #include "game/core/video_player.h"
 
 using gx::GxLog;
@@ -219,23 +221,23 @@ void Game::markRated() {
 }
 
 // The time is kept in 64 bits: 32-bit seconds run out in 2038, after which the three-day test
-// would never (or always) pass.
+// would never (or always) pass. A saved time later than now (the clock was set back, or the
+// store was damaged) counts from now.
 void Game::countRateEvent() {
     gx::GxUserDefault* defaults = gx::GxUserDefault::sharedUserDefault();
     const std::string eventsKey = ratingKey("kx4_%d_rate_events_%s");
     const std::string timeKey = ratingKey("kx4_%d_rate_time_%s");
-    int events = defaults->getIntegerForKey(eventsKey.c_str(), 0);
-    const int64_t now = wallClockSeconds();
-    const int64_t before = defaults->getInteger64ForKey(timeKey.c_str(), now);
-    GxLog("eventsNum = %d, prevTime = %" PRId64 ", curTime = %" PRId64 ", delta time = %" PRId64, events + 1,
-          before, now, now - before);
+    const int events = stored::readInt(eventsKey, 0);
+    const int64_t now = std::clamp<int64_t>(wallClockSeconds(), 0, stored::kLatestTime);
+    const int64_t before = std::min(stored::readInt64(timeKey, now), now);
+    GxLog("eventsNum = %d, prevTime = %" PRId64 ", curTime = %" PRId64 ", delta time = %" PRId64,
+          stored::saturatingIncrement(events), before, now, now - before);
     bool prompted = false;
     if (!isRated() && currentScreen != kScreenLevel && (events > 3 || now - before > 259199)) {
         showAlert(kAlertRating, 0);
         defaults->setInteger64ForKey(timeKey.c_str(), now);
         prompted = true;
     }
-    events = prompted ? 0 : events + 1;
-    defaults->setIntegerForKey(eventsKey.c_str(), events);
+    defaults->setIntegerForKey(eventsKey.c_str(), prompted ? 0 : stored::saturatingIncrement(events));
     if (now == before) defaults->setInteger64ForKey(timeKey.c_str(), now);
 }

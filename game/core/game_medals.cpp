@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "game/core/game.h"
 #include "game/core/game_kit_bridge.h"
+#include "game/core/stored_numbers.h"
 
 using gx::GxLog;
 
@@ -197,8 +198,7 @@ void Game::setAchievementFlag(int k, int levelNumber) {
 }
 
 int Game::getAchievementFlag(int k, int levelNumber) {
-    return gx::GxUserDefault::sharedUserDefault()->getIntegerForKey(
-        achievementFlagKey(k, levelNumber).c_str(), 0);
+    return stored::readInt(achievementFlagKey(k, levelNumber), 0);
 }
 
 void Game::unlockBall(int k, bool quiet) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/core/stored_numbers.h"
 #include "game/level/level.h"
 #include "game/level/level_values.h"
 #include "game/objects/player.h"
@@ -92,7 +93,8 @@ void Enemy::update(float dt) {
 void Enemy::markDead() {
     if (alive) {
         level->addScore(scoreValue, level->isBeyondCheckpoint(name), 0.0f);
-        const int total = ++level->session().totalEnemies;
+        int& total = level->session().totalEnemies;
+        total = stored::saturatingIncrement(total);
         if (total % 10 == 0) level->reportAchievement(50);
         if (total % 20 == 0) level->reportAchievement(51);
         if (total % 30 == 0) level->reportAchievement(52);

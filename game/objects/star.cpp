@@ -8,6 +8,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/scene.h"
+#include "game/core/stored_numbers.h"
 #include "game/level/level.h"
 #include "game/level/level_values.h"
 #include "game/objects/player.h"
@@ -47,7 +48,7 @@ void Star::update(float dt) {
     flyToCounter(p);
 
     int& total = level->session().totalStars;
-    total += 1;
+    total = stored::saturatingIncrement(total);
     if (total % 25 == 0) level->reportAchievement(53);
     if (total % 50 == 0) level->reportAchievement(54);
     if (total % 75 == 0) level->reportAchievement(55);

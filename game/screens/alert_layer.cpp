@@ -23,6 +23,7 @@
 #include "game/core/game.h"
 #include "game/core/game_tables.h"
 #include "game/core/localization.h"
+#include "game/core/stored_numbers.h"
 #include "game/screens/screen_kit.h"
 #include "game/screens/social_actions.h"
 
@@ -162,7 +163,7 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
     game->loadAtlas("MenuButtons");
     game->loadAtlas("MenuButtonsGrad");
     gx::GxTexture2D::setDefaultAlphaPixelFormat(gx::kGxTexturePixelFormat_RGBA8888);
-    age = gx::GxUserDefault::sharedUserDefault()->getIntegerForKey("Krullex4_player_age", 18);
+    age = stored::readInt("Krullex4_player_age", 18);
 
     gx::GxScale9Sprite* dialog = gx::GxScale9Sprite::create("alertDialog");
     box = dialog ? static_cast<gx::GxNode*>(dialog) : gx::GxNode::create();

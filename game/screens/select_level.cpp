@@ -314,13 +314,14 @@ void SelectLevel::buildPage(int p, bool grow) {
 }
 
 int SelectLevel::currentPage() const {
+    if (!scrollView) return titlePage;
     const float W = screens::screenSize().W;
     const int page = static_cast<int>(0.5f - scrollView->getContentOffset().x / W);
     return std::clamp(page, 0, kPages - 1);
 }
 
 gx::GxNode* SelectLevel::currentPageButton() {
-    return pagesLayer->getChildByTag(currentPage());
+    return pagesLayer ? pagesLayer->getChildByTag(currentPage()) : nullptr;
 }
 
 void SelectLevel::setTitle(int page) {
@@ -399,6 +400,7 @@ void SelectLevel::applyBackdrop(float f) {
 }
 
 void SelectLevel::fadePages(float share) {
+    if (!pagesLayer) return;
     for (int p = 0; p < kPages; ++p)
         if (auto* page = dynamic_cast<gx::GxMenu*>(pagesLayer->getChildByTag(p)))
             page->setOpacity(static_cast<uint8_t>(255 * share));
@@ -510,6 +512,7 @@ void SelectLevel::touchesEnded(gx::GxSet* touches, gx::GxEvent*) {
 }
 
 void SelectLevel::snapTo(int page, float seconds) {
+    if (!scrollView) return;
     const float W = screens::screenSize().W;
     scrollView->deaccelerateScrolling(0);
     scrollView->setContentOffsetInDuration(gx::GxPoint(-page * W, 0), seconds);
@@ -527,14 +530,14 @@ void SelectLevel::onRightArrow(gx::GxObject*) {
 
 void SelectLevel::scrollLeft(float) {
     const int page = currentPage();
-    if (page <= 0) return;
+    if (page <= 0 || !scrollView) return;
     scrollView->setContentOffsetInDuration(gx::GxPoint(-(page - 1) * screens::screenSize().W, 0), 0.6f);
     fadePages(0.35f);
 }
 
 void SelectLevel::scrollRight(float) {
     const int page = currentPage();
-    if (page >= kPages - 1) return;
+    if (page >= kPages - 1 || !scrollView) return;
     scrollView->setContentOffsetInDuration(gx::GxPoint(-(page + 1) * screens::screenSize().W, 0), 0.6f);
     fadePages(0.35f);
 }
@@ -547,7 +550,7 @@ void SelectLevel::onLevelButton(gx::GxObject* sender) {
 }
 
 void SelectLevel::startLevel(int n) {
-    if (n < 1 || n > 75 || !isTouchEnabled()) return;
+    if (n < 1 || n > 75 || !isTouchEnabled() || !scrollView) return;
     Game* game = Game::sharedGame();
     game->playClickSound();
     setTouchEnabled(false);
@@ -571,12 +574,29 @@ void SelectLevel::playIntroVideo() {
     gxaudio::AudioEngine::sharedEngine()->stopBackgroundMusic();
     unscheduleAllSelectors();
     retain();  // the video may replace the scene that holds this layer before the call returns
+    // The layer stays in the running scene under the video, where the controller focus still
+    // looks for its page: nothing may point at the nodes that go now.
+    titlePage = currentPage();
     removeAllChildrenWithCleanup(true);
+    forgetNodes();
     game->currentScreen = kScreenVideo;
     char name[16];
     std::snprintf(name, sizeof name, "intro%d", game->selectedVolume);
     game->videoPlayer()->playVideo(name, "3gp", 3);
     release();
+}
+
+void SelectLevel::forgetNodes() {
+    bottomMenu = nullptr;
+    leftArrow = rightArrow = nullptr;
+    titleBitmapLabel = nullptr;
+    titleLabel = nullptr;
+    back = factory = glowLayer = space = moon = caveLayer = nullptr;
+    pagesLayer = nullptr;
+    scrollView = nullptr;
+    treeL0 = treeL1 = treeL2 = treeR0 = treeR1 = grass = bush = nullptr;
+    pageMarker = pageIndicator = nullptr;
+    pressedItems.clear();
 }
 
 void SelectLevel::enterLevel() {
@@ -595,7 +615,7 @@ void SelectLevel::enterLevel() {
 }
 
 void SelectLevel::onReturn(gx::GxObject*) {
-    if (!isTouchEnabled()) return;
+    if (!isTouchEnabled() || !bottomMenu) return;
     Game::sharedGame()->playClickSound();
     setTouchEnabled(false);
     bottomMenu->setEnabled(false);

@@ -91,6 +91,8 @@ private:
     gx::GxMenuItem* levelButtonAt(const gx::GxPoint& location);
     void snapTo(int page, float seconds);
     void playIntroVideo();
+    // Clears every pointer to a child node once the children are gone.
+    void forgetNodes();
     void enterLevel();
     void leave();
     void showFollowUpAlert(float dt);

@@ -10,6 +10,7 @@
 
 #include "engine/base/files/file_io.h"
 #include "engine/base/log.h"
+#include "game/core/stored_numbers.h"
 #include "game/services/checked_text_file.h"
 
 namespace {
@@ -58,22 +59,15 @@ const std::vector<std::string>& CloudStore::keys() {
     return all;
 }
 
+// The cloud holds the progress keys only; their ranges are those of the saved numbers.
 bool CloudStore::range(const std::string& key, int64_t* min, int64_t* max) {
     int level = 0;
-    if (key == "currentLevel") {
-        // 76 means every level is done.
-        *min = 1;
-        *max = kLevels + 1;
-    } else if (levelNumber(key, "level_", &level) || levelNumber(key, "level_time_", &level)) {
-        *min = 0;
-        *max = 3;
-    } else if (key == "totalStars" || key == "totalEnemies") {
-        // The game keeps the totals in an int.
-        *min = 0;
-        *max = INT_MAX;
-    } else {
-        return false;
-    }
+    const bool progress = key == "currentLevel" || levelNumber(key, "level_", &level) ||
+                          levelNumber(key, "level_time_", &level) || key == "totalStars" || key == "totalEnemies";
+    stored::Range r{};
+    if (!progress || !stored::rangeOf(key, &r)) return false;
+    *min = r.low;
+    *max = r.high;
     return true;
 }
 

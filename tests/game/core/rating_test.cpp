@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 #include "game/core/cloud_bridge.h"
+#include "game/core/stored_numbers.h"
 #include "tests/game/core/game_fixture.h"
 
 namespace kxtest {
@@ -75,6 +79,41 @@ TEST_F(RatingTest, ARatedPlayerIsNeverAskedAgainAndRatingUnlocksTheGoldBall) {
     defaults()->setBoolForKey("kx4_0_rated_1.5.02", false);
     launch();
     EXPECT_EQ(events(), 52);
+}
+
+// Counters at the limits of their types, from a damaged or hand-edited store: the count
+// saturates, the time difference cannot overflow, and a time in the future counts from now.
+TEST_F(RatingTest, SavedCountersAtTheLimitsOfTheirTypesNeitherOverflowNorStick) {
+    struct Case {
+        const char* what;
+        bool rated;
+        int64_t events;
+        int64_t time;
+        int eventsAfter;
+        int64_t timeAfter;
+    };
+    const int64_t kNow = 1700000000;
+    const Case cases[] = {
+        {"events at INT_MAX prompt", false, INT_MAX, kNow, 0, kNow},
+        {"events at INT_MAX when rated saturate", true, INT_MAX, kNow, stored::kCounterCeiling, kNow},
+        {"events below zero count from zero", true, INT_MIN, kNow, 1, kNow},
+        {"a time at INT64_MIN prompts", false, 0, INT64_MIN, 0, kNow},
+        {"a time at INT64_MAX counts from now", true, 0, INT64_MAX, 1, kNow},
+        {"a time at INT64_MAX, not rated, does not prompt", false, 0, INT64_MAX, 1, kNow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game::purgeSharedGame();
+        gx::GxUserDefault::purgeSharedUserDefault();
+        game()->setWallClock([&] { return kNow; });
+        game()->currentScreen = kScreenMainMenu;
+        defaults()->setBoolForKey("kx4_0_rated_1.5.02", c.rated);
+        defaults()->setInteger64ForKey("kx4_0_rate_events_1.5.02", c.events);
+        defaults()->setInteger64ForKey("kx4_0_rate_time_1.5.02", c.time);
+        launch();
+        EXPECT_EQ(events(), c.eventsAfter);
+        EXPECT_EQ(time(), c.timeAfter);
+    }
 }
 
 }  // namespace

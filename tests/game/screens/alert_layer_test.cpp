@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <string>
 
 #include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/menu.h"
@@ -203,6 +205,32 @@ TEST_F(AlertLayerTest, TheAgePickerStepsByTapHoldSwipeAndController) {
     frames(1);
     EXPECT_EQ(alert->age, 98);
     EXPECT_TRUE(alert->content->getChildByTag(9903)->isVisible());
+}
+
+// A saved age the picker could never have made is shown, and stepped, from the nearer end of
+// the picker's range.
+TEST_F(AlertLayerTest, ASavedAgeOutOfRangeStartsAtTheNearerEndOfThePicker) {
+    struct Case {
+        int saved;
+        int shown;
+        int step;
+        int after;
+    };
+    for (const Case& c : {Case{INT_MAX, 100, 1, 100}, Case{101, 100, -1, 99}, Case{INT_MIN, 4, -1, 4},
+                          Case{-3, 4, 1, 5}}) {
+        SCOPED_TRACE(c.saved);
+        defaults()->setIntegerForKey("Krullex4_player_age", c.saved);
+        AlertLayer* alert = open(kAlertAgeQuestion);
+        EXPECT_EQ(alert->age, c.shown);
+        auto* number = dynamic_cast<gx::GxLabelTTF*>(alert->content->getChildByTag(9901));
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(std::string(number->getString()), std::to_string(c.shown));
+        alert->changeAge(c.step);
+        frames(1);
+        EXPECT_EQ(alert->age, c.after);
+        game()->closeAlert(kAlertAgeQuestion);
+        frames(1);
+    }
 }
 
 TEST_F(AlertLayerTest, TheChosenAgeIsStoredAndADeferredCloudOfferFollows) {

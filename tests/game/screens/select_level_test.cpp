@@ -304,6 +304,30 @@ TEST_F(SelectLevelTest, AControllerWalksTheButtonsAcrossPagesAndStartsALevel) {
     EXPECT_EQ(game()->playingLevel, 7);
 }
 
+// The introduction takes the selection's pages and scroll view off the screen while the layer
+// stays in the running scene under the video: focus keys then must find no level button
+// instead of reading the pages that went.
+TEST_F(SelectLevelTest, FocusKeysDuringAnIntroductionFindNoPageOfTheSelection) {
+    controller->connected = true;
+    game()->currentLevel = 1;
+    SelectLevel* select = open(1);
+    ASSERT_EQ(game()->focusTag, 3000);
+    select->startLevel(1);
+    seconds(0.2f);
+    ASSERT_EQ(game()->currentScreen, kScreenVideo);
+    ASSERT_EQ(screen<SelectLevel>(), select);
+    EXPECT_EQ(select->currentPageButton(), nullptr);
+    EXPECT_EQ(select->scrollView, nullptr);
+    for (int button : {ControllerBridge::kRight, ControllerBridge::kDown, ControllerBridge::kLeft,
+                       ControllerBridge::kUp}) {
+        game()->onControllerButton(button, true);
+        game()->onControllerButton(button, false);
+        frames(1);
+    }
+    EXPECT_EQ(game()->focusItem(3001), nullptr);
+    EXPECT_EQ(game()->currentScreen, kScreenVideo);
+}
+
 TEST_F(SelectLevelTest, TheCupOpensTheLeaderboardInTimeAttackAndTheAchievementsOtherwise) {
     for (int mode : {0, 1}) {
         outside.clear();

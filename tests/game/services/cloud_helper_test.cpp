@@ -11,6 +11,7 @@
 
 #include "engine/base/scheduler.h"
 #include "engine/scene/director.h"
+#include "game/core/stored_numbers.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(CloudStoreTest, ValuesAreClampedToTheirKeysRangeOnTheWayIn) {
         {"level_07 9", "level_07", 3},
         // 2^32 + 3 would read as 3 if narrowed to int before the clamp.
         {"level_time_75 4294967299", "level_time_75", 3},
-        {"totalStars 5000000000", "totalStars", INT_MAX},
+        {"totalStars 5000000000", "totalStars", stored::kCounterCeiling},
         {"totalEnemies -9223372036854775808", "totalEnemies", 0},
         {"totalEnemies 1234", "totalEnemies", 1234},
     };
@@ -163,7 +164,7 @@ TEST_F(CloudHelperTest, CraftedHugeValuesNeverWinBeyondTheirRange) {
         {"currentLevel 9223372036854775807", "level_05 -9223372036854775808", "totalEnemies 4294967296"}));
     Values local{{"currentLevel", 3}, {"level_05", 2}, {"totalEnemies", 10}};
     helper_->loadFromCloud(&local);
-    EXPECT_EQ(local, (Values{{"currentLevel", 76}, {"level_05", 2}, {"totalEnemies", INT_MAX}}));
+    EXPECT_EQ(local, (Values{{"currentLevel", 76}, {"level_05", 2}, {"totalEnemies", stored::kCounterCeiling}}));
     // Local values out of range are clamped before they reach the store.
     helper_->saveToCloud({{"level_06", 250}, {"totalStars", -3}});
     EXPECT_EQ(stored()["level_06"], 3);

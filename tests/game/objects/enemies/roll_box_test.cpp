@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 
+#include "game/core/stored_numbers.h"
 #include "game/level/level.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
@@ -220,7 +222,9 @@ TEST_F(RollBoxTest, TheThirtiethAndSixtiethKillsReportTheKillAchievements) {
         int before;
         std::vector<int> reported;
     };
-    const Case cases[] = {{8, {}}, {9, {50}}, {19, {50, 51}}, {29, {50, 52}}, {59, {50, 51, 52}}};
+    // The total saturates at its ceiling (a saved or cloud total at the int limit must not wrap).
+    const Case cases[] = {{8, {}},          {9, {50}}, {19, {50, 51}}, {29, {50, 52}}, {59, {50, 51, 52}},
+                          {stored::kCounterCeiling, {}}, {INT_MAX, {}}};
     writeLevel(1, kxtest::flatLevelXml(enemyEntry("rollBox1", 300, 440)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
@@ -234,6 +238,7 @@ TEST_F(RollBoxTest, TheThirtiethAndSixtiethKillsReportTheKillAchievements) {
             if (a >= 50 && a <= 52) killAchievements.push_back(a);
         }
         EXPECT_EQ(killAchievements, c.reported);
+        EXPECT_EQ(host_.session().totalEnemies, std::min(c.before, stored::kCounterCeiling - 1) + 1);
     }
 }
 

@@ -2,6 +2,10 @@
 // replay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
+#include "game/core/stored_numbers.h"
 #include "game/level/level.h"
 #include "game/objects/graviton.h"
 #include "game/objects/player.h"
@@ -49,14 +53,16 @@ TEST_F(FieldObjectsTest, EveryTwentyFifthStarOverAllPlayReportsTheCollectorAchie
         int before;
         std::vector<int> reported;
     };
-    const Case cases[] = {{23, {}}, {24, {53}}, {49, {53, 54}}, {74, {53, 55}}, {149, {53, 54, 55}}};
+    // The total saturates at its ceiling (a saved or cloud total at the int limit must not wrap).
+    const Case cases[] = {{23, {}},         {24, {53}}, {49, {53, 54}}, {74, {53, 55}}, {149, {53, 54, 55}},
+                          {stored::kCounterCeiling, {}}, {INT_MAX, {}}};
     writeLevel(1, kxtest::flatLevelXml(sensorBox("star1", 40, 420, 20, 20)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
         host_.session().totalStars = c.before;
         host_.achievements.clear();
         play(replay(1, "30 -\n"), "", 0, nullptr, nullptr, nullptr);
-        EXPECT_EQ(host_.session().totalStars, c.before + 1);
+        EXPECT_EQ(host_.session().totalStars, std::min(c.before, stored::kCounterCeiling - 1) + 1);
         EXPECT_EQ(host_.achievements, c.reported);
     }
 }

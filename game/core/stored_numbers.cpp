@@ -1,0 +1,120 @@
+#include "game/core/stored_numbers.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "engine/base/files/user_default.h"
+#include "engine/base/log.h"
+#include "game/core/game_tables.h"
+
+namespace stored {
+
+namespace {
+
+// A key that is a prefix followed by a number of exactly `digits` digits within [first, last].
+bool numbered(const std::string& key, const char* prefix, size_t digits, int first, int last) {
+    const size_t n = std::strlen(prefix);
+    if (key.size() != n + digits || key.compare(0, n, prefix) != 0) return false;
+    int value = 0;
+    for (size_t i = n; i < key.size(); ++i) {
+        if (key[i] < '0' || key[i] > '9') return false;
+        value = value * 10 + (key[i] - '0');
+    }
+    return value >= first && value <= last;
+}
+
+bool startsWith(const std::string& key, const char* prefix) {
+    return key.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// An achievement's per-level flag: "ach_<achievement>_<level>", two digits each.
+bool achievementFlag(const std::string& key) {
+    return key.size() == 9 && numbered(key.substr(0, 6), "ach_", 2, 1, kAchievementCount) && key[6] == '_' &&
+           numbered(key.substr(6), "_", 2, 1, kLevelCount);
+}
+
+// Says once per key that a saved value was out of its range.
+void reportOnce(const std::string& key, const std::string& value, const Range& range,
+                const std::string& used) {
+    static std::set<std::string> reported;
+    if (!reported.insert(key).second) return;
+    gx::GxLog("saved %s = %s is out of range %" PRId64 "..%" PRId64 "; using %s", key.c_str(), value.c_str(),
+              range.low, range.high, used.c_str());
+}
+
+}  // namespace
+
+bool rangeOf(const std::string& key, Range* range) {
+    Range r{0, 0};
+    if (key == "currentLevel") {
+        r = {1, kLevelCount + 1};  // one past the last level: every level is done
+    } else if (numbered(key, "level_", 2, 1, kLevelCount) ||
+               numbered(key, "level_time_", 2, 1, kLevelCount)) {
+        r = {0, 3};  // no medal, bronze, silver, gold
+    } else if (key == "totalStars" || key == "totalEnemies") {
+        r = {0, kCounterCeiling};
+    } else if (key == "currentLanguage2") {
+        r = {0, kLanguageCount - 1};
+    } else if (key == "chrtNum") {
+        r = {1, kSkinCount};
+    } else if (key == "kx4musicVol" || key == "kx4soundVol") {
+        r = {0, 1};
+    } else if (key == "Krullex4_player_age") {
+        r = {4, 100};  // what the age question offers
+    } else if (startsWith(key, "kx4_0_rate_events_")) {
+        r = {0, kCounterCeiling};
+    } else if (startsWith(key, "kx4_0_rate_time_")) {
+        r = {0, kLatestTime};
+    } else if (achievementFlag(key)) {
+        r = {0, 1};
+    } else {
+        return false;
+    }
+    *range = r;
+    return true;
+}
+
+int64_t clampToRange(const std::string& key, int64_t value) {
+    Range r{};
+    return rangeOf(key, &r) ? std::clamp(value, r.low, r.high) : value;
+}
+
+int64_t readInt64(const std::string& key, int64_t fallback) {
+    const int64_t value = gx::GxUserDefault::sharedUserDefault()->getInteger64ForKey(key.c_str(), fallback);
+    const int64_t used = clampToRange(key, value);
+    Range r{};
+    if (used != value && rangeOf(key, &r)) reportOnce(key, std::to_string(value), r, std::to_string(used));
+    return used;
+}
+
+int readInt(const std::string& key, int fallback, bool* clamped) {
+    const int value = gx::GxUserDefault::sharedUserDefault()->getIntegerForKey(key.c_str(), fallback);
+    Range r{INT_MIN, INT_MAX};
+    rangeOf(key, &r);
+    const int64_t used =
+        std::clamp<int64_t>(value, std::max<int64_t>(r.low, INT_MIN), std::min<int64_t>(r.high, INT_MAX));
+    if (used != value) reportOnce(key, std::to_string(value), r, std::to_string(used));
+    if (clamped) *clamped = used != value;
+    return static_cast<int>(used);
+}
+
+float readFloat(const std::string& key, float fallback) {
+    const float value = gx::GxUserDefault::sharedUserDefault()->getFloatForKey(key.c_str(), fallback);
+    Range r{};
+    if (!rangeOf(key, &r)) return std::isfinite(value) ? value : fallback;
+    const float low = static_cast<float>(r.low), high = static_cast<float>(r.high);
+    const float in = std::clamp(fallback, low, high);
+    const float used = std::isnan(value) ? in : std::clamp(value, low, high);
+    if (used != value) reportOnce(key, std::to_string(value), r, std::to_string(used));
+    return used;
+}
+
+int saturatingIncrement(int total) {
+    return std::clamp(total, 0, kCounterCeiling - 1) + 1;
+}
+
+}  // namespace stored
