@@ -19,7 +19,13 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # threads in every process would only contend for the same cores. (The sanitizer defaults that
 # keep the leak check reliable with Mesa loaded are built into the executables.)
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 | tee "$build/ctest.log" || status=$?
+# Where the suite's time goes, for whoever makes it leaner next.
+echo "slowest tests:"
+grep -E '^ *[0-9]+/[0-9]+ Test +#' "$build/ctest.log" | sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
+    sort -rn | head -15 | awk '{ printf "  %8.1f s  %s\n", $1, $2 }' || true
+[ "$status" -eq 0 ] || exit "$status"
 
 # The loader fuzz targets (clang, a configuration of their own): each replays its seed corpus and
 # the saved inputs of faults it once found. A regression check of seconds, not a campaign.

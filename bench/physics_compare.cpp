@@ -24,6 +24,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <new>
 #include <vector>
 
 #include "physics/body.h"
@@ -119,6 +120,27 @@ void* valloc(size_t size) {
 }  // extern "C"
 
 namespace {
+
+// The benchmark's own containers (body lists, step times, vertex scratch) take their memory
+// from glibc directly, so the heap figures count only what each engine itself holds.
+template <class T>
+struct Untracked {
+    using value_type = T;
+    Untracked() = default;
+    template <class U>
+    Untracked(const Untracked<U>&) {}
+    T* allocate(size_t n) {
+        if (void* p = __libc_malloc(n * sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, size_t) { __libc_free(p); }
+    template <class U>
+    bool operator==(const Untracked<U>&) const { return true; }
+    template <class U>
+    bool operator!=(const Untracked<U>&) const { return false; }
+};
+template <class T>
+using OwnVector = std::vector<T, Untracked<T>>;
 
 constexpr float kTimeStep = 1.0f / 60.0f;
 constexpr float kGravityY = -15.0f;
@@ -531,7 +553,7 @@ RunResult RunOurs(const SceneSpec& scene, int steps) {
         water = static_cast<rbBuoyancyController*>(world->CreateController(&def));
     }
 
-    std::vector<rbBody*> bodies;
+    OwnVector<rbBody*> bodies;
     for (const BodySpec& desc : scene.bodies) {
         rbBodyDef def;
         def.type = desc.dynamic ? rb_dynamicBody : rb_staticBody;
@@ -550,7 +572,7 @@ RunResult RunOurs(const SceneSpec& scene, int steps) {
             fixture.shape = &circle;
             body->CreateFixture(&fixture);
         } else {
-            std::vector<rbVec2> points;
+            OwnVector<rbVec2> points;
             for (const Vec& v : desc.shape.vertices) points.emplace_back(v.x, v.y);
             // The polygon is large: keep it off the stack of this loop.
             auto polygon = std::make_unique<rbPolygonShape>();
@@ -575,7 +597,7 @@ RunResult RunOurs(const SceneSpec& scene, int steps) {
         }
     }
 
-    std::vector<double> times;
+    OwnVector<double> times;
     times.reserve(steps);
     for (int i = 0; i < steps; ++i) {
         double t0 = ThreadCpuMs();
@@ -602,7 +624,7 @@ RunResult RunOurs(const SceneSpec& scene, int steps) {
                     points += c->GetManifold()->pointCount;
                 }
             }
-            std::vector<double> ys;
+            OwnVector<double> ys;
             for (rbBody* body : bodies)
                 if (body->GetType() == rb_dynamicBody) ys.push_back(body->GetPosition().y);
             double mean, lowest;
@@ -613,8 +635,8 @@ RunResult RunOurs(const SceneSpec& scene, int steps) {
                         world->m_contactManager.m_broadPhase.GetWaitingPairCount(), mean, lowest, gap, times.back());
         }
     }
-    SetTimes(result, times);
     result.peakHeapBytes = g_peakBytes - baseline;
+    SetTimes(result, std::vector<double>(times.begin(), times.end()));
 
     uint64_t hash = 1469598103934665603ull;
     int dynamicCount = 0;
@@ -720,9 +742,9 @@ RunResult RunPeer(const SceneSpec& scene, int steps) {
     cpSpaceSetCollisionBias(space, std::pow(1.0 - 0.2, 60.0));
     cpSpaceSetSleepTimeThreshold(space, INFINITY);
 
-    std::vector<cpBody*> bodies;
-    std::vector<cpShape*> shapes;
-    std::vector<cpConstraint*> constraints;
+    OwnVector<cpBody*> bodies;
+    OwnVector<cpShape*> shapes;
+    OwnVector<cpConstraint*> constraints;
     for (const BodySpec& desc : scene.bodies) {
         cpBody* body = desc.dynamic ? cpBodyNew(0.0, 0.0) : cpBodyNewStatic();
         cpBodySetPosition(body, Cp(desc.position));
@@ -732,7 +754,7 @@ RunResult RunPeer(const SceneSpec& scene, int steps) {
         if (desc.shape.circle) {
             shape = cpCircleShapeNew(body, desc.shape.radius, cpvzero);
         } else {
-            std::vector<cpVect> verts;
+            OwnVector<cpVect> verts;
             for (const Vec& v : desc.shape.vertices) verts.push_back(Cp(v));
             shape = cpPolyShapeNew(body, static_cast<int>(verts.size()), verts.data(), cpTransformIdentity, 0.0);
         }
@@ -764,8 +786,8 @@ RunResult RunPeer(const SceneSpec& scene, int steps) {
 
     // The water's work per step: only the dynamic bodies whose reach crosses the surface,
     // clipped into one scratch buffer made before the clock runs.
-    std::vector<size_t> floating;
-    std::vector<double> reach(scene.bodies.size(), 0.0);
+    OwnVector<size_t> floating;
+    OwnVector<double> reach(scene.bodies.size(), 0.0);
     size_t mostVertices = 0;
     for (size_t k = 0; k < scene.bodies.size(); ++k) {
         if (!scene.bodies[k].dynamic) continue;
@@ -773,9 +795,9 @@ RunResult RunPeer(const SceneSpec& scene, int steps) {
         reach[k] = Reach(scene.bodies[k].shape);
         mostVertices = std::max(mostVertices, scene.bodies[k].shape.vertices.size());
     }
-    std::vector<cpVect> scratch(2 * mostVertices + 2);
+    OwnVector<cpVect> scratch(2 * mostVertices + 2);
 
-    std::vector<double> times;
+    OwnVector<double> times;
     times.reserve(steps);
     const double dt = kTimeStep;
     for (int i = 0; i < steps; ++i) {
@@ -815,7 +837,7 @@ RunResult RunPeer(const SceneSpec& scene, int steps) {
             struct Count {
                 int arbiters = 0, points = 0;
             } count;
-            std::vector<double> ys;
+            OwnVector<double> ys;
             for (size_t k = 0; k < bodies.size(); ++k) {
                 if (!scene.bodies[k].dynamic) continue;
                 ys.push_back(cpBodyGetPosition(bodies[k]).y);
@@ -840,8 +862,8 @@ RunResult RunPeer(const SceneSpec& scene, int steps) {
                         i + 1, count.arbiters, count.points, mean, lowest, gap, times.back());
         }
     }
-    SetTimes(result, times);
     result.peakHeapBytes = g_peakBytes - baseline;
+    SetTimes(result, std::vector<double>(times.begin(), times.end()));
 
     int dynamicCount = 0;
     for (size_t k = 0; k < bodies.size(); ++k) {

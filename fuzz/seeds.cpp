@@ -88,7 +88,11 @@ Seeds zipEntries(const std::string& scratch) {
     const std::string path = scratch + "/seed.zip";
     kxtools::writeZip(path, {{"entry", std::string(300, 'z') + "tail", true, {}},
                              {"dir/entry.bin", "stored bytes", false, {}}});
-    return {{"archive.zip", readBack(path)}};
+    const std::string archive = readBack(path);
+    // The length of the entry name to read, the name, the archive.
+    return {{"deflated", std::string(1, '\x05') + "entry" + archive},
+            {"stored", std::string(1, '\x0d') + "dir/entry.bin" + archive},
+            {"missing", std::string(1, '\x04') + "none" + archive}};
 }
 
 Seeds inflate() {
@@ -164,7 +168,11 @@ Seeds bmFonts() {
     font.glyphs = {{32, 0, 0, 0, 0, 0, 0, 3, 0}, {65, 0, 0, 2, 2, 0, 1, 3, 0}, {86, 2, 0, 2, 2, -1, 1, 3, 0},
                    {87, 0, 2, 2, 2, 0, 0, 4, 0}};
     font.kernings = {{65, 86, -1}, {86, 65, -1}};
-    return {{"font.fnt", kxtools::writeBMFont(font)}};
+    const std::string withPage = kxtools::writeBMFont(font);
+    font.pages.clear();
+    // The choice byte: 0 the file's own page line, 1-3 one added by the harness.
+    return {{"font.fnt", std::string(1, '\0') + withPage},
+            {"no-page.fnt", std::string(1, '\2') + kxtools::writeBMFont(font)}};
 }
 
 Seeds audioFiles(const std::string& scratch) {
@@ -205,6 +213,11 @@ Seeds levelFiles() {
             {"fixture_recipe.bin", std::string("\x00\x02", 2) + recipe + "%%\n" + fixture},
             {"small_v2_time.bin", std::string("\x10\x01", 2) + "b ground1\nb wheel\nb chain\njoints\n%%\n" + small},
             {"small_v5.bin", std::string("\x3c\x00", 2) + small}};
+}
+
+// The level of numbers: its usual values, and a few of them scaled (slot byte, then kind byte).
+Seeds levelNumbers() {
+    return {{"usual.bin", ""}, {"scaled.bin", std::string("\x00\x90\x15\xc0\x19\x60\x0e\xb0", 8)}};
 }
 
 Seeds localizations() {
@@ -260,6 +273,7 @@ int main(int argc, char** argv) {
         {"audio_file", [&] { return audioFiles(scratch); }},
         {"replay", replays},
         {"level_file", levelFiles},
+        {"level_numbers", levelNumbers},
         {"localization", localizations},
         {"services", services},
     };

@@ -12,6 +12,61 @@
 #include "physics/polygon_shape.h"
 #include "physics/world.h"
 
+namespace {
+
+bool PointsFinite(const rbVec2* points, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!points[i].IsValid()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ShapeFinite(const rbShape* shape) {
+    if (!rbIsValid(shape->m_radius)) {
+        return false;
+    }
+    switch (shape->GetType()) {
+        case rbShape::e_circle:
+            return static_cast<const rbCircleShape*>(shape)->m_p.IsValid();
+        case rbShape::e_edge: {
+            const auto* edge = static_cast<const rbEdgeShape*>(shape);
+            return edge->m_vertex0.IsValid() && edge->m_vertex1.IsValid() && edge->m_vertex2.IsValid() &&
+                   edge->m_vertex3.IsValid();
+        }
+        case rbShape::e_polygon: {
+            const auto* polygon = static_cast<const rbPolygonShape*>(shape);
+            return polygon->m_count >= 0 && polygon->m_count <= rb_maxPolygonVertices &&
+                   polygon->m_centroid.IsValid() && PointsFinite(polygon->m_vertices, polygon->m_count) &&
+                   PointsFinite(polygon->m_normals, polygon->m_count);
+        }
+        case rbShape::e_chain: {
+            const auto* chain = static_cast<const rbChainShape*>(shape);
+            return chain->m_prevVertex.IsValid() && chain->m_nextVertex.IsValid() &&
+                   (chain->m_vertices == nullptr || PointsFinite(chain->m_vertices, chain->m_count));
+        }
+        default:
+            return true;
+    }
+}
+
+// A shape of finite numbers can still be so large that its mass or inertia overflows.
+bool FixtureFinite(const rbFixtureDef* def) {
+    if (!rbIsValid(def->density) || !rbIsValid(def->friction) || !rbIsValid(def->restitution) ||
+        !ShapeFinite(def->shape)) {
+        return false;
+    }
+    if (def->density == 0.0f) {
+        return true;
+    }
+    rbMassData massData;
+    def->shape->ComputeMass(&massData, def->density);
+    return rbIsValid(massData.mass) && massData.center.IsValid() && rbIsValid(massData.I);
+}
+
+}  // namespace
+
 rbBody::rbBody(const rbBodyDef* def, rbWorld* world) {
     m_flags = 0;
     if (def->bullet) {
@@ -217,6 +272,10 @@ void rbBody::ComputeExtents() {
 
 rbFixture* rbBody::CreateFixture(const rbFixtureDef* def) {
     if (m_world->RefuseWhileLocked(rb_callCreateFixture)) {
+        return nullptr;
+    }
+    if (!FixtureFinite(def)) {
+        m_world->RefuseNonFinite(rb_callCreateFixture);
         return nullptr;
     }
 

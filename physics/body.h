@@ -55,7 +55,8 @@ public:
     // Does nothing while the world is locked or when the type is unchanged.
     void SetType(rbBodyType type);
     void ResetMassData();
-    // Null while the world is locked.
+    // Null while the world is locked, and for a shape, density, friction or restitution that is
+    // not finite or a shape whose mass at that density is not.
     rbFixture* CreateFixture(const rbFixtureDef* def);
     // Does nothing while the world is locked.
     void SetTransform(const rbVec2& position, float angle);
@@ -101,8 +102,9 @@ public:
     rbContactEdge* GetContactList() { return m_contactList; }
     rbControllerEdge* GetControllerList() { return m_controllerList; }
 
-    // The setters and the force and impulse calls ignore values that are not finite (and
-    // report the first such call), so that one bad value stays in the caller's hands.
+    // The setters and the force and impulse calls ignore values that are not finite, and sums
+    // that would overflow (and report the first such call), so that one bad value stays in the
+    // caller's hands.
     void SetLinearVelocity(const rbVec2& v) {
         if (m_type == rb_staticBody) {
             return;
@@ -135,50 +137,56 @@ public:
         if (m_type != rb_dynamicBody) {
             return;
         }
-        if (!force.IsValid() || !point.IsValid()) {
+        rbVec2 sum = m_force + force;
+        float torque = m_torque + rbCross(point - m_sweep.c, force);
+        if (!sum.IsValid() || !rbIsValid(torque) || !point.IsValid()) {
             RefuseNonFinite(rb_callApplyForce);
             return;
         }
         SetAwake(true);
-        m_force += force;
-        m_torque += rbCross(point - m_sweep.c, force);
+        m_force = sum;
+        m_torque = torque;
     }
 
     void ApplyForceToCenter(const rbVec2& force) {
         if (m_type != rb_dynamicBody) {
             return;
         }
-        if (!force.IsValid()) {
+        rbVec2 sum = m_force + force;
+        if (!sum.IsValid()) {
             RefuseNonFinite(rb_callApplyForceToCenter);
             return;
         }
         SetAwake(true);
-        m_force += force;
+        m_force = sum;
     }
 
     void ApplyTorque(float torque) {
         if (m_type != rb_dynamicBody) {
             return;
         }
-        if (!rbIsValid(torque)) {
+        float sum = m_torque + torque;
+        if (!rbIsValid(sum)) {
             RefuseNonFinite(rb_callApplyTorque);
             return;
         }
         SetAwake(true);
-        m_torque += torque;
+        m_torque = sum;
     }
 
     void ApplyLinearImpulse(const rbVec2& impulse, const rbVec2& point) {
         if (m_type != rb_dynamicBody) {
             return;
         }
-        if (!impulse.IsValid() || !point.IsValid()) {
+        rbVec2 v = m_linearVelocity + m_invMass * impulse;
+        float w = m_angularVelocity + m_invI * rbCross(point - m_sweep.c, impulse);
+        if (!v.IsValid() || !rbIsValid(w) || !impulse.IsValid() || !point.IsValid()) {
             RefuseNonFinite(rb_callApplyLinearImpulse);
             return;
         }
         SetAwake(true);
-        m_linearVelocity += m_invMass * impulse;
-        m_angularVelocity += m_invI * rbCross(point - m_sweep.c, impulse);
+        m_linearVelocity = v;
+        m_angularVelocity = w;
     }
 
     void SetAwake(bool flag) {

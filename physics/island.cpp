@@ -11,6 +11,7 @@
 #include "physics/joints/joint.h"
 #include "physics/joints/revolute_joint.h"
 #include "physics/stack_allocator.h"
+#include "physics/world.h"
 #include "physics/world_callbacks.h"
 
 namespace {
@@ -62,6 +63,14 @@ rbIsland::~rbIsland() {
     m_allocator->Free(m_bodies);
 }
 
+void rbIsland::Stop(rbBody* body, rbVec2* v, float* w) {
+    v->SetZero();
+    *w = 0.0f;
+    body->m_force.SetZero();
+    body->m_torque = 0.0f;
+    body->GetWorld()->RefuseNonFinite(rb_callStep);
+}
+
 void rbIsland::Add(rbBody* body) {
     body->m_islandIndex = m_bodyCount;
     m_bodies[m_bodyCount] = body;
@@ -89,6 +98,12 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
             // Implicit damping: stable for any coefficient and step.
             v *= 1.0f / (1.0f + h * b->m_linearDamping);
             w *= 1.0f / (1.0f + h * b->m_angularDamping);
+
+            // A force, gravity scale, damping or mass written straight into the body can make
+            // its velocity not finite; the solver would pass it to every body it touches.
+            if (!v.IsValid() || !rbIsValid(w)) {
+                Stop(b, &v, &w);
+            }
         }
 
         m_positions[i].c = c;
@@ -203,10 +218,20 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
 
     for (int i = 0; i < m_bodyCount; ++i) {
         rbBody* body = m_bodies[i];
-        body->m_sweep.c = m_positions[i].c;
-        body->m_sweep.a = m_positions[i].a;
-        body->m_linearVelocity = m_velocities[i].v;
-        body->m_angularVelocity = m_velocities[i].w;
+        rbVec2 c = m_positions[i].c;
+        float a = m_positions[i].a;
+        rbVec2 v = m_velocities[i].v;
+        float w = m_velocities[i].w;
+        if (!c.IsValid() || !rbIsValid(a) || !v.IsValid() || !rbIsValid(w)) {
+            // Where the step began, at rest: a state that is not finite never leaves the step.
+            c = body->m_sweep.c0;
+            a = body->m_sweep.a0;
+            Stop(body, &v, &w);
+        }
+        body->m_sweep.c = c;
+        body->m_sweep.a = a;
+        body->m_linearVelocity = v;
+        body->m_angularVelocity = w;
         body->SynchronizeTransform();
     }
 
@@ -287,12 +312,20 @@ void rbIsland::SolveTOI(const rbTimeStep& subStep, int toiIndexA, int toiIndexB)
         rbVec2 v = m_velocities[i].v;
         float w = m_velocities[i].w;
         IntegratePosition(h, &c, &a, &v, &w);
+        rbBody* body = m_bodies[i];
+        if (!c.IsValid() || !rbIsValid(a) || !v.IsValid() || !rbIsValid(w)) {
+            // Back where the impact search found the body, at rest.
+            c = body->m_sweep.c;
+            a = body->m_sweep.a;
+            body->m_sweep.c0 = c;
+            body->m_sweep.a0 = a;
+            Stop(body, &v, &w);
+        }
         m_positions[i].c = c;
         m_positions[i].a = a;
         m_velocities[i].v = v;
         m_velocities[i].w = w;
 
-        rbBody* body = m_bodies[i];
         body->m_sweep.c = c;
         body->m_sweep.a = a;
         body->m_linearVelocity = v;

@@ -1,6 +1,7 @@
 // An island: bodies joined by touching contacts and joints, solved together. Integrates
 // velocities, runs the contact and joint solvers, integrates positions with speed caps, writes
-// the results back, reports impulses and decides whether the island sleeps.
+// the results back, reports impulses and decides whether the island sleeps. A body whose state
+// stops being finite is stopped where its step began, so that the value reaches no other body.
 #pragma once
 
 #include "physics/math.h"
@@ -38,6 +39,9 @@ public:
     void Report(const rbContactVelocityConstraint* constraints);
     // The same from the manifolds, with each contact's solved point count.
     void Report(const unsigned char* pointCounts);
+    // Zeroes a body whose state stopped being finite (velocities, force and torque) and reports
+    // it once per world.
+    static void Stop(rbBody* body, rbVec2* v, float* w);
 
     rbStackAllocator* m_allocator;
     rbContactListener* m_listener;

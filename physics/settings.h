@@ -49,7 +49,9 @@ enum rbMisuse : int {
     // A structural change (bodies, joints, fixtures, type, transform) while the world is locked:
     // inside Step, one of its callbacks, or a body's destruction.
     rb_lockedWorldMisuse = 0,
-    // A position, angle, velocity, force or impulse that is not a finite number.
+    // A value that is not a finite number (or a sum that overflows): a position, angle,
+    // velocity, force, impulse, gravity, damping, shape, fixture or joint parameter; also a
+    // body whose state a step made not finite, which the step stops where it was.
     rb_nonFiniteMisuse = 1,
 };
 
@@ -68,6 +70,9 @@ enum rbWorldCall : int {
     rb_callApplyForceToCenter,
     rb_callApplyTorque,
     rb_callApplyLinearImpulse,
+    rb_callSetGravity,
+    rb_callSetMotorSpeed,
+    rb_callStep,
     rb_callCount,
 };
 

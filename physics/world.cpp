@@ -49,7 +49,8 @@ struct WorldRayCastWrapper {
 
 struct CallInfo {
     const char* name;
-    const char* lockedOutcome;
+    // What the call does instead when the world is locked, or when a value is not finite.
+    const char* refusedOutcome;
 };
 
 constexpr CallInfo s_calls[rb_callCount] = {
@@ -59,14 +60,25 @@ constexpr CallInfo s_calls[rb_callCount] = {
     {"rbWorld::DestroyJoint", "ignored"},
     {"rbBody::CreateFixture", "refused, it returns null"},
     {"rbBody::SetType", "ignored"},
-    {"rbBody::SetTransform", "ignored"},
-    {"rbBody::SetLinearVelocity", "ignored"},
-    {"rbBody::SetAngularVelocity", "ignored"},
-    {"rbBody::ApplyForce", "ignored"},
-    {"rbBody::ApplyForceToCenter", "ignored"},
-    {"rbBody::ApplyTorque", "ignored"},
-    {"rbBody::ApplyLinearImpulse", "ignored"},
+    {"rbBody::SetTransform", "ignored, the body keeps its state"},
+    {"rbBody::SetLinearVelocity", "ignored, the body keeps its state"},
+    {"rbBody::SetAngularVelocity", "ignored, the body keeps its state"},
+    {"rbBody::ApplyForce", "ignored, the body keeps its state"},
+    {"rbBody::ApplyForceToCenter", "ignored, the body keeps its state"},
+    {"rbBody::ApplyTorque", "ignored, the body keeps its state"},
+    {"rbBody::ApplyLinearImpulse", "ignored, the body keeps its state"},
+    {"rbWorld::SetGravity", "ignored, the world keeps its gravity"},
+    {"SetMotorSpeed of a joint", "ignored, the joint keeps its speed"},
+    {"rbWorld::Step", "the body was stopped where the step began"},
 };
+
+bool Finite(float a, float b) {
+    return rbIsValid(a) && rbIsValid(b);
+}
+
+bool Finite(const rbVec2& v) {
+    return v.IsValid();
+}
 
 }  // namespace
 
@@ -82,7 +94,7 @@ bool rbWorld::RefuseWhileLocked(rbWorldCall call) {
                       "%s called while the world is locked (inside Step, a contact listener or "
                       "controller it calls, or a body's destruction): %s. Record the change in the "
                       "callback and make it after Step returns. Reported once per world.",
-                      s_calls[call].name, s_calls[call].lockedOutcome);
+                      s_calls[call].name, s_calls[call].refusedOutcome);
         rbReportMisuse(rb_lockedWorldMisuse, message);
     }
     return true;
@@ -94,15 +106,33 @@ void rbWorld::RefuseNonFinite(rbWorldCall call) {
         return;
     }
     m_reportedNonFinite |= bit;
-    char message[384];
-    std::snprintf(
-        message, sizeof message,
-        "%s was given a position, angle, velocity, force or impulse that is not a finite "
-        "number: %s, so that one bad value cannot spread to the bodies it touches. Check "
-        "the computation that produced it. Reported once per world.",
-        s_calls[call].name,
-        call == rb_callCreateBody ? "refused, it returns null" : "ignored, the body keeps its state");
+    char message[512];
+    if (call == rb_callStep) {
+        std::snprintf(message, sizeof message,
+                      "rbWorld::Step made a body's position, angle or velocity a value that is not a "
+                      "finite number (from its own force, torque, gravity scale, damping or mass, or "
+                      "the world's gravity, written directly): %s, at rest, so that the value cannot "
+                      "spread to the bodies it touches. Check what was written into the body. "
+                      "Reported once per world.",
+                      s_calls[call].refusedOutcome);
+    } else {
+        std::snprintf(message, sizeof message,
+                      "%s was given a value that is not a finite number (a position, angle, velocity, "
+                      "force, impulse, gravity, damping, shape, fixture or joint parameter, or a sum "
+                      "of forces that overflows): %s, so that one bad value cannot spread to the "
+                      "bodies it touches. Check the computation that produced it. Reported once per "
+                      "world.",
+                      s_calls[call].name, s_calls[call].refusedOutcome);
+    }
     rbReportMisuse(rb_nonFiniteMisuse, message);
+}
+
+void rbWorld::SetGravity(const rbVec2& gravity) {
+    if (!gravity.IsValid()) {
+        RefuseNonFinite(rb_callSetGravity);
+        return;
+    }
+    m_gravity = gravity;
 }
 
 rbWorld::rbWorld(const rbVec2& gravity) {
@@ -125,6 +155,11 @@ rbWorld::rbWorld(const rbVec2& gravity) {
     m_toiCandidateCapacity = 0;
     m_reportedLocked = 0;
     m_reportedNonFinite = 0;
+    if (!gravity.IsValid()) {
+        // A world cannot refuse to exist; it starts without gravity instead.
+        m_gravity.SetZero();
+        RefuseNonFinite(rb_callSetGravity);
+    }
 }
 
 rbWorld::~rbWorld() {
@@ -147,8 +182,8 @@ rbBody* rbWorld::CreateBody(const rbBodyDef* def) {
     if (RefuseWhileLocked(rb_callCreateBody)) {
         return nullptr;
     }
-    if (!def->position.IsValid() || !rbIsValid(def->angle) || !def->linearVelocity.IsValid() ||
-        !rbIsValid(def->angularVelocity)) {
+    if (!Finite(def->position) || !Finite(def->angle, def->angularVelocity) || !Finite(def->linearVelocity) ||
+        !Finite(def->linearDamping, def->angularDamping) || !rbIsValid(def->gravityScale)) {
         RefuseNonFinite(rb_callCreateBody);
         return nullptr;
     }
@@ -222,6 +257,10 @@ rbJoint* rbWorld::CreateJoint(const rbJointDef* def) {
     }
     // A joint needs both bodies; linking a missing one would corrupt the lists.
     if (def->bodyA == nullptr || def->bodyB == nullptr) {
+        return nullptr;
+    }
+    if (!rbJoint::IsFiniteDef(def)) {
+        RefuseNonFinite(rb_callCreateJoint);
         return nullptr;
     }
 

@@ -29,6 +29,7 @@ public:
         e_bulletChanged = 0x0008,
     };
 
+    // A gravity that is not finite is taken as none (and reported).
     explicit rbWorld(const rbVec2& gravity);
     // Frees every body, fixture, contact, joint and controller at once; no listener is told.
     ~rbWorld();
@@ -37,13 +38,15 @@ public:
 
     void SetContactListener(rbContactListener* listener);
 
-    // Null while locked, and for a position, angle or velocity that is not finite.
+    // Null while locked, and for a position, angle, velocity, damping or gravity scale that is
+    // not finite.
     rbBody* CreateBody(const rbBodyDef* def);
     // Destroys the body's joints, contacts, controller attachments and fixtures; ignored while
     // locked. The world is locked while it runs: an EndContact listener cannot destroy bodies
     // from inside it.
     void DestroyBody(rbBody* body);
-    // Null while locked, for an unknown joint kind or a missing body.
+    // Null while locked, for an unknown joint kind, a missing body or a parameter that is not
+    // finite.
     rbJoint* CreateJoint(const rbJointDef* def);
     // Ignored while locked.
     void DestroyJoint(rbJoint* joint);
@@ -63,7 +66,8 @@ public:
     int GetContactCount() const { return m_contactManager.m_contactCount; }
     rbContact* GetContactList() { return m_contactManager.m_contactList; }
     const rbVec2& GetGravity() const { return m_gravity; }
-    void SetGravity(const rbVec2& gravity) { m_gravity = gravity; }
+    // Ignored (and reported once) for a gravity that is not finite.
+    void SetGravity(const rbVec2& gravity);
     bool IsLocked() const { return (m_flags & e_locked) == e_locked; }
     // Contact velocity iterations four constraints at a time, coloured so that the four share
     // no moving body (rbBatchedContactSolver), in islands of at least minContacts contacts
@@ -81,7 +85,8 @@ public:
     // True when the world is locked, so that the call must be refused; the first refusal of
     // each operation is reported with what to do instead.
     bool RefuseWhileLocked(rbWorldCall call);
-    // Reports, once per operation, a call refused for a value that is not finite.
+    // Reports, once per operation, a call refused for a value that is not finite, or (for
+    // rb_callStep) a body that a step stopped because its state stopped being finite.
     void RefuseNonFinite(rbWorldCall call);
 
     rbBlockAllocator m_blockAllocator;

@@ -1,8 +1,6 @@
 // Build facts, GPU limits and extension checks, and the typed lookups of named values.
 #include "engine/base/configuration.h"
 
-#include <GLES2/gl2.h>
-
 #include "engine/base/bool.h"
 #include "engine/base/double.h"
 #include "engine/base/integer.h"
@@ -13,31 +11,6 @@ namespace gx {
 
 namespace {
 GxConfiguration* sharedConfig = nullptr;
-
-// The maximum multisample count of the platform's multisampled framebuffers.
-constexpr GLenum kMaxSamples = 0x8D57;
-
-// GL may hand back null for a string it cannot name; that reads as "".
-const char* glText(GLenum name) {
-    const GLubyte* text = glGetString(name);
-    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
-}
-
-int glInteger(GLenum name) {
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
-// Not every implementation knows this limit; asking for it then leaves an error behind,
-// which must not be reported against whoever checks the GL error next.
-int glMaxSamples() {
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    GLint value = 0;
-    glGetIntegerv(kMaxSamples, &value);
-    return glGetError() == GL_NO_ERROR ? value : 0;
-}
 }  // namespace
 
 const char* gxEngineVersion() {
@@ -76,22 +49,21 @@ bool GxConfiguration::checkForGLExtension(const char* name) const {
     return hasGLExtensions && glExtensions.find(name) != std::string::npos;
 }
 
-void GxConfiguration::gatherGPUInfo() {
-    valueDict->setObject(GxString::create(glText(GL_VENDOR)), "gl.vendor");
-    valueDict->setObject(GxString::create(glText(GL_RENDERER)), "gl.renderer");
-    valueDict->setObject(GxString::create(glText(GL_VERSION)), "gl.version");
+void GxConfiguration::gatherGPUInfo(const GxGPUInfo& gpu) {
+    valueDict->setObject(GxString::create(gpu.vendor), "gl.vendor");
+    valueDict->setObject(GxString::create(gpu.renderer), "gl.renderer");
+    valueDict->setObject(GxString::create(gpu.version), "gl.version");
 
-    const GLubyte* extensions = glGetString(GL_EXTENSIONS);
-    hasGLExtensions = extensions != nullptr;
-    glExtensions = hasGLExtensions ? reinterpret_cast<const char*>(extensions) : "";
+    hasGLExtensions = gpu.extensions != nullptr;
+    glExtensions = hasGLExtensions ? gpu.extensions : "";
 
-    maxTextureSize = glInteger(GL_MAX_TEXTURE_SIZE);
+    maxTextureSize = gpu.maxTextureSize;
     valueDict->setObject(GxInteger::create(maxTextureSize), "gl.max_texture_size");
 
-    maxTextureUnits = glInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS);
+    maxTextureUnits = gpu.maxTextureUnits;
     valueDict->setObject(GxInteger::create(maxTextureUnits), "gl.max_texture_units");
 
-    maxSamplesAllowed = glMaxSamples();
+    maxSamplesAllowed = gpu.maxSamples;
     valueDict->setObject(GxInteger::create(maxSamplesAllowed), "gl.max_samples_allowed");
 
     supportsPVRTC_ = checkForGLExtension("GL_IMG_texture_compression_pvrtc");

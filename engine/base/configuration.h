@@ -1,7 +1,7 @@
 // The process-wide record of the engine's build facts and the GPU's capabilities: typed
 // fields for the texture code and a dictionary of named values for lookups with defaults.
-// The GPU part is filled once a GL context is current (the director does it when the GL
-// view is installed).
+// The GPU part is filled once a GL context is current (the director reads it and hands it
+// over when the GL view is installed).
 #pragma once
 
 #include <string>
@@ -10,6 +10,21 @@
 #include "engine/base/object.h"
 
 namespace gx {
+
+// What the current GL context reports. The renderer reads it (gxReadGPUInfo in
+// engine/scene/render/gpu_info.h); base only keeps it. The strings need only live for the call
+// that takes them.
+struct GxGPUInfo {
+    const char* vendor = "";
+    const char* renderer = "";
+    const char* version = "";
+    // Null when GL gave no extension list.
+    const char* extensions = nullptr;
+    int maxTextureSize = 0;
+    int maxTextureUnits = 0;
+    // 0 when the implementation does not know the limit.
+    int maxSamples = 0;
+};
 
 // "gx 1.0.0"
 const char* gxEngineVersion();
@@ -24,8 +39,7 @@ public:
     static void purgeConfiguration();
 
     bool init();
-    // Needs a current GL context.
-    void gatherGPUInfo();
+    void gatherGPUInfo(const GxGPUInfo& gpu);
     void dumpInfo() const;
 
     int getMaxTextureSize() const { return maxTextureSize; }

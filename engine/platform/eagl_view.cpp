@@ -108,6 +108,7 @@ EAGLView* EAGLView::create(const char* title, int width, int height, const char*
     view->preserveBackbuffer_ = preserveBackbuffer;
     view->multiSampling_ = multiSampling;
     view->requestedSamples_ = numberOfSamples;
+    view->offscreen_ = driver && std::strcmp(driver, "offscreen") == 0;
 
     setWindowAttributes(convertPixelFormat(view->pixelformat_), depthFormat, multiSampling);
     view->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -212,6 +213,10 @@ bool EAGLView::makeCurrent() {
 void EAGLView::swapBuffers() {
     if (multiSampling_ && renderer_->multiSampling()) renderer_->resolveMultisampling();
     SDL_GL_SwapWindow(window_);
+    // Nothing shows an offscreen surface, so its present never waits for the rasteriser: the
+    // driver would queue frame after frame undrawn and then draw a few hundred in one stall.
+    // Finishing here keeps every frame's drawing inside that frame.
+    if (offscreen_) glFinish();
     // The next frame draws into the multisampled buffers again.
     if (multiSampling_ && renderer_->multiSampling())
         glBindFramebuffer(GL_FRAMEBUFFER, renderer_->msaaFramebuffer());

@@ -109,6 +109,8 @@ private:
     GxSize size_;
     bool multiSampling_ = false;
     unsigned requestedSamples_ = 0;
+    // SDL's offscreen driver: a present does not make the rasteriser draw.
+    bool offscreen_ = false;
     bool needsLayout_ = false;
 
     GxAppLifecycle* lifecycle_ = nullptr;

@@ -27,6 +27,7 @@
 #include "engine/scene/render/draw_primitives.h"
 #include "engine/scene/render/gl_matrix.h"
 #include "engine/scene/render/gl_state_cache.h"
+#include "engine/scene/render/gpu_info.h"
 #include "engine/scene/render/image.h"
 #include "engine/scene/render/mat4.h"
 #include "engine/scene/render/shader_cache.h"
@@ -278,7 +279,7 @@ void GxDirector::resume() {
 void GxDirector::setOpenGLView(GxEGLViewProtocol* view) {
     if (view == openGLView_) return;
     GxConfiguration* conf = GxConfiguration::sharedConfiguration();
-    conf->gatherGPUInfo();
+    conf->gatherGPUInfo(gxReadGPUInfo());
     conf->dumpInfo();
 
     openGLView_ = view;

@@ -1,12 +1,11 @@
 #include "game/core/app_delegate.h"
 
-#include <GLES2/gl2.h>
-
 #include "engine/base/files/file_utils.h"
 #include "engine/base/files/user_default.h"
 #include "engine/base/log.h"
 #include "engine/platform/egl_view.h"
 #include "engine/scene/director.h"
+#include "engine/scene/render/draw_primitives.h"
 #include "engine/scene/render/texture2d.h"
 #include "engine/scene/scene.h"
 #include "game/core/cloud_bridge.h"
@@ -36,21 +35,16 @@ public:
     void draw() override {
         gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
         const gx::GxSize size = view->getDesignResolutionSize();
-        const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
-        glEnable(GL_SCISSOR_TEST);
         fill(view, 0, 0, size.width, size.height, 0.08f, 0.12f, 0.25f);
         fill(view, size.width * 0.25f, size.height * 0.3f, size.width * 0.5f, size.height * 0.4f, 0.95f,
              0.75f, 0.2f);
         fill(view, size.width * 0.3f, size.height * 0.45f, size.width * 0.4f, size.height * 0.1f, 0.8f, 0.25f,
              0.2f);
-        if (!scissorWasOn) glDisable(GL_SCISSOR_TEST);
     }
 
 private:
     static void fill(gx::GxEGLView* view, float x, float y, float w, float h, float r, float g, float b) {
-        view->setScissorInPoints(x, y, w, h);
-        glClearColor(r, g, b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        gx::gxClearRectInPoints(view, x, y, w, h, gx::gxColor4F{r, g, b, 1.0f});
     }
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/scene/node.h"
+#include "game/core/game_mode.h"
 #include "game/core/game_tables.h"
 #include "game/core/level_interface.h"
 
@@ -179,7 +180,12 @@ public:
     bool isArabic() const;
     static void resizeMenuItem(gx::GxNode* node, float sx, float sy);
     static void padNodeWidth(gx::GxNode* node);
-    static int volumeOfLevel(int level);
+    // Defined here: the level file generator, which has no Game, validates with it too.
+    static int volumeOfLevel(int level) {
+        if (level >= 76) return 5;
+        if (level < 1) return 1;
+        return (level - 1) / 15 + 1;
+    }
 
     // Pause, rating prompt and controller focus.
     void pauseGame();
@@ -198,7 +204,7 @@ public:
     int videoSkipCount() const { return videoSkipCount_; }
 
     // State (public: the level runtime, objects and screens read and write it directly).
-    int mode = 0;  // 0 normal, 1 time attack
+    int mode = kModeNormal;  // a GameMode
     int focusTag = 0;
     bool languageStepBack = false;
     int alertTagBase = 1001;

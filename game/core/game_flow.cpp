@@ -83,7 +83,7 @@ void Game::goToNextLevel() {
         if (gx::GxScene* running = director->getRunningScene()) running->removeAllChildren();
         // The level went with the scene's children; nothing may reach it through Game now.
         level = nullptr;
-        if (mode == 1) {
+        if (mode == kModeTimeAttack) {
             currentScreen = kScreenVideo;
             goToLevelSelect();
         } else {
@@ -105,7 +105,7 @@ void Game::goToNextLevel() {
         director->replaceScene(gx::GxTransitionFlipX::create(0.5f, scene, 0));
     logLevelStart(mode, playingLevel);
 
-    if (mode == 0 && level && !level->isBossLevel()) {
+    if (mode == kModeNormal && level && !level->isBossLevel()) {
         if (level->levelVolume() <= 3) level->carryBallMotion(ball);
         level->carryBallHealth(ball.health);
     }
@@ -116,7 +116,7 @@ void Game::goToNextLevel() {
 }
 
 void Game::retryLevel() {
-    if (mode == 1) resetLevelCounters();
+    if (mode == kModeTimeAttack) resetLevelCounters();
     restartLevel();
 }
 

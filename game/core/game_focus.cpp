@@ -114,13 +114,13 @@ void Game::setDefaultFocus(int screen, gx::GxNode* root) {
             case kScreenMainMenu:
                 tag = from == kScreenBallSkins ? 1201
                       : from == kScreenOptions ? 1302
-                                               : (mode == 0 ? 1202 : 1203);
+                                               : (mode == kModeNormal ? 1202 : 1203);
                 break;
             case kScreenOptions:
                 tag = from == kScreenProgress ? 2501 : from == kScreenCredits ? 2601 : 2101;
                 break;
             case kScreenLevelSelect: {
-                int n = from == kScreenLevel ? playingLevel : (mode == 0 ? currentLevel : 1);
+                int n = from == kScreenLevel ? playingLevel : (mode == kModeNormal ? currentLevel : 1);
                 n = n > kLevelCount ? kLevelCount : (n < 1 ? 1 : n);
                 tag = findNodeByTag(3777, root) ? 3777 : 3000 + (n - 1) % 15;
                 break;

@@ -84,7 +84,7 @@ void Game::awardMedals() {
     if (n < 1 || n > kLevelCount) return;
     const int volume = level ? level->levelVolume() : volumeOfLevel(n);
     const bool boss = level ? level->isBossLevel() : n % kLevelsPerVolume == 0;
-    if (mode == 0) {
+    if (mode == kModeNormal) {
         const int medal = medalForScore(levelScore, level ? level->maxScore() : 0);
         int& stored = levelMedals[n - 1];
         if (medal > stored) {
@@ -107,7 +107,7 @@ void Game::awardMedals() {
 
 bool Game::reportAchievement(int k, bool quiet) {
     if (k < 1 || k > kAchievementCount) return false;
-    if (mode == 1 && !(k == 71 || (k >= 56 && k <= 59) || quiet)) return false;
+    if (mode == kModeTimeAttack && !(k == 71 || (k >= 56 && k <= 59) || quiet)) return false;
     if (!gameKit_->isLocalPlayerAuthenticated()) return false;
 
     const char* id = achievementIds[k - 1];

@@ -194,9 +194,3 @@ void Game::padNodeWidth(gx::GxNode* node) {
     node->setContentSize(gx::GxSize(size.width + 5, size.height));
     node->setPositionX(node->getPositionX() + 2.5f);
 }
-
-int Game::volumeOfLevel(int n) {
-    if (n >= 76) return 5;
-    if (n < 1) return 1;
-    return (n - 1) / 15 + 1;
-}

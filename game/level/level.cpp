@@ -15,6 +15,7 @@
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_frame_cache.h"
 #include "engine/scene/render/texture2d.h"
+#include "game/core/game.h"
 #include "game/core/level_interface.h"
 #include "game/level/contact_listener.h"
 #include "game/level/level_scene.h"
@@ -30,8 +31,6 @@
 #include "physics/world.h"
 
 namespace {
-
-constexpr float kWideScreen = 1.7777777777777777f;
 
 std::string format(const char* pattern, int value) {
     char buffer[64];
@@ -52,7 +51,7 @@ Level::Level(int n, const LevelRequirements& needs) : host_(&LevelHost::current(
     units_.height = height_;
     link_ = std::make_unique<LevelLink>(*this);
     levelNumber = n;
-    volume = (n - 1) / 15 + 1;
+    volume = Game::volumeOfLevel(n);
     isBossLevel = n % 15 == 0;
     gravity = volume == 4 ? 13.0f : 15.0f;
     leftPressed = rightPressed = jumpPressed = false;
@@ -68,7 +67,7 @@ Level::Level(int n, const LevelRequirements& needs) : host_(&LevelHost::current(
         createSprite("beginTeleport", "teleportOut", false);
         if (session().checkPoint == 0) appearFromTeleport();
     }
-    if (session().mode == 0) {
+    if (session().mode == kModeNormal) {
         createCheckPoints();
         createStars();
     }
@@ -80,7 +79,7 @@ Level::Level(int n, const LevelRequirements& needs) : host_(&LevelHost::current(
     if (volume == 4) createVolume4Decor();
     if (volume == 5) {
         createVolume5Decor();
-        if (session().mode == 0 && session().checkPoint == 0 && !isBossLevel) {
+        if (session().mode == kModeNormal && session().checkPoint == 0 && !isBossLevel) {
             static const float kSpin[] = {5, 5, -5, -5, 5, 5, 5, -5, -5, -5, 5, 5};
             const float spin = (n >= 63 && n <= 74) ? kSpin[n - 63] : -5.0f;
             rbBody* ball = playerBody();
@@ -106,8 +105,8 @@ Level::~Level() {
 void Level::carryBallMotion(const CarriedBall& ball) {
     rbBody* body = playerBody();
     if (!body) return;
-    const float x = (frame.origin.x + 48) / 48.0f;
-    const float y = std::max((ball.screenHeight - getPosition().y) / 48.0f, body->GetPosition().y);
+    const float x = (frame.origin.x + 48) / kPointsPerMetre;
+    const float y = std::max((ball.screenHeight - getPosition().y) / kPointsPerMetre, body->GetPosition().y);
     body->SetTransform(rbVec2(x, y), ball.angle);
     if (body->GetType() != rb_staticBody) {
         body->SetLinearVelocity(rbVec2(ball.velocityX, ball.velocityY));
@@ -199,7 +198,7 @@ void Level::readFrame() {
     finishX = frame.origin.x + frame.size.width + 35;
     if (isBossLevel && volume <= 3) {
         finishX = frame.origin.x + frame.size.width;
-        frameRightBody->SetTransform(rbVec2(width_ / 48.0f, frameRightBody->GetPosition().y), 0.0f);
+        frameRightBody->SetTransform(rbVec2(width_ / kPointsPerMetre, frameRightBody->GetPosition().y), 0.0f);
     }
     if (volume == 2) grassBounds.push_back(frame.origin.x);
 }
@@ -242,13 +241,13 @@ void Level::createCheckPoints() {
         const bool placeHere = i == reached || (levelNumber == 54 && i == 1 && reached == 3);
         if (placeHere && reached > 0) {
             if (rbBody* ball = playerBody()) {
-                ball->SetTransform(rbVec2((p.x + 50) / 48.0f, (p.y + 5) / 48.0f), 0.0f);
+                ball->SetTransform(rbVec2((p.x + 50) / kPointsPerMetre, (p.y + 5) / kPointsPerMetre), 0.0f);
                 syncNodeWithBody(player->node, ball);
             }
             if (volume <= 3) {
                 leftLimitX = p.x - 80;
                 frameLeftBody->SetTransform(
-                    rbVec2((leftLimitX - frame.origin.x) / 48.0f, frameLeftBody->GetPosition().y), 0.0f);
+                    rbVec2((leftLimitX - frame.origin.x) / kPointsPerMetre, frameLeftBody->GetPosition().y), 0.0f);
             }
         }
         ++i;
@@ -390,7 +389,7 @@ rbBody* Level::createBody(const std::string& mapName) {
     const int geom = attrInt(e, "geom");
     if (geom == 0) {
         rbCircleShape circle;
-        circle.m_radius = static_cast<float>(std::atof(childText(e, "radius").c_str()) * 1.6 / 48.0 * 0.5);
+        circle.m_radius = static_cast<float>(std::atof(childText(e, "radius").c_str()) * 1.6 / kPointsPerMetre * 0.5);
         fd.shape = &circle;
         body->CreateFixture(&fd);
     } else if (geom == 1) {
@@ -459,9 +458,9 @@ void Level::shiftSpriteForWideScreen(gx::GxNode* sprite) {
 
 void Level::shiftBodyForWideScreen(rbBody* body) {
     if (levelNumber != 60 || !(width_ / height_ > kWideScreen) || !body) return;
-    const float d = (1.0f - kWideScreen / (width_ / height_)) * height_ * 0.5f / 48.0f;
+    const float d = (1.0f - kWideScreen / (width_ / height_)) * height_ * 0.5f / kPointsPerMetre;
     const rbVec2 p = body->GetPosition();
-    body->SetTransform(rbVec2(p.x, p.y < height_ * 0.5f / 48.0f ? p.y + d : p.y - d), body->GetAngle());
+    body->SetTransform(rbVec2(p.x, p.y < height_ * 0.5f / kPointsPerMetre ? p.y + d : p.y - d), body->GetAngle());
 }
 
 void Level::setBodyNode(rbBody* body, gx::GxNode* node) {
@@ -496,6 +495,26 @@ void Level::destroyBody(rbBody* body) {
         node->release();
     }
     world->DestroyBody(body);
+}
+
+bool Level::holdShut(const std::string& entry) {
+    rbBody* body = nullptr;
+    for (rbBody* b = world->GetBodyList(); b && !body; b = b->GetNext()) {
+        auto* node = isBodyDead(b) ? nullptr : static_cast<gx::GxNode*>(b->GetUserData());
+        const char* data = node ? static_cast<const char*>(node->getUserData()) : nullptr;
+        if (data && entry == data) body = b;
+    }
+    if (!body) return false;
+    if (entry.compare(0, 3, "key") == 0) {
+        // Its door keeps a pointer to it, so the key is moved away rather than destroyed.
+        body->SetTransform(rbVec2(-1.0e4f, -1.0e4f), 0.0f);
+        if (auto* node = static_cast<gx::GxNode*>(body->GetUserData())) node->setVisible(false);
+    }
+    body->SetLinearVelocity(rbVec2(0.0f, 0.0f));
+    body->SetAngularVelocity(0.0f);
+    body->SetType(rb_staticBody);
+    heldBodies_.insert(body);
+    return true;
 }
 
 void Level::flushDeadBodies() {

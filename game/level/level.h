@@ -79,6 +79,10 @@ public:
     ~Level() override;
 
     void update(float dt) override;
+    // A level's own rules for the ball (points in level space): where it may not jump, and a
+    // jump it has made.
+    virtual bool blocksJumpAt(const gx::GxPoint& /*ball*/) const { return false; }
+    virtual void ballJumped(const gx::GxPoint& /*ball*/) {}
     void onEnterTransitionDidFinish() override;
     void draw() override;
 
@@ -204,6 +208,11 @@ public:
     float healthAtWin() const { return healthAtWin_; }
     // The carried motion of a ball from the level before (volumes 1 to 3).
     void carryBallMotion(const CarriedBall& ball);
+    // Test hook (the level checks' gates): holds the named entry shut for the rest of this build.
+    // A key is taken out of reach; any other body stays static where it is and its object (a
+    // door, button, presser, lift, platform ...) is never updated, so it never opens or
+    // switches. False when the level has no body of that name.
+    bool holdShut(const std::string& entry);
 
     // Fields.
     rbBody* frameLeftBody = nullptr;
@@ -290,6 +299,7 @@ private:
     std::unique_ptr<ContactListener> contactListener_;
     int walkDepth_ = 0;
     std::set<const rbBody*> deadBodies_;
+    std::set<const rbBody*> heldBodies_;
     std::vector<rbBody*> deadOrder_;
     std::unique_ptr<LevelLink> link_;
     float healthAtWin_ = 0.0f;

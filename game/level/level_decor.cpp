@@ -1,8 +1,6 @@
 // Scenery every level of a volume shares: the volume-2 cave strips, bushes and grass, the
 // volume-4 decor, speed-ups, gravity pads and teleports, the volume-5 cave mask, tiles, bats,
 // thorns, stairs and emitters; the ball's appearance from the start teleport; the rope lines.
-#include <GLES2/gl2.h>
-
 #include <cstdio>
 
 #include "engine/scene/actions/action_instant.h"
@@ -280,14 +278,14 @@ void Level::drawJointLines() {
     for (rbJoint* j = world->GetJointList(); j; j = j->GetNext()) {
         if (j->GetType() != e_ropeJoint && j->GetType() != e_distanceJoint) continue;
         const rbVec2 a = j->GetAnchorA(), b = j->GetAnchorB();
-        const gx::GxPoint from(a.x * 48, a.y * 48), to(b.x * 48, b.y * 48);
-        glLineWidth(5 * s);
+        const gx::GxPoint from(a.x * kPointsPerMetre, a.y * kPointsPerMetre), to(b.x * kPointsPerMetre, b.y * kPointsPerMetre);
+        gx::gxDrawLineWidth(5 * s);
         gx::gxDrawColor4B(140, 129, 91, 255);
         gx::gxDrawLine(from, to);
-        glLineWidth(2.5f * s);
+        gx::gxDrawLineWidth(2.5f * s);
         gx::gxDrawColor4B(190, 176, 115, 255);
         gx::gxDrawDashedLine(from, to, 8);
         drew = true;
     }
-    if (drew) glLineWidth(1);
+    if (drew) gx::gxDrawLineWidth(1);
 }

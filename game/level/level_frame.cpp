@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr float kWideScreen = 1.7777777777777777f;
-
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -76,7 +74,7 @@ void Level::update(float dt) {
     }
     if (state == 0 && player) {
         if (player->hasMoved && !player->teleported) session().levelTime += dt;
-        if (session().mode == 1 && session().levelTime > 0 && inGameMenu)
+        if (session().mode == kModeTimeAttack && session().levelTime > 0 && inGameMenu)
             inGameMenu->updateMedalBar(true, 0.0f);
     }
 }
@@ -108,7 +106,7 @@ void Level::teleportBall() {
     if (player->node) {
         const rbVec2 t = winTeleport->GetPosition();
         player->node->runAction(gx::GxSpawn::create(
-            gx::GxMoveTo::create(1.0f, gx::GxPoint(t.x * 48, t.y * 48)), gx::GxRotateBy::create(1.0f, 540),
+            gx::GxMoveTo::create(1.0f, gx::GxPoint(t.x * kPointsPerMetre, t.y * kPointsPerMetre)), gx::GxRotateBy::create(1.0f, 540),
             gx::GxScaleTo::create(1.0f, 0.0f), nullptr));
     }
     runAfter(1.1f, &Level::winAfterTeleport);
@@ -143,6 +141,10 @@ void Level::passCheckPoints() {
 
 void Level::stepWorld(float dt) {
     flushDeadBodies();
+    // A script may have set a held body moving again since the last step.
+    for (const rbBody* held : heldBodies_) {
+        if (held->GetType() != rb_staticBody) const_cast<rbBody*>(held)->SetType(rb_staticBody);
+    }
     const float f = volume == 4 ? 0.9375f : 1.0f;
     const float step = f * dt < 1.0f / 30.0f ? f * dt : 1.0f / 30.0f;
     {
@@ -156,7 +158,7 @@ void Level::stepWorld(float dt) {
         auto* node = static_cast<gx::GxNode*>(b->GetUserData());
         if (!node) continue;
         if (b->GetType() != rb_staticBody) syncNodeWithBody(node, b);
-        if (auto* object = dynamic_cast<gx::GxNode*>(node->getUserObject())) {
+        if (auto* object = dynamic_cast<gx::GxNode*>(node->getUserObject()); object && !heldBodies_.count(b)) {
             object->retain();  // an object may end its own node in its update
             object->update(dt);
             object->release();
@@ -324,7 +326,7 @@ void Level::onEnterTransitionDidFinish() {
     host().enteredLevel();
     if (musicPreloaded) host().playLevelMusic();
     scheduleUpdate();
-    if (session().mode == 1) session().levelTime = 0.0f;
+    if (session().mode == kModeTimeAttack) session().levelTime = 0.0f;
 }
 
 void Level::draw() {
@@ -343,7 +345,7 @@ void Level::runAfter(float delay, void (Level::*step)()) {
 void Level::winLevel(float delay) {
     if (state != 0) return;
     LevelSession& s = session();
-    if (s.mode == 0) {
+    if (s.mode == kModeNormal) {
         const int kills = s.bankedKills + this->kills;
         const int stars = s.bankedStars + starsTaken;
         const int allJumps = s.bankedJumps + jumps;
@@ -397,7 +399,7 @@ void Level::finishLoss() {
 
 void Level::bankCounters() {
     LevelSession& s = session();
-    if (s.mode != 0) return;
+    if (s.mode != kModeNormal) return;
     gx::GxLog("put %d score to levelScore %d = %d", score, s.levelScore, score + s.levelScore);
     s.levelScore += score;
     score = 0;
@@ -412,7 +414,7 @@ void Level::bankCounters() {
 }
 
 void Level::addScore(int points, bool toLevel, float delay) {
-    if (session().mode != 0) return;
+    if (session().mode != kModeNormal) return;
     if (toLevel) {
         score += points;
     } else {
@@ -497,7 +499,7 @@ bool Level::hasRunningActions(gx::GxNode* node) {
 void Level::syncNodeWithBody(gx::GxNode* node, rbBody* body) {
     if (!node || !body) return;
     const rbVec2 p = body->GetPosition();
-    node->setPosition(gx::GxPoint(p.x * 48.0f, p.y * 48.0f));
+    node->setPosition(gx::GxPoint(p.x * kPointsPerMetre, p.y * kPointsPerMetre));
     if (body->m_projectile) {
         node->setRotation(node->getRotation() + 1.0f);
     } else {

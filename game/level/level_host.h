@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/game_mode.h"
 #include "game/level/replay.h"
 
 class Level;
@@ -19,7 +20,7 @@ class Level;
 // The game-wide state a level reads and writes, kept where the game keeps it: the fields are
 // references into any store with these names (the game itself, or LevelSessionData).
 struct LevelSessionData {
-    int mode = 0;  // 0 normal, 1 time attack
+    int mode = kModeNormal;  // a GameMode
     int playingLevel = 1;
     int checkPoint = 0;
     float levelTime = 0.0f;

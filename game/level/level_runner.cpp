@@ -1,5 +1,6 @@
 #include "game/level/level_runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -120,6 +121,11 @@ RunOutcome LevelRunner::run(const Replay& replay) {
         scene->addChild(level);
         scene->onEnter();
         scene->onEnterTransitionDidFinish();
+        for (const std::string& name : options_.held) {
+            if (level->loadProblems().empty() && !level->holdShut(name)) {
+                out.refused += "no entry \"" + name + "\" to hold shut\n";
+            }
+        }
         if (options_.afterBuild) options_.afterBuild(*level);
     };
     auto teardown = [&]() {
@@ -132,13 +138,16 @@ RunOutcome LevelRunner::run(const Replay& replay) {
     };
 
     build();
-    if (!level->loadProblems().empty()) {
-        out.refused = level->loadProblems();
+    if (!level->loadProblems().empty() || !out.refused.empty()) {
+        out.refused = level->loadProblems() + out.refused;
         teardown();
         LevelHost::setCurrent(nullptr);
         return out;
     }
     int frame = 0;
+    const int stallFrames = static_cast<int>(options_.stallSeconds * 60.0f);
+    float furthestX = -1.0e9f, highestY = -1.0e9f;
+    int lastGain = 0;
     for (; frame < lastFrame; ++frame) {
         host_.input = replay.inputAt(frame);
         scheduler->update(dt);
@@ -148,6 +157,20 @@ RunOutcome LevelRunner::run(const Replay& replay) {
         if (host_.wonSignal) {
             out.won = true;
             break;
+        }
+        if (stallFrames > 0) {
+            if (const rbBody* ball = level->playerBody()) {
+                const rbVec2 p = ball->GetPosition();
+                if (p.x > furthestX + 0.1f || p.y > highestY + 0.1f) {
+                    lastGain = frame;
+                    furthestX = std::max(furthestX, p.x);
+                    highestY = std::max(highestY, p.y);
+                }
+            }
+            if (frame - lastGain > stallFrames) {
+                out.stalled = true;
+                break;
+            }
         }
         if (host_.retrySignal) {
             if (out.retries >= options_.maxRetries) {
@@ -166,7 +189,7 @@ RunOutcome LevelRunner::run(const Replay& replay) {
     out.stars = s.bankedStars + level->starsTaken;
     out.kills = s.bankedKills + level->kills;
     out.medal = medalOf(*level, s);
-    if (out.won && s.mode == 1) {
+    if (out.won && s.mode == kModeTimeAttack) {
         out.timeMedal = Game::timeMedalForTime(s.levelTime, kTargetTimes[static_cast<size_t>(replay.level - 1)]);
     }
     out.checkPoint = s.checkPoint;
@@ -185,7 +208,7 @@ std::string RunOutcome::summary() const {
     }
     char time[32];
     std::snprintf(time, sizeof time, "%.3f", static_cast<double>(levelTime));
-    o << (won ? "won" : (lost ? "lost" : "unfinished")) << "\n";
+    o << (won ? "won" : (lost ? "lost" : (stalled ? "stalled" : "unfinished"))) << "\n";
     o << "frames " << frames << "\n";
     o << "level time " << time << "\n";
     o << "score " << score << " of " << maxScore << "\n";

@@ -25,6 +25,12 @@ struct RunOptions {
     int maxRetries = 0;
     // Draw every frame (a GL context must be current).
     bool draw = false;
+    // When above 0: the run stops, stalled, once the ball has for that long neither gone further
+    // right nor higher than before (by 0.1 m); for blind players that would only wait.
+    float stallSeconds = 0.0f;
+    // Entries held shut in every build of the level (Level::holdShut); a name the level lacks is
+    // reported in RunOutcome::refused.
+    std::vector<std::string> held;
     // Called after each build of the level (the first and every retry).
     std::function<void(Level& level)> afterBuild;
     // Called after each frame is stepped (and drawn), with the frame number and the level.
@@ -34,6 +40,7 @@ struct RunOptions {
 struct RunOutcome {
     bool won = false;
     bool lost = false;
+    bool stalled = false;
     int frames = 0;
     float levelTime = 0.0f;
     int score = 0;

@@ -1,9 +1,11 @@
 #include "game/level/level_validator.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "game/core/game.h"
 #include "game/level/level_values.h"
 
 namespace {
@@ -19,13 +21,112 @@ std::string nameOf(const pugi::xml_node& n) {
     return n.name();
 }
 
-bool isNumberAttribute(const char* name) {
-    static const char* const kNames[] = {"x",  "y",  "w",    "h",     "rot",   "den", "frc", "rst", "dx",
-                                         "dy", "sx", "long", "lDamp", "aDamp", "f",   "z",   "sy"};
-    for (const char* n : kNames) {
-        if (std::strcmp(n, name) == 0) return true;
+// The sane range of every number the level reads, by name. The physics engine takes what it is
+// given: a radius, torque or position of 1e30 is finite, yet makes its impact search crawl, and
+// a level never needs it. The ranges hold every shipped level with room to spare: places and
+// lengths (map units) over ten times the longest level, a circle forty times the largest, motor
+// torques and forces a hundred times the strongest, speeds two hundred times the fastest.
+struct NumberRule {
+    const char* name;
+    double min;
+    double max;
+    const char* what;
+};
+
+constexpr double kMaxPlace = 100000;
+constexpr double kMaxLength = 100000;
+
+// Attributes of an entry and of its points, polygons, view points and check-points.
+constexpr NumberRule kAttributeRules[] = {
+    {"x", -kMaxPlace, kMaxPlace, "position"},
+    {"y", -kMaxPlace, kMaxPlace, "position"},
+    {"w", 0, kMaxLength, "width"},
+    {"h", -kMaxPlace, kMaxPlace, "height"},
+    {"rot", -3600, 3600, "angle in degrees"},
+    {"den", 0, 1000, "density"},
+    {"frc", 0, 10, "friction"},
+    {"rst", 0, 10, "restitution"},
+    {"lDamp", 0, 1000, "linear damping"},
+    {"aDamp", 0, 1000, "angular damping"},
+    {"type", 0, 100, "kind"},
+    {"geom", 0, 2, "shape kind"},
+    {"category", 0, 65535, "collision category"},
+    {"mask", 0, 65535, "collision mask"},
+    {"dx", -100, 100, "anchor"},
+    {"dy", -100, 100, "anchor"},
+    {"sx", -100, 100, "scale"},
+    {"sy", -100, 100, "scale"},
+    {"z", -10000, 10000, "drawing order"},
+    {"long", 0, kMaxLength, "strip length"},
+    {"f", -100, 100, "camera factor"},
+    {"speed", -1000, 1000, "speed"},
+    {"maxSpeed", -1000, 1000, "speed"},
+    {"limitA", -kMaxPlace, kMaxPlace, "limit"},
+    {"limitB", -kMaxPlace, kMaxPlace, "limit"},
+    {"x1", -kMaxPlace, kMaxPlace, "position"},
+    {"x2", -kMaxPlace, kMaxPlace, "position"},
+    {"delay", -3600, 3600, "time in seconds"},
+    {"fullDelay", -3600, 3600, "time in seconds"},
+    {"startDelay", -3600, 3600, "time in seconds"},
+    {"phase", -1000, 1000, "phase"},
+    {"orient", -1000, 1000, "orientation"},
+    {"direct", -1000, 1000, "direction"},
+    {"a", -kMaxPlace, kMaxPlace, "offset"},
+    {"b", -kMaxPlace, kMaxPlace, "offset"},
+    {"c", -kMaxPlace, kMaxPlace, "offset"},
+    {"d", -kMaxPlace, kMaxPlace, "offset"},
+};
+// An emitter's delays "to_0", "to_1", ...
+constexpr NumberRule kDelayRule = {"to_", -3600, 3600, "time in seconds"};
+
+// Child texts: a circle's diameter and a joint's values.
+constexpr NumberRule kTextRules[] = {
+    {"radius", 0, 10000, "diameter"},
+    {"limitA", -10000, 10000, "limit"},
+    {"limitB", -10000, 10000, "limit"},
+    {"speed", -1000, 1000, "motor speed"},
+    {"torque", 0, 1e7, "motor torque"},
+    {"force", 0, 1e7, "motor force"},
+    {"maxLengthA", -kMaxLength, kMaxLength, "length"},
+    {"maxLengthB", -kMaxLength, kMaxLength, "length"},
+    {"maxL", 0, kMaxLength, "length"},
+    {"ratio", -1000, 1000, "ratio"},
+};
+
+const NumberRule* attributeRule(const char* name) {
+    for (const NumberRule& r : kAttributeRules) {
+        if (std::strcmp(r.name, name) == 0) return &r;
     }
-    return false;
+    if (std::strncmp(name, kDelayRule.name, 3) == 0) return &kDelayRule;
+    return nullptr;
+}
+
+const NumberRule* textRule(const char* name) {
+    for (const NumberRule& r : kTextRules) {
+        if (std::strcmp(r.name, name) == 0) return &r;
+    }
+    return nullptr;
+}
+
+std::string jointLabel(const pugi::xml_node& joint, int id) {
+    return "joints/" + std::string(joint.name()) + " (joint " + std::to_string(id) + ")";
+}
+
+std::string numberText(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// "" when the value is usable, else the rule it breaks.
+std::string numberFault(const char* kind, const NumberRule& rule, double v, const char* text) {
+    const std::string subject = std::string(kind) + " \"" + rule.name + (rule.name == kDelayRule.name ? "...\"" : "\"");
+    if (!std::isfinite(v)) return subject + " is not a usable number (\"" + text + "\")";
+    if (v < rule.min || v > rule.max) {
+        return subject + " (" + rule.what + ") is " + numberText(v) + ", outside the sane range " +
+               numberText(rule.min) + " to " + numberText(rule.max);
+    }
+    return "";
 }
 
 // Points of a polygon in metres, in the order the physics engine receives them (reversed).
@@ -33,7 +134,7 @@ std::vector<Point> polygonPoints(const pugi::xml_node& polygon) {
     std::vector<Point> pts;
     for (pugi::xml_node p = polygon.first_child(); p; p = p.next_sibling()) {
         if (p.type() != pugi::node_element) continue;
-        pts.push_back({1.6 * attrFloat(p, "x") / 48.0, -1.6 * attrFloat(p, "y") / 48.0});
+        pts.push_back({1.6 * attrFloat(p, "x") / kPointsPerMetre, -1.6 * attrFloat(p, "y") / kPointsPerMetre});
     }
     return {pts.rbegin(), pts.rend()};
 }
@@ -75,14 +176,29 @@ std::string polygonFault(const std::vector<Point>& pts) {
 
 }  // namespace
 
-void LevelValidator::checkNumbers(const pugi::xml_node& entry, std::vector<LevelFileProblem>* out) const {
+void LevelValidator::checkNumbers(const pugi::xml_node& entry, const std::string& label,
+                                  std::vector<LevelFileProblem>* out) const {
+    // An entry's first fault is enough to refuse it; a file of ten thousand bad numbers should
+    // not make ten thousand lines.
     for (pugi::xml_node n = entry; n;) {
         for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-            if (!isNumberAttribute(a.name())) continue;
-            const double v = std::strtod(a.value(), nullptr);
-            if (!std::isfinite(v) || std::fabs(v) > 1e7) {
-                out->push_back({nameOf(entry), std::string("attribute \"") + a.name() +
-                                                   "\" is not a usable number (\"" + a.value() + "\")"});
+            const NumberRule* rule = attributeRule(a.name());
+            if (!rule) continue;
+            std::string fault = numberFault("attribute", *rule, std::strtod(a.value(), nullptr), a.value());
+            if (!fault.empty()) {
+                out->push_back({label, fault});
+                return;
+            }
+        }
+        if (n != entry && n.type() == pugi::node_element) {
+            // The game reads these with atof, which takes what strtod takes.
+            if (const NumberRule* rule = textRule(n.name())) {
+                const char* text = n.text().get();
+                std::string fault = numberFault("value", *rule, std::strtod(text, nullptr), text);
+                if (!fault.empty()) {
+                    out->push_back({label, fault});
+                    return;
+                }
             }
         }
         // Depth-first through the entry's descendants.
@@ -126,7 +242,7 @@ std::vector<LevelFileProblem> LevelValidator::check(const pugi::xml_node& root,
         return out;
     }
     const bool boss = level_ % 15 == 0;
-    const int volume = (level_ - 1) / 15 + 1;
+    const int volume = Game::volumeOfLevel(level_);
     const char* const kRequired[] = {"frame", "frameLeft", "frameRight", "playerBall", "viewPoints"};
     for (const char* name : kRequired) {
         if (!root.child(name)) out.push_back({name, "required entry is missing"});
@@ -186,7 +302,16 @@ std::vector<LevelFileProblem> LevelValidator::check(const pugi::xml_node& root,
     }
     for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling()) {
         if (e.type() != pugi::node_element) continue;
-        checkNumbers(e, &out);
+        if (std::strcmp(e.name(), "joints") == 0) {
+            int k = 0;
+            for (pugi::xml_node j = e.first_child(); j; j = j.next_sibling()) {
+                if (j.type() != pugi::node_element) continue;
+                ++k;
+                checkNumbers(j, jointLabel(j, k), &out);
+            }
+        } else {
+            checkNumbers(e, nameOf(e), &out);
+        }
         if (std::strcmp(e.name(), "caveMask") == 0) {
             int k = 0;
             for (pugi::xml_node poly = e.first_child(); poly; poly = poly.next_sibling()) {
@@ -211,8 +336,7 @@ std::vector<LevelFileProblem> LevelValidator::check(const pugi::xml_node& root,
             types.push_back(attrInt(j, "type"));
             const int type = types.back();
             const int id = static_cast<int>(types.size());
-            const std::string label =
-                "joints/" + std::string(j.name()) + " (joint " + std::to_string(id) + ")";
+            const std::string label = jointLabel(j, id);
             if (type == 1 || type == 2 || type == 3 || type == 4 || type == 6 || type == 8 || type == 10) {
                 for (const char* side : {"bA", "bB"}) {
                     const std::string body = attrText(j, side);

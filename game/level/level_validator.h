@@ -40,7 +40,9 @@ public:
 
 private:
     void checkBody(const pugi::xml_node& entry, std::vector<LevelFileProblem>* out) const;
-    void checkNumbers(const pugi::xml_node& entry, std::vector<LevelFileProblem>* out) const;
+    // Every number of the entry against its sane range; `label` names the entry in the refusal.
+    void checkNumbers(const pugi::xml_node& entry, const std::string& label,
+                      std::vector<LevelFileProblem>* out) const;
 
     int level_;
     int mode_;

@@ -21,8 +21,11 @@ int childInt(const pugi::xml_node& node, const char* name);
 bool childBool(const pugi::xml_node& node, const char* name);
 
 inline constexpr double kMapScale = 1.6;
-inline constexpr double kPointsPerMetre = 48.0;
+// Float: in float and in double arithmetic alike it gives what the number 48 gives.
+inline constexpr float kPointsPerMetre = 48.0f;
 inline constexpr float kDegreesToBodyAngle = -0.017453292f;
+// Width over height of a 16:9 screen; a wider one shows more of a level at the sides.
+inline constexpr float kWideScreen = 1.7777777777777777f;
 
 // Conversions for a design height H (points). Computed in double, stored as float.
 struct MapUnits {

@@ -31,7 +31,7 @@ std::string Replay::toText() const {
     std::ostringstream out;
     out << "krullex4-replay 1\n";
     out << "level " << level << "\n";
-    out << "mode " << (mode == 1 ? "time" : "normal") << "\n";
+    out << "mode " << (mode == kModeTimeAttack ? "time" : "normal") << "\n";
     out << "checkpoint " << checkPoint << "\n";
     out << "seed " << seed << "\n";
     out << "skin " << skin << "\n";

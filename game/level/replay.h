@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/game_mode.h"
+
 struct ControlState {
     bool left = false;
     bool right = false;
@@ -31,7 +33,7 @@ struct ReplayRun {
 
 struct Replay {
     int level = 1;
-    int mode = 0;  // 0 normal, 1 time attack
+    int mode = kModeNormal;  // a GameMode
     int checkPoint = 0;
     unsigned seed = 1;
     int skin = 1;

@@ -25,7 +25,7 @@ public:
         Level::update(dt);
         // The crate pushed back up the start: the bank cannot be climbed any more.
         const rbVec2 p = box1_->GetPosition();
-        suggestReset(p.x < 5.666666666666667f && p.y < (designHeight() - 320) / 48);
+        suggestReset(p.x < 5.666666666666667f && p.y < (designHeight() - 320) / kPointsPerMetre);
     }
 
 private:

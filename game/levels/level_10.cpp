@@ -47,14 +47,20 @@ public:
     void update(float dt) override {
         Level::update(dt);
         if (jumperAchievement_ && player && player->node && player->node->getPosition().x > -1200 &&
-            player->zoneJumpCount >= 3) {
+            zoneJumps_ >= 3) {
             jumperAchievement_ = false;
             reportAchievement(45);
         }
     }
 
+    void ballJumped(const gx::GxPoint& ball) override {
+        if (ball.x > -2144 && ball.x < -1200) zoneJumps_ += 1;
+    }
+
 private:
     bool jumperAchievement_ = false;
+    // Jumps made between x -2144 and -1200.
+    int zoneJumps_ = 0;
 };
 
 }  // namespace

@@ -35,7 +35,7 @@ public:
         Level::update(dt);
         if (!player || !player->node) return;
         const float x = player->node->getPosition().x;
-        const bool timeAttack = session().mode == 1;
+        const bool timeAttack = session().mode == kModeTimeAttack;
         const int checkPoint = session().checkPoint;
         if (!timeAttack && checkPoint == 0 && button1_ && button1_->pressed && x < -1360 && !reported_) {
             reported_ = true;

@@ -40,7 +40,7 @@ public:
         bool stuck = false;
         if (sphere1_) {
             const rbVec2 p = sphere1_->GetPosition();
-            stuck = p.x < 28.333333333333332f && p.y < (designHeight() + 24) / 48;
+            stuck = p.x < 28.333333333333332f && p.y < (designHeight() + 24) / kPointsPerMetre;
         }
         suggestReset(stuck);
     }

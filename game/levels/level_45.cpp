@@ -20,7 +20,7 @@ public:
             land->setScaleX(W * gx::GxDirector::sharedDirector()->getContentScaleFactor() / 1024);
         // Wider than 16:9, the hall sits lower so its floor stays in view.
         const float aspect = W / H;
-        const float k = aspect > 1.7777777777777777f ? (1 - 1.7777777777777777f / aspect) * 0.25f : 0.0f;
+        const float k = aspect > kWideScreen ? (1 - kWideScreen / aspect) * 0.25f : 0.0f;
         setPositionY(getPositionY() - k * H);
         boss = createBossBox(3);
         createJoints();

@@ -19,6 +19,13 @@ public:
                              [H](gx::GxPoint p) { return p.x > 1120 && p.y > H + 3056; });
     }
 
+    // No jumping in three windows of the climb below its top.
+    bool blocksJumpAt(const gx::GxPoint& ball) const override {
+        const float x = ball.x;
+        return ball.y < designHeight() + 3200 &&
+               ((x > -1600 && x < -1312) || (x > -512 && x < -224) || (x > 0 && x < 448));
+    }
+
 private:
     bool achievementDone_ = false;
 };

@@ -7,7 +7,7 @@ namespace {
 class Level_57 : public Level {
 public:
     explicit Level_57(int n) : Level(n, volume4Needs(n, {}, {})) {
-        if (designWidth() / designHeight() > 1.7777777777777777f) {
+        if (designWidth() / designHeight() > kWideScreen) {
             frame.origin.y += 100;
             frame.size.width += 50;
             frame.size.height -= 200;

@@ -18,9 +18,9 @@ public:
         if (!cargo1_) return;
         const float c = cargo1_->GetPosition().x;
         // The cart is pushed until it has rolled past 1600 points, then runs on by itself.
-        if (!cargoPassed_ && c * 48 < 1600 && cargo1_->GetType() == rb_dynamicBody)
+        if (!cargoPassed_ && c * kPointsPerMetre < 1600 && cargo1_->GetType() == rb_dynamicBody)
             cargo1_->ApplyForce(rbVec2(14.0f, -2.0f), rbMul(cargo1_->GetTransform(), rbVec2(2.0f, 0.0f)));
-        if (c * 48 > 2400) cargoPassed_ = true;
+        if (c * kPointsPerMetre > 2400) cargoPassed_ = true;
         if (!cargoPassed_ && !achievementDone_ && player && player->alive) {
             rbBody* ball = playerBody();
             if (ball && ball->GetPosition().x < c - 2) {

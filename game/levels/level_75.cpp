@@ -16,9 +16,9 @@ public:
         const float W = designWidth(), H = designHeight();
         setPositionY(getPositionY() * 1.5f);
         const float r = W / H;
-        if (r > 16.0f / 9.0f) {
+        if (r > kWideScreen) {
             // A 16:9 picture of width W fills the screen's height, centred.
-            const float s = (16.0f / 9.0f) / r;
+            const float s = kWideScreen / r;
             setScale(s);
             setPositionX(0.5f * (1 - s) * W);
             setPositionY(getPositionY() + (1 - s) * H / s);

@@ -110,15 +110,15 @@ void AlienBox::fireRays(float dt) {
         const gx::GxPoint start = node->getPosition();
         const gx::GxPoint end(start.x + (k == 0 ? -reach : reach), start.y);
         RayCastClosestCallback ray;
-        level->world->RayCast(&ray, rbVec2(start.x / 48.0f, start.y / 48.0f),
-                              rbVec2(end.x / 48.0f, end.y / 48.0f));
+        level->world->RayCast(&ray, rbVec2(start.x / kPointsPerMetre, start.y / kPointsPerMetre),
+                              rbVec2(end.x / kPointsPerMetre, end.y / kPointsPerMetre));
         rayStart[k] = start;
         rayEnd[k] = end;
         if (!ray.hit) {
             if (splash[k]) splash[k]->setVisible(false);
             continue;
         }
-        const gx::GxPoint p(ray.point.x * 48.0f, ray.point.y * 48.0f);
+        const gx::GxPoint p(ray.point.x * kPointsPerMetre, ray.point.y * kPointsPerMetre);
         const float a = std::atan2(ray.normal.y, ray.normal.x);
         Player* ball = level->player;
         if (ball && ray.body == level->playerBody()) {

@@ -116,7 +116,7 @@ void BoomBox::burst() {
             rbBodyDef def;
             def.type = rb_dynamicBody;
             def.position =
-                rbVec2((at.x + 16.0f * std::cos(theta)) / 48.0f, (at.y - 16.0f * std::sin(theta)) / 48.0f);
+                rbVec2((at.x + 16.0f * std::cos(theta)) / kPointsPerMetre, (at.y - 16.0f * std::sin(theta)) / kPointsPerMetre);
             def.angle = kPi / 2.0f - static_cast<float>(i) * step;
             rbBody* thorn = level->world->CreateBody(&def);
             if (!thorn) continue;

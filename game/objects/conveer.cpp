@@ -87,7 +87,7 @@ void Conveer::update(float dt) {
         if (body) body->m_conveyorSpeed = speed;
     }
     if (belt) {
-        float x = belt->getPosition().x + speed * 48 * dt;
+        float x = belt->getPosition().x + speed * kPointsPerMetre * dt;
         if (x < beltStartX) x = beltStartX + beltTravel;
         if (x > beltStartX + beltTravel) x = beltStartX;
         belt->setPositionX(x);

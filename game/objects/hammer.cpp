@@ -21,8 +21,8 @@ Hammer::Hammer(Level* owner, const std::string& mapName, MachineSwitch* sw) : Ga
     }
     const pugi::xml_node e = level->entry(mapName);
     const float H = level->designHeight();
-    topY = static_cast<float>((H - 1.6 * attrFloat(e, "limitA")) / 48.0);
-    bottomY = static_cast<float>((H - 1.6 * attrFloat(e, "limitB")) / 48.0);
+    topY = static_cast<float>((H - 1.6 * attrFloat(e, "limitA")) / kPointsPerMetre);
+    bottomY = static_cast<float>((H - 1.6 * attrFloat(e, "limitB")) / kPointsPerMetre);
     control = attrBool(e, "control");
     // The patch and the base are plain level bodies; the hammer keeps neither.
     const std::string patch = attrText(e, "patch");

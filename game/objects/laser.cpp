@@ -1,8 +1,7 @@
 #include "game/objects/laser.h"
 
-#include <GLES2/gl2.h>
-
 #include <cmath>
+#include <cstdint>
 
 #include "engine/scene/director.h"
 #include "engine/scene/render/draw_primitives.h"
@@ -27,8 +26,8 @@ gx::GxPoint levelToNodeSpace(const gx::GxNode* node, const gx::GxPoint& p) {
 void drawBeams(const gx::GxPoint* points, int count, bool polyLine, float coreWidth) {
     if (count < 2) return;
     const float scale = gx::GxDirector::sharedDirector()->getContentScaleFactor();
-    auto pass = [&](float width, GLubyte r) {
-        glLineWidth(scale * 0.5f * width);
+    auto pass = [&](float width, uint8_t r) {
+        gx::gxDrawLineWidth(scale * 0.5f * width);
         gx::gxDrawColor4B(r, 255, 255, 255);
         if (polyLine) {
             gx::gxDrawPoly(points, static_cast<unsigned>(count), false);
@@ -38,7 +37,7 @@ void drawBeams(const gx::GxPoint* points, int count, bool polyLine, float coreWi
     };
     pass(10, 102);
     pass(coreWidth, 255);
-    glLineWidth(1);
+    gx::gxDrawLineWidth(1);
 }
 
 Laser::Laser(Level* owner, const std::string& mapName, MachineSwitch* sw) : GameObject(owner) {
@@ -87,8 +86,8 @@ void Laser::update(float dt) {
     const float c = std::cos(angle * kDegrees), s = std::sin(angle * kDegrees);
     const gx::GxPoint near(72 * c, 72 * s);
     const gx::GxPoint far(2 * W * c, 2 * W * s);
-    const rbVec2 rayStart = rbMul(body->GetTransform(), rbVec2(40 * c / 48, 40 * s / 48));
-    const rbVec2 rayEnd = rbMul(body->GetTransform(), rbVec2(far.x / 48, far.y / 48));
+    const rbVec2 rayStart = rbMul(body->GetTransform(), rbVec2(40 * c / kPointsPerMetre, 40 * s / kPointsPerMetre));
+    const rbVec2 rayEnd = rbMul(body->GetTransform(), rbVec2(far.x / kPointsPerMetre, far.y / kPointsPerMetre));
     on = !switchObject || !switchObject->switchPressed();
     bool hit = false;
     float splashAngle = 0.0f;
@@ -97,11 +96,11 @@ void Laser::update(float dt) {
         const BeamHit h = castBeam(level->world, rayStart, rayEnd);
         if (h.hit) {
             hit = true;
-            endPoint = gx::GxPoint(h.point.x * 48, h.point.y * 48);
+            endPoint = gx::GxPoint(h.point.x * kPointsPerMetre, h.point.y * kPointsPerMetre);
             splashAngle = std::atan2(h.normal.y, h.normal.x) * -57.29578f + 90;
             killByBeam(level, h.body);
         } else {
-            endPoint = gx::GxPoint(rayEnd.x * 48, rayEnd.y * 48);
+            endPoint = gx::GxPoint(rayEnd.x * kPointsPerMetre, rayEnd.y * kPointsPerMetre);
         }
         beamStart = near;
         beamEnd = levelToNodeSpace(this, endPoint);

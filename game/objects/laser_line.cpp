@@ -113,7 +113,7 @@ void LaserLine::draw() {
 
 void LaserLine::moveBy(float dx) {
     setPositionX(getPosition().x + dx);
-    if (body) body->SetTransform(rbVec2(getPosition().x / 48.0f, body->GetPosition().y), 0.0f);
+    if (body) body->SetTransform(rbVec2(getPosition().x / kPointsPerMetre, body->GetPosition().y), 0.0f);
     for (int i = 0; i < splashCount; ++i) {
         if (gx::GxNode* n = level->getChildByTag(splashTagBase + i)) n->setPositionX(n->getPosition().x + dx);
     }

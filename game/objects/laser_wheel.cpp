@@ -55,13 +55,13 @@ void LaserWheel::update(float dt) {
             const float a = static_cast<float>(i) * 1.5707964f;
             const float c = std::cos(a), s = std::sin(a);
             const gx::GxPoint far(W * c, W * s);
-            const rbVec2 rayEnd = rbMul(body->GetTransform(), rbVec2(far.x / 48, far.y / 48));
+            const rbVec2 rayEnd = rbMul(body->GetTransform(), rbVec2(far.x / kPointsPerMetre, far.y / kPointsPerMetre));
             beamStarts[i] = gx::GxPoint(72 * c, 72 * s);
             beamEnds[i] = far;
             const BeamHit h = castBeam(level->world, body->GetPosition(), rayEnd);
             gx::GxSprite* splash = splashes[i];
             if (h.hit) {
-                const gx::GxPoint p(h.point.x * 48, h.point.y * 48);
+                const gx::GxPoint p(h.point.x * kPointsPerMetre, h.point.y * kPointsPerMetre);
                 killByBeam(level, h.body);
                 beamEnds[i] = levelToNodeSpace(this, p);
                 if (splash) {

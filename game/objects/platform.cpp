@@ -45,7 +45,7 @@ void Platform::update(float dt) {
 
 void Platform::followButton(float dt) {
     const float reach = std::max(limitA, limitB);
-    const float p = reach > 0 ? std::fabs(joint->GetJointTranslation()) * 48.0f / reach : 0.0f;
+    const float p = reach > 0 ? std::fabs(joint->GetJointTranslation()) * kPointsPerMetre / reach : 0.0f;
     const bool pressed = button->switchPressed();
     const bool changed = button->switchChanged();
     if (pressed) {
@@ -65,11 +65,11 @@ void Platform::followButton(float dt) {
 }
 
 void Platform::shuttle() {
-    if (joint->GetJointTranslation() > (limitA - 1) / 48.0f) {
+    if (joint->GetJointTranslation() > (limitA - 1) / kPointsPerMetre) {
         if (joint->m_motorSpeed > 0) returnTimer = delay;
         joint->SetMotorSpeed(-speed);
     }
-    if (joint->GetJointTranslation() < -(limitB - 1) / 48.0f) {
+    if (joint->GetJointTranslation() < -(limitB - 1) / kPointsPerMetre) {
         if (joint->m_motorSpeed < 0) returnTimer = delay;
         joint->SetMotorSpeed(speed);
     }

@@ -110,15 +110,7 @@ void Player::update(float dt) {
             jumpBlockTimer = 1.0f;
         }
     }
-    jumpBlocked = false;
-    if (level->levelNumber == 55 && node) {
-        const float x = node->getPosition().x;
-        const float y = node->getPosition().y;
-        if (y < level->designHeight() + 3200 &&
-            ((x > -1600 && x < -1312) || (x > -512 && x < -224) || (x > 0 && x < 448))) {
-            jumpBlocked = true;
-        }
-    }
+    jumpBlocked = node && level->blocksJumpAt(node->getPosition());
 }
 
 void Player::playJumpSound() {
@@ -132,10 +124,7 @@ void Player::jump() {
     if (jumpTimer <= 0) {
         playJumpSound();
         level->jumps += 1;
-        if (level->levelNumber == 10 && node) {
-            const float x = node->getPosition().x;
-            if (x > -2144 && x < -1200) zoneJumpCount += 1;
-        }
+        if (node) level->ballJumped(node->getPosition());
     }
     LiveObject::jump();
 }

@@ -32,7 +32,6 @@ public:
     int clashSide = 0;
     bool resetSuggested = false;
     bool hasMoved = false;
-    int zoneJumpCount = 0;
     bool jumpBlocked = false;
     bool teleported = false;
     float coyoteTimer = 0.0f;

@@ -73,7 +73,7 @@ Water::Water(Level* owner, const std::string& name, float flowSpeed) : GameObjec
 
     rbBuoyancyControllerDef def;
     def.normal = rbVec2(0.0f, 1.0f);
-    def.offset = node->getPosition().y / 48.0f;
+    def.offset = node->getPosition().y / kPointsPerMetre;
     def.density = 0.7f;
     def.velocity = rbVec2(flowSpeed, 0.0f);
     def.linearDrag = 5.0f;

@@ -1,12 +1,125 @@
 #include "game/screens/background.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "engine/scene/director.h"
+#include "engine/scene/render/colour_strip.h"
 #include "engine/scene/render/sprite.h"
+#include "engine/scene/render/sprite_frame.h"
+#include "engine/scene/render/texture2d.h"
 #include "game/level/level.h"
 
 namespace {
+
+// Takes rows off the sprite's texture where they are empty at the top (nothing to draw) or
+// each one opaque colour at the top or the bottom (a sky, the ground under the hills): those
+// are drawn by colour strips, children of the sprite, instead: the backdrop covers the screen
+// every frame, and the software rasteriser fills colour many times faster than it samples a
+// texture. One vertex pair per texel row's centre, so the colour runs between rows as the
+// texture's linear filter would. The sprite keeps its size, so its placement is unchanged.
+void trimBands(gx::GxSprite* sprite) {
+    gx::GxSpriteFrame* frame = sprite->displayFrame();
+    gx::GxTexture2D* texture = sprite->getTexture();
+    if (!frame || !texture || frame->isRotated()) return;
+    const gx::GxRect pixels = frame->getRectInPixels();
+    const int x = static_cast<int>(pixels.origin.x + 0.5f), y = static_cast<int>(pixels.origin.y + 0.5f);
+    const int w = static_cast<int>(pixels.size.width + 0.5f), h = static_cast<int>(pixels.size.height + 0.5f);
+    std::vector<unsigned char> rgba;
+    if (w <= 0 || h <= 0 || !texture->readPixels(x, y, w, h, &rgba)) return;
+    auto texel = [&](int row, int column) { return &rgba[(static_cast<size_t>(row) * w + column) * 4]; };
+    auto emptyRow = [&](int row) {
+        for (int i = 0; i < w; ++i)
+            if (texel(row, i)[3] != 0) return false;
+        return true;
+    };
+    // A row counts as one colour when no texel strays from its first by more than a step or two.
+    auto uniformRow = [&](int row) {
+        const unsigned char* first = texel(row, 0);
+        if (first[3] != 255) return false;
+        for (int i = 1; i < w; ++i) {
+            const unsigned char* p = texel(row, i);
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(p[c] - first[c]) > 2) return false;
+        }
+        return true;
+    };
+    // At least this many rows make a band worth its draw call.
+    constexpr int kLeast = 16;
+    int empty = 0;
+    while (empty < h - 1 && emptyRow(empty)) ++empty;
+    int topBand = 0;
+    if (empty == 0) {
+        while (topBand < h - 1 && uniformRow(topBand)) ++topBand;
+        // The band's last row stays with the texture too, which filters its edge against it.
+        topBand = topBand >= kLeast ? topBand - 1 : 0;
+    }
+    const int top = empty >= kLeast ? empty : topBand;
+    int bottomBand = 0;
+    while (bottomBand < h - top - 2 && uniformRow(h - 1 - bottomBand)) ++bottomBand;
+    bottomBand = bottomBand >= kLeast ? bottomBand - 1 : 0;
+    if (top == 0 && bottomBand == 0) return;
+
+    const float scale = gx::GxDirector::sharedDirector()->getContentScaleFactor();
+    const gx::GxRect rect = frame->getRect();
+    const gx::GxSize original = frame->getOriginalSize();
+    const gx::GxPoint offset = frame->getOffset();
+    // The frame's quad in the sprite's own coordinates (y up; texel row 0 at the top).
+    const float left = offset.x + (original.width - rect.size.width) / 2;
+    const float bottom = offset.y + (original.height - rect.size.height) / 2;
+    const float right = left + rect.size.width, roof = bottom + rect.size.height;
+    auto rowY = [&](float row) { return roof - row / scale; };
+
+    // One vertex pair per kept row centre. Rows whose colours lie on the line between two kept
+    // rows (to within a step) need none of their own: the rasteriser is quicker with a few
+    // large triangles than with hundreds of thin ones across the screen.
+    auto band = [&](int first, int last, float edgeFirst, float edgeLast) {
+        std::vector<gx::gxVertex2F> vertices;
+        std::vector<gx::gxColor4B> colours;
+        auto pair = [&](float yPoints, int row) {
+            const unsigned char* c = texel(row, 0);
+            const gx::gxColor4B colour{c[0], c[1], c[2], c[3]};
+            vertices.push_back({left, yPoints});
+            vertices.push_back({right, yPoints});
+            colours.push_back(colour);
+            colours.push_back(colour);
+        };
+        auto onLine = [&](int from, int to) {
+            for (int row = from + 1; row < to; ++row) {
+                const float t = static_cast<float>(row - from) / static_cast<float>(to - from);
+                for (int c = 0; c < 3; ++c) {
+                    const float expected = texel(from, 0)[c] + t * (texel(to, 0)[c] - texel(from, 0)[c]);
+                    if (std::abs(expected - texel(row, 0)[c]) > 1.0f) return false;
+                }
+            }
+            return true;
+        };
+        pair(edgeFirst, first);
+        pair(rowY(first + 0.5f), first);
+        for (int kept = first; kept < last;) {
+            int next = kept + 1;
+            while (next < last && onLine(kept, next + 1)) ++next;
+            pair(rowY(next + 0.5f), next);
+            kept = next;
+        }
+        pair(edgeLast, last);
+        if (gx::GxColourStrip* strip =
+                gx::GxColourStrip::create(std::move(vertices), std::move(colours), sprite->getBlendFunc()))
+            sprite->addChild(strip);
+    };
+
+    gx::GxSpriteFrame* middle = gx::GxSpriteFrame::createWithTexture(
+        texture,
+        gx::GxRect(pixels.origin.x, pixels.origin.y + top, pixels.size.width, pixels.size.height - top - bottomBand),
+        false,
+        gx::GxPoint(frame->getOffsetInPixels().x, frame->getOffsetInPixels().y + (bottomBand - top) / 2.0f),
+        frame->getOriginalSizeInPixels());
+    if (!middle) return;
+    sprite->setDisplayFrame(middle);
+    if (topBand > 0) band(0, topBand - 1, roof, rowY(static_cast<float>(topBand)));
+    if (bottomBand > 0) band(h - bottomBand, h - 1, rowY(static_cast<float>(h - bottomBand)), bottom);
+}
 
 struct Factors {
     float back1, back2;
@@ -33,6 +146,7 @@ Background::Background(Level* owner) : level(owner), volume(owner->volume) {
         back1->setScale(s * f.back1);
         back1->setAnchorPoint(gx::GxPoint(centred ? 0.5f : 0.0f, volume == 4 ? 0.5f : 1.0f));
         back1->setPosition(gx::GxPoint(centred ? W / 2 : 0, volume == 4 ? H / 2 : H));
+        trimBands(back1);
         if (n == 60 && H / 2 + 27.2f <= back1->boundingBox().size.height / 2) {
             back1->setPosition(gx::GxPoint(back1->getPosition().x, H / 2 - 27.2f));
         }
@@ -44,11 +158,13 @@ Background::Background(Level* owner) : level(owner), volume(owner->volume) {
             back2->setScale(s * f.back2);
             back2->setAnchorPoint(gx::GxPoint(0, 0));
             back2->setPosition(gx::GxPoint(0, H - 768));
+            trimBands(back2);
             addChild(back2);
             if (volume == 2) {
                 if (gx::GxSprite* copy = level->makeSprite("back2")) {
                     copy->setAnchorPoint(gx::GxPoint(0, 0));
                     copy->setPosition(gx::GxPoint(back2->getContentSize().width - 2, 0));
+                    trimBands(copy);
                     back2->addChild(copy);
                 }
             }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/base/files/file_io.h"
 #include "engine/base/log.h"
 
 namespace {
@@ -78,7 +79,7 @@ void AnalyticsLog::append(const std::string& kind, const std::string& name, cons
     }
     // One write of a whole line to a file opened for appending keeps lines whole even when
     // two game processes share the file.
-    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    int fd = gx::gxOpenRegularFile(path_, O_WRONLY | O_APPEND | O_CREAT);
     bool ok = fd >= 0;
     if (ok) {
         ssize_t n;

@@ -34,7 +34,17 @@ CloudHelper::CloudHelper(const ServiceSettings& settings, std::string dataDirect
       statePath_(dataDirectory + "cloud-synced-directory.txt"),
       store_(directory_),
       links_(settings.linkOpener),
-      analytics_(dataDirectory + "analytics.log") {}
+      analytics_(dataDirectory + "analytics.log") {
+    if (directory_.empty()) return;
+    if (isCloudEnabled()) {
+        // A save killed half way leaves its temporary file in the synced folder, where the sync
+        // client would copy it to every machine.
+        gx::gxRemoveInterruptedWrites(store_.filePath());
+    } else {
+        gx::GxLog("%s: the cloud folder (cloud_directory) is not a folder that exists; cloud sync is off",
+                  directory_.c_str());
+    }
+}
 
 CloudHelper::~CloudHelper() {
     stopWatching();

@@ -4,6 +4,7 @@
 
 #include "engine/base/files/file_utils_linux.h"
 #include "engine/base/scheduler.h"
+#include "engine/platform/game_controller.h"
 #include "engine/scene/director.h"
 #include "game/core/game.h"
 #include "game/services/game_center_overlay.h"
@@ -169,8 +170,8 @@ void LinuxAnalytics::sendScreenView(const std::string&, const std::string& scree
     log_.logScreenView(settings_.webAnalyticsId, screenName);
 }
 
-LinuxControllerBridge::LinuxControllerBridge() : helper_(new GCControllerHelper()) {
-    GCControllerHelper::GameHooks hooks;
+LinuxControllerBridge::LinuxControllerBridge() : helper_(new gx::GxGameController()) {
+    gx::GxGameController::Hooks hooks;
     hooks.onButton = [](int code) {
         if (GameCenterOverlay::isShown()) {
             GameCenterOverlay::closeShown();
@@ -194,11 +195,11 @@ LinuxControllerBridge::LinuxControllerBridge() : helper_(new GCControllerHelper(
         }
         togglePauseResumeState();
     };
-    helper_->setGameHooks(std::move(hooks));
+    helper_->setHooks(std::move(hooks));
 }
 
 LinuxControllerBridge::~LinuxControllerBridge() {
-    helper_->setGameHooks({});
+    helper_->setHooks({});
     gx::GxDirector::sharedDirector()->getScheduler()->unscheduleAllForTarget(helper_);
     helper_->release();
 }

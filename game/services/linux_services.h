@@ -11,11 +11,14 @@
 #include "game/core/controller_bridge.h"
 #include "game/core/game_kit_bridge.h"
 #include "game/services/cloud_helper.h"
-#include "game/services/controller_helper.h"
 #include "game/services/game_kit_helper.h"
 #include "game/services/service_settings.h"
 
 class Game;
+
+namespace gx {
+class GxGameController;
+}  // namespace gx
 
 class LinuxGameKitBridge : public GameKitBridge {
 public:
@@ -100,13 +103,13 @@ public:
     bool isJumpPressed() override;
     void disableIdleTimer() override;
 
-    GCControllerHelper& helper() { return *helper_; }
+    gx::GxGameController& helper() { return *helper_; }
 
     // The pause button: in a level, resume when paused, else pause; elsewhere nothing.
     static void togglePauseResumeState();
 
 private:
-    GCControllerHelper* helper_;
+    gx::GxGameController* helper_;
 };
 
 // Installs every Linux service into the game, with the settings of the data directory.

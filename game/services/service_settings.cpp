@@ -20,6 +20,15 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+// '#' starts a comment at the start of a line or after a blank, so "a # note" is "a" while a
+// folder named "take#2" keeps its name.
+std::string withoutComment(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+    }
+    return line;
+}
+
 }  // namespace
 
 std::string ServiceSettings::defaultPlayer() {
@@ -42,8 +51,8 @@ ServiceSettings ServiceSettings::load(const std::string& path) {
     int number = 0;
     while (std::getline(lines, line)) {
         ++number;
-        std::string content = trim(line);
-        if (content.empty() || content[0] == '#') continue;
+        std::string content = trim(withoutComment(line));
+        if (content.empty()) continue;
         size_t eq = content.find('=');
         if (eq == std::string::npos) {
             gx::GxLog("%s:%d: expected \"key = value\", line ignored", path.c_str(), number);

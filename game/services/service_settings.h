@@ -1,6 +1,7 @@
 // The settings of the Linux stand-ins for the online services, read from "services.conf" in
-// the data directory: lines of "key = value", '#' starts a comment line. None of them has a
-// value built into the program apart from the defaults noted below.
+// the data directory: lines of "key = value"; '#' at the start of a line or after a blank
+// starts a comment that runs to the end of the line. None of them has a value built into the
+// program apart from the defaults noted below.
 //
 //   player            the local game-service player; empty signs nobody in (default: login name)
 //   cloud_directory   where the cloud progress file lives, e.g. a synced folder (default: off)

@@ -1,14 +1,8 @@
 #include "game/services/video_layer.h"
 
-#define AL_ALEXT_PROTOTYPES
-#include <AL/alc.h>
-#include <AL/alext.h>
-
 #include <algorithm>
 
-#include "engine/platform/audio/audio_manager.h"
-#include "engine/platform/audio/sound_engine.h"
-#include "engine/scene/render/gl_state_cache.h"
+#include "engine/platform/audio/stream_source.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/texture2d.h"
 
@@ -19,20 +13,6 @@ constexpr int kSoundBuffers = 6;
 constexpr size_t kSamplesPerBuffer = VideoDecoder::kSampleRate / 10 * VideoDecoder::kChannels;
 // Above every menu (-128) and the game service's overlay: a video takes every touch.
 constexpr int kVideoTouchPriority = -2000;
-
-// The music context current on this thread for the scope; the effects context stays as it is.
-class ContextScope {
-public:
-    explicit ContextScope(void* context) : previous_(alcGetThreadContext()) {
-        alcSetThreadContext(static_cast<ALCcontext*>(context));
-    }
-    ~ContextScope() { alcSetThreadContext(previous_); }
-    ContextScope(const ContextScope&) = delete;
-    ContextScope& operator=(const ContextScope&) = delete;
-
-private:
-    ALCcontext* previous_;
-};
 
 }  // namespace
 
@@ -50,7 +30,6 @@ VideoLayer* VideoLayer::create(std::unique_ptr<VideoDecoder> decoder, bool muted
 }
 
 VideoLayer::~VideoLayer() {
-    closeSound();
     if (texture_ != nullptr) texture_->release();
 }
 
@@ -77,22 +56,8 @@ bool VideoLayer::initWithDecoder(std::unique_ptr<VideoDecoder> decoder, bool mut
     addChild(picture_);
 
     if (!muted && decoder_->hasSound()) {
-        gxaudio::AuSoundEngine* engine = gxaudio::AuAudioManager::sharedManager()->soundEngine();
-        context_ = engine != nullptr ? engine->musicContext() : nullptr;
-        if (context_ != nullptr) {
-            ContextScope scope(context_);
-            alGetError();
-            alGenSources(1, &source_);
-            allBuffers_.resize(kSoundBuffers);
-            alGenBuffers(kSoundBuffers, allBuffers_.data());
-            if (alGetError() != AL_NO_ERROR) {
-                closeSound();
-            } else {
-                alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
-                alSourcef(source_, AL_GAIN, 1.0f);
-                freeBuffers_ = allBuffers_;
-            }
-        }
+        sound_ = gxaudio::AuStreamSource::openInMusicContext(VideoDecoder::kSampleRate, kSamplesPerBuffer,
+                                                             kSoundBuffers);
     }
     setTouchMode(gx::kGxTouchesOneByOne);
     setTouchPriority(kVideoTouchPriority);
@@ -104,10 +69,7 @@ bool VideoLayer::initWithDecoder(std::unique_ptr<VideoDecoder> decoder, bool mut
 }
 
 void VideoLayer::show(const VideoDecoder::Frame& frame) {
-    gx::gxGLBindTexture2D(texture_->getName());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, decoder_->width(), decoder_->height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                    frame.rgba.data());
+    texture_->updatePixels(frame.rgba.data());
     lastShown_ = frame.time;
     ++framesShown_;
 }
@@ -136,44 +98,16 @@ void VideoLayer::update(float dt) {
 
 void VideoLayer::feedSound() {
     std::vector<int16_t> fresh = decoder_->takeSound();
-    if (source_ == 0) return;
-    pendingSound_.insert(pendingSound_.end(), fresh.begin(), fresh.end());
-    ContextScope scope(context_);
-    ALint processed = 0;
-    alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
-    while (processed-- > 0) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source_, 1, &buffer);
-        freeBuffers_.push_back(buffer);
-    }
-    std::vector<int16_t> chunk;
-    while (!freeBuffers_.empty() && !pendingSound_.empty()) {
-        size_t n = std::min(kSamplesPerBuffer, pendingSound_.size());
-        chunk.assign(pendingSound_.begin(), pendingSound_.begin() + static_cast<std::ptrdiff_t>(n));
-        pendingSound_.erase(pendingSound_.begin(), pendingSound_.begin() + static_cast<std::ptrdiff_t>(n));
-        ALuint buffer = freeBuffers_.back();
-        freeBuffers_.pop_back();
-        alBufferData(buffer, AL_FORMAT_STEREO16, chunk.data(), static_cast<ALsizei>(n * sizeof(int16_t)),
-                     VideoDecoder::kSampleRate);
-        alSourceQueueBuffers(source_, 1, &buffer);
-    }
-    ALint state = 0;
-    alGetSourcei(source_, AL_SOURCE_STATE, &state);
-    if (state != AL_PLAYING && !paused_) {
-        ALint queued = 0;
-        alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
-        if (queued > 0) alSourcePlay(source_);
-    }
+    if (sound_) sound_->feed(fresh, paused_);
 }
 
 void VideoLayer::setPaused(bool paused) {
     paused_ = paused;
-    if (source_ == 0) return;
-    ContextScope scope(context_);
+    if (!sound_) return;
     if (paused) {
-        alSourcePause(source_);
+        sound_->pause();
     } else {
-        alSourcePlay(source_);
+        sound_->play();
     }
 }
 
@@ -187,7 +121,7 @@ void VideoLayer::stop() {
     onTap_ = nullptr;
     onFinished_ = nullptr;
     onDetached_ = nullptr;
-    closeSound();
+    sound_.reset();
 }
 
 void VideoLayer::onEnter() {
@@ -200,19 +134,4 @@ void VideoLayer::onExit() {
     gx::GxLayer::onExit();
     auto onDetached = onDetached_;
     if (onDetached) onDetached();
-}
-
-void VideoLayer::closeSound() {
-    if (source_ == 0 && allBuffers_.empty()) return;
-    ContextScope scope(context_);
-    if (source_ != 0) {
-        alSourceStop(source_);
-        alSourcei(source_, AL_BUFFER, 0);
-        alDeleteSources(1, &source_);
-    }
-    if (!allBuffers_.empty()) alDeleteBuffers(static_cast<ALsizei>(allBuffers_.size()), allBuffers_.data());
-    source_ = 0;
-    allBuffers_.clear();
-    freeBuffers_.clear();
-    pendingSound_.clear();
 }

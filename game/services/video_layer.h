@@ -4,12 +4,8 @@
 // the scheduler gives it, so a headless run with a fixed frame time plays it exactly.
 #pragma once
 
-#include <AL/al.h>
-
-#include <deque>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "engine/scene/layer.h"
 #include "game/services/video_decoder.h"
@@ -18,6 +14,10 @@ namespace gx {
 class GxSprite;
 class GxTexture2D;
 }  // namespace gx
+
+namespace gxaudio {
+class AuStreamSource;
+}  // namespace gxaudio
 
 class VideoLayer : public gx::GxLayer {
 public:
@@ -41,14 +41,13 @@ public:
 
     // How many pictures reached the texture so far, and whether the sound plays.
     int framesShown() const { return framesShown_; }
-    bool hasSoundSource() const { return source_ != 0; }
+    bool hasSoundSource() const { return sound_ != nullptr; }
     gx::GxTexture2D* texture() const { return texture_; }
 
 private:
     bool initWithDecoder(std::unique_ptr<VideoDecoder> decoder, bool muted, const gx::GxSize& size);
     void show(const VideoDecoder::Frame& frame);
     void feedSound();
-    void closeSound();
 
     std::unique_ptr<VideoDecoder> decoder_;
     gx::GxTexture2D* texture_ = nullptr;
@@ -64,10 +63,6 @@ private:
     std::function<void()> onFinished_;
     std::function<void()> onDetached_;
 
-    // Sound: a streaming source in the music context.
-    void* context_ = nullptr;
-    ALuint source_ = 0;
-    std::vector<ALuint> freeBuffers_;
-    std::vector<ALuint> allBuffers_;
-    std::deque<int16_t> pendingSound_;
+    // Sound: a stream in the music context.
+    std::unique_ptr<gxaudio::AuStreamSource> sound_;
 };

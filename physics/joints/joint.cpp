@@ -1,6 +1,7 @@
 // Joint factory and the behaviour shared by every joint.
 #include "physics/joints/joint.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "physics/block_allocator.h"
@@ -16,6 +17,7 @@
 #include "physics/joints/rope_joint.h"
 #include "physics/joints/weld_joint.h"
 #include "physics/joints/wheel_joint.h"
+#include "physics/world.h"
 
 namespace {
 
@@ -55,7 +57,78 @@ int JointSize(rbJointType type) {
     }
 }
 
+bool AllFinite(std::initializer_list<float> values) {
+    for (float v : values) {
+        if (!rbIsValid(v)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+bool rbJoint::IsFiniteDef(const rbJointDef* def) {
+    switch (def->type) {
+        case e_revoluteJoint: {
+            const auto* d = static_cast<const rbRevoluteJointDef*>(def);
+            return AllFinite({d->localAnchorA.x, d->localAnchorA.y, d->localAnchorB.x, d->localAnchorB.y,
+                              d->referenceAngle, d->lowerAngle, d->upperAngle, d->motorSpeed,
+                              d->maxMotorTorque});
+        }
+        case e_prismaticJoint: {
+            const auto* d = static_cast<const rbPrismaticJointDef*>(def);
+            return AllFinite({d->localAnchorA.x, d->localAnchorA.y, d->localAnchorB.x, d->localAnchorB.y,
+                              d->localAxisA.x, d->localAxisA.y, d->referenceAngle, d->lowerTranslation,
+                              d->upperTranslation, d->maxMotorForce, d->motorSpeed});
+        }
+        case e_distanceJoint: {
+            const auto* d = static_cast<const rbDistanceJointDef*>(def);
+            return AllFinite({d->localAnchorA.x, d->localAnchorA.y, d->localAnchorB.x, d->localAnchorB.y,
+                              d->length, d->frequencyHz, d->dampingRatio});
+        }
+        case e_pulleyJoint: {
+            const auto* d = static_cast<const rbPulleyJointDef*>(def);
+            return AllFinite({d->groundAnchorA.x, d->groundAnchorA.y, d->groundAnchorB.x, d->groundAnchorB.y,
+                              d->localAnchorA.x, d->localAnchorA.y, d->localAnchorB.x, d->localAnchorB.y,
+                              d->lengthA, d->lengthB, d->ratio});
+        }
+        case e_mouseJoint: {
+            const auto* d = static_cast<const rbMouseJointDef*>(def);
+            return AllFinite({d->target.x, d->target.y, d->maxForce, d->frequencyHz, d->dampingRatio});
+        }
+        case e_gearJoint:
+            return rbIsValid(static_cast<const rbGearJointDef*>(def)->ratio);
+        case e_wheelJoint: {
+            const auto* d = static_cast<const rbWheelJointDef*>(def);
+            return AllFinite({d->localAnchorA.x, d->localAnchorA.y, d->localAnchorB.x, d->localAnchorB.y,
+                              d->localAxisA.x, d->localAxisA.y, d->maxMotorTorque, d->motorSpeed,
+                              d->frequencyHz, d->dampingRatio});
+        }
+        case e_weldJoint: {
+            const auto* d = static_cast<const rbWeldJointDef*>(def);
+            return AllFinite({d->localAnchorA.x, d->localAnchorA.y, d->localAnchorB.x, d->localAnchorB.y,
+                              d->referenceAngle, d->frequencyHz, d->dampingRatio});
+        }
+        case e_frictionJoint: {
+            const auto* d = static_cast<const rbFrictionJointDef*>(def);
+            return AllFinite({d->localAnchorA.x, d->localAnchorA.y, d->localAnchorB.x, d->localAnchorB.y,
+                              d->maxForce, d->maxTorque});
+        }
+        case e_ropeJoint: {
+            const auto* d = static_cast<const rbRopeJointDef*>(def);
+            return AllFinite(
+                {d->localAnchorA.x, d->localAnchorA.y, d->localAnchorB.x, d->localAnchorB.y, d->maxLength});
+        }
+        case e_motorJoint: {
+            const auto* d = static_cast<const rbMotorJointDef*>(def);
+            return AllFinite({d->linearOffset.x, d->linearOffset.y, d->angularOffset, d->maxForce,
+                              d->maxTorque, d->correctionFactor});
+        }
+        default:
+            return true;
+    }
+}
 
 rbJoint* rbJoint::Create(const rbJointDef* def, rbBlockAllocator* allocator) {
     switch (def->type) {

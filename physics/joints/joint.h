@@ -75,6 +75,9 @@ public:
     // True when the remaining error is within the joint's tolerance.
     virtual bool SolvePositionConstraints(const rbSolverData& data) = 0;
 
+    // True when every number of the definition (anchors, axes, angles, limits, motor speed,
+    // torque and force, lengths, ratio, spring and target) is finite.
+    static bool IsFiniteDef(const rbJointDef* def);
     // Builds a joint of def->type in the allocator; null (nothing allocated) for an unknown kind.
     static rbJoint* Create(const rbJointDef* def, rbBlockAllocator* allocator);
     // Runs the destructor and returns the block; a joint of an unknown kind frees nothing.

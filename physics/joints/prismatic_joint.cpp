@@ -3,6 +3,7 @@
 
 #include "physics/body.h"
 #include "physics/joints/joint_solver.h"
+#include "physics/world.h"
 
 void rbPrismaticJointDef::Initialize(rbBody* bA, rbBody* bB, const rbVec2& anchor, const rbVec2& axis) {
     bodyA = bA;
@@ -307,6 +308,10 @@ void rbPrismaticJoint::EnableMotor(bool flag) {
 }
 
 void rbPrismaticJoint::SetMotorSpeed(float speed) {
+    if (!rbIsValid(speed)) {
+        m_bodyA->GetWorld()->RefuseNonFinite(rb_callSetMotorSpeed);
+        return;
+    }
     m_bodyA->SetAwake(true);
     m_bodyB->SetAwake(true);
     m_motorSpeed = speed;

@@ -35,6 +35,7 @@ public:
 
     // Both wake the two bodies even when the value does not change.
     void EnableMotor(bool flag);
+    // Ignored (and reported once) for a speed that is not finite.
     void SetMotorSpeed(float speed);
     bool IsMotorEnabled() const { return m_enableMotor; }
 

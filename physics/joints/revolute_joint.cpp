@@ -4,6 +4,7 @@
 
 #include "physics/body.h"
 #include "physics/joints/joint_solver.h"
+#include "physics/world.h"
 
 void rbRevoluteJointDef::Initialize(rbBody* bA, rbBody* bB, const rbVec2& anchor) {
     bodyA = bA;
@@ -215,6 +216,10 @@ void rbRevoluteJoint::EnableMotor(bool flag) {
 }
 
 void rbRevoluteJoint::SetMotorSpeed(float speed) {
+    if (!rbIsValid(speed)) {
+        m_bodyA->GetWorld()->RefuseNonFinite(rb_callSetMotorSpeed);
+        return;
+    }
     m_bodyA->SetAwake(true);
     m_bodyB->SetAwake(true);
     m_motorSpeed = speed;

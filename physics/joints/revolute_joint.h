@@ -37,6 +37,7 @@ public:
 
     // Both wake the two bodies even when the value does not change.
     void EnableMotor(bool flag);
+    // Ignored (and reported once) for a speed that is not finite.
     void SetMotorSpeed(float speed);
 
     // Angle of B relative to A minus the reference angle, from the bodies' current state.

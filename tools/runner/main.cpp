@@ -1,14 +1,18 @@
 // krullex4_runner: plays a replay on a level headless and prints the outcome.
 //
 //   krullex4_runner [--levels DIR] [--recipe FILE] [--retries N] [--png FRAME,... --png-dir DIR]
-//                   [--overview FILE] [--hashes] [--trace N [--watch NAME]] [--expect won|lost] REPLAY
+//                   [--overview FILE] [--hashes] [--trace N [--watch NAME]] [--hold ENTRY]...
+//                   [--stall SECONDS] [--expect won|lost] REPLAY
 //
 // Level files come from DIR (level_NN.xml) or from the resource bundle ($KRULLEX4_RESOURCES),
 // whose sheets are loaded as the game loads them, so missing frames are reported. With a recipe
 // the level is built generically from it (GenericLevel); without, by the game's level class of
 // that number. --overview writes a PNG of the whole level drawn small as it stands when built, so
 // a person can see it. --trace N prints the ball's position (points) and speed (m/s) every N
-// frames; --watch NAME adds the position (metres) of the named body to each line.
+// frames; --watch NAME adds the position (metres) of the named body to each line. --hold ENTRY
+// (repeatable) holds a mechanism shut, as the level checks' gates do: a door or button never
+// switches, a key is not there, any other body stays static where it starts. --stall SECONDS
+// stops the run once the ball has gone neither further right nor higher for that long.
 // Exit status: 0 when the run went as expected (or no expectation was given), 1 when not,
 // 2 on bad arguments, a refused level file or a missing GL context.
 #include <cstdio>
@@ -18,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/scene/director.h"
 #include "game/level/generic_level.h"
@@ -38,7 +43,8 @@ constexpr int kHeight = 768;
 int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s [--levels DIR] [--recipe FILE] [--retries N] [--png FRAME,... --png-dir DIR] "
-                 "[--overview FILE] [--hashes] [--trace N [--watch NAME]] [--expect won|lost] REPLAY\n",
+                 "[--overview FILE] [--hashes] [--trace N [--watch NAME]] [--hold ENTRY]... [--stall SECONDS] "
+                 "[--expect won|lost] REPLAY\n",
                  program);
     return 2;
 }
@@ -91,6 +97,8 @@ int main(int argc, char** argv) {
     int retries = 0;
     int trace = 0;
     std::string watch;
+    std::vector<std::string> held;
+    float stallSeconds = 0.0f;
     bool hashes = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -120,6 +128,12 @@ int main(int argc, char** argv) {
             trace = std::atoi(text.c_str());
         } else if (arg == "--watch") {
             if (!value(&watch)) return usage(argv[0]);
+        } else if (arg == "--hold") {
+            if (!value(&text)) return usage(argv[0]);
+            held.push_back(text);
+        } else if (arg == "--stall") {
+            if (!value(&text)) return usage(argv[0]);
+            stallSeconds = static_cast<float>(std::atof(text.c_str()));
         } else if (arg == "--hashes") {
             hashes = true;
         } else if (arg == "--expect") {
@@ -166,6 +180,8 @@ int main(int argc, char** argv) {
     RunOptions options;
     options.maxRetries = retries;
     options.draw = false;  // frames are drawn only for the pictures asked for
+    options.held = held;
+    options.stallSeconds = stallSeconds;
     const LevelRecipe* fixtureRecipe = recipePath.empty() ? nullptr : &recipe;
     options.makeLevel = [fixtureRecipe](int n) -> Level* { return makeRunnerLevel(n, fixtureRecipe); };
     if (!pngFrames.empty() || !overviewPath.empty()) director->setGLDefaultValues();

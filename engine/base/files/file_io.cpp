@@ -6,6 +6,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "engine/base/log.h"
 
 namespace gx {
 
@@ -52,19 +57,51 @@ bool gxWriteFileAtomically(const std::string& path, const std::string& contents)
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
+        const int error = errno;
         ::unlink(temp.c_str());
+        errno = error;
         return false;
     }
     syncDirectoryOf(path);
     return true;
 }
 
-bool gxReadRegularFile(const std::string& path, std::string* contents) {
+int gxOpenRegularFile(const std::string& path, int flags, unsigned mode) {
+    // O_NONBLOCK only for the open itself: on a FIFO it returns at once (or fails with ENXIO
+    // for writing with no reader), where a plain open would wait for the other end forever.
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
+    bool special = fd < 0 && errno == ENXIO;
+    if (fd >= 0) {
+        struct stat info {};
+        special = ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode);
+        if (special) {
+            ::close(fd);
+            fd = -1;
+        } else {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        }
+    }
+    if (special) {
+        // The services read their files again now and then; one line says it.
+        static std::mutex mutex;
+        static std::set<std::string> reported;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (reported.insert(path).second) GxLog("%s is not a regular file; ignored", path.c_str());
+        errno = EINVAL;
+    }
+    return fd;
+}
+
+bool gxReadRegularFile(const std::string& path, std::string* contents, size_t maxBytes) {
     contents->clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = gxOpenRegularFile(path, O_RDONLY);
     if (fd < 0) return false;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bool ok = ::fstat(fd, &info) == 0;
+    if (ok && static_cast<uint64_t>(info.st_size) > maxBytes) {
+        GxLog("%s is larger than %zu bytes; ignored", path.c_str(), maxBytes);
+        ok = false;
+    }
     if (ok) contents->reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
     while (ok) {
@@ -75,10 +112,31 @@ bool gxReadRegularFile(const std::string& path, std::string* contents) {
             break;
         }
         contents->append(buffer, static_cast<size_t>(n));
+        // The file may grow while it is read.
+        if (contents->size() > maxBytes) {
+            GxLog("%s is larger than %zu bytes; ignored", path.c_str(), maxBytes);
+            ok = false;
+        }
     }
     ::close(fd);
     if (!ok) contents->clear();
     return ok;
+}
+
+void gxRemoveInterruptedWrites(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp-";
+    const size_t suffix = 6;  // mkstemp's XXXXXX
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + suffix && name.compare(0, prefix.size(), prefix) == 0 &&
+            entry.is_regular_file(error)) {
+            GxLog("removing %s left by an interrupted save", entry.path().c_str());
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
 }
 
 }  // namespace gx

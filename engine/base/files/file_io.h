@@ -3,16 +3,28 @@
 // the temporary file is renamed over the target.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace gx {
 
 // True when `contents` is on disk under `path`. On failure the old file (if any) is left as
-// it was and no temporary file remains.
+// it was, no temporary file remains and errno says why.
 bool gxWriteFileAtomically(const std::string& path, const std::string& contents);
 
-// Reads the regular file at `path` whole; false for anything else (missing, a directory, a
-// read error).
-bool gxReadRegularFile(const std::string& path, std::string* contents);
+// Opens `path` with `flags` (O_RDONLY, or O_WRONLY | O_APPEND | O_CREAT and the like) only
+// when it is a regular file, or -1. The open never waits: a FIFO or a device in the file's place
+// is refused at once, and reported in the log once per path, instead of blocking until some
+// other process opens its other end. The descriptor is close-on-exec and blocking as usual.
+int gxOpenRegularFile(const std::string& path, int flags, unsigned mode = 0644);
+
+// Reads the regular file at `path` whole; false for anything else (missing, not a regular
+// file, a read error, or more than `maxBytes` bytes, the last reported in the log).
+bool gxReadRegularFile(const std::string& path, std::string* contents, size_t maxBytes = SIZE_MAX);
+
+// Removes the temporary files that gxWriteFileAtomically leaves beside `path` when the process
+// is killed during a write ("<name>.tmp-XXXXXX"); each removal is logged.
+void gxRemoveInterruptedWrites(const std::string& path);
 
 }  // namespace gx

@@ -1,8 +1,11 @@
 #include "engine/base/files/user_default.h"
 
+#include <sys/stat.h>
 #include <tinyxml2.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +16,11 @@
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/base/files/file_io.h"
 #include "engine/base/files/file_utils.h"
@@ -27,6 +34,16 @@ namespace {
 GxUserDefault* sharedInstance = nullptr;
 std::string legacyPath;
 bool legacyPathInitialised = false;
+
+// The legacy file as looked at once per store: none (missing, unusable or emptied), or parsed
+// and kept while keys move out of it one by one.
+struct LegacyFile {
+    enum class State { NotLookedAt, None, Parsed } state = State::NotLookedAt;
+    std::unique_ptr<tinyxml2::XMLDocument> doc;
+};
+LegacyFile legacy;
+// Far above any honest legacy file (a few hundred short elements).
+constexpr size_t kMaxLegacyBytes = 1024 * 1024;
 
 // A stored number remembers how it was written; reading converts it the way the platform's
 // number objects do.
@@ -62,11 +79,101 @@ struct Number {
     }
 };
 
+// What one store file held: the values read intact, and what was wrong with the rest.
+struct StoreFile {
+    bool exists = false;
+    // A regular file that could be read (it may still be damaged).
+    bool readable = false;
+    // Whole and well formed: every value was read.
+    bool intact = false;
+    std::string bytes;
+    std::map<std::string, Number> values;
+    // "key: reason" for each value that was dropped.
+    std::vector<std::string> damaged;
+};
+
+// An honest store is a few kilobytes.
+constexpr size_t kMaxStoreBytes = 4 * 1024 * 1024;
+
+// A hand-edited file may hold blanks around a number.
+std::string_view trimmed(const char* text) {
+    std::string_view view(text);
+    const size_t first = view.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return view.substr(first, view.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool parseInteger(const char* text, long long* out) {
+    const std::string_view digits = trimmed(text);
+    const char* end = digits.data() + digits.size();
+    auto [ptr, ec] = std::from_chars(digits.data(), end, *out);
+    return ec == std::errc() && ptr == end && !digits.empty();
+}
+
+bool parseReal(const char* text, double* out) {
+    const std::string number(trimmed(text));
+    char* end = nullptr;
+    *out = std::strtod(number.c_str(), &end);
+    return !number.empty() && *end == '\0';
+}
+
+// At most `limit` bytes of text taken from a damaged file, for the log.
+std::string excerpt(const std::string& text, size_t limit = 40) {
+    return text.size() <= limit ? text : text.substr(0, limit) + "...";
+}
+
+// Reads the property list at `path`. A damaged file gives what can still be read: pugixml keeps
+// the part of the tree parsed before an error, and every pair in it is whole except perhaps
+// the last one, which a cut may have shortened ("<integer>12" of "<integer>1234</integer>").
+StoreFile readStoreFile(const std::string& path) {
+    StoreFile file;
+    file.exists = ::access(path.c_str(), F_OK) == 0;
+    if (!file.exists) return file;
+    file.readable = gxReadRegularFile(path, &file.bytes, kMaxStoreBytes);
+    if (!file.readable) return file;
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(file.bytes.data(), file.bytes.size());
+    pugi::xml_node dict = doc.child("plist").child("dict");
+    file.intact = parsed && dict;
+    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
+        pugi::xml_node value = key.next_sibling();
+        if (!value) break;
+        if (!parsed && !value.next_sibling()) break;
+        Number number;
+        const std::string type = value.name();
+        const char* text = value.text().get();
+        bool ok = true;
+        if (type == "true" || type == "false") {
+            number.kind = Number::Kind::Bool;
+            number.integer = type == "true";
+        } else if (type == "integer") {
+            number.kind = Number::Kind::Integer;
+            ok = parseInteger(text, &number.integer);
+        } else if (type == "real") {
+            number.kind = Number::Kind::Real;
+            ok = parseReal(text, &number.real);
+        } else {
+            ok = false;
+        }
+        if (ok) {
+            file.values[key.text().get()] = number;
+        } else {
+            file.damaged.push_back(excerpt(key.text().get()) + ": <" + excerpt(type) + ">" + excerpt(text));
+        }
+    }
+    return file;
+}
+
 // The process-wide number store behind the settings, a property list in the writable data
 // directory, loaded on first use. Setters only change the values in memory; the file is
 // rewritten whole (atomically) when the store is flushed: at the end of a main-loop pass
 // that changed something, when the application goes to the background or quits, and when
 // the store is dropped. A save of many keys therefore costs one write, not one per key.
+//
+// The file replaced by a save stays as "UserDefaults.plist.bak", the last good generation. A
+// damaged store is moved aside to "UserDefaults.plist.damaged" (never overwritten in place),
+// and the store starts from the backup with every value still readable in the damaged file
+// laid over it, so a damaged file never costs more progress than it has to.
 class NumberStore {
 public:
     static NumberStore& instance() {
@@ -77,11 +184,25 @@ public:
     // Flushes and forgets the store; the next use reads the file again.
     static void drop() { current().reset(); }
 
-    ~NumberStore() { flush(); }
+    ~NumberStore() { flush(true); }
 
     const Number* find(const std::string& key) const {
         auto it = values_.find(key);
         return it == values_.end() ? nullptr : &it->second;
+    }
+
+    // The stored integer narrowed to 32 bits. A value beyond them was never written by the game:
+    // it is damaged, reported once, and the default answers instead of its wrapped low bits.
+    int intValue(const std::string& key, const Number& number, int defaultValue) {
+        if (number.kind == Number::Kind::Integer && (number.integer < std::numeric_limits<int>::min() ||
+                                                     number.integer > std::numeric_limits<int>::max())) {
+            if (reportedKeys_.insert(key).second) {
+                GxLog("%s: \"%s\" holds %lld, beyond 32 bits; damaged, the default %d is used", path_.c_str(),
+                      key.c_str(), number.integer, defaultValue);
+            }
+            return defaultValue;
+        }
+        return number.intValue();
     }
 
     void set(const std::string& key, const Number& value) {
@@ -94,75 +215,100 @@ public:
 
     bool dirty() const { return dirty_; }
 
-    bool flush() {
+    // Without `force`, a save that keeps failing (a read-only or full disk, a directory in the
+    // file's place) is tried again after twice as many calls each time, up to about every
+    // kMaxSkippedCalls calls, and reported once until it works again.
+    bool flush(bool force) {
         if (!dirty_) return true;
-        if (!gxWriteFileAtomically(path_, serialise())) {
-            // Stays dirty: the next flush tries again.
-            GxLog("cannot save the user defaults to %s", path_.c_str());
+        if (!force && callsToSkip_ > 0) {
+            --callsToSkip_;
             return false;
         }
+        if (!save()) {
+            if (!failureReported_) {
+                GxLog("cannot save the user defaults to %s (%s); the game goes on and retries", path_.c_str(),
+                      std::strerror(errno));
+                failureReported_ = true;
+            }
+            callsToSkip_ = lastSkip_ = std::min(kMaxSkippedCalls, 2 * lastSkip_ + 1);
+            return false;
+        }
+        if (failureReported_) GxLog("the user defaults are saved to %s again", path_.c_str());
+        failureReported_ = false;
+        callsToSkip_ = lastSkip_ = 0;
         dirty_ = false;
         return true;
     }
 
 private:
+    // At 60 passes a second, about 8.5 s between tries at most.
+    static constexpr int kMaxSkippedCalls = 511;
+
     static std::unique_ptr<NumberStore>& current() {
         static std::unique_ptr<NumberStore> store;
         return store;
     }
 
-    NumberStore() : path_(GxFileUtilsLinux::dataDirectory() + "UserDefaults.plist") {
-        removeStaleTemporaries();
+    NumberStore()
+        : path_(GxFileUtilsLinux::dataDirectory() + "UserDefaults.plist"),
+          backupPath_(path_ + ".bak"),
+          damagedPath_(path_ + ".damaged") {
+        gxRemoveInterruptedWrites(path_);
+        gxRemoveInterruptedWrites(backupPath_);
         load();
     }
 
-    // A process killed while saving leaves its temporary file behind; nothing else would
-    // ever remove it.
-    void removeStaleTemporaries() const {
-        const size_t slash = path_.find_last_of('/');
-        const std::string dir = slash == std::string::npos ? "." : path_.substr(0, slash);
-        const std::string prefix = path_.substr(slash + 1) + ".tmp-";
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
-                entry.is_regular_file(error)) {
-                GxLog("removing %s left by an interrupted save", entry.path().c_str());
-                std::filesystem::remove(entry.path(), error);
-            }
-        }
-    }
-
     void load() {
-        if (::access(path_.c_str(), F_OK) != 0) return;
-        std::string bytes;
-        pugi::xml_document doc;
-        pugi::xml_node dict;
-        if (gxReadRegularFile(path_, &bytes) && doc.load_buffer(bytes.data(), bytes.size()))
-            dict = doc.child("plist").child("dict");
-        if (!dict) {
-            GxLog("the user defaults in %s cannot be read; starting empty", path_.c_str());
+        StoreFile file = readStoreFile(path_);
+        if (!file.exists) return;
+        if (file.intact && file.damaged.empty()) {
+            values_ = std::move(file.values);
+            savedContents_ = std::move(file.bytes);
+            fileIsGood_ = true;
             return;
         }
-        for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
-            pugi::xml_node value = key.next_sibling();
-            if (!value) break;
-            Number number;
-            std::string name = value.name();
-            if (name == "true" || name == "false") {
-                number.kind = Number::Kind::Bool;
-                number.integer = name == "true";
-            } else if (name == "integer") {
-                number.kind = Number::Kind::Integer;
-                number.integer = std::strtoll(value.text().get(), nullptr, 10);
-            } else if (name == "real") {
-                number.kind = Number::Kind::Real;
-                number.real = std::strtod(value.text().get(), nullptr);
-            } else {
-                continue;
-            }
-            values_[key.text().get()] = number;
+        std::string what = !file.readable ? "cannot be read"
+                           : !file.intact ? "is damaged or cut short"
+                                          : "holds damaged values";
+        if (!file.damaged.empty()) {
+            what += " (" + std::to_string(file.damaged.size()) + " dropped: " + file.damaged.front();
+            if (file.damaged.size() > 1) what += ", ...";
+            what += ")";
         }
+        StoreFile backup = readStoreFile(backupPath_);
+        values_ = std::move(backup.values);
+        for (auto& [key, number] : file.values) values_[key] = number;
+        GxLog("the user defaults in %s %s; %zu values read from it, %zu from the backup %s", path_.c_str(),
+              what.c_str(), file.values.size(), values_.size() - file.values.size(),
+              backup.exists ? backupPath_.c_str() : "(none)");
+        // Something other than a regular file (a directory, a FIFO) is not ours to move.
+        struct stat info {};
+        if (::stat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            if (::rename(path_.c_str(), damagedPath_.c_str()) == 0) {
+                GxLog("the damaged user defaults are kept as %s", damagedPath_.c_str());
+            } else {
+                GxLog("cannot move the damaged user defaults to %s (%s)", damagedPath_.c_str(),
+                      std::strerror(errno));
+                return;
+            }
+        }
+        // What was recovered is saved as a whole store at the next flush.
+        dirty_ = !values_.empty();
+    }
+
+    // Keeps the file being replaced as the backup (a second name for the same bytes, or a copy
+    // where the file system has no hard links), then writes the new store atomically.
+    bool save() {
+        const std::string contents = serialise();
+        if (fileIsGood_) {
+            ::unlink(backupPath_.c_str());
+            if (::link(path_.c_str(), backupPath_.c_str()) != 0 && !savedContents_.empty())
+                gxWriteFileAtomically(backupPath_, savedContents_);
+        }
+        if (!gxWriteFileAtomically(path_, contents)) return false;
+        fileIsGood_ = true;
+        savedContents_ = contents;
+        return true;
     }
 
     std::string serialise() const {
@@ -197,8 +343,18 @@ private:
     }
 
     std::string path_;
+    std::string backupPath_;
+    std::string damagedPath_;
     std::map<std::string, Number> values_;
+    std::set<std::string> reportedKeys_;
     bool dirty_ = false;
+    // The file at path_ is a whole store (read intact or written here): worth keeping as backup.
+    bool fileIsGood_ = false;
+    // What the last save wrote, for a backup copy where hard links fail.
+    std::string savedContents_;
+    bool failureReported_ = false;
+    int callsToSkip_ = 0;
+    int lastSkip_ = 0;
 };
 
 Number boolNumber(bool value) {
@@ -240,19 +396,20 @@ GxUserDefault* GxUserDefault::sharedUserDefault() {
 void GxUserDefault::purgeSharedUserDefault() {
     delete sharedInstance;
     sharedInstance = nullptr;
-    // Pending changes are saved; the next use reads the file again, and finds the legacy file
+    // Pending changes are saved; the next use reads the files again, and finds the legacy file
     // from the caches directory then current.
     NumberStore::drop();
     legacyPathInitialised = false;
+    legacy = LegacyFile{};
 }
 
 bool GxUserDefault::flush() {
-    return NumberStore::instance().flush();
+    return NumberStore::instance().flush(true);
 }
 
 bool GxUserDefault::flushPendingChanges() {
     NumberStore* store = NumberStore::existing();
-    return !store || !store->dirty() || store->flush();
+    return !store || !store->dirty() || store->flush(false);
 }
 
 void GxUserDefault::initXMLFilePath() {
@@ -262,34 +419,41 @@ void GxUserDefault::initXMLFilePath() {
 }
 
 bool GxUserDefault::isXMLFileExist() {
-    FILE* file = std::fopen(legacyPath.c_str(), "rb");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
+    return legacy.state == LegacyFile::State::Parsed;
 }
 
 tinyxml2::XMLElement* GxUserDefault::getXMLNodeForKey(const char* key, tinyxml2::XMLDocument** doc) {
     *doc = nullptr;
-    if (!key || !isXMLFileExist()) return nullptr;
-    *doc = new tinyxml2::XMLDocument(true, tinyxml2::PRESERVE_WHITESPACE);
-
-    unsigned long size = 0;
-    std::unique_ptr<unsigned char[]> data(
-        GxFileUtils::sharedFileUtils()->getFileData(legacyPath.c_str(), "rb", &size));
-    if (!data) {
-        GxLog("can not read xml file");
-        return nullptr;
+    if (!key) return nullptr;
+    if (legacy.state == LegacyFile::State::NotLookedAt) {
+        // Looked at once per store: every setting is read each frame somewhere, and a probe of
+        // the disk (or a parse of a large file) per read would cost every frame.
+        legacy.state = LegacyFile::State::None;
+        std::string bytes;
+        if (!gxReadRegularFile(legacyPath, &bytes, kMaxLegacyBytes)) {
+            if (::access(legacyPath.c_str(), F_OK) == 0) GxLog("can not read xml file");
+            return nullptr;
+        }
+        legacy.doc = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+        // tinyxml2 refuses elements nested deeper than its own limit, so a hostile file costs
+        // at most one bounded parse.
+        legacy.doc->Parse(bytes.data(), bytes.size());
+        if (legacy.doc->Error() || !legacy.doc->RootElement()) {
+            GxLog("read root node error");
+            legacy.doc.reset();
+            return nullptr;
+        }
+        legacy.state = LegacyFile::State::Parsed;
     }
-    (*doc)->Parse(reinterpret_cast<const char*>(data.get()), size);
-    tinyxml2::XMLElement* root = (*doc)->RootElement();
-    if (!root) {
-        GxLog("read root node error");
-        return nullptr;
-    }
-    tinyxml2::XMLElement* node = root->FirstChildElement();
+    if (!isXMLFileExist()) return nullptr;
+    *doc = legacy.doc.get();
+    tinyxml2::XMLElement* node = legacy.doc->RootElement()->FirstChildElement();
     if (!node) {
         // Every key has moved over: the legacy file has served its purpose.
         std::remove(legacyPath.c_str());
+        legacy = LegacyFile{};
+        legacy.state = LegacyFile::State::None;
+        *doc = nullptr;
         return nullptr;
     }
     for (; node; node = node->NextSiblingElement())
@@ -298,14 +462,27 @@ tinyxml2::XMLElement* GxUserDefault::getXMLNodeForKey(const char* key, tinyxml2:
 }
 
 void GxUserDefault::deleteNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node) {
-    if (node) {
-        node->Parent()->DeleteChild(node);
-        tinyxml2::XMLPrinter printer(nullptr, false);
-        doc->Print(&printer);
-        if (!gxWriteFileAtomically(legacyPath, std::string(printer.CStr(), printer.CStrSize() - 1)))
-            GxLog("cannot save %s", legacyPath.c_str());
+    if (!doc || !node) return;
+    node->Parent()->DeleteChild(node);
+    tinyxml2::XMLPrinter printer(nullptr, false);
+    doc->Print(&printer);
+    if (!gxWriteFileAtomically(legacyPath, std::string(printer.CStr(), printer.CStrSize() - 1)))
+        GxLog("cannot save %s", legacyPath.c_str());
+}
+
+bool GxUserDefault::takeLegacyText(const char* key, std::string* text, tinyxml2::XMLDocument** doc,
+                                   tinyxml2::XMLElement** node) {
+    *node = getXMLNodeForKey(key, doc);
+    if (!*node) return false;
+    // The store is the newer of the two: a key it holds already is never overridden by what an
+    // old legacy file still says.
+    if (!(*node)->FirstChild() || NumberStore::instance().find(key)) {
+        deleteNode(*doc, *node);
+        return false;
     }
-    delete doc;
+    const char* value = (*node)->FirstChild()->Value();
+    *text = value ? value : "";
+    return true;
 }
 
 bool GxUserDefault::getBoolForKey(const char* key) {
@@ -313,17 +490,15 @@ bool GxUserDefault::getBoolForKey(const char* key) {
 }
 
 bool GxUserDefault::getBoolForKey(const char* key, bool defaultValue) {
+    std::string text;
     tinyxml2::XMLDocument* doc = nullptr;
-    tinyxml2::XMLElement* node = getXMLNodeForKey(key, &doc);
-    if (node && node->FirstChild()) {
-        const char* text = node->FirstChild()->Value();
-        bool value = text && std::strcmp(text, "true") == 0;
-        setBoolForKey(key, value);
+    tinyxml2::XMLElement* node = nullptr;
+    if (takeLegacyText(key, &text, &doc, &node)) {
+        const bool value = text == "true";
+        NumberStore::instance().set(key, boolNumber(value));
         deleteNode(doc, node);
         return value;
     }
-    deleteNode(doc, node);
-
     const Number* stored = key ? NumberStore::instance().find(key) : nullptr;
     return stored ? stored->boolValue() : defaultValue;
 }
@@ -333,82 +508,74 @@ int GxUserDefault::getIntegerForKey(const char* key) {
 }
 
 int GxUserDefault::getIntegerForKey(const char* key, int defaultValue) {
+    std::string text;
     tinyxml2::XMLDocument* doc = nullptr;
-    tinyxml2::XMLElement* node = getXMLNodeForKey(key, &doc);
-    if (node && node->FirstChild()) {
-        const char* text = node->FirstChild()->Value();
-        int value = text ? std::atoi(text) : 0;
-        setIntegerForKey(key, value);
+    tinyxml2::XMLElement* node = nullptr;
+    if (takeLegacyText(key, &text, &doc, &node)) {
+        const int value = std::atoi(text.c_str());
+        NumberStore::instance().set(key, integerNumber(value));
         deleteNode(doc, node);
         return value;
     }
-    deleteNode(doc, node);
-
     const Number* stored = key ? NumberStore::instance().find(key) : nullptr;
-    return stored ? stored->intValue() : defaultValue;
+    return stored ? NumberStore::instance().intValue(key, *stored, defaultValue) : defaultValue;
 }
 
 float GxUserDefault::getFloatForKey(const char* key, float defaultValue) {
+    std::string text;
     tinyxml2::XMLDocument* doc = nullptr;
-    tinyxml2::XMLElement* node = getXMLNodeForKey(key, &doc);
-    if (node && node->FirstChild()) {
-        const char* text = node->FirstChild()->Value();
-        float value = text ? static_cast<float>(std::atof(text)) : 0.0f;
-        setFloatForKey(key, value);
+    tinyxml2::XMLElement* node = nullptr;
+    if (takeLegacyText(key, &text, &doc, &node)) {
+        const float value = static_cast<float>(std::atof(text.c_str()));
+        NumberStore::instance().set(key, realNumber(value));
         deleteNode(doc, node);
         return value;
     }
-    deleteNode(doc, node);
-
     const Number* stored = key ? NumberStore::instance().find(key) : nullptr;
     return stored ? stored->floatValue() : defaultValue;
 }
 
 int64_t GxUserDefault::getInteger64ForKey(const char* key, int64_t defaultValue) {
+    std::string text;
     tinyxml2::XMLDocument* doc = nullptr;
-    tinyxml2::XMLElement* node = getXMLNodeForKey(key, &doc);
-    if (node && node->FirstChild()) {
-        const char* text = node->FirstChild()->Value();
-        const int64_t value = text ? std::strtoll(text, nullptr, 10) : 0;
-        setInteger64ForKey(key, value);
+    tinyxml2::XMLElement* node = nullptr;
+    if (takeLegacyText(key, &text, &doc, &node)) {
+        const int64_t value = std::strtoll(text.c_str(), nullptr, 10);
+        NumberStore::instance().set(key, integer64Number(value));
         deleteNode(doc, node);
         return value;
     }
-    deleteNode(doc, node);
-
     const Number* stored = key ? NumberStore::instance().find(key) : nullptr;
     return stored ? stored->int64Value() : defaultValue;
 }
 
-void GxUserDefault::setInteger64ForKey(const char* key, int64_t value) {
-    if (!key) return;
+void GxUserDefault::dropLegacyKey(const char* key) {
     tinyxml2::XMLDocument* doc = nullptr;
     tinyxml2::XMLElement* node = getXMLNodeForKey(key, &doc);
     deleteNode(doc, node);
+}
+
+void GxUserDefault::setInteger64ForKey(const char* key, int64_t value) {
+    if (!key) return;
+    dropLegacyKey(key);
     NumberStore::instance().set(key, integer64Number(value));
 }
 
 void GxUserDefault::setBoolForKey(const char* key, bool value) {
     if (!key) return;
-    tinyxml2::XMLDocument* doc = nullptr;
-    tinyxml2::XMLElement* node = getXMLNodeForKey(key, &doc);
-    deleteNode(doc, node);
+    dropLegacyKey(key);
     NumberStore::instance().set(key, boolNumber(value));
 }
 
 void GxUserDefault::setIntegerForKey(const char* key, int value) {
     if (!key) return;
-    tinyxml2::XMLDocument* doc = nullptr;
-    tinyxml2::XMLElement* node = getXMLNodeForKey(key, &doc);
-    deleteNode(doc, node);
+    dropLegacyKey(key);
     NumberStore::instance().set(key, integerNumber(value));
 }
 
 void GxUserDefault::setFloatForKey(const char* key, float value) {
     if (!key) return;
-    tinyxml2::XMLDocument* doc = nullptr;
-    tinyxml2::XMLElement* node = getXMLNodeForKey(key, &doc);
-    deleteNode(doc, node);
+    dropLegacyKey(key);
     NumberStore::instance().set(key, realNumber(value));
 }
 

@@ -3,12 +3,15 @@
 // Setters change the store in memory; flushing writes the whole file atomically (temporary
 // file, fsync, rename), so a crash leaves the previous or the new file, never a mix. The main
 // loop flushes after each pass that changed something, the application when it goes to the
-// background or quits. Keys
-// still held in the legacy "UserDefault.xml" (in the caches directory) move over one by one
-// the first time they are read, and are dropped from it the first time they are written.
+// background or quits. The file a save replaces is kept as a backup; a damaged file is moved
+// aside and the store starts from the backup and whatever the damaged file still holds.
+// Keys still held in the legacy "UserDefault.xml" (in the caches directory, read once per
+// store) move over one by one the first time they are read, unless the store holds them
+// already, and are dropped from it the first time they are written.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -25,7 +28,9 @@ public:
     static void purgeSharedUserDefault();
     // Writes pending changes now; false when the file cannot be written (they stay pending).
     bool flush();
-    // The same, without creating the store when nothing has used it yet.
+    // The same, without creating the store when nothing has used it yet; called every pass of
+    // the main loop, so a save that keeps failing is reported once and retried less and less
+    // often (false while it waits).
     static bool flushPendingChanges();
 
     bool getBoolForKey(const char* key);
@@ -45,12 +50,18 @@ private:
     GxUserDefault() = default;
 
     static void initXMLFilePath();
+    // Whether the legacy file was found and parsed (it is read on the first lookup).
     static bool isXMLFileExist();
     // The legacy element named `key`, handing out the parsed document (the caller passes it
     // on to deleteNode); null when the file or the key is missing. An empty file is deleted.
     static tinyxml2::XMLElement* getXMLNodeForKey(const char* key, tinyxml2::XMLDocument** doc);
-    // Removes the element and saves the document; discards the document in any case.
+    // Removes the element and saves the document; without an element nothing happens.
     static void deleteNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node);
+    // The legacy text of `key` when it is to move into the store, with the element to delete
+    // once it has; an element that is not to move is deleted at once.
+    static bool takeLegacyText(const char* key, std::string* text, tinyxml2::XMLDocument** doc,
+                               tinyxml2::XMLElement** node);
+    static void dropLegacyKey(const char* key);
 };
 
 }  // namespace gx

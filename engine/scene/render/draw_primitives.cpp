@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/scene/director.h"
+#include "engine/scene/egl_view_protocol.h"
 #include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/shader_cache.h"
@@ -106,6 +107,19 @@ void gxDrawSolidPoly(const GxPoint* points, unsigned int count, const gxColor4F&
 void gxDrawPoly(const GxPoint* points, unsigned int count, bool closed) {
     if (points == nullptr) return;
     drawPoints(closed ? GL_LINE_LOOP : GL_LINE_STRIP, points, count, currentColor);
+}
+
+void gxDrawLineWidth(float width) {
+    glLineWidth(width);
+}
+
+void gxClearRectInPoints(GxEGLViewProtocol* view, float x, float y, float w, float h, const gxColor4F& color) {
+    const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    view->setScissorInPoints(x, y, w, h);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!scissorWasOn) glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace gx

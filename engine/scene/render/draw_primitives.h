@@ -10,6 +10,8 @@
 
 namespace gx {
 
+class GxEGLViewProtocol;
+
 void gxDrawInit();
 // Releases the program; the next drawing call takes it again.
 void gxDrawFree();
@@ -26,5 +28,11 @@ void gxDrawSolidRect(const GxPoint& origin, const GxPoint& destination, const gx
 // Leaves the current colour unchanged.
 void gxDrawSolidPoly(const GxPoint* points, unsigned int count, const gxColor4F& color);
 void gxDrawPoly(const GxPoint* points, unsigned int count, bool closed);
+
+// The width in pixels of the lines drawn from now on (GL keeps it: set it back to 1 after).
+void gxDrawLineWidth(float width);
+// Clears a rectangle in the view's design points to the colour through the scissor box; the
+// scissor test is left as it was, the scissor box on the rectangle.
+void gxClearRectInPoints(GxEGLViewProtocol* view, float x, float y, float w, float h, const gxColor4F& color);
 
 }  // namespace gx

@@ -29,6 +29,14 @@ constexpr int kMaxSizeField = 65535;
 // Decoded RGBA bytes an image may need (8192 x 4096 pixels). A header is only a claim: a
 // few hundred bytes can declare a gigabyte of pixels, so the claim is checked before decoding.
 constexpr long long kMaxDecodedBytes = 128ll << 20;
+// Pixels a file may declare per byte of itself. The best any of the formats does on real
+// pictures is far below this (deflate stops near 1,000 bytes out per byte in, a quarter of that
+// in RGBA pixels; a JPEG spends at least a bit per 8 x 8 block); the bundle's own images stay
+// under a tenth of it. A file beyond it is a header that lies, and its decoder would spend
+// seconds filling the pixels it does not have.
+constexpr long long kMaxPixelsPerByte = 2048;
+// Small images are not held to the ratio: a blank 256 x 256 picture is a legitimate 100 bytes.
+constexpr long long kPixelsAlwaysAllowed = 256 * 256;
 
 bool startsWith(const unsigned char* data, int length, const char* magic, int magicLength) {
     return length >= magicLength && std::memcmp(data, magic, magicLength) == 0;
@@ -38,12 +46,20 @@ bool isWebp(const unsigned char* data, int length) {
     return length >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0;
 }
 
-bool sizeAcceptable(long width, long height) {
+// `fileBytes` is the size of the whole encoded image the header came from.
+bool sizeAcceptable(long width, long height, long long fileBytes) {
     int limit = GxImage::maxDecodedSize();
     if (width <= 0 || height <= 0 || width > limit || height > limit) return false;
-    if (static_cast<long long>(width) * height * 4 > kMaxDecodedBytes) {
+    const long long pixels = static_cast<long long>(width) * height;
+    if (pixels * 4 > kMaxDecodedBytes) {
         GxLog("an image declares %ld x %ld pixels, more than the %lld MiB an image may decode to", width, height,
               kMaxDecodedBytes >> 20);
+        return false;
+    }
+    if (pixels > kPixelsAlwaysAllowed && pixels > fileBytes * kMaxPixelsPerByte) {
+        GxLog("an image of %lld bytes declares %ld x %ld pixels, more than %lld pixels per byte of file: "
+              "its header does not match its data",
+              fileBytes, width, height, kMaxPixelsPerByte);
         return false;
     }
     return true;
@@ -59,10 +75,24 @@ void jpegErrorExit(j_common_ptr info) {
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-// Warnings are not printed; a file that ends early is an error, not an image padded with grey.
+// Corrupt data is an error, not an image padded with grey where the data ran out or went
+// wrong; other warnings (an unknown JFIF revision or Adobe transform) are not printed.
 void jpegMessage(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
-        std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+    if (level >= 0) return;
+    switch (info->err->msg_code) {
+        case JWRN_ARITH_BAD_CODE:
+        case JWRN_BOGUS_PROGRESSION:
+        case JWRN_EXTRANEOUS_DATA:
+        case JWRN_HIT_MARKER:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_JPEG_EOF:
+        case JWRN_MUST_RESYNC:
+        case JWRN_NOT_SEQUENTIAL:
+        case JWRN_BOGUS_ICC:
+            std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+        default:
+            break;
+    }
 }
 
 // In-memory source for libtiff's client interface.
@@ -158,7 +188,7 @@ bool GxImage::initWithWebpData(const void* data, int length) {
     if (WebPGetFeatures(bytes, static_cast<size_t>(length), &config.input) != VP8_STATUS_OK) return false;
     int width = config.input.width;
     int height = config.input.height;
-    if (!sizeAcceptable(width, height)) return false;
+    if (!sizeAcceptable(width, height, length)) return false;
 
     size_t stride = static_cast<size_t>(width) * 4;
     size_t size = stride * height;
@@ -220,7 +250,7 @@ bool GxImage::decodePng(const unsigned char* data, int length) {
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, static_cast<size_t>(length))) return false;
-    if (!sizeAcceptable(image.width, image.height)) {
+    if (!sizeAcceptable(image.width, image.height, length)) {
         png_image_free(&image);
         return false;
     }
@@ -255,7 +285,7 @@ bool GxImage::decodeJpeg(const unsigned char* data, int length) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(length));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
-        !sizeAcceptable(info.image_width, info.image_height)) {
+        !sizeAcceptable(info.image_width, info.image_height, length)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -301,7 +331,7 @@ bool GxImage::decodeTiff(const unsigned char* data, int length) {
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
-    if (!sizeAcceptable(width, height)) {
+    if (!sizeAcceptable(width, height, length)) {
         TIFFClose(tif);
         return false;
     }

@@ -102,6 +102,13 @@ bool GxTexture2D::initWithData(const void* data, GxTexturePixelFormat pixelForma
     return true;
 }
 
+void GxTexture2D::updatePixels(const void* rgba) {
+    gxGLBindTexture2D(name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(pixelsWide_), static_cast<GLsizei>(pixelsHigh_),
+                    GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
 bool GxTexture2D::initWithImage(GxImage* image) {
     if (!image) return false;
     unsigned int width = image->getWidth();
@@ -267,6 +274,28 @@ GxTexturePixelFormat GxTexture2D::defaultAlphaPixelFormat() {
 
 void GxTexture2D::PVRImagesHavePremultipliedAlpha(bool havePremultipliedAlpha) {
     gPVRHavePremultipliedAlpha = havePremultipliedAlpha;
+}
+
+bool GxTexture2D::readPixels(int x, int y, int width, int height, std::vector<unsigned char>* rgba) const {
+    if (name_ == 0 || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+        static_cast<unsigned int>(x + width) > pixelsWide_ || static_cast<unsigned int>(y + height) > pixelsHigh_)
+        return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        rgba->assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        // Texel rows were uploaded top first, so the framebuffer's first row is the top one.
+        glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+    return complete && glGetError() == GL_NO_ERROR;
 }
 
 }  // namespace gx

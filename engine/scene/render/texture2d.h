@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/geometry.h"
 #include "engine/base/object.h"
@@ -94,6 +95,9 @@ public:
     // Always true; PVRTC formats and unknown values upload nothing.
     bool initWithData(const void* data, GxTexturePixelFormat pixelFormat, unsigned int pixelsWide,
                       unsigned int pixelsHigh, const GxSize& contentSize);
+    // Replaces every pixel of an RGBA8888 texture made by initWithData with tightly packed rows
+    // of the same size (a video's next picture).
+    void updatePixels(const void* rgba);
     // False for a null image or one larger than the GPU's maximum texture size.
     bool initWithImage(GxImage* image);
     bool initWithString(const char* text, const gxFontDefinition& definition);
@@ -104,6 +108,11 @@ public:
     static void setDefaultAlphaPixelFormat(GxTexturePixelFormat format);
     static GxTexturePixelFormat defaultAlphaPixelFormat();
     static void PVRImagesHavePremultipliedAlpha(bool havePremultipliedAlpha);
+
+    // Copies a rectangle of texels (x, y from the top-left, rows top first) as 8-bit RGBA into
+    // `rgba`, through a framebuffer of its own; the bound framebuffer is kept. False when the
+    // rectangle leaves the texture or the driver cannot draw into its format.
+    bool readPixels(int x, int y, int width, int height, std::vector<unsigned char>* rgba) const;
 
     // Bits per pixel of an upload in `format`; 255 for values beyond the table.
     static unsigned int bitsPerPixelForFormat(GxTexturePixelFormat format);

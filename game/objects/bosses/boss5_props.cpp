@@ -47,7 +47,7 @@ void Boss5Props::build(bool keyForm) {
         if (image.find("stairs") == std::string::npos) continue;
         if (gx::GxSprite* sprite = level_->createSprite(name, image, false)) stairsDecor.push_back(sprite);
     }
-    placeKey(19.0f, (level_->designHeight() - 240.0f) / 48.0f);
+    placeKey(19.0f, (level_->designHeight() - 240.0f) / kPointsPerMetre);
 }
 
 void Boss5Props::placeKey(float x, float y) {
@@ -68,14 +68,14 @@ bool Boss5Props::ballTouchesKey() const {
 void Boss5Props::moveTriggerAcross() {
     if (!keyNode) return;
     const float x = keyNode->getPosition().x < 512.0f ? 19.0f : 2.3333333f;
-    placeKey(x, (level_->designHeight() - 240.0f) / 48.0f);
+    placeKey(x, (level_->designHeight() - 240.0f) / kPointsPerMetre);
 }
 
 void Boss5Props::offerKey() {
     const Player* ball = level_->player;
     const bool ballLeft = ball && ball->node && ball->node->getPosition().x < 512.0f;
     blinkKey();
-    placeKey(ballLeft ? 16.333334f : 5.0f, (level_->designHeight() - 480.0f) / 48.0f);
+    placeKey(ballLeft ? 16.333334f : 5.0f, (level_->designHeight() - 480.0f) / kPointsPerMetre);
 }
 
 void Boss5Props::parkKey() {
@@ -163,7 +163,7 @@ void Boss5Props::runCage(int keyHits) {
     // An opened cage has no body any more: the finale has nothing left to lower.
     if (!cageBody) return;
     const float layerY = level_->getPosition().y;
-    const float stopY = (level_->designHeight() - 272.0f - 0.5f * layerY) / 48.0f;
+    const float stopY = (level_->designHeight() - 272.0f - 0.5f * layerY) / kPointsPerMetre;
     const bool movable = cageBody->GetType() != rb_staticBody;
     if (cageBody->GetPosition().y <= stopY) {
         if (movable) cageBody->SetLinearVelocity(rbVec2(0.0f, 0.0f));

@@ -4,11 +4,30 @@
 #include "game/objects/roll_box.h"
 #include "game/objects/taran_box.h"
 
+namespace {
+
+const BossProfile kBoss1 = {1, 700, 2100, 5.5f, 3.5f, 17.9f, 2.0f, 10.75f, 5.0f, 16.0f, 9.55f,
+                            kChargingBossMoods, 286.0f, "boss_damage"};
+
+}  // namespace
+
+Boss1::Boss1(Level* level) : BossBox(level, kBoss1) {}
+
+void Boss1::startAt(int c) {
+    if (c == 1) state = kBossCallHelp;
+    if (c == 2) state = kBossChase;
+}
+
+// The chase sets check-point 2.
+int Boss1::checkPointOfState(int newState) const {
+    return newState == kBossChase ? 2 : BossBox::checkPointOfState(newState);
+}
+
 void Boss1::runStates(float dt) {
     chargeTurning();
-    if (state == 3) releaseBoxes();
-    if (state == 4) chase(dt);
-    if (state == 2 && health == 30 && timer <= 0) enterState3();
+    if (state == kBossCallHelp) releaseBoxes();
+    if (state == kBossChase) chase(dt);
+    if (state == kBossCharge && health == 30 && timer <= 0) enterState3();
 }
 
 bool Boss1::runBack() {
@@ -73,6 +92,6 @@ void Boss1::releaseBoxes() {
     if (step == 11 && gone(taranBox1) && gone(taranBox2)) {
         timer = 1.0f;
         showMood("angry");
-        setState(4);
+        setState(kBossChase);
     }
 }

@@ -5,11 +5,23 @@
 
 #include "game/objects/bosses/boss_box.h"
 
+class RollBox;
+class TaranBox;
+
 class Boss1 : public BossBox {
 public:
-    explicit Boss1(Level* level) : BossBox(level, 1) {}
+    explicit Boss1(Level* level);
+
+    int checkPointOfState(int newState) const override;
+
+    // The boxes it releases at half health ("rollBox1", "rollBox2", "taranBox1", "taranBox2").
+    RollBox* rollBox1 = nullptr;
+    RollBox* rollBox2 = nullptr;
+    TaranBox* taranBox1 = nullptr;
+    TaranBox* taranBox2 = nullptr;
 
 protected:
+    void startAt(int c) override;
     void runStates(float dt) override;
 
 private:

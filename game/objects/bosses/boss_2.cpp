@@ -6,6 +6,25 @@
 #include "game/objects/player.h"
 #include "physics/body.h"
 
+namespace {
+
+const BossProfile kBoss2 = {2, 600, 1800, 5.5f, 3.5f, 17.9f, 2.4f, 12.9f, 5.0f, 16.0f, 9.0f,
+                            kChargingBossMoods, 286.0f, "boss_damage"};
+
+}  // namespace
+
+Boss2::Boss2(Level* level) : BossBox(level, kBoss2) {}
+
+void Boss2::startAt(int c) {
+    if (c == 1) state = kBossCallHelp;
+    if (c == 2) enterState2();
+}
+
+// Its charge comes last and sets check-point 2.
+int Boss2::checkPointOfState(int newState) const {
+    return newState == kBossCharge ? 2 : BossBox::checkPointOfState(newState);
+}
+
 void Boss2::buildParts(int /*checkPoint*/) {
     blade1 = dynamic_cast<Blade*>(level->makeObject("Blade", "blade1", nullptr, 0.0f));
     blade2 = dynamic_cast<Blade*>(level->makeObject("Blade", "blade2", nullptr, 0.0f));
@@ -17,9 +36,11 @@ void Boss2::buildParts(int /*checkPoint*/) {
 
 void Boss2::runStates(float dt) {
     (void)dt;
+    // It charges in jumps.
+    if (state == kBossCharge) jumpPressed = true;
     chargeTurning();
-    if (state == 3) callNinjas();
-    if (state == 5) sendSaws();
+    if (state == kBossCallHelp) callNinjas();
+    if (state == kBossSaws) sendSaws();
 }
 
 bool Boss2::chargeBack() {
@@ -48,14 +69,14 @@ void Boss2::callNinjas() {
         ninjaBox = dynamic_cast<NinjaBox*>(level->createNinjaBox("ninjaBox1"));
         // It drops onto the ball from above the screen.
         Player* target = level->player;
-        float targetX = x() / 48.0f;
+        float targetX = x() / kPointsPerMetre;
         if (target && target->body) {
             targetX = target->body->GetPosition().x;
         } else if (target && target->node) {
-            targetX = target->node->getPosition().x / 48.0f;
+            targetX = target->node->getPosition().x / kPointsPerMetre;
         }
         if (ninjaBox && ninjaBox->body) {
-            ninjaBox->body->SetTransform(rbVec2(targetX, (screenHeight() + 48) / 48.0f), 0);
+            ninjaBox->body->SetTransform(rbVec2(targetX, (screenHeight() + 48) / kPointsPerMetre), 0);
         }
         step = 3;
     }
@@ -76,7 +97,7 @@ void Boss2::launch(Blade* saw, rbBody* carrier, bool fromRight) {
     const float W = screenWidth();
     const float y = saw->body->GetPosition().y;
     if (fromRight) {
-        saw->body->SetTransform(rbVec2((W + 120) / 48.0f, y), saw->body->GetAngle());
+        saw->body->SetTransform(rbVec2((W + 120) / kPointsPerMetre, y), saw->body->GetAngle());
         saw->trackMinX = x() + 160;
         saw->trackMaxX = W + 800;
         saw->direction = -1;

@@ -6,11 +6,28 @@
 
 #include "game/objects/bosses/boss_box.h"
 
+class Blade;
+class NinjaBox;
+
 class Boss2 : public BossBox {
 public:
-    explicit Boss2(Level* level) : BossBox(level, 2) {}
+    explicit Boss2(Level* level);
+
+    int checkPointOfState(int newState) const override;
+
+    // The saws "blade1" and "blade2" and their carriers.
+    Blade* blade1 = nullptr;
+    Blade* blade2 = nullptr;
+    rbBody* blade1Carrier = nullptr;
+    rbBody* blade2Carrier = nullptr;
+    // The ninja box now dropping onto the ball, and how many have come.
+    NinjaBox* ninjaBox = nullptr;
+    int ninjaCount = 0;
 
 protected:
+    void startAt(int c) override;
+    // Its intro ends in the saw run (state 5).
+    void beginFight() override { setState(5); }
     void buildParts(int checkPoint) override;
     void runStates(float dt) override;
 

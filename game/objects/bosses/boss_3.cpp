@@ -9,6 +9,27 @@
 #include "game/objects/player.h"
 #include "physics/body.h"
 
+namespace {
+
+const char* const kBoss3Moods[5] = {"1-6, 5-1", "1-10", "1-12", "10-19, 18-10", "1-11, 10-2"};
+// It has no air control of its own; it steers in the air like boss 1.
+const BossProfile kBoss3 = {3, 0, 1200, 5.5f, 3.5f, 17.9f, 2.0f, 10.75f, 5.0f, 16.0f, 9.0f,
+                            kBoss3Moods, 286.0f, "boss_damage"};
+
+}  // namespace
+
+Boss3::Boss3(Level* level) : BossBox(level, kBoss3) {}
+
+void Boss3::startAt(int c) {
+    placeAt(c == 0 ? screenWidth() - 160 : screenWidth() + 160, 0);
+    if (c == 1) state = kBossHammerWaves;
+    if (c == 2) state = kBossCallHelp;
+}
+
+int Boss3::checkPointOfState(int newState) const {
+    return newState == kBossCallHelp ? 2 : BossBox::checkPointOfState(newState);
+}
+
 void Boss3::buildParts(int /*checkPoint*/) {
     for (int i = 0; i < 6; ++i) {
         const std::string entryName = "hammer" + std::to_string(i);
@@ -19,9 +40,11 @@ void Boss3::buildParts(int /*checkPoint*/) {
 
 void Boss3::runStates(float dt) {
     (void)dt;
-    if (state == 3) sendBombs();
-    if (state == 6) runUnderHammers();
-    if (state == 7) dropWaves();
+    if (limitBody && body) limitBody->SetTransform(body->GetPosition(), 0);
+    dampSpinWhenStanding(3.0f);
+    if (state == kBossCallHelp) sendBombs();
+    if (state == kBossHammerRun) runUnderHammers();
+    if (state == kBossHammerWaves) dropWaves();
 }
 
 void Boss3::wrapAround() {
@@ -44,7 +67,7 @@ void Boss3::sendBombs() {
         step = 1;
     }
     if (step == 1 && direction == 0) {
-        mood = 3;
+        mood = kMoodAngry;
         showMood("static");
         timer = 2.0f;
         step = 2;
@@ -59,7 +82,7 @@ void Boss3::sendBombs() {
         if (bombBox) {
             // It walks in from the side away from the boss.
             const float xb = x() <= W / 2 ? W + 48 : -48;
-            if (bombBox->body) bombBox->body->SetTransform(rbVec2(xb / 48.0f, (H - 505.6f) / 48.0f), 0);
+            if (bombBox->body) bombBox->body->SetTransform(rbVec2(xb / kPointsPerMetre, (H - 505.6f) / kPointsPerMetre), 0);
             bombBox->direction = x() > W / 2 ? 1 : -1;
             bombBox->patrolMaxX = W - 64;
             bombBox->scoreValue = 0;
@@ -70,7 +93,7 @@ void Boss3::sendBombs() {
         // The bomb's node stays in the level after its body has gone.
         const float bx = bombBox && bombBox->node ? bombBox->node->getPosition().x : -1e9f;
         if (std::fabs(bx - x()) <= 192) {
-            mood = 2;
+            mood = kMoodTired;
             level->addScore(400, true, 0);
             hurtByEnemy();
             step = 5;
@@ -80,8 +103,8 @@ void Boss3::sendBombs() {
     }
     if (step == 5 && timer <= 0) step = 6;
     if (step == 6) {
-        if (mood != 3) {
-            mood = 3;
+        if (mood != kMoodAngry) {
+            mood = kMoodAngry;
             showMood("angry");
         }
         direction = x() > W / 2 ? 1 : -1;
@@ -99,12 +122,12 @@ void Boss3::runUnderHammers() {
     const float W = screenWidth();
     wrapAround();
     if ((x() < -240 || x() > W + 240) && health <= 30) {
-        setState(7);
+        setState(kBossHammerWaves);
         return;
     }
     auto gather = [this] {
-        if (mood != 3) {
-            mood = 3;
+        if (mood != kMoodAngry) {
+            mood = kMoodAngry;
             showMood("static");
         }
         jump();
@@ -165,7 +188,7 @@ void Boss3::dropWaves() {
         if (before < 5) {
             step = 1;
         } else {
-            setState(3);
+            setState(kBossCallHelp);
         }
     }
 }

@@ -7,14 +7,31 @@
 
 #include "game/objects/bosses/boss_box.h"
 
+class BombBox;
+class Hammer;
+
 class Boss3 : public BossBox {
 public:
-    explicit Boss3(Level* level) : BossBox(level, 3) {}
+    explicit Boss3(Level* level);
 
     // Off one side, in at the other; stops once it has come into the near half.
     void wrapAround();
+    // Its bomb run sets check-point 2.
+    int checkPointOfState(int newState) const override;
+
+    Hammer* hammers[6] = {};
+    // Follows the boss.
+    rbBody* limitBody = nullptr;
+    // The bomb box now walking in.
+    BombBox* bombBox = nullptr;
+    // The wave of hammers now falling (1 to 5), and the hammers of each wave.
+    int hammerWave = 1;
+    int hammerRows[5][4] = {{2, 3, 0, 0}, {1, 4, 0, 0}, {0, 2, 4, 0}, {1, 3, 5, 0}, {0, 1, 4, 5}};
 
 protected:
+    void startAt(int c) override;
+    // Its intro ends in the hammer run (state 6).
+    void beginFight() override { state = 6; }
     void buildParts(int checkPoint) override;
     void runStates(float dt) override;
 

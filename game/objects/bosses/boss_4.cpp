@@ -10,6 +10,37 @@
 #include "physics/body.h"
 #include "physics/world.h"
 
+namespace {
+
+const BossProfile kBoss4 = {4, 300, 300, 5.5f, 3.5f, 17.9f, 2.0f, 10.75f, 5.0f, 10.0f, 9.55f,
+                            kChargingBossMoods, 286.0f, "boss_damage"};
+
+}  // namespace
+
+Boss4::Boss4(Level* level) : BossBox(level, kBoss4) {}
+
+void Boss4::startAt(int c) {
+    if (c == 1) {
+        placeAt(screenWidth() + 160, 0);
+        state = kBossLasers;
+        step = 4;
+        level->world->SetGravity(rbVec2(0, level->gravity));
+    }
+    if (c == 2) state = kBossChase;
+}
+
+int Boss4::checkPointOfState(int newState) const {
+    return newState == kBossChase ? 2 : BossBox::checkPointOfState(newState);
+}
+
+void Boss4::landingBoom(float amplitude) {
+    BossBox::landingBoom(amplitude);
+    if (state == kBossChase) {
+        const rbVec2 g = level->world->GetGravity();
+        level->world->SetGravity(rbVec2(0, -g.y));
+    }
+}
+
 void Boss4::buildParts(int checkPoint) {
     if (checkPoint == 1) {
         // The retry starts with the boss away and the lasers closing in.
@@ -27,13 +58,14 @@ void Boss4::buildParts(int checkPoint) {
 }
 
 void Boss4::runStates(float dt) {
-    if (state == 2) turnOnFloorOrCeiling();
-    if (state == 2 && health == 30.0f && timer <= 0) enterState8();
-    if (state == 4) {
+    dampSpinWhenStanding(2.0f);
+    if (state == kBossCharge) turnOnFloorOrCeiling();
+    if (state == kBossCharge && health == 30.0f && timer <= 0) enterState8();
+    if (state == kBossChase) {
         chaseRules();
         chase(dt);
     }
-    if (state == 8) runLasers(dt);
+    if (state == kBossLasers) runLasers(dt);
 }
 
 void Boss4::turnOnFloorOrCeiling() {

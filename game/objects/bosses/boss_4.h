@@ -5,13 +5,37 @@
 
 #include "game/objects/bosses/boss_box.h"
 
+class Graviton;
+class LaserLine;
+
 class Boss4 : public BossBox {
 public:
-    explicit Boss4(Level* level) : BossBox(level, 4) {}
+    explicit Boss4(Level* level);
+
+    // Its chase sets check-point 2.
+    int checkPointOfState(int newState) const override;
+    // In the chase every landing turns the room's gravity over.
+    void landingBoom(float amplitude) override;
+
+    // The laser lines "laser_1" and "laser_2": their gap at the closest, how far off screen they
+    // open, and their speed (points per frame).
+    LaserLine* laser1 = nullptr;
+    LaserLine* laser2 = nullptr;
+    float laserGap = 208.0f;
+    float laserMargin = 80.0f;
+    float laserSpeed = 2.0f;
+    // The side walls hold it again once the chase has brought it back into the room.
+    bool wallsRestored = false;
+    // The gravity pads "grav_1" and "grav_2".
+    Graviton* graviton1 = nullptr;
+    Graviton* graviton2 = nullptr;
 
 protected:
+    void startAt(int c) override;
     void buildParts(int checkPoint) override;
     void runStates(float dt) override;
+    // It may tire anywhere in the chase.
+    bool atTiringPoint() const override { return true; }
 
 private:
     // State 2: it turns at its right limit only on the floor and at its left limit only on the

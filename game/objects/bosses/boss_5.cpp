@@ -11,12 +11,50 @@
 #include "physics/body.h"
 #include "physics/fixture.h"
 
+namespace {
+
+const char* const kBoss5Moods[5] = {"1-6, 5-2", nullptr, "1-13", nullptr, "1-11, 10-2"};
+const BossProfile kBoss5 = {5, 0, 1800, 2.2f, 1.4f, 7.16f, 0.8f, 4.3f, 1.0f, 10.0f, 10.505f,
+                            kBoss5Moods, 359.0f, "boss5_crash"};
+
+}  // namespace
+
+Boss5::Boss5(Level* level) : BossBox(level, kBoss5), props(level) {}
+
+void Boss5::startAt(int c) {
+    const float W = screenWidth();
+    if (c == 0) {
+        placeAt(W - 160, 0);
+        timer = 2.0f;
+    }
+    if (c == 1) {
+        state = kBossLeaps;
+        timer = 2.0f;
+        step = 0;
+        placeAt(W / 2, 0);
+    }
+    if (c == 2) {
+        health = 0;
+        state = kBossFinale;
+        if (body && body->GetFixtureList()) body->GetFixtureList()->SetSensor(true);
+    }
+}
+
+bool Boss5::beatsPlayer(Player& /*ball*/) {
+    return true;
+}
+
+void Boss5::turnAround() {
+    Enemy::turnAround();
+    timer = health == 30 ? 2.0f : 0.75f;
+}
+
 void Boss5::buildParts(int checkPoint) {
     const float W = screenWidth(), H = screenHeight();
     if (node) node->setScale(gx::GxDirector::sharedDirector()->getContentScaleFactor());
     if (checkPoint >= 1) {
         if (rbBody* ball = level->playerBody()) {
-            ball->SetTransform(rbVec2(checkPoint == 2 ? W / 2 / 48.0f : 4.9f, (H - 640.0f) / 48.0f), ball->GetAngle());
+            ball->SetTransform(rbVec2(checkPoint == 2 ? W / 2 / kPointsPerMetre : 4.9f, (H - 640.0f) / kPointsPerMetre), ball->GetAngle());
             Level::syncNodeWithBody(level->player->node, ball);
         }
     }
@@ -25,7 +63,7 @@ void Boss5::buildParts(int checkPoint) {
         alive = false;
         timer = 0;
     }
-    props.build(state == 10);
+    props.build(state == kBossFinale);
 }
 
 int Boss5::tilt() const {
@@ -34,7 +72,8 @@ int Boss5::tilt() const {
 }
 
 void Boss5::runStates(float dt) {
-    if (state == 2) turnStandingOnAFace();
+    dampSpinWhenStanding(2.0f);
+    if (state == kBossCharge) turnStandingOnAFace();
     everyFrame(dt);
 }
 
@@ -48,24 +87,24 @@ void Boss5::turnStandingOnAFace() {
 void Boss5::everyFrame(float dt) {
     if (landCooldown > 0) landCooldown -= dt;
     const int a = tilt();
-    if (state == 2 && health == 30.0f && timer <= 0 && onGround == 1 && a < 5 &&
+    if (state == kBossCharge && health == 30.0f && timer <= 0 && onGround == 1 && a < 5 &&
         (x() < patrolMinX || x() > patrolMaxX)) {
         enterState9();
     }
     if (alive && body) {
         if (a < 10 && landCooldown <= 0 && std::fabs(body->GetAngularVelocity()) > 0.75f) landingBoom(10);
-        if (state == 9 && landCooldown <= 0 && landed) {
+        if (state == kBossLeaps && landCooldown <= 0 && landed) {
             landingBoom(20);
-            if (mood == 3 && std::fabs(body->GetLinearVelocity().x) < 0.5f && node) props.fireBulletFan(*node);
+            if (mood == kMoodAngry && std::fabs(body->GetLinearVelocity().x) < 0.5f && node) props.fireBulletFan(*node);
         }
     }
     if (props.ballTouchesKey()) touchKey();
     if (node && props.stoneHits(*node)) hitByStone();
-    if (state == 9) {
+    if (state == kBossLeaps) {
         if (step == 0 && timer <= 0 && onGround == 1) {
             step = 1;
-            if (mood != 3) {
-                mood = 3;
+            if (mood != kMoodAngry) {
+                mood = kMoodAngry;
                 showMood("angry");
             }
             jump();
@@ -75,7 +114,7 @@ void Boss5::everyFrame(float dt) {
             step = 0;
         }
     }
-    if (state == 10) {
+    if (state == kBossFinale) {
         if (step == 0 && timer <= 0) {
             step = 1;
             props.setFinale(true);
@@ -88,8 +127,8 @@ void Boss5::everyFrame(float dt) {
 }
 
 void Boss5::touchKey() {
-    level->playEffect(state == 10 ? "key_taken" : "boss5_triangle");
-    if (state != 10) {
+    level->playEffect(state == kBossFinale ? "key_taken" : "boss5_triangle");
+    if (state != kBossFinale) {
         props.dropStone();
         props.moveTriggerAcross();
         return;
@@ -136,8 +175,8 @@ void Boss5::hurtByEnemy() {
 }
 
 void Boss5::enterState9() {
-    if (!setState(9)) return;
-    mood = 3;
+    if (!setState(kBossLeaps)) return;
+    mood = kMoodAngry;
     showMood("angry");
     timer = 3.0f;
     if (!body) return;
@@ -149,7 +188,7 @@ void Boss5::enterState9() {
 }
 
 void Boss5::enterState10() {
-    if (!setState(10)) return;
+    if (!setState(kBossFinale)) return;
     if (body && body->GetFixtureList()) body->GetFixtureList()->SetSensor(true);
     timer = 4.0f;
     props.removeStairs();

@@ -9,17 +9,29 @@
 
 class Boss5 : public BossBox {
 public:
-    explicit Boss5(Level* level) : BossBox(level, 5), props(level) {}
+    explicit Boss5(Level* level);
 
     // The jumping state (check-point 1): it leaps toward the middle.
     void enterState9();
     // The finale (check-point 2): the dead boss becomes a sensor, the stairs leave.
     void enterState10();
     void setFinale(bool on) { props.setFinale(on); }
+    // The ball cannot beat it in a clash.
+    bool beatsPlayer(Player& ball) override;
+    // At a turn it waits, longer at half health.
+    void turnAround() override;
 
     Boss5Props props;
+    // Touches of the key left to open the cage.
+    int keyHits = 3;
 
 protected:
+    void startAt(int c) override;
+    // It shows no mood when its intro is over, and its own update judges its landings.
+    void showReady() override {}
+    void landedFromJump() override {}
+    // Its finale goes on after its death.
+    bool actsAfterDeath() const override { return true; }
     void buildParts(int checkPoint) override;
     void runStates(float dt) override;
     // The ball cannot hurt it; a stone can: 200 points and a heart, and at its death it spins.

@@ -11,33 +11,7 @@
 
 namespace {
 
-struct BossTuning {
-    int scoreValue;
-    int maxScore;
-    float pushZeroSpeed, pushFullSpeed, pushForce, airMaxSpeed, airForce, maxSpin, spinTorque, jumpSpeed;
-};
-
-// Boss 3 has no air control of its own; it steers in the air like boss 1.
-const BossTuning kTuning[5] = {
-    {700, 2100, 5.5f, 3.5f, 17.9f, 2.0f, 10.75f, 5.0f, 16.0f, 9.55f},
-    {600, 1800, 5.5f, 3.5f, 17.9f, 2.4f, 12.9f, 5.0f, 16.0f, 9.0f},
-    {0, 1200, 5.5f, 3.5f, 17.9f, 2.0f, 10.75f, 5.0f, 16.0f, 9.0f},
-    {300, 300, 5.5f, 3.5f, 17.9f, 2.0f, 10.75f, 5.0f, 10.0f, 9.55f},
-    {0, 1800, 2.2f, 1.4f, 7.16f, 0.8f, 4.3f, 1.0f, 10.0f, 10.505f},
-};
-
-struct MoodFrames {
-    const char* mood;
-    const char* frames[3];  // bosses 1, 2 and 4; boss 3; boss 5 (null: the boss has no such mood)
-};
-
-const MoodFrames kMoods[] = {
-    {"base", {"1-6, 5-1", "1-6, 5-1", "1-6, 5-2"}},
-    {"static", {"1-6, 5-1", "1-10", nullptr}},
-    {"angry", {"1-5, 6, 3=5, 4-1", "1-12", "1-13"}},
-    {"tired", {"10-19, 18-10", "10-19, 18-10", nullptr}},
-    {"pine", {"1-21", "1-11, 10-2", "1-11, 10-2"}},
-};
+const char* const kMoods[] = {"base", "static", "angry", "tired", "pine"};
 
 std::string bossText(const char* pattern, int number) {
     char text[48];
@@ -47,88 +21,44 @@ std::string bossText(const char* pattern, int number) {
 
 }  // namespace
 
-BossBox::BossBox(Level* owner, int number) : Enemy(owner, "bossBox"), bossNumber(number) {
-    if (bossNumber < 1 || bossNumber > 5) bossNumber = 1;
+const char* const kChargingBossMoods[5] = {"1-6, 5-1", "1-6, 5-1", "1-5, 6, 3=5, 4-1", "10-19, 18-10", "1-21"};
+
+BossBox::BossBox(Level* owner, const BossProfile& profile)
+    : Enemy(owner, "bossBox"), bossNumber(profile.number), profile_(profile) {
     health = 60;
-    const BossTuning& t = kTuning[bossNumber - 1];
-    scoreValue = t.scoreValue;
-    level->maxScore = t.maxScore;
-    pushZeroSpeed = t.pushZeroSpeed;
-    pushFullSpeed = t.pushFullSpeed;
-    pushForce = t.pushForce;
-    airMaxSpeed = t.airMaxSpeed;
-    airForce = t.airForce;
-    maxSpin = t.maxSpin;
-    spinTorque = t.spinTorque;
-    jumpSpeed = t.jumpSpeed;
+    scoreValue = profile.scoreValue;
+    level->maxScore = profile.maxScore;
+    pushZeroSpeed = profile.pushZeroSpeed;
+    pushFullSpeed = profile.pushFullSpeed;
+    pushForce = profile.pushForce;
+    airMaxSpeed = profile.airMaxSpeed;
+    airForce = profile.airForce;
+    maxSpin = profile.maxSpin;
+    spinTorque = profile.spinTorque;
+    jumpSpeed = profile.jumpSpeed;
     crushImpulse = 50;
     onGround = 1;
 }
 
 void BossBox::build() {
     setupBody(name);
-    const float W = screenWidth();
     const int c = level->session().checkPoint;
-    Player* player = level->player;
     // Direct assignments: a rebuilt boss does not set check-points again.
     if (c == 0) {
-        if (player) player->controlEnabled = false;
-        if (bossNumber == 3 || bossNumber == 5) placeAt(W - 160, 0);
-        if (bossNumber == 5) timer = 2.0f;
+        if (Player* player = level->player) player->controlEnabled = false;
     } else {
         health = 30;
-        if (bossNumber == 3 || (bossNumber == 4 && c == 1)) placeAt(W + 160, 0);
     }
-    if (c == 2) {
-        switch (bossNumber) {
-            case 1:
-            case 4:
-                state = 4;
-                break;
-            case 2:
-                enterState2();
-                break;
-            case 3:
-                state = 3;
-                break;
-            case 5:
-                health = 0;
-                state = 10;
-                if (body && body->GetFixtureList()) body->GetFixtureList()->SetSensor(true);
-                break;
-        }
-    } else if (c == 1) {
-        switch (bossNumber) {
-            case 1:
-            case 2:
-                state = 3;
-                break;
-            case 3:
-                state = 7;
-                break;
-            case 4:
-                state = 8;
-                step = 4;
-                level->world->SetGravity(rbVec2(0, level->gravity));
-                break;
-            case 5:
-                state = 9;
-                timer = 2.0f;
-                step = 0;
-                placeAt(W / 2, 0);
-                break;
-        }
-    }
+    startAt(c);
     buildParts(c);
 }
 
 void BossBox::setupAnimations() {
     level->host().loadAtlas(bossText("Boss_%d", bossNumber));
-    const int column = bossNumber == 3 ? 1 : bossNumber == 5 ? 2 : 0;
-    for (const MoodFrames& m : kMoods) {
-        const char* frames = m.frames[column];
+    for (int i = 0; i < 5; ++i) {
+        const char* frames = profile_.moodFrames[i];
         if (!frames) continue;
-        const std::string animation = bossText("boss%d_", bossNumber) + m.mood;
+        const std::string animation = bossText("boss%d_", bossNumber) + kMoods[i];
         Level::addAnimation(animation, animation, frames, false, true);
     }
 }
@@ -172,43 +102,37 @@ bool BossBox::setState(int newState) {
     level->bankCounters();
     step = 0;
     LevelSession& s = level->session();
-    if (s.mode != 0) return true;
-    switch (newState) {
-        case 2:
-            if (bossNumber == 2) s.checkPoint = 2;
-            break;
-        case 3:
-            s.checkPoint = bossNumber == 3 ? 2 : 1;
-            break;
-        case 4:
-            if (bossNumber == 1 || bossNumber == 4) s.checkPoint = 2;
-            break;
-        case 7:
-        case 8:
-        case 9:
-            s.checkPoint = 1;
-            break;
-        case 10:
-            s.checkPoint = 2;
-            break;
-        default:
-            break;
-    }
+    if (s.mode != kModeNormal) return true;
+    const int checkPoint = checkPointOfState(newState);
+    if (checkPoint >= 0) s.checkPoint = checkPoint;
     return true;
+}
+
+int BossBox::checkPointOfState(int newState) const {
+    switch (newState) {
+        case kBossCallHelp:
+        case kBossHammerWaves:
+        case kBossLasers:
+        case kBossLeaps:
+            return 1;
+        case kBossFinale:
+            return 2;
+        default:
+            return -1;
+    }
 }
 
 void BossBox::showMood(const std::string& moodName) {
     if (moodName == "angry") level->playEffect("boss_grrr");
     if (moodName == "tired") level->playEffect("boss_tired");
-    if (moodName == "pine") level->playEffect(bossNumber == 5 ? "boss5_crash" : "boss_damage");
+    if (moodName == "pine") level->playEffect(profile_.pineSound);
     if (node) level->playAnimation(node, bossText("boss%d_", bossNumber) + moodName);
 }
 
 void BossBox::placeAt(float screenX, float angle) {
     if (!body) return;
-    const float k = bossNumber == 5 ? 359.0f : 286.0f;
-    const float metre = static_cast<float>(kPointsPerMetre);
-    body->SetTransform(rbVec2(screenX / metre, (screenHeight() - k * 1.6f) / metre), angle);
+    const float k = profile_.standHeight;
+    body->SetTransform(rbVec2(screenX / kPointsPerMetre, (screenHeight() - k * 1.6f) / kPointsPerMetre), angle);
 }
 
 void BossBox::setWallCollision(bool on) {
@@ -221,10 +145,6 @@ void BossBox::setWallCollision(bool on) {
 void BossBox::landingBoom(float amplitude) {
     level->shakeScreen(amplitude);
     level->playEffect("boss_jump_boom");
-    if (level->volume == 4 && state == 4) {
-        const rbVec2 g = level->world->GetGravity();
-        level->world->SetGravity(rbVec2(0, -g.y));
-    }
     landCooldown = 1.0f;
 }
 
@@ -234,8 +154,8 @@ bool BossBox::isBeyondPatrol() const {
 }
 
 void BossBox::rest(float seconds) {
-    if (mood != 2) {
-        mood = 2;
+    if (mood != kMoodTired) {
+        mood = kMoodTired;
         showMood("tired");
     }
     timer = seconds;
@@ -246,32 +166,32 @@ void BossBox::faceCentre() {
 }
 
 void BossBox::enterState2() {
-    if (!setState(2)) return;
+    if (!setState(kBossCharge)) return;
     direction = -1;
-    if (mood != 3) {
-        mood = 3;
+    if (mood != kMoodAngry) {
+        mood = kMoodAngry;
         showMood("angry");
     }
 }
 
 void BossBox::enterState3() {
-    if (!setState(3)) return;
+    if (!setState(kBossCallHelp)) return;
     direction = 0;
-    mood = 3;
+    mood = kMoodAngry;
     showMood("angry");
 }
 
 void BossBox::enterState4() {
-    if (!setState(4)) return;
+    if (!setState(kBossChase)) return;
     direction = 0;
-    mood = 3;
+    mood = kMoodAngry;
     showMood("angry");
 }
 
 void BossBox::enterState8() {
-    if (!setState(8)) return;
+    if (!setState(kBossLasers)) return;
     direction = 0;
-    mood = 3;
+    mood = kMoodAngry;
     showMood("angry");
 }
 
@@ -279,51 +199,43 @@ void BossBox::enterState8() {
 
 void BossBox::update(float dt) {
     Enemy::update(dt);
-    if (!alive && bossNumber != 5) return;
+    if (!alive && !actsAfterDeath()) return;
 
     if (timer > 0) {
         timer -= dt;
         controlEnabled = false;
     } else {
-        if (state == 1) {
-            switch (bossNumber) {
-                case 2:
-                    setState(5);
-                    break;
-                case 3:
-                    state = 6;
-                    break;
-                default:
-                    enterState2();
-                    break;
-            }
-        }
-        if (bossNumber != 5 && mood != 3) {
-            mood = 3;
-            showMood(state == 2 || state == 4 || state == 6 ? "angry" : "static");
-        }
+        if (state == kBossIntro) beginFight();
+        showReady();
         controlEnabled = true;
         if (level->player) level->player->controlEnabled = true;
     }
 
-    if (landed && jumped && mood == 3 && bossNumber != 5) landingBoom(20);
+    landedFromJump();
     if (onGround == 1 && jumpTimer <= 0) jumped = false;
-    if (bossNumber == 3 && limitBody && body) limitBody->SetTransform(body->GetPosition(), 0);
-    if (body) {
-        if (bossNumber == 3) body->m_angularDamping = direction == 0 ? 3.0f : 0.0f;
-        if (bossNumber >= 4) body->m_angularDamping = direction == 0 ? 2.0f : 0.0f;
-    }
     runStates(dt);
 }
 
+void BossBox::showReady() {
+    if (mood == kMoodAngry) return;
+    mood = kMoodAngry;
+    showMood(state == kBossCharge || state == kBossChase || state == kBossHammerRun ? "angry" : "static");
+}
+
+void BossBox::landedFromJump() {
+    if (landed && jumped && mood == kMoodAngry) landingBoom(20);
+}
+
+void BossBox::dampSpinWhenStanding(float damping) {
+    if (body) body->m_angularDamping = direction == 0 ? damping : 0.0f;
+}
+
 void BossBox::chargeTurning() {
-    if (state != 2) return;
-    if (bossNumber == 2) jumpPressed = true;
+    if (state != kBossCharge) return;
     if (isBeyondPatrol()) turnAround();
 }
 
 bool BossBox::atTiringPoint() const {
-    if (level->volume == 4) return true;
     if (!node || !body) return false;
     const float y = node->getPosition().y;
     const float H = screenHeight();
@@ -333,8 +245,8 @@ bool BossBox::atTiringPoint() const {
 void BossBox::chase(float dt) {
     if (chaseTime > maxChaseTime && atTiringPoint()) {
         jumpPressed = false;
-        if (mood != 2) {
-            mood = 2;
+        if (mood != kMoodTired) {
+            mood = kMoodTired;
             showMood("tired");
         }
         timer = 3.0f;
@@ -352,16 +264,16 @@ void BossBox::chase(float dt) {
 // ---------------------------------------------------------------- combat rules
 
 bool BossBox::beatsPlayer(Player& /*ball*/) {
-    return mood == 3 || level->volume == 5;
+    return mood == kMoodAngry;
 }
 
 void BossBox::hurtByEnemy() {
     timer = 0.75f;
-    if (mood == 2) {
+    if (mood == kMoodTired) {
         LiveObject::hurtByEnemy();
         showMood("pine");
     }
-    mood = 1;
+    mood = kMoodCalm;
 }
 
 void BossBox::takeDamage(float amount) {
@@ -375,7 +287,7 @@ void BossBox::bounceOffEnemy() {
         const float ballX = target->node->getPosition().x;
         if ((direction > 0 && ballX > x()) || (direction < 0 && ballX < x())) direction = -direction;
     }
-    if (state == 9 && body && target && target->body) {
+    if (state == kBossLeaps && body && target && target->body) {
         const float above = body->GetPosition().y - target->body->GetPosition().y;
         if (above > 2.0f && body->GetLinearVelocity().y < -0.5f) {
             target->die();
@@ -387,10 +299,8 @@ void BossBox::bounceOffEnemy() {
 
 void BossBox::turnAround() {
     Enemy::turnAround();
-    if (bossNumber == 5) {
-        timer = health == 30 ? 2.0f : 0.75f;
-    } else if (mood != 2) {
-        mood = 2;
+    if (mood != kMoodTired) {
+        mood = kMoodTired;
         timer = 2.0f;
         showMood("tired");
     }

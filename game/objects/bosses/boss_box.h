@@ -4,11 +4,13 @@
 // check-point, and a level rebuilt after the ball's death builds the boss directly in the state
 // of the reached check-point with half its health.
 //
-// This base holds what every boss shares: its construction per boss number and check-point, its
-// animations and moods, the shared steps of its update (stand-still timer, landing shake, damping)
-// and the combat rules. Each boss is a subclass that builds its own machinery (buildParts) and
-// runs its own state blocks (runStates); bosses 4 and 5 replace further virtual operations and
-// keep the props of boss 5's finale (key, stones, cage, princess, stairs decor) themselves.
+// This base holds what every boss shares: its construction from the boss's profile (numbers and
+// mood frames), its animations and moods, the shared steps of its update (stand-still timer,
+// landing shake) and the combat rules. Each boss is a subclass (boss_1.h to boss_5.h) that holds
+// its own parts and phases: where each check-point starts it (startAt), which of its states set
+// a check-point (checkPointOfState), its machinery (buildParts: saws, hammers, lasers, key and
+// stairs) and its state blocks (runStates); a boss replaces the shared rules it fights by
+// otherwise.
 //
 // Built in two steps: the constructor sets the fields, then build() (called by the kind table
 // once the object has its final type) makes the body, applies the check-point and the parts.
@@ -18,18 +20,47 @@
 
 #include "game/objects/enemy.h"
 
-class RollBox;
-class TaranBox;
-class NinjaBox;
-class BombBox;
-class Blade;
-class Hammer;
-class LaserLine;
-class Graviton;
+// What sets one boss apart in the shared code: its numbers and its looks.
+struct BossProfile {
+    // Its sprite sheet is "Boss_N" and its frames "bossN_...".
+    int number;
+    int scoreValue;
+    // The level's score for all three stars.
+    int maxScore;
+    float pushZeroSpeed, pushFullSpeed, pushForce, airMaxSpeed, airForce, maxSpin, spinTorque, jumpSpeed;
+    // Frames of its moods base, static, angry, tired and pine (five; null: it has no such mood).
+    const char* const* moodFrames;
+    // placeAt stands it this many points (times 1.6) below the top of the screen.
+    float standHeight;
+    const char* pineSound;
+};
+
+// The numbered states of the fights; a boss goes through only its own.
+enum BossState : int {
+    kBossIntro = 1,        // every boss, until its intro timer runs out
+    kBossCharge = 2,       // bosses 1, 2, 4 and 5 run between their patrol limits
+    kBossCallHelp = 3,     // boss 1 releases boxes, boss 2 calls ninja boxes, boss 3 lets bombs in
+    kBossChase = 4,        // bosses 1 and 4 jump after the ball
+    kBossSaws = 5,         // boss 2 sends its saws
+    kBossHammerRun = 6,    // boss 3 runs under its falling hammers
+    kBossHammerWaves = 7,  // boss 3 stays away while waves of hammers fall
+    kBossLasers = 8,       // boss 4 closes its laser lines in
+    kBossLeaps = 9,        // boss 5 leaps and fires
+    kBossFinale = 10,      // boss 5 lies dead while the ball frees the princess
+};
+
+enum BossMood : int {
+    kMoodCalm = 1,   // just hit
+    kMoodTired = 2,  // the ball can hurt it
+    kMoodAngry = 3,  // it wins clashes
+};
+
+// The mood frames of bosses 1, 2 and 4.
+extern const char* const kChargingBossMoods[5];
 
 class BossBox : public Enemy {
 public:
-    BossBox(Level* level, int bossNumber);
+    BossBox(Level* level, const BossProfile& profile);
 
     // The second construction step: body and sprite, the start state for the level's
     // check-point, then the boss's own parts.
@@ -54,13 +85,16 @@ public:
     // False when the state is already current; else resets the step, banks the level's
     // counters and (in normal mode) sets the check-point the state stands for.
     bool setState(int newState);
+    // The check-point entering the state sets in normal mode; -1 for none. Every boss: 3, 7, 8
+    // and 9 set 1, 10 sets 2.
+    virtual int checkPointOfState(int newState) const;
     // Plays the mood's sound and animation; does not change `mood`.
     void showMood(const std::string& moodName);
     // Moves the body to screen x (points) on the boss's floor height, at this angle (radians).
     void placeAt(float x, float angle);
     // With false the boss passes through the level's side walls.
     void setWallCollision(bool on);
-    void landingBoom(float amplitude);
+    virtual void landingBoom(float amplitude);
     bool isBeyondPatrol() const;
     // Rests t seconds: tired (the ball can hurt it) and standing still.
     void rest(float seconds);
@@ -76,41 +110,31 @@ public:
     float screenWidth() const;
     float screenHeight() const;
 
-    int bossNumber = 1;
-    int state = 1;
-    int mood = 1;
+    const int bossNumber;
+    int state = kBossIntro;  // a BossState
+    int mood = kMoodCalm;    // a BossMood
     float timer = 2.0f;
     int step = 0;
     float chaseTime = 0.0f;
     bool jumped = false;
-    int keyHits = 3;
-    RollBox* rollBox1 = nullptr;
-    RollBox* rollBox2 = nullptr;
-    TaranBox* taranBox1 = nullptr;
-    TaranBox* taranBox2 = nullptr;
-    NinjaBox* ninjaBox = nullptr;
-    int ninjaCount = 0;
-    Blade* blade1 = nullptr;
-    Blade* blade2 = nullptr;
-    rbBody* blade1Carrier = nullptr;
-    rbBody* blade2Carrier = nullptr;
-    Hammer* hammers[6] = {};
-    BombBox* bombBox = nullptr;
-    rbBody* limitBody = nullptr;
-    int hammerWave = 1;
-    int hammerRows[5][4] = {{2, 3, 0, 0}, {1, 4, 0, 0}, {0, 2, 4, 0}, {1, 3, 5, 0}, {0, 1, 4, 5}};
-    LaserLine* laser1 = nullptr;
-    LaserLine* laser2 = nullptr;
-    float laserGap = 208.0f;
-    float laserMargin = 80.0f;
-    float laserSpeed = 2.0f;
-    bool wallsRestored = false;
-    Graviton* graviton1 = nullptr;
-    Graviton* graviton2 = nullptr;
     float maxChaseTime = 5.0f;
     float landCooldown = 3.0f;
 
 protected:
+    // Where the reached check-point c starts the fight (state, step, place), after the shared
+    // start: the ball held at 0, half health after.
+    virtual void startAt(int /*c*/) {}
+    // State 1 when the intro is over.
+    virtual void beginFight() { enterState2(); }
+    // When the intro is over and the boss not angry yet: it turns angry, or static outside a
+    // charge.
+    virtual void showReady();
+    // A jump the boss landed from shakes the room while it is angry.
+    virtual void landedFromJump();
+    // A defeated boss stops acting, unless its fight goes on after its death.
+    virtual bool actsAfterDeath() const { return false; }
+    // The spin damping of a boss that has stopped walking (none while it walks).
+    void dampSpinWhenStanding(float damping);
     // Construction steps of the boss's own machinery (saws, hammers, lasers, key and stairs),
     // after the body and the check-point's start state; c is the reached check-point.
     virtual void buildParts(int /*checkPoint*/) {}
@@ -120,17 +144,18 @@ protected:
     // level 2 s later; boss 5 starts its finale.
     virtual void defeated();
 
-    // The charge of state 2 (bosses 1 and 2): boss 2 charges in jumps; past a patrol limit the
-    // boss turns and rests.
+    // The charge of state 2 (bosses 1 and 2): past a patrol limit the boss turns and rests.
     void chargeTurning();
     // The chase of state 4: the boss jumps after the ball and tires after maxChaseTime seconds
     // at its tiring point.
     void chase(float dt);
-    // Where the boss may tire in the chase: just before it lands (volumes 1 to 3), anywhere in
-    // volume 4.
+    // Where the boss may tire in the chase: just before it lands.
     virtual bool atTiringPoint() const;
     // The ball when it is alive, else null.
     Player* ball() const;
     // A box the boss released has gone: never made, or dead.
     static bool gone(const Enemy* box);
+
+private:
+    const BossProfile& profile_;
 };

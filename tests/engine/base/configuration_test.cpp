@@ -11,6 +11,7 @@
 #include "engine/base/float.h"
 #include "engine/base/integer.h"
 #include "engine/base/string.h"
+#include "engine/scene/render/gpu_info.h"
 #include "tests/support/gl_context.h"
 
 namespace gx {
@@ -88,7 +89,7 @@ TEST_F(ConfigurationTest, PurgeForgetsGatheredEntries) {
 // Without a current context GL answers every string with null and every limit with nothing:
 // the strings read as "", and no extension is supported.
 TEST_F(ConfigurationTest, AbsentGlStringsReadAsEmpty) {
-    config->gatherGPUInfo();
+    config->gatherGPUInfo(gxReadGPUInfo());
     EXPECT_STREQ(config->getCString("gl.vendor", "?"), "");
     EXPECT_STREQ(config->getCString("gl.renderer", "?"), "");
     EXPECT_STREQ(config->getCString("gl.version", "?"), "");
@@ -113,7 +114,7 @@ protected:
 
 TEST_F(ConfigurationGlTest, GathersTheContextsLimitsAndStrings) {
     GxConfiguration* config = GxConfiguration::sharedConfiguration();
-    config->gatherGPUInfo();
+    config->gatherGPUInfo(gxReadGPUInfo());
 
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);

@@ -79,6 +79,64 @@ TEST(LevelValidator, RefusesWhatWouldCrashOrMisbehave) {
     }
 }
 
+// A number the physics engine would take and crawl on (NaN, an infinity, 1e30) is refused with
+// the entry, the value's name and its range, wherever it sits: an attribute of the entry or of
+// its points, a circle's diameter, a joint's value.
+TEST(LevelValidator, RefusesNumbersOutsideTheirSaneRange) {
+    const std::string good = kxtest::flatLevelXml();
+    const std::string wheel = "<wheel x=\"400\" y=\"300\" type=\"2\" den=\"1\" geom=\"0\"><radius>RADIUS</radius></wheel>";
+    auto hinge = [](const std::string& values) {
+        return "<joints><j type=\"1\" bA=\"ground1\" bB=\"ground\"><anchor x=\"10\" y=\"20\"/>" + values +
+               "</j></joints>";
+    };
+    struct Case {
+        std::string xml;
+        std::string entry;
+        std::string rule;
+    };
+    const Case cases[] = {
+        {replaceOnce(good, "<radius>30</radius>", "<radius>nan</radius>"), "playerBall",
+         "value \"radius\" is not a usable number (\"nan\")"},
+        {replaceOnce(good, "<radius>30</radius>", "<radius>-inf</radius>"), "playerBall", "\"radius\""},
+        {replaceOnce(good, "<radius>30</radius>", "<radius>1e30</radius>"), "playerBall",
+         "value \"radius\" (diameter) is 1e+30, outside the sane range 0 to 10000"},
+        {kxtest::flatLevelXml(replaceOnce(wheel, "RADIUS", "1e30")), "wheel", "\"radius\" (diameter) is 1e+30"},
+        {kxtest::flatLevelXml(replaceOnce(wheel, "RADIUS", "inf")), "wheel", "not a usable number"},
+        {kxtest::flatLevelXml(hinge("<isMotor>1</isMotor><speed>2</speed><torque>nan</torque>")),
+         "joints/j (joint 1)", "value \"torque\" is not a usable number"},
+        {kxtest::flatLevelXml(hinge("<isMotor>1</isMotor><speed>2</speed><torque>1e30</torque>")),
+         "joints/j (joint 1)", "\"torque\" (motor torque) is 1e+30"},
+        {kxtest::flatLevelXml(hinge("<isMotor>1</isMotor><speed>-1e30</speed><torque>50</torque>")),
+         "joints/j (joint 1)", "\"speed\" (motor speed) is -1e+30"},
+        {kxtest::flatLevelXml("<joints><j type=\"2\" bA=\"ground1\" bB=\"ground\"><axis x=\"1\" y=\"0\"/>"
+                              "<isMotor>1</isMotor><force>inf</force></j></joints>"),
+         "joints/j (joint 1)", "\"force\" is not a usable number"},
+        {kxtest::flatLevelXml(hinge("<isLimit>1</isLimit><limitA>nan</limitA><limitB>0</limitB>")),
+         "joints/j (joint 1)", "\"limitA\" is not a usable number"},
+        {kxtest::flatLevelXml(hinge("").replace(hinge("").find("x=\"10\""), 6, "x=\"1e30\"")),
+         "joints/j (joint 1)", "attribute \"x\" (position) is 1e+30"},
+        {replaceOnce(good, "den=\"1\"", "den=\"1e30\""), "playerBall", "attribute \"den\" (density) is 1e+30"},
+        {replaceOnce(good, "frc=\"0.6\" geom=\"0\"", "frc=\"-1\" geom=\"0\""), "playerBall",
+         "attribute \"frc\" (friction) is -1, outside the sane range 0 to 10"},
+        {kxtest::flatLevelXml("<box x=\"0\" y=\"0\" rst=\"inf\"/>"), "box", "attribute \"rst\" is not a usable"},
+        {kxtest::flatLevelXml("<box x=\"0\" y=\"0\" rot=\"1e30\"/>"), "box", "\"rot\" (angle in degrees)"},
+        {kxtest::flatLevelXml("<box x=\"0\" y=\"0\" lDamp=\"nan\"/>"), "box", "\"lDamp\" is not a usable"},
+        {replaceOnce(good, "<t x=\"1200\" y=\"0\"/>", "<t x=\"1200\" y=\"-1e30\"/>"), "ground1",
+         "attribute \"y\" (position) is -1e+30"},
+        {kxtest::flatLevelXml("<conv1 x=\"0\" y=\"0\" speed=\"1e30\"/>"), "conv1", "\"speed\" (speed)"},
+        {kxtest::flatLevelXml("<emitter_0 x=\"0\" y=\"0\" to_0=\"1\" to_3=\"inf\"/>"), "emitter_0",
+         "\"to_...\" is not a usable number (\"inf\")"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<LevelFileProblem> problems = check(c.xml);
+        bool found = false;
+        for (const LevelFileProblem& p : problems) {
+            found = found || (p.entry == c.entry && p.rule.find(c.rule) != std::string::npos);
+        }
+        EXPECT_TRUE(found) << c.entry << ": " << c.rule << "\n" << LevelValidator::describe("f.xml", problems);
+    }
+}
+
 TEST(LevelValidator, ChecksWhatTheLevelClassLooksUp) {
     const std::string xml = kxtest::flatLevelXml(
         kxtest::boxEntry("door1", 100, 300, 20, 100, 2) +

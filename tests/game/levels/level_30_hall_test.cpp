@@ -16,7 +16,7 @@
 
 #include "game/level/level.h"
 #include "game/objects/blade.h"
-#include "game/objects/bosses/boss_box.h"
+#include "game/objects/bosses/boss_2.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
 #include "tests/game/levels/bundle_level_fixture.h"
@@ -52,7 +52,7 @@ TEST_F(Level30HallTest, ABlowInEachRestEndsTheSawPhaseWithNoSawHeldStill) {
     RestStriker strike;
     float tightestTrack = 1e9f;
     const RunOutcome out = play(30, 0, 3600, nullptr, [&](int frame, Level& level) {
-        auto* boss = dynamic_cast<BossBox*>(level.boss);
+        auto* boss = dynamic_cast<Boss2*>(level.boss);
         ASSERT_NE(boss, nullptr);
         if (rbBody* ball = level.playerBody()) holdBallAside(ball);
         if (strike(boss)) blows += 1;
@@ -92,7 +92,7 @@ TEST_F(Level30HallTest, ABossSetWalkingAcrossTheMiddleByAClashStillLetsItsSawGo)
     RestStriker strike;
     float lastHealth = 0.0f, tightestTrack = 1e9f;
     const RunOutcome out = play(30, 0, 3600, nullptr, [&](int frame, Level& level) {
-        auto* boss = dynamic_cast<BossBox*>(level.boss);
+        auto* boss = dynamic_cast<Boss2*>(level.boss);
         ASSERT_NE(boss, nullptr);
         rbBody* ball = level.playerBody();
         ASSERT_NE(ball, nullptr);

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "game/level/level.h"
+#include "game/core/game_tables.h"
 #include "tests/game/levels/bundle_level_fixture.h"
+#include "tests/game/levels/level_checks_table.h"
 
 namespace {
 
@@ -58,6 +60,9 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
         EXPECT_GE(out.checkPoint, checkPoints - 1) << "check-points passed\n" << out.summary();
     } else {
         EXPECT_GE(out.timeMedal, 1) << out.summary();
+        // The level checks hold the table's fastest time to the target: it must be this run's.
+        EXPECT_NEAR(out.levelTime, kxtest::levelChecks(replay.level).fastest, 0.01f)
+            << "the fastest time in tests/game/levels/level_checks_table.h is not the time replay's";
     }
 
     // Every check-point a retry can start from, with the ball left alone for a moment.

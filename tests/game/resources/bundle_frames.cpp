@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "game/core/game.h"
+
 namespace kxtest {
 
 std::string sheetName(const char* pattern, int n) {
@@ -166,7 +168,7 @@ std::vector<std::vector<std::string>> sheetsLoadedTogether() {
     groups.push_back({"Menu", "MenuBack", "MenuButtons", "MenuButtonsGrad", "Select"});
     const auto& all = bundleSheets();
     for (int n = 1; n <= 75; ++n) {
-        const int v = (n - 1) / 15 + 1;
+        const int v = Game::volumeOfLevel(n);
         std::vector<std::string> g = {"Level", "LevelGrad", "Achievements", "RollBox", "TaranBox", "NinjaBox",
                                       "BombBox", "AlienBox", "BoomBox", sheetName("Volume_%02d", v),
                                       sheetName("Boss_%d", v)};

@@ -13,7 +13,7 @@
 #include "game/services/game_center_overlay.h"
 #include "game/services/linux_services.h"
 #include "tests/engine/scene/render/pixel_gl_fixture.h"
-#include "tests/game/services/sdl_input.h"
+#include "tests/support/sdl_input.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/services/linux_services.h"
 #include "physics/body.h"
 #include "tests/game/level/level_fixture.h"
-#include "tests/game/services/sdl_input.h"
+#include "tests/support/sdl_input.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "tests/engine/scene/render/pixel_gl_fixture.h"
 #include "tests/game/services/artefact.h"
 #include "tests/game/services/clip_writer.h"
-#include "tests/game/services/sdl_input.h"
+#include "tests/support/sdl_input.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

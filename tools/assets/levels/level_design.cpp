@@ -517,13 +517,32 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
     std::string line;
     std::set<std::string> names;
     int stars = 0, pits = 0, numberedBodies = 0;
+    std::string comment;  // of the line just above, for a gate
     while (std::getline(lines, line)) {
         ++r.line;
-        if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::string said;
+        if (const size_t hash = line.find('#'); hash != std::string::npos) {
+            said = line.substr(hash + 1);
+            said.erase(0, said.find_first_not_of(" \t"));
+            line.erase(hash);
+        }
         std::istringstream in(line);
         std::string word;
-        if (!(in >> word)) continue;
-        if (word == "level") {
+        if (!(in >> word)) {
+            comment = said;
+            continue;
+        }
+        const std::string above = comment;
+        comment.clear();
+        if (word == "gate") {
+            LevelDesign::Gate g;
+            g.line = r.line;
+            g.blocks = above;
+            for (std::string name; in >> name;) g.entries.push_back(name);
+            if (g.entries.empty()) return r.fail("gate needs the entries it holds shut");
+            if (g.blocks.empty()) return r.fail("gate needs a comment line above it saying what it blocks");
+            d.gates.push_back(std::move(g));
+        } else if (word == "level") {
             if (!(in >> d.number) || d.number < 1 || d.number > 75)
                 return r.fail("level needs a number 1 to 75");
         } else if (word == "frame") {
@@ -636,6 +655,14 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
         return r.fail("the first view point lies right of the frame's left edge");
     if (d.views.back().x * 1.6 < (d.frameX + d.frameW) * 1.6 + 35)
         return r.fail("the last view point lies before the finish line");
+    for (const LevelDesign::Gate& g : d.gates) {
+        for (const std::string& name : g.entries) {
+            if (!names.count(name)) {
+                r.line = g.line;
+                return r.fail("gate names \"" + name + "\", which is not placed");
+            }
+        }
+    }
     for (const Joint& j : d.joints) {
         if (j.type == "none") continue;
         for (const std::string& b : {j.a, j.b}) {
@@ -684,6 +711,95 @@ bool loadLevelDesigns(const std::string& dir, std::vector<LevelDesign>* out, std
         out->push_back(std::move(d));
     }
     return true;
+}
+
+EmptyStretch widestEmptyStretch(const LevelDesign& d) {
+    struct Span {
+        double from, to;
+    };
+    std::vector<Span> things;
+    struct Top {
+        std::vector<Pt> points;  // in map units, left to right
+    };
+    std::vector<Top> tops;
+    for (const Entry& e : d.entries) {
+        switch (e.form) {
+        case Entry::Form::Sprite:
+        case Entry::Form::Place:
+            continue;  // drawn only, or a sign
+        case Entry::Form::Star:
+        case Entry::Form::Enemy: {
+            double from = e.x - 20, to = e.x + 20;
+            if (auto a = e.values.find("x1"), b = e.values.find("x2"); a != e.values.end() && b != e.values.end()) {
+                from = std::min(from, std::atof(a->second.c_str()));
+                to = std::max(to, std::atof(b->second.c_str()));
+            }
+            things.push_back({from, to});
+            continue;
+        }
+        case Entry::Form::Pit:
+            things.push_back({e.x, e.x + std::atof(e.values.at("w").c_str())});
+            continue;
+        case Entry::Form::Laser:
+            for (const Pt& p : e.points) things.push_back({p.x - 10, p.x + 10});
+            continue;
+        case Entry::Form::Piece:
+            if (const SharedPiece* piece = sharedPiece(e.frame)) things.push_back({e.x - piece->w / 2, e.x + piece->w / 2});
+            continue;
+        case Entry::Form::Body:
+        case Entry::Form::Hidden:
+            break;
+        }
+        const Shape* s = d.shape(e.shape);
+        if (!s || s->kind == Shape::Kind::Ceiling) continue;
+        if (s->kind == Shape::Kind::Ground) {
+            Top top;
+            for (const Pt& p : s->outline) top.points.push_back({e.x + p.x, e.y + p.y});
+            tops.push_back(top);
+            continue;
+        }
+        double from = e.x + s->minX, to = e.x + s->maxX;
+        if (auto rot = e.values.find("rot"); rot != e.values.end() && std::atof(rot->second.c_str()) != 0) {
+            const double r = std::max({std::fabs(s->minX), std::fabs(s->maxX), std::fabs(s->minY), std::fabs(s->maxY)});
+            from = e.x - r;
+            to = e.x + r;
+        }
+        things.push_back({from, to});
+    }
+    // A terrain's top runs left to right over its outline's first points; its ends and its steps
+    // stand in the way unless another terrain carries on there.
+    auto covered = [&](double x, const Top* except) {
+        for (const Top& t : tops) {
+            if (&t != except && t.points.size() >= 2 && t.points.front().x < x - 2 && t.points.back().x > x + 2) return true;
+        }
+        return false;
+    };
+    for (const Top& t : tops) {
+        if (t.points.size() < 2) continue;
+        // The outline's top ends where it stops running left to right (then come its bottom corners).
+        size_t end = 1;
+        while (end < t.points.size() && t.points[end].x > t.points[end - 1].x) ++end;
+        const Top* self = &t;
+        if (!covered(t.points.front().x, self)) things.push_back({t.points.front().x - 10, t.points.front().x + 10});
+        if (!covered(t.points[end - 1].x, self)) things.push_back({t.points[end - 1].x - 10, t.points[end - 1].x + 10});
+        for (size_t k = 1; k < end; ++k) {
+            const double dx = t.points[k].x - t.points[k - 1].x, dy = std::fabs(t.points[k].y - t.points[k - 1].y);
+            if (dy >= 20 && dy > dx) things.push_back({t.points[k - 1].x, t.points[k].x});
+        }
+    }
+    std::sort(things.begin(), things.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+    const double start = d.ballX(), finish = d.frameX + d.frameW;
+    EmptyStretch widest{start, start};
+    double reached = start;
+    for (const Span& t : things) {
+        if (t.from > reached && std::min(t.from, finish) - reached > widest.width()) {
+            widest = {reached, std::min(t.from, finish)};
+        }
+        reached = std::max(reached, t.to);
+        if (reached >= finish) break;
+    }
+    if (finish - reached > widest.width()) widest = {reached, finish};
+    return widest;
 }
 
 std::vector<double> stripPieceOffsets(int level, const std::string& entry, double widthPoints) {

@@ -42,6 +42,10 @@
 //                                       floor) and body_N+1 (the ceiling), and the visible cave
 //                                       area between them (caveMask), one quad per stretch
 //   mask X,Y X,Y ...                    one more convex polygon of the visible cave area
+//   gate ENTRY [ENTRY ...]              mechanism entries that, held shut together, must keep the
+//                                       committed normal replay from winning (the level checks
+//                                       play it so); a comment line just above says what the
+//                                       gate blocks. Nothing of it goes into the level file.
 //   child NAME PATH [KEY VALUE ...]     an element inside entry NAME's element: PATH "rolls/r"
 //                                       adds an r to NAME's (first) rolls, "visArea" a visArea
 // KEY VALUE pairs: rot, type (static|kinematic|dynamic), den, frc, rst, z, sens, lDamp, aDamp;
@@ -143,6 +147,12 @@ struct LevelDesign {
     std::vector<Joint> joints;
     // The visible area of a cave level: convex polygons in map units.
     std::vector<std::vector<Pt>> caveMask;
+    struct Gate {
+        std::vector<std::string> entries;
+        std::string blocks;  // the comment above it
+        int line = 0;
+    };
+    std::vector<Gate> gates;
 
     const Shape* shape(const std::string& name) const;
     double ballX() const { return frameX + 81.25; }
@@ -159,6 +169,17 @@ std::vector<std::vector<Pt>> cutTerrain(const std::vector<Pt>& top, double depth
 
 // The level file of a design.
 std::string levelXml(const LevelDesign& design);
+
+// The widest stretch along the way through (from the ball's start to the finish line) where
+// nothing stands: no entry but the terrain and drawn-only decor, no gap between or end of a
+// terrain piece, no step in a terrain's top (a rise or drop of at least 20 units steeper than
+// 1 in 1). In map units; `from` and `to` are its ends.
+struct EmptyStretch {
+    double from = 0, to = 0;
+    double width() const { return to - from; }
+    double widthPoints() const { return width() * 1.6; }
+};
+EmptyStretch widestEmptyStretch(const LevelDesign& design);
 
 // Where the pieces of a long strip start, in points right of the strip's left edge: the strip
 // itself, then one more piece per whole 2048 points (two for level 11's "land1").

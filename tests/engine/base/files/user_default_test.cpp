@@ -4,10 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/engine/base/files/files_fixture.h"
+#include "tests/support/fifo.h"
 
 using gx::GxUserDefault;
 
@@ -20,7 +24,18 @@ protected:
     std::string legacyPath() const { return temp.path() + "/cache/krullex4/UserDefault.xml"; }
     void writeLegacy(const std::string& xml) const { temp.write("cache/krullex4/UserDefault.xml", xml); }
     std::string legacy() const { return readFile(legacyPath()); }
+    std::string storePath() const { return temp.path() + "/data/krullex4/UserDefaults.plist"; }
+    void writeStore(const std::string& bytes) const { temp.write("data/krullex4/UserDefaults.plist", bytes); }
+    static std::string plist(const std::string& pairs) {
+        return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + pairs + "</dict></plist>";
+    }
 };
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
 
 TEST_F(UserDefaultTest, DefaultsUntilSetThenTheValueConvertedLikeANumber) {
     EXPECT_EQ(defaults()->getIntegerForKey("never"), 0);
@@ -79,7 +94,8 @@ TEST_F(UserDefaultTest, SettersWriteNothingUntilTheStoreIsFlushedThenOneFileHold
 TEST_F(UserDefaultTest, TemporaryFilesOfAnInterruptedSaveAreRemovedWhenTheStoreOpens) {
     const std::string dir = temp.path() + "/data/krullex4/";
     temp.write("data/krullex4/UserDefaults.plist",
-               "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><integer>4</integer></dict></plist>");
+               "<?xml version=\"1.0\"?><plist "
+               "version=\"1.0\"><dict><key>a</key><integer>4</integer></dict></plist>");
     temp.write("data/krullex4/UserDefaults.plist.tmp-Ab12Cd", "<?xml version=\"1.0\"?><plist><di");
     temp.write("data/krullex4/UserDefaults.plist.tmp-other-name", "kept");
     temp.write("data/krullex4/Notes.tmp-Ab12Cd", "kept");
@@ -185,6 +201,188 @@ TEST_F(UserDefaultTest, AFailedSaveIsRetriedEvenForAnUnchangedValue) {
     defaults()->setIntegerForKey("coins", 30);
     EXPECT_TRUE(defaults()->flush());
     EXPECT_NE(readFile(store).find("<integer>30</integer>"), std::string::npos);
+}
+
+TEST_F(UserDefaultTest, ADamagedStoreKeepsWhatItStillHoldsTakesTheRestFromTheBackupAndIsMovedAside) {
+    // Two saves: the first becomes the backup generation when the second replaces it.
+    char key[32];
+    for (int i = 0; i < 160; ++i) {
+        std::snprintf(key, sizeof key, "level_%03d", i);
+        defaults()->setIntegerForKey(key, i);
+    }
+    defaults()->setIntegerForKey("currentLevel", 39);
+    ASSERT_TRUE(defaults()->flush());
+    for (int i = 0; i < 160; ++i) {
+        std::snprintf(key, sizeof key, "level_%03d", i);
+        defaults()->setIntegerForKey(key, 1000 + i);
+    }
+    defaults()->setIntegerForKey("currentLevel", 40);
+    defaults()->setBoolForKey("zz_only_in_the_newest", true);
+    ASSERT_TRUE(defaults()->flush());
+    GxUserDefault::purgeSharedUserDefault();
+    ASSERT_NE(readFile(storePath() + ".bak").find("<integer>39</integer>"), std::string::npos);
+
+    // Cut where a real one was cut: at byte 6,733 of 7,773.
+    const std::string whole = readFile(storePath());
+    const std::string cut = whole.substr(0, whole.size() * 6733 / 7773);
+    writeStore(cut);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(defaults()->getIntegerForKey("currentLevel"), 40);
+    const std::string log = testing::internal::GetCapturedStdout();
+    int fromTheCutFile = 0, fromTheBackup = 0;
+    for (int i = 0; i < 160; ++i) {
+        std::snprintf(key, sizeof key, "level_%03d", i);
+        const int value = defaults()->getIntegerForKey(key, -1);
+        if (value == 1000 + i) {
+            ++fromTheCutFile;
+        } else {
+            EXPECT_EQ(value, i) << key;
+            ++fromTheBackup;
+        }
+    }
+    EXPECT_GT(fromTheCutFile, 120);
+    EXPECT_GT(fromTheBackup, 0);
+    // Only in the lost tail of the newest file: gone, the one price of the damage.
+    EXPECT_FALSE(defaults()->getBoolForKey("zz_only_in_the_newest"));
+
+    // The damaged file is kept as it was, under a name the log gives.
+    EXPECT_EQ(readFile(storePath() + ".damaged"), cut);
+    EXPECT_NE(log.find(storePath() + " is damaged or cut short"), std::string::npos) << log;
+    EXPECT_NE(log.find(storePath() + ".damaged"), std::string::npos) << log;
+    // What was recovered is saved whole at once.
+    EXPECT_TRUE(GxUserDefault::flushPendingChanges());
+    GxUserDefault::purgeSharedUserDefault();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(defaults()->getIntegerForKey("currentLevel"), 40);
+    EXPECT_EQ(defaults()->getIntegerForKey("level_000"), 1000);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(UserDefaultTest, DamageOfEveryKindNeverStartsTheStoreEmptyOverTheBackup) {
+    const std::string backup = plist("<key>currentLevel</key><integer>40</integer><key>sound</key><true/>");
+    const std::vector<std::pair<std::string, std::string>> damaged = {
+        {"", "empty"},
+        {std::string(300, '\0'), "zeroed"},
+        {"<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>currentLevel</key><integer>4",
+         "cut in a value"},
+        {"garbage", "not a property list"},
+    };
+    for (const auto& [bytes, what] : damaged) {
+        temp.write("data/krullex4/UserDefaults.plist.bak", backup);
+        writeStore(bytes);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(defaults()->getIntegerForKey("currentLevel"), 40) << what;
+        EXPECT_TRUE(defaults()->getBoolForKey("sound")) << what;
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("UserDefaults.plist.damaged"),
+                  std::string::npos)
+            << what;
+        EXPECT_EQ(readFile(storePath() + ".damaged"), bytes) << what;
+        GxUserDefault::purgeSharedUserDefault();
+        EXPECT_NE(readFile(storePath()).find("<integer>40</integer>"), std::string::npos) << what;
+        std::filesystem::remove(storePath());
+    }
+}
+
+TEST_F(UserDefaultTest, ValuesOfAWrongTypeOrBeyondTheirWidthAreReportedOnceAndTreatedAsDamaged) {
+    writeStore(
+        plist("<key>name</key><string>Ada</string>"
+              "<key>junk</key><integer>12abc</integer>"
+              "<key>huge</key><integer>99999999999999999999</integer>"
+              "<key>wide</key><integer>4294967336</integer>"
+              "<key>kept</key><integer>5</integer>"));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(defaults()->getIntegerForKey("name", -1), -1);
+    EXPECT_EQ(defaults()->getIntegerForKey("junk", -1), -1);
+    EXPECT_EQ(defaults()->getIntegerForKey("huge", -1), -1);
+    // 4294967336 is 40 in its low 32 bits: a level it never reached.
+    for (int read = 0; read < 3; ++read) EXPECT_EQ(defaults()->getIntegerForKey("wide", 1), 1);
+    EXPECT_EQ(defaults()->getInteger64ForKey("wide", 0), 4294967336);
+    EXPECT_EQ(defaults()->getIntegerForKey("kept"), 5);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("holds damaged values (3 dropped: name: <string>Ada"), std::string::npos) << log;
+    EXPECT_EQ(count(log, "\"wide\" holds 4294967336, beyond 32 bits"), 1u) << log;
+    EXPECT_TRUE(std::filesystem::exists(storePath() + ".damaged"));
+}
+
+TEST_F(UserDefaultTest, TheNewerStoreWinsOverAStaleLegacyFile) {
+    writeStore(plist("<key>currentLevel</key><integer>40</integer>"));
+    writeLegacy("<root><currentLevel>2</currentLevel><music>true</music></root>");
+    EXPECT_EQ(defaults()->getIntegerForKey("currentLevel"), 40);
+    EXPECT_EQ(legacy().find("currentLevel"), std::string::npos);
+    // A key only the legacy file holds still moves over.
+    EXPECT_TRUE(defaults()->getBoolForKey("music"));
+}
+
+TEST_F(UserDefaultTest, TheLegacyFileIsLookedAtOnceAndItsParseIsBounded) {
+    // Missing at the first lookup: a file appearing later is not looked for on every read.
+    EXPECT_EQ(defaults()->getIntegerForKey("A", 1), 1);
+    writeLegacy("<root><A>3</A></root>");
+    EXPECT_EQ(defaults()->getIntegerForKey("A", 1), 1);
+    GxUserDefault::purgeSharedUserDefault();
+
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += "<a>";
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"not xml at all", "read root node error"},
+        {deep, "read root node error"},
+        {"<root>" + std::string(2 * 1024 * 1024, ' ') + "</root>", "is larger than"},
+    };
+    for (const auto& [bytes, report] : bad) {
+        writeLegacy(bytes);
+        testing::internal::CaptureStdout();
+        for (int frame = 0; frame < 300; ++frame) {
+            EXPECT_EQ(defaults()->getIntegerForKey("A", 1), 1);
+            defaults()->setIntegerForKey("B", frame);
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(count(log, report), 1u) << log;
+        EXPECT_EQ(legacy(), bytes);
+        GxUserDefault::purgeSharedUserDefault();
+    }
+}
+
+TEST_F(UserDefaultTest, ASaveThatKeepsFailingIsReportedOnceRetriedLessOftenAndNotLost) {
+    const std::string dataDir = temp.path() + "/data/krullex4";
+    // Root ignores permissions, so the saves are made to fail by what stands in the way: a
+    // directory where the store goes, or a file where its folder goes.
+    const std::vector<std::pair<std::string, std::string>> blocks = {
+        {storePath(), "the store a directory"},
+        {dataDir, "the data folder a file"},
+    };
+    for (const auto& [blocked, what] : blocks) {
+        std::filesystem::remove_all(dataDir);
+        if (blocked == storePath())
+            std::filesystem::create_directories(blocked);
+        else
+            temp.write("data/krullex4", "a file");
+        defaults()->setIntegerForKey("coins", 30);
+        testing::internal::CaptureStdout();
+        int tries = 0;
+        for (int frame = 0; frame < 600; ++frame) tries += GxUserDefault::flushPendingChanges() ? 0 : 1;
+        EXPECT_EQ(defaults()->getIntegerForKey("coins"), 30) << what;
+        std::filesystem::remove_all(blocked);
+        std::filesystem::create_directories(dataDir);
+        int framesUntilSaved = 0;
+        while (!GxUserDefault::flushPendingChanges() && framesUntilSaved < 1000) ++framesUntilSaved;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(count(log, "cannot save the user defaults"), 1u) << what << "\n" << log;
+        EXPECT_EQ(count(log, "saved to " + storePath() + " again"), 1u) << what << "\n" << log;
+        EXPECT_LE(framesUntilSaved, 512) << what;
+        EXPECT_NE(readFile(storePath()).find("<integer>30</integer>"), std::string::npos) << what;
+        GxUserDefault::purgeSharedUserDefault();
+    }
+}
+
+TEST_F(UserDefaultTest, AFifoInPlaceOfTheStoreIsRefusedWithoutWaiting) {
+    ASSERT_TRUE(makeFifo(storePath()));
+    temp.write("data/krullex4/UserDefaults.plist.bak", plist("<key>currentLevel</key><integer>12</integer>"));
+    int level = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(
+        returnsWithoutWaitingOn(storePath(), [&] { level = defaults()->getIntegerForKey("currentLevel"); }));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(level, 12);
+    EXPECT_EQ(count(log, storePath() + " is not a regular file"), 1u) << log;
 }
 
 }  // namespace

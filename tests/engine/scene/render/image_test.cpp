@@ -190,6 +190,108 @@ TEST_F(ImageTest, JpegThatEndsEarlyOrDeclaresTooManyPixelsIsRefused) {
     EXPECT_EQ(image->getData(), nullptr);
 }
 
+// A JPEG scan with a marker inside it makes libjpeg warn of corrupt data and fill the rest with
+// grey; such a file is refused like one that ends early.
+TEST_F(ImageTest, JpegWithCorruptDataIsRefused) {
+    Pixels noise;
+    uint32_t seed = 777;
+    for (int i = 0; i < 64 * 64 * 4; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise.push_back(static_cast<uint8_t>(seed >> 24));
+    }
+    const std::string whole = kxtools::jpegFile(64, 64, noise);
+    ASSERT_TRUE(decode(whole));
+    const size_t scan = whole.find("\xff\xda");
+    ASSERT_NE(scan, std::string::npos);
+    const size_t middle = scan + (whole.size() - scan) / 2;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::string endInScan = whole;
+    endInScan.replace(middle, 2, "\xff\xd9");
+    std::string restartInScan = whole;
+    restartInScan.replace(middle, 2, "\xff\xd3");
+    const Case cases[] = {
+        {"end of image inside the scan (premature end of data segment)", endInScan},
+        {"restart marker in a file without restarts", restartInScan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(decode(c.bytes));
+        EXPECT_EQ(image->getData(), nullptr);
+    }
+}
+
+// A header is a claim the file must be able to keep: 4096 x 8192 pixels (within the memory cap)
+// from a few hundred bytes is refused in every format before anything is decoded, while a blank
+// picture of a quarter of a million pixels, which real encoders squeeze hard, still decodes.
+TEST_F(ImageTest, ASizeOutOfAllProportionToTheFileIsRefused) {
+    auto putBig16 = [](std::string* s, size_t at, unsigned v) {
+        (*s)[at] = static_cast<char>(v >> 8);
+        (*s)[at + 1] = static_cast<char>(v & 0xff);
+    };
+    auto putBig32 = [&](std::string* s, size_t at, unsigned v) {
+        putBig16(s, at, v >> 16);
+        putBig16(s, at + 2, v & 0xffff);
+    };
+    Pixels tile(8 * 8 * 4, 200);
+    // PNG: width and height are the first fields of IHDR (bytes 16 and 20).
+    std::string png = kxtools::pngFile(8, 8, tile);
+    putBig32(&png, 16, 4096);
+    putBig32(&png, 20, 8192);
+    // JPEG: the frame header holds height, then width, after its length and precision.
+    std::string jpeg = kxtools::jpegFile(8, 8, tile);
+    const size_t sof = jpeg.find("\xff\xc0");
+    ASSERT_NE(sof, std::string::npos);
+    putBig16(&jpeg, sof + 5, 8192);
+    putBig16(&jpeg, sof + 7, 4096);
+    // TIFF (little-endian): the first directory's ImageWidth (256) and ImageLength (257).
+    std::string tiff = kxtools::tiffFile(8, 8, tile);
+    ASSERT_EQ(tiff.compare(0, 2, "II"), 0);
+    const uint32_t ifd = static_cast<uint8_t>(tiff[4]) | static_cast<uint8_t>(tiff[5]) << 8 |
+                         static_cast<uint8_t>(tiff[6]) << 16 |
+                         static_cast<uint32_t>(static_cast<uint8_t>(tiff[7])) << 24;
+    const int entries = static_cast<uint8_t>(tiff[ifd]) | static_cast<uint8_t>(tiff[ifd + 1]) << 8;
+    for (int i = 0; i < entries; ++i) {
+        const size_t e = ifd + 2 + 12 * i;
+        const int tag = static_cast<uint8_t>(tiff[e]) | static_cast<uint8_t>(tiff[e + 1]) << 8;
+        const int type = static_cast<uint8_t>(tiff[e + 2]);
+        if (tag != 256 && tag != 257) continue;
+        const unsigned v = tag == 256 ? 4096 : 8192;
+        tiff[e + 8] = static_cast<char>(v & 0xff);
+        tiff[e + 9] = static_cast<char>(v >> 8);
+        if (type == 4) tiff[e + 10] = tiff[e + 11] = 0;
+    }
+    // WebP lossless: 14-bit width-1 and height-1 packed after the 0x2f signature at byte 20.
+    std::string webp = kxtools::webpFile(8, 8, tile);
+    ASSERT_EQ(webp.compare(12, 4, "VP8L"), 0);
+    const uint32_t sizes = (4096u - 1) | (8192u - 1) << 14 | (static_cast<uint8_t>(webp[24]) & 0xf0u) << 24;
+    for (int i = 0; i < 4; ++i) webp[21 + i] = static_cast<char>(sizes >> (8 * i));
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case lies[] = {{"png", png}, {"jpeg", jpeg}, {"tiff", tiff}, {"webp", webp}};
+    for (const Case& c : lies) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size(), 2000u);
+        EXPECT_FALSE(decode(c.bytes));
+        EXPECT_EQ(image->getData(), nullptr);
+    }
+
+    const Pixels blank(512 * 512 * 4, 0);
+    const Case truths[] = {{"png", kxtools::pngFile(512, 512, blank)},
+                           {"jpeg", kxtools::jpegFile(512, 512, blank)},
+                           {"tiff", kxtools::tiffFile(512, 512, blank)}};
+    for (const Case& c : truths) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(decode(c.bytes));
+        EXPECT_EQ(image->getWidth(), 512);
+    }
+}
+
 TEST_F(ImageTest, ReadsFilesThroughTheSearchPaths) {
     temp.write("bundle/pic.png", kxtools::pngFile(3, 2, kPixels));
     image = new GxImage();

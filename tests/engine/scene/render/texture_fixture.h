@@ -15,6 +15,7 @@
 #include "engine/scene/render/gl_matrix.h"
 #include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/gl_state_cache.h"
+#include "engine/scene/render/gpu_info.h"
 #include "engine/scene/render/shader_cache.h"
 #include "engine/scene/render/texture2d.h"
 #include "tests/support/gl_context.h"
@@ -31,7 +32,7 @@ protected:
         ::setenv("XDG_DATA_HOME", (temp.path() + "/data").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (temp.path() + "/cache").c_str(), 1);
         gx::gxGLInvalidateStateCache();
-        gx::GxConfiguration::sharedConfiguration()->gatherGPUInfo();
+        gx::GxConfiguration::sharedConfiguration()->gatherGPUInfo(gx::gxReadGPUInfo());
         gx::mxGLMatrixMode(gx::MX_GL_PROJECTION);
         gx::mxGLLoadIdentity();
         gx::mxMat4 ortho;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/level/level.h"
+#include "game/objects/bosses/boss_1.h"
 #include "game/objects/player.h"
 #include "game/objects/roll_box.h"
 #include "game/objects/taran_box.h"
@@ -16,6 +17,10 @@
 #include "tests/game/objects/bosses/boss_arena.h"
 
 namespace {
+
+Boss1& asBoss1(BossBox& boss) {
+    return dynamic_cast<Boss1&>(boss);
+}
 
 using kxtest::BossArena;
 
@@ -45,8 +50,9 @@ class BoxKiller {
 public:
     void operator()(BossBox& boss, FightLog& log) {
         const char side = boss.x() < 512 ? 'L' : 'R';
-        for (Enemy* box : {static_cast<Enemy*>(boss.rollBox1), static_cast<Enemy*>(boss.rollBox2),
-                           static_cast<Enemy*>(boss.taranBox1), static_cast<Enemy*>(boss.taranBox2)}) {
+        const Boss1& b = asBoss1(boss);
+        for (Enemy* box : {static_cast<Enemy*>(b.rollBox1), static_cast<Enemy*>(b.rollBox2),
+                           static_cast<Enemy*>(b.taranBox1), static_cast<Enemy*>(b.taranBox2)}) {
             if (!box) continue;
             auto it = std::find(seen_.begin(), seen_.end(), box);
             if (it == seen_.end()) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/level/level.h"
+#include "game/objects/bosses/boss_2.h"
 #include "game/objects/blade.h"
 #include "game/objects/ninja_box.h"
 #include "game/objects/player.h"
@@ -21,6 +22,10 @@
 #include "tests/game/objects/bosses/boss_arena.h"
 
 namespace {
+
+Boss2& asBoss2(BossBox& boss) {
+    return dynamic_cast<Boss2&>(boss);
+}
 
 using kxtest::BossArena;
 
@@ -35,7 +40,7 @@ struct Boss2Log : kxtest::BossFightLog {
     void record(int frame, Level& level, BossBox& boss) {
         BossFightLog::record(frame, level, boss);
         for (int i = 0; i < 2; ++i) {
-            Blade* saw = i == 0 ? boss.blade1 : boss.blade2;
+            Blade* saw = i == 0 ? asBoss2(boss).blade1 : asBoss2(boss).blade2;
             if (!saw) continue;
             if (saw->direction != 0 && lastDirection[i] == 0) launches += 1;
             if (saw->direction == 0 && lastDirection[i] != 0) {
@@ -52,8 +57,8 @@ struct Boss2Log : kxtest::BossFightLog {
 class NinjaKiller {
 public:
     void operator()(Level& level, BossBox& boss, Boss2Log& log) {
-        if (boss.ninjaBox != current_) {
-            current_ = boss.ninjaBox;
+        if (asBoss2(boss).ninjaBox != current_) {
+            current_ = asBoss2(boss).ninjaBox;
             age_ = 0;
             if (current_ && current_->body) {
                 log.ninjaDrops.push_back((current_->body->GetPosition().x - level.player->body->GetPosition().x) *
@@ -87,11 +92,11 @@ TEST_F(Boss2Test, TheSawsGoUntilHalfHealthThenThreeNinjaBoxesDropOntoTheBall) {
     int joints = 0;
     const RunOutcome out = fight(2, 0, 14000, std::ref(log), [&](Level& level) {
         BossBox& boss = *bossOf(level);
-        ASSERT_TRUE(boss.blade1 && boss.blade2);
-        EXPECT_EQ(boss.blade1Carrier, level.findBody("body_6"));
-        EXPECT_EQ(boss.blade2Carrier, level.findBody("body_8"));
-        EXPECT_NE(boss.blade1->joint, nullptr);
-        EXPECT_NE(boss.blade2->joint, nullptr);
+        ASSERT_TRUE(asBoss2(boss).blade1 && asBoss2(boss).blade2);
+        EXPECT_EQ(asBoss2(boss).blade1Carrier, level.findBody("body_6"));
+        EXPECT_EQ(asBoss2(boss).blade2Carrier, level.findBody("body_8"));
+        EXPECT_NE(asBoss2(boss).blade1->joint, nullptr);
+        EXPECT_NE(asBoss2(boss).blade2->joint, nullptr);
         joints = level.world->GetJointCount();
     });
     EXPECT_EQ(joints, 4) << "each joint entry made once";

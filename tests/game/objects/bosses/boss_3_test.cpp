@@ -20,6 +20,10 @@
 
 namespace {
 
+Boss3& asBoss3(BossBox& boss) {
+    return dynamic_cast<Boss3&>(boss);
+}
+
 using kxtest::BossArena;
 
 class Boss3Test : public BossArena {};
@@ -36,7 +40,7 @@ struct Boss3Log : kxtest::BossFightLog {
     void record(int frame, Level& level, BossBox& boss) {
         BossFightLog::record(frame, level, boss);
         for (int i = 0; i < 6; ++i) {
-            const bool down = boss.hammers[i]->released;
+            const bool down = asBoss3(boss).hammers[i]->released;
             if (down && !released[i]) {
                 if (boss.state == 7) waves[frame].push_back(i);
                 if (boss.state == 6) sweeps.emplace_back(i, frame);
@@ -46,9 +50,9 @@ struct Boss3Log : kxtest::BossFightLog {
         const bool resting = boss.state == 6 && boss.mood == 2 && boss.timer > 0;
         if (resting && !wasResting) restSides.push_back(boss.x() < 512 ? 'L' : 'R');
         wasResting = resting;
-        if (boss.limitBody && boss.body) {
+        if (asBoss3(boss).limitBody && boss.body) {
             // A wrap moves the boss after its update has moved the limit body.
-            const rbVec2 d = boss.limitBody->GetPosition() - boss.body->GetPosition();
+            const rbVec2 d = asBoss3(boss).limitBody->GetPosition() - boss.body->GetPosition();
             if (frame > 0 && !wrapped(boss)) limitOffset = std::max(limitOffset, d.Length());
             lastBossPosition = boss.body->GetPosition();
         }
@@ -66,7 +70,7 @@ struct Boss3Log : kxtest::BossFightLog {
 class Bomber {
 public:
     void operator()(BossBox& boss, Boss3Log& log) {
-        BombBox* bomb = boss.bombBox;
+        BombBox* bomb = asBoss3(boss).bombBox;
         if (!bomb || !bomb->alive || !bomb->node) return;
         if (bomb != current_) {
             current_ = bomb;

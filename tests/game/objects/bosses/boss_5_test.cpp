@@ -199,6 +199,18 @@ TEST_F(Boss5Test, RetryingTheFinaleDoesNotCountTheBossAgain) {
     EXPECT_EQ(out.score, 0);
 }
 
+// The ball cannot beat it in a clash, whatever its mood (other bosses lose while not angry).
+TEST_F(Boss5Test, ItWinsEveryClashWhateverItsMood) {
+    play(replay(75, "1 -\n"), kRecipe, 0, nullptr, nullptr, [&](Level& level) {
+        Boss5* boss = bossOf(level);
+        ASSERT_NE(boss, nullptr);
+        for (const int mood : {1, 2, 3}) {
+            boss->mood = mood;
+            EXPECT_TRUE(boss->beatsPlayer(*level.player)) << "mood " << mood;
+        }
+    });
+}
+
 // A stone that comes down while the boss is away from the middle does not hurt it; the boss is
 // hit once it comes within 150 points of the middle with the stone at its height.
 TEST_F(Boss5Test, AStoneHurtsTheBossOnlyNearTheMiddle) {

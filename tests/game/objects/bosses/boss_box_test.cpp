@@ -1,7 +1,7 @@
 // What every boss shares, in the boss rooms: its set-up per boss number and per reached
 // check-point (state, health, position, score values, the ball held for the intro), the
 // check-points its states set (none in time-attack mode), the 2-s intro, and the combat rules
-// (the ball hurts it only while it is tired, it wins clashes only while angry or in volume 5, it
+// (the ball hurts it only while it is tired, it wins clashes only while angry (boss 5 always), it
 // ignores saws and forces of 100 or more).
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/level/level.h"
+#include "game/objects/bosses/boss_kinds.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
 #include "tests/game/objects/bosses/boss_arena.h"
@@ -93,12 +94,14 @@ TEST_F(BossBoxTest, StatesSetTheirCheckPointsInNormalModeOnly) {
     writeLevel(15, kxtest::boss1Room());
     for (const int mode : {0, 1}) {
         play(replay(15, "1 -\n", mode), kxtest::bossRecipe(1), 0, nullptr, nullptr, [&](Level& level) {
-            BossBox* boss = bossOf(level);
             for (const Case& c : cases) {
                 SCOPED_TRACE("boss " + std::to_string(c.boss) + " state " + std::to_string(c.state) +
                              (mode ? " time attack" : " normal"));
+                // Each boss's own rules, on a boss of that kind that is not built into the room.
+                BossBox* boss = newBoss(level, c.boss);
+                ASSERT_NE(boss, nullptr);
+                EXPECT_EQ(boss->bossNumber, c.boss);
                 level.session().checkPoint = 0;
-                boss->bossNumber = c.boss;
                 boss->state = 1;
                 boss->step = 5;
                 level.score = 40;
@@ -111,7 +114,7 @@ TEST_F(BossBoxTest, StatesSetTheirCheckPointsInNormalModeOnly) {
                 EXPECT_FALSE(boss->setState(c.state));
                 EXPECT_EQ(boss->step, 5);
             }
-            boss->bossNumber = 1;
+            EXPECT_EQ(newBoss(level, 6), nullptr) << "there is no boss 6";
         });
     }
 }
@@ -163,9 +166,6 @@ TEST_F(BossBoxTest, TheBallHurtsABossOnlyWhileItIsTiredAndLosesClashesWhileItIsA
             boss->mood = c.mood;
             boss->timer = 0;
             EXPECT_EQ(boss->beatsPlayer(ball), c.beatsBall);
-            level.volume = 5;
-            EXPECT_TRUE(boss->beatsPlayer(ball)) << "every boss wins in volume 5";
-            level.volume = 1;
             boss->hurtByEnemy();
             EXPECT_EQ(boss->health, c.healthAfterHit);
             EXPECT_EQ(boss->mood, 1);

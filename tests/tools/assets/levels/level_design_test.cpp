@@ -120,6 +120,13 @@ TEST(LevelDesignTest, FaultsAreReportedWithTheirLine) {
         {"place beginTeleport 0 0\nplace beginTeleport 5 5\n", "level.lvl:7: entry \"beginTeleport\" placed twice"},
         {"place laser_1_to 0 0\nlaser laser_1 0,0 10,0\n", "level.lvl:7: entry \"laser_1_to\" placed twice"},
         {"place body_0 0 0\nlaser laser_1 0,0 10,0\n", "level.lvl:7: entry \"body_0\" placed twice"},
+        {"# the door\ngate\n", "level.lvl:7: gate needs the entries it holds shut"},
+        {"shape a box 10 10\nbody door1 a 0 0\ngate door1\n",
+         "level.lvl:8: gate needs a comment line above it saying what it blocks"},
+        {"shape a box 10 10\n# the door\nbody door1 a 0 0\ngate door1\n",
+         "level.lvl:9: gate needs a comment line above it saying what it blocks"},
+        {"shape a box 10 10\nbody door1 a 0 0\n# the door\ngate door1 button1\n",
+         "level.lvl:9: gate names \"button1\", which is not placed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extra);
@@ -137,6 +144,23 @@ TEST(LevelDesignTest, FaultsAreReportedWithTheirLine) {
     EXPECT_FALSE(parseLevelDesign(
         "level 3\nframe 0 0 1000 480\nstart 300\nview 0 0.3 240\nview 1020 0.3 240\n", "l", &d, &error));
     EXPECT_EQ(error, "l:5: the last view point lies before the finish line");
+}
+
+TEST(LevelDesignTest, GatesAreReadWithWhatTheyBlockAndLeaveTheLevelFileAlone) {
+    const std::string body = std::string(kMinimal) + "shape a box 10 10\nbody door1 a 0 0\nbody lift a 50 0\n";
+    LevelDesign plain, gated;
+    std::string error;
+    ASSERT_TRUE(parseLevelDesign(body, "l", &plain, &error)) << error;
+    ASSERT_TRUE(parseLevelDesign(body + "# the door shuts the cave\ngate door1\n\n#  the lift, or the door\n"
+                                        "gate lift door1 # both\n",
+                                 "l", &gated, &error))
+        << error;
+    ASSERT_EQ(gated.gates.size(), 2u);
+    EXPECT_EQ(gated.gates[0].entries, std::vector<std::string>{"door1"});
+    EXPECT_EQ(gated.gates[0].blocks, "the door shuts the cave");
+    EXPECT_EQ(gated.gates[1].entries, (std::vector<std::string>{"lift", "door1"}));
+    EXPECT_EQ(gated.gates[1].blocks, "the lift, or the door");
+    EXPECT_EQ(levelXml(gated), levelXml(plain));
 }
 
 TEST(LevelDesignTest, LevelFileKeepsTheStartRulesAndAnchorsPicturesAtTheirBodies) {

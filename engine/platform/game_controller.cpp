@@ -1,34 +1,36 @@
-#include "game/services/controller_helper.h"
+#include "engine/platform/game_controller.h"
 
 #include "engine/base/log.h"
 #include "engine/base/scheduler.h"
 #include "engine/scene/director.h"
 
-GCControllerHelper::GCControllerHelper() {
-    gx::GxDirector::sharedDirector()->getScheduler()->scheduleSelector(
-        gx::gxScheduleSelector(&GCControllerHelper::enableIdleTimer), this, kIdleTimerInterval,
-        gx::GxTimerRepeatForever, 0, false);
+namespace gx {
+
+GxGameController::GxGameController() {
+    GxDirector::sharedDirector()->getScheduler()->scheduleSelector(
+        gxScheduleSelector(&GxGameController::enableIdleTimer), this, kIdleTimerInterval,
+        GxTimerRepeatForever, 0, false);
 }
 
-GCControllerHelper::~GCControllerHelper() {
-    if (watching_) SDL_DelEventWatch(&GCControllerHelper::eventWatch, this);
+GxGameController::~GxGameController() {
+    if (watching_) SDL_DelEventWatch(&GxGameController::eventWatch, this);
     closeController();
     if (subsystemOpen_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void GCControllerHelper::lookForControllers() {
+void GxGameController::lookForControllers() {
     if (!subsystemOpen_) {
         subsystemOpen_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-        if (!subsystemOpen_) gx::GxLog("game controllers unavailable: %s", SDL_GetError());
+        if (!subsystemOpen_) GxLog("game controllers unavailable: %s", SDL_GetError());
     }
     if (!watching_) {
-        SDL_AddEventWatch(&GCControllerHelper::eventWatch, this);
+        SDL_AddEventWatch(&GxGameController::eventWatch, this);
         watching_ = true;
     }
     setupControllers();
 }
 
-void GCControllerHelper::closeController() {
+void GxGameController::closeController() {
     if (controller_ != nullptr) SDL_GameControllerClose(controller_);
     controller_ = nullptr;
     controllerId_ = -1;
@@ -36,7 +38,7 @@ void GCControllerHelper::closeController() {
     stickLeft_ = stickRight_ = stickUp_ = stickDown_ = false;
 }
 
-void GCControllerHelper::setupControllers(SDL_JoystickID leaving) {
+void GxGameController::setupControllers(SDL_JoystickID leaving) {
     unsigned long count = 0;
     int first = -1;
     if (subsystemOpen_) {
@@ -47,7 +49,7 @@ void GCControllerHelper::setupControllers(SDL_JoystickID leaving) {
             ++count;
         }
     }
-    gx::GxLog("we setup controllers (%lu)", count);
+    GxLog("we setup controllers (%lu)", count);
     closeController();
     if (first >= 0) {
         controller_ = SDL_GameControllerOpen(first);
@@ -60,12 +62,12 @@ void GCControllerHelper::setupControllers(SDL_JoystickID leaving) {
     if (hooks_.onControllersChanged) hooks_.onControllersChanged();
 }
 
-int GCControllerHelper::eventWatch(void* userdata, SDL_Event* event) {
-    static_cast<GCControllerHelper*>(userdata)->handleEvent(*event);
+int GxGameController::eventWatch(void* userdata, SDL_Event* event) {
+    static_cast<GxGameController*>(userdata)->handleEvent(*event);
     return 0;
 }
 
-void GCControllerHelper::changed(bool pressed, bool* was, int code) {
+void GxGameController::changed(bool pressed, bool* was, int code) {
     if (pressed) disableIdleTimer();
     if (pressed && !*was && hooks_.onButton) {
         *was = true;
@@ -74,7 +76,7 @@ void GCControllerHelper::changed(bool pressed, bool* was, int code) {
     *was = pressed;
 }
 
-void GCControllerHelper::handleEvent(const SDL_Event& event) {
+void GxGameController::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
@@ -106,7 +108,7 @@ void GCControllerHelper::handleEvent(const SDL_Event& event) {
                     break;
                 case SDL_CONTROLLER_BUTTON_START:
                     if (down) {
-                        gx::GxLog("helloooo!");
+                        GxLog("helloooo!");
                         if (hooks_.onPauseButton) hooks_.onPauseButton();
                         disableIdleTimer();
                     }
@@ -143,7 +145,7 @@ void GCControllerHelper::handleEvent(const SDL_Event& event) {
     }
 }
 
-void GCControllerHelper::handleKey(const SDL_KeyboardEvent& key) {
+void GxGameController::handleKey(const SDL_KeyboardEvent& key) {
     // Typing into a text field is not play.
     if (SDL_IsTextInputActive()) return;
     const bool down = key.state == SDL_PRESSED;
@@ -194,14 +196,14 @@ void GCControllerHelper::handleKey(const SDL_KeyboardEvent& key) {
     }
     if (key.repeat) return;
     if (sym == SDLK_ESCAPE) {
-        gx::GxLog("helloooo!");
+        GxLog("helloooo!");
         if (hooks_.onPauseButton) hooks_.onPauseButton();
         return;
     }
     if (code != 0 && hooks_.onButton) hooks_.onButton(code);
 }
 
-bool GCControllerHelper::isLeftPressed() {
+bool GxGameController::isLeftPressed() {
     bool pressed =
         keyLeft_ || (controller_ != nullptr &&
                      (SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_DPAD_LEFT) ||
@@ -210,7 +212,7 @@ bool GCControllerHelper::isLeftPressed() {
     return pressed;
 }
 
-bool GCControllerHelper::isRightPressed() {
+bool GxGameController::isRightPressed() {
     bool pressed =
         keyRight_ || (controller_ != nullptr &&
                       (SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ||
@@ -219,21 +221,23 @@ bool GCControllerHelper::isRightPressed() {
     return pressed;
 }
 
-bool GCControllerHelper::isJumpPressed() {
+bool GxGameController::isJumpPressed() {
     bool pressed = keyJump_ || (controller_ != nullptr &&
                                 SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_A));
     if (pressed) disableIdleTimer();
     return pressed;
 }
 
-void GCControllerHelper::disableIdleTimer() {
+void GxGameController::disableIdleTimer() {
     if (idleTimerDisabled_) return;
     idleTimerDisabled_ = true;
     SDL_DisableScreenSaver();
 }
 
-void GCControllerHelper::enableIdleTimer(float) {
+void GxGameController::enableIdleTimer(float) {
     if (!idleTimerDisabled_) return;
     idleTimerDisabled_ = false;
     SDL_EnableScreenSaver();
 }
+
+}  // namespace gx

@@ -1,4 +1,4 @@
-#include "game/services/controller_helper.h"
+#include "engine/platform/game_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "engine/base/scheduler.h"
 #include "engine/scene/director.h"
-#include "tests/game/services/sdl_input.h"
+#include "tests/support/sdl_input.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ class ControllerHelperTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-        helper_ = new GCControllerHelper();
-        helper_->setGameHooks(
+        helper_ = new gx::GxGameController();
+        helper_->setHooks(
             {[this](int code) { codes_.push_back(code); }, [this] { ++changes_; }, [this] { ++pauses_; }});
         helper_->lookForControllers();
     }
@@ -49,7 +49,7 @@ protected:
     }
     static void key(SDL_Keycode sym, bool down, bool repeat = false) { kxtest::sendKey(sym, down, repeat); }
 
-    GCControllerHelper* helper_ = nullptr;
+    gx::GxGameController* helper_ = nullptr;
     int device_ = -1;
     SDL_Joystick* joystick_ = nullptr;
     std::vector<int> codes_;

@@ -1,7 +1,7 @@
-// Game controllers on Linux: the first connected SDL game controller, and the keyboard, which
-// becomes a controller the first time one of its keys is pressed. Presses become the game's
-// navigation codes (up 19, down 20, left 21, right 22, activate 23, button A 96, button B 97);
-// the ball polls left, right and jump every frame. A controller's d-pad and left thumbstick
+// Game controllers: the first connected SDL game controller, and the keyboard, which becomes a
+// controller the first time one of its keys is pressed. Presses become navigation codes (up 19,
+// down 20, left 21, right 22, activate 23, button A 96, button B 97) sent to the hooks; the
+// held left, right and jump are polled every frame. A controller's d-pad and left thumbstick
 // share one "was pressed" flag per direction, so a direction held on both sends one code.
 //
 // Keyboard: arrows or A/D roll (and move the focus), Space or Up jump, Enter activates,
@@ -18,12 +18,14 @@
 
 #include "engine/base/object.h"
 
-class GCControllerHelper : public gx::GxObject {
+namespace gx {
+
+class GxGameController : public GxObject {
 public:
     enum Code { kUp = 19, kDown = 20, kLeft = 21, kRight = 22, kActivate = 23, kButtonA = 96, kButtonB = 97 };
 
-    // What the helper tells the game.
-    struct GameHooks {
+    // What the controller tells its owner.
+    struct Hooks {
         std::function<void(int code)> onButton;
         std::function<void()> onControllersChanged;
         std::function<void()> onPauseButton;
@@ -33,14 +35,14 @@ public:
     static constexpr Sint16 kStickThreshold = 16384;
     static constexpr float kIdleTimerInterval = 10.0f;
 
-    GCControllerHelper();
-    ~GCControllerHelper() override;
+    GxGameController();
+    ~GxGameController() override;
 
-    void setGameHooks(GameHooks hooks) { hooks_ = std::move(hooks); }
+    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
     // Opens SDL's controller support, starts watching events and takes the first controller.
     void lookForControllers();
-    // Takes the first connected game controller (or none; never `leaving`) and tells the game.
+    // Takes the first connected game controller (or none; never `leaving`) and tells the owner.
     void setupControllers(SDL_JoystickID leaving = -1);
 
     bool isController() const { return controller_ != nullptr || keyboardInUse_; }
@@ -63,7 +65,7 @@ private:
     void handleKey(const SDL_KeyboardEvent& key);
     void closeController();
 
-    GameHooks hooks_;
+    Hooks hooks_;
     SDL_GameController* controller_ = nullptr;
     SDL_JoystickID controllerId_ = -1;
     bool subsystemOpen_ = false;
@@ -88,3 +90,5 @@ private:
     bool keyRight_ = false;
     bool keyJump_ = false;
 };
+
+}  // namespace gx

@@ -1,0 +1,106 @@
+// The level checks' table: for every level, its fastest searched time (the committed time
+// replay's winning level time, which the replay test holds it to) and which checks it is still
+// known to fail. This is the one place that lists known failures: it shrinks as levels are
+// redesigned, and a level leaves it when it passes the check.
+#pragma once
+
+#include <array>
+
+namespace kxtest {
+
+enum LevelCheck : unsigned {
+    kBlindWins = 1,  // a blind input (hold right, jump on a rhythm ...) still wins it
+    kNoGate = 2,     // its mechanism has no gate yet, or a gate does not hold the replay back
+    kLength = 4,     // its fastest time lies outside 50-90 % of its target time
+    kDensity = 8,    // a stretch of the way through wider than a screen holds nothing
+};
+
+struct LevelCheckRow {
+    int level;
+    float fastest;  // seconds
+    unsigned known;  // LevelCheck bits it still fails
+};
+
+// clang-format off
+constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
+    {1, 11.367f, kBlindWins | kNoGate | kDensity},
+    {2, 11.217f, kBlindWins | kDensity},
+    {3, 14.633f, kBlindWins | kNoGate | kDensity},
+    {4, 17.583f, kBlindWins | kNoGate | kDensity},
+    {5, 14.417f, kBlindWins | kDensity},
+    {6, 20.017f, kBlindWins | kDensity},
+    {7, 14.983f, kBlindWins},
+    {8, 24.183f, kBlindWins | kDensity},
+    {9, 18.300f, kBlindWins | kDensity},
+    {10, 16.567f, kBlindWins},
+    {11, 14.117f, kBlindWins | kNoGate},
+    {12, 15.000f, kBlindWins | kDensity},
+    {13, 16.217f, kBlindWins},
+    {14, 17.067f, kBlindWins | kDensity},
+    {15, 60.733f, kLength},
+    {16, 11.550f, kBlindWins | kNoGate | kDensity},
+    {17, 11.550f, kBlindWins | kNoGate | kDensity},
+    {18, 12.983f, kBlindWins | kNoGate | kLength | kDensity},
+    {19, 12.900f, kBlindWins | kNoGate | kLength},
+    {20, 14.850f, kBlindWins | kNoGate | kLength},
+    {21, 12.150f, kBlindWins | kNoGate | kLength},
+    {22, 15.900f, kBlindWins | kNoGate},
+    {23, 13.200f, kBlindWins | kNoGate | kLength},
+    {24, 11.067f, kBlindWins | kNoGate},
+    {25, 12.917f, kBlindWins | kNoGate | kLength},
+    {26, 13.367f, kBlindWins | kNoGate},
+    {27, 16.267f, kBlindWins | kNoGate},
+    {28, 13.400f, kBlindWins | kNoGate},
+    {29, 12.517f, kBlindWins | kNoGate | kLength},
+    {30, 107.125f, kBlindWins | kNoGate | kLength},
+    {31, 11.533f, kBlindWins | kNoGate | kLength | kDensity},
+    {32, 10.083f, kBlindWins | kNoGate},
+    {33, 9.433f, kBlindWins | kNoGate},
+    {34, 15.933f, kBlindWins | kNoGate | kLength},
+    {35, 13.750f, kBlindWins | kNoGate | kDensity},
+    {36, 11.567f, kBlindWins | kNoGate},
+    {37, 11.617f, kBlindWins | kNoGate},
+    {38, 12.017f, kBlindWins | kNoGate | kLength},
+    {39, 8.733f, kBlindWins | kNoGate},
+    {40, 10.867f, kBlindWins | kNoGate},
+    {41, 11.883f, kBlindWins | kNoGate},
+    {42, 11.967f, kBlindWins | kNoGate},
+    {43, 11.633f, kBlindWins | kNoGate | kLength},
+    {44, 13.183f, kBlindWins | kNoGate},
+    {45, 38.650f, kBlindWins | kNoGate},
+    {46, 12.650f, kBlindWins | kNoGate},
+    {47, 14.217f, kBlindWins | kNoGate},
+    {48, 16.767f, kBlindWins | kNoGate},
+    {49, 18.783f, kBlindWins | kNoGate},
+    {50, 5.767f, kBlindWins | kNoGate | kLength},
+    {51, 11.817f, kBlindWins | kNoGate | kLength},
+    {52, 12.033f, kBlindWins | kNoGate | kLength},
+    {53, 22.366f, kBlindWins | kNoGate},
+    {54, 19.883f, kBlindWins | kNoGate},
+    {55, 10.133f, kBlindWins | kNoGate | kLength},
+    {56, 12.083f, kBlindWins | kNoGate},
+    {57, 6.217f, kBlindWins | kNoGate | kLength},
+    {58, 13.683f, kBlindWins | kNoGate | kLength},
+    {59, 9.517f, kBlindWins | kNoGate | kLength},
+    {60, 59.849f, kBlindWins | kNoGate},
+    {61, 12.833f, kBlindWins | kNoGate},
+    {62, 24.016f, kBlindWins | kNoGate | kLength},
+    {63, 22.850f, kBlindWins | kNoGate},
+    {64, 17.967f, kBlindWins | kNoGate},
+    {65, 20.717f, kBlindWins | kNoGate},
+    {66, 8.167f, kBlindWins | kNoGate},
+    {67, 16.883f, kBlindWins | kNoGate},
+    {68, 25.633f, kBlindWins | kNoGate},
+    {69, 18.550f, kBlindWins | kNoGate},
+    {70, 12.017f, kBlindWins | kNoGate | kLength},
+    {71, 16.283f, kBlindWins | kNoGate},
+    {72, 21.933f, kBlindWins | kNoGate},
+    {73, 18.517f, kBlindWins | kNoGate},
+    {74, 16.917f, kBlindWins | kNoGate},
+    {75, 30.666f, kBlindWins | kNoGate | kLength},
+}};
+// clang-format on
+
+inline const LevelCheckRow& levelChecks(int level) { return kLevelChecks[static_cast<size_t>(level - 1)]; }
+
+}  // namespace kxtest

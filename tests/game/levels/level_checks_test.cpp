@@ -1,0 +1,196 @@
+// The checks that make a level a level to play, for every level (the table of known failures is
+// tests/game/levels/level_checks_table.h):
+// - blind players: hold right; right with jump held; right with jump pressed for k frames every
+//   p frames over a spread of k and p; each for three times the level's target time (a run ends
+//   early once lost, or once the ball has gone neither further right nor higher for a while):
+//   none may win;
+// - gates: each gate a level source names (tools/assets/levels/level_design.h) holds its entries
+//   shut, and the committed normal replay must then not win, while intact it wins; every level
+//   but a boss level has a gate;
+// - density: the widest empty stretch along the way through is at most one screen (1024 points);
+// - lengths: the fastest searched time lies within 50-90 % of the target time.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/core/game_tables.h"
+#include "game/level/replay.h"
+#include "tests/game/levels/bundle_level_fixture.h"
+#include "tests/game/levels/level_checks_table.h"
+#include "tools/assets/levels/level_design.h"
+
+namespace {
+
+using kxtest::levelChecks;
+
+constexpr float kScreenPoints = 1024.0f;
+// How long the ball may make no headway before a blind run is given up.
+constexpr float kBlindStallSeconds = 5.0f;
+
+bool isBossLevel(int level) { return level % 15 == 0; }
+
+std::string replayPath(int level, const char* mode) {
+    const std::string here = __FILE__;
+    char name[48];
+    std::snprintf(name, sizeof name, "/replays/level_%02d_%s.replay", level, mode);
+    return here.substr(0, here.find_last_of('/')) + name;
+}
+
+bool loadDesign(int level, kxlevels::LevelDesign* design, std::string* error) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/level_%02d.lvl", level);
+    const std::string path = std::string(KX_LEVEL_DESIGNS_DIR) + name;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        *error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return kxlevels::parseLevelDesign(bytes.str(), path, design, error);
+}
+
+struct BlindInput {
+    std::string name;
+    int press = 0;   // frames jump is held in each period (all of them: jump held throughout)
+    int period = 0;  // 0: jump never pressed
+};
+
+// The spread of blind inputs every level is played with.
+std::vector<BlindInput> blindInputs() {
+    std::vector<BlindInput> inputs = {{"hold right", 0, 0}, {"right and jump held", 1, 1}};
+    for (int press : {2, 6, 12}) {
+        for (int period : {15, 24, 36, 50, 70}) {
+            if (press >= period) continue;
+            inputs.push_back({"right, jump " + std::to_string(press) + " of every " + std::to_string(period) + " frames",
+                              press, period});
+        }
+    }
+    return inputs;
+}
+
+Replay blindReplay(int level, const BlindInput& input, int frames) {
+    Replay replay;
+    replay.level = level;
+    ControlState right, rightJump;
+    right.right = rightJump.right = rightJump.jump = true;
+    if (input.period == 0) {
+        replay.append(right, frames);
+    } else {
+        for (int f = 0; f < frames; ++f) replay.append(f % input.period < input.press ? rightJump : right);
+    }
+    return replay;
+}
+
+class LevelChecksTest : public kxtest::BundleLevelTest, public ::testing::WithParamInterface<int> {
+protected:
+    RunOutcome runWith(const Replay& replay, std::vector<std::string> held, float stallSeconds, int extraFrames) {
+        host_.achievements.clear();
+        host_.effects.clear();
+        host_.loops.clear();
+        RunOptions options;
+        options.extraFrames = extraFrames;
+        options.makeLevel = [](int n) { return makeRunnerLevel(n, nullptr); };
+        options.held = std::move(held);
+        options.stallSeconds = stallSeconds;
+        LevelRunner runner(host_, options);
+        return runner.run(replay);
+    }
+};
+
+TEST_P(LevelChecksTest, NoBlindInputWins) {
+    const int level = GetParam();
+    if (levelChecks(level).known & kxtest::kBlindWins) GTEST_SKIP() << "known: blind input wins level " << level;
+    const int frames = static_cast<int>(3.0f * kTargetTimes[static_cast<size_t>(level - 1)] * 60.0f);
+    for (const BlindInput& input : blindInputs()) {
+        const RunOutcome out = runWith(blindReplay(level, input, frames), {}, kBlindStallSeconds, 0);
+        ASSERT_TRUE(out.refused.empty()) << out.refused;
+        EXPECT_FALSE(out.won) << input.name << " wins level " << level << "\n" << out.summary();
+    }
+}
+
+TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
+    const int level = GetParam();
+    kxlevels::LevelDesign design;
+    std::string error;
+    ASSERT_TRUE(loadDesign(level, &design, &error)) << error;
+    if (levelChecks(level).known & kxtest::kNoGate) GTEST_SKIP() << "known: level " << level << " has no working gate";
+    if (design.gates.empty()) {
+        if (isBossLevel(level)) GTEST_SKIP() << "a boss level is held to its fight's phases instead";
+        FAIL() << "level " << level << " names no gate";
+    }
+    Replay replay;
+    ASSERT_TRUE(Replay::load(replayPath(level, "normal"), &replay, &error)) << error;
+    const RunOutcome intact = runWith(replay, {}, 0.0f, 600);
+    ASSERT_TRUE(intact.refused.empty()) << intact.refused;
+    EXPECT_TRUE(intact.won) << "intact\n" << intact.summary();
+    for (const kxlevels::LevelDesign::Gate& gate : design.gates) {
+        std::string names;
+        for (const std::string& name : gate.entries) names += " " + name;
+        SCOPED_TRACE("gate" + names + " (" + gate.blocks + ")");
+        const RunOutcome held = runWith(replay, gate.entries, 10.0f, 600);
+        ASSERT_TRUE(held.refused.empty()) << held.refused;
+        EXPECT_FALSE(held.won) << held.summary();
+    }
+}
+
+std::string levelName(const ::testing::TestParamInfo<int>& info) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Level%02d", info.param);
+    return name;
+}
+
+std::vector<int> allLevels() {
+    std::vector<int> levels;
+    for (int n = 1; n <= 75; ++n) levels.push_back(n);
+    return levels;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, LevelChecksTest, ::testing::ValuesIn(allLevels()), levelName);
+
+TEST(LevelSourceChecksTest, SomethingStandsOnEveryScreenOfTheWay) {
+    for (int level = 1; level <= 75; ++level) {
+        kxlevels::LevelDesign design;
+        std::string error;
+        ASSERT_TRUE(loadDesign(level, &design, &error)) << error;
+        if (levelChecks(level).known & kxtest::kDensity) continue;
+        const kxlevels::EmptyStretch empty = kxlevels::widestEmptyStretch(design);
+        EXPECT_LE(empty.widthPoints(), kScreenPoints)
+            << "level " << level << " holds nothing from x " << empty.from << " to " << empty.to << " (map units)";
+    }
+}
+
+TEST(LevelSourceChecksTest, FastestTimesFitTheTargets) {
+    for (const kxtest::LevelCheckRow& row : kxtest::kLevelChecks) {
+        if (row.known & kxtest::kLength) continue;
+        const float target = kTargetTimes[static_cast<size_t>(row.level - 1)];
+        EXPECT_GE(row.fastest, 0.5f * target) << "level " << row.level << ": " << row.fastest << " s of " << target;
+        EXPECT_LE(row.fastest, 0.9f * target) << "level " << row.level << ": " << row.fastest << " s of " << target;
+    }
+}
+
+TEST(LevelSourceChecksTest, EveryLevelHasItsRowAndKnowsOnlyWhatItFails) {
+    for (size_t k = 0; k < kxtest::kLevelChecks.size(); ++k) {
+        const kxtest::LevelCheckRow& row = kxtest::kLevelChecks[k];
+        EXPECT_EQ(row.level, static_cast<int>(k) + 1);
+        // A level whose density or length passes is not listed for it (the other two need a run).
+        kxlevels::LevelDesign design;
+        std::string error;
+        ASSERT_TRUE(loadDesign(row.level, &design, &error)) << error;
+        if (row.known & kxtest::kDensity) {
+            EXPECT_GT(kxlevels::widestEmptyStretch(design).widthPoints(), kScreenPoints)
+                << "level " << row.level << " passes the density check: take it off the known list";
+        }
+        const float target = kTargetTimes[k];
+        if (row.known & kxtest::kLength) {
+            EXPECT_TRUE(row.fastest < 0.5f * target || row.fastest > 0.9f * target)
+                << "level " << row.level << " fits its target time: take it off the known list";
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The level checks' gate hook (Level::holdShut) on the bundle's own levels, and what the checks
+// found in volume 1's machines: a held button never switches its door, a held door never opens
+// though its button is down, a held key is out of reach, and level 10's cart rests until used.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/level/level.h"
+#include "game/objects/button.h"
+#include "physics/body.h"
+#include "tests/game/levels/bundle_level_fixture.h"
+
+namespace {
+
+class LevelHoldsTest : public kxtest::BundleLevelTest {};
+
+TEST_F(LevelHoldsTest, AHeldButtonOrDoorKeepsTheDoorShutWhileTheBallPressesTheButton) {
+    struct Case {
+        std::vector<std::string> held;
+        bool opens;
+    };
+    for (const Case& c : {Case{{}, true}, Case{{"button1"}, false}, Case{{"door1"}, false}}) {
+        SCOPED_TRACE(c.held.empty() ? std::string("nothing held") : c.held.front());
+        float doorStart = 0, doorRise = 0;
+        bool buttonPressed = false;
+        Replay replay;
+        replay.level = 18;
+        replay.append(ControlState{}, 150);
+        RunOptions options;
+        options.extraFrames = 0;
+        options.makeLevel = [](int n) { return makeRunnerLevel(n, nullptr); };
+        options.held = c.held;
+        options.afterBuild = [&](Level& level) {
+            rbBody* plate = level.findBody("button1");
+            rbBody* ball = level.playerBody();
+            ASSERT_TRUE(plate && ball && level.findBody("door1"));
+            ball->SetTransform(plate->GetPosition() + rbVec2(0.0f, 0.6f), 0.0f);
+            ball->SetLinearVelocity(rbVec2(0.0f, 0.0f));
+            doorStart = level.findBody("door1")->GetPosition().y;
+        };
+        options.afterFrame = [&](int, Level& level) {
+            rbBody* ball = level.playerBody();
+            rbBody* plate = level.findBody("button1");
+            // The ball is kept on the plate, as a player who waits there.
+            ball->SetTransform(rbVec2(plate->GetPosition().x, ball->GetPosition().y), 0.0f);
+            ball->SetLinearVelocity(rbVec2(0.0f, std::min(0.0f, ball->GetLinearVelocity().y)));
+            doorRise = std::max(doorRise, std::fabs(level.findBody("door1")->GetPosition().y - doorStart));
+            if (auto* button = object<Button>(level, "button1")) buttonPressed = buttonPressed || button->pressed;
+        };
+        LevelRunner runner(host_, options);
+        const RunOutcome out = runner.run(replay);
+        ASSERT_TRUE(out.refused.empty()) << out.refused;
+        EXPECT_EQ(buttonPressed, c.held != std::vector<std::string>{"button1"});
+        if (c.opens) {
+            EXPECT_GT(doorRise, 0.5f);
+        } else {
+            EXPECT_LT(doorRise, 0.01f);
+        }
+    }
+}
+
+TEST_F(LevelHoldsTest, AnEntryTheLevelLacksIsRefusedByName) {
+    Replay replay;
+    replay.level = 18;
+    replay.append(ControlState{}, 5);
+    RunOptions options;
+    options.makeLevel = [](int n) { return makeRunnerLevel(n, nullptr); };
+    options.held = {"door9"};
+    LevelRunner runner(host_, options);
+    const RunOutcome out = runner.run(replay);
+    EXPECT_NE(out.refused.find("\"door9\""), std::string::npos) << out.refused;
+}
+
+TEST_F(LevelHoldsTest, AHeldBodyStaysWhereItStartsAndAHeldKeyIsOutOfReach) {
+    // Level 10's swing hangs free on its ropes; level 64's key lies on the ball's way.
+    for (const char* name : {"swing1", "key1"}) {
+        SCOPED_TRACE(name);
+        const int level = std::string(name) == "key1" ? 64 : 10;
+        rbVec2 start{}, end{};
+        play(level, 0, 90, [&](Level& l) {
+            EXPECT_TRUE(l.holdShut(name));
+            start = l.findBody(name)->GetPosition();
+            l.findBody(name)->ApplyLinearImpulse(rbVec2(50.0f, 0.0f), start);
+        }, [&](int, Level& l) { end = l.findBody(name)->GetPosition(); });
+        if (level == 64) {
+            EXPECT_LT(start.x, -1000.0f);
+        }
+        EXPECT_EQ(end.x, start.x);
+        EXPECT_EQ(end.y, start.y);
+    }
+}
+
+TEST_F(LevelHoldsTest, Level10sCartRestsUntilTheBallComes) {
+    rbVec2 start{}, end{};
+    const RunOutcome out = play(10, 0, 6 * 60, [&](Level& level) { start = level.findBody("wheelPlane")->GetPosition(); },
+                                [&](int, Level& level) { end = level.findBody("wheelPlane")->GetPosition(); });
+    ASSERT_TRUE(out.refused.empty()) << out.refused;
+    EXPECT_LT(std::fabs(end.x - start.x), 0.25f) << "the cart rolled from x " << start.x << " to " << end.x << " m";
+}
+
+}  // namespace
