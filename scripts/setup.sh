@@ -13,7 +13,7 @@ kx_packages=(
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev libcairo2-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk xvfb
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 kx_install_missing() {
