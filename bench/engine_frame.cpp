@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/base/scheduler.h"
 #include "engine/base/timer.h"
 #include "engine/platform/eagl_view.h"
 #include "engine/platform/egl_view.h"
+#include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 

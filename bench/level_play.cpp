@@ -11,8 +11,8 @@
 // KRULLEX4_RESOURCES names the bundle (default: build/<config>/resources beside the binary's
 // directory). --frames stops after N frames (a quicker look); --hide background|level|menu
 // leaves that layer out, to see what it costs; --png writes that frame of each level as
-// DIR/level_NN_FRAME.png (off the clock), to compare pictures before and after a change. Pin it to one core for steady figures:
-// `taskset -c 3 build/bench/bench_level_play 29 30 75`.
+// DIR/level_NN_FRAME.png (off the clock), to compare pictures before and after a change. Pin it to one core
+// for steady figures: `taskset -c 3 build/bench/bench_level_play 29 30 75`.
 #include <GLES2/gl2.h>
 #include <time.h>
 
@@ -20,10 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
-
-#include <fstream>
 
 #include "engine/platform/eagl_view.h"
 #include "engine/scene/director.h"
@@ -64,7 +63,8 @@ Stats stats(const std::vector<double>& ms) {
     s.mean = sum / static_cast<double>(ms.size());
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
-    s.p99 = sorted[std::min(sorted.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(sorted.size())))];
+    s.p99 =
+        sorted[std::min(sorted.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(sorted.size())))];
     return s;
 }
 
@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
                 "wall ms: mean  p99  max");
     for (int n : levels) {
         char path[256];
-        std::snprintf(path, sizeof path, "%s/tests/game/levels/replays/level_%02d_%s.replay", KX_SOURCE_DIR, n,
-                      mode.c_str());
+        std::snprintf(path, sizeof path, "%s/tests/game/levels/replays/level_%02d_%s.replay", KX_SOURCE_DIR,
+                      n, mode.c_str());
         Replay replay;
         std::string error;
         if (!Replay::load(path, &replay, &error)) {
@@ -166,7 +166,8 @@ int main(int argc, char** argv) {
                     std::copy_n(&rows[(kHeight - 1 - y) * stride], stride, &top[y * stride]);
                 char name[64];
                 std::snprintf(name, sizeof name, "/level_%02d_%05d.png", n, frame);
-                std::ofstream(pngDir + name, std::ios::binary) << kxtools::pngFile(kWidth, kHeight, top, false);
+                std::ofstream(pngDir + name, std::ios::binary)
+                    << kxtools::pngFile(kWidth, kHeight, top, false);
             }
             surface->swapBuffers();
             if (frameLimit > 0 && frame + 1 >= frameLimit && !stop) {
@@ -181,8 +182,8 @@ int main(int argc, char** argv) {
         beginFrame();
         const RunOutcome out = runner.run(replay);
         const Stats c = stats(cpu), w = stats(wall);
-        std::printf("%-6d %6zu | %7.2f %7.2f %7.2f (%5d) | %7.2f %7.2f %7.2f  %s\n", n, cpu.size(), c.mean, c.p99,
-                    c.max, c.worstFrame, w.mean, w.p99, w.max,
+        std::printf("%-6d %6zu | %7.2f %7.2f %7.2f (%5d) | %7.2f %7.2f %7.2f  %s\n", n, cpu.size(), c.mean,
+                    c.p99, c.max, c.worstFrame, w.mean, w.p99, w.max,
                     stop ? "(cut)" : (out.won ? "won" : (out.lost ? "lost" : "unfinished")));
         std::fflush(stdout);
     }

@@ -17,8 +17,8 @@
 
 #include "bench/pixel_projection.h"
 #include "engine/base/autorelease_pool.h"
-#include "engine/scene/director.h"
 #include "engine/platform/eagl_view.h"
+#include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "engine/scene/particles/particle_system_quad.h"
 #include "engine/scene/render/gl_state_cache.h"

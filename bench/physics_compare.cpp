@@ -23,8 +23,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
-#include <string>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "physics/body.h"
@@ -135,9 +135,13 @@ struct Untracked {
     }
     void deallocate(T* p, size_t) { __libc_free(p); }
     template <class U>
-    bool operator==(const Untracked<U>&) const { return true; }
+    bool operator==(const Untracked<U>&) const {
+        return true;
+    }
     template <class U>
-    bool operator!=(const Untracked<U>&) const { return false; }
+    bool operator!=(const Untracked<U>&) const {
+        return false;
+    }
 };
 template <class T>
 using OwnVector = std::vector<T, Untracked<T>>;
@@ -155,7 +159,7 @@ struct Vec {
 // Engine-neutral description of a scene.
 struct ShapeSpec {
     bool circle = false;
-    float radius = 0.0f;       // circles
+    float radius = 0.0f;        // circles
     std::vector<Vec> vertices;  // convex polygons, counter-clockwise, body coordinates
 };
 
@@ -461,7 +465,7 @@ struct RunResult {
     int bodies = 0;
     int joints = 0;
     double totalMass = 0.0;
-    double meanHeight = 0.0;  // of the dynamic bodies after the last step
+    double meanHeight = 0.0;   // of the dynamic bodies after the last step
     double maxHingeGap = 0.0;  // largest distance between a hinge's two anchors at any step
     uint64_t stateHash = 0;
     bool ok = false;
@@ -592,7 +596,8 @@ RunResult RunOurs(const SceneSpec& scene, int steps) {
             world->CreateJoint(&def);
         } else {
             rbDistanceJointDef def;
-            def.Initialize(a, b, rbVec2(desc.anchorA.x, desc.anchorA.y), rbVec2(desc.anchorB.x, desc.anchorB.y));
+            def.Initialize(a, b, rbVec2(desc.anchorA.x, desc.anchorA.y),
+                           rbVec2(desc.anchorB.x, desc.anchorB.y));
             world->CreateJoint(&def);
         }
     }
@@ -629,10 +634,11 @@ RunResult RunOurs(const SceneSpec& scene, int steps) {
                 if (body->GetType() == rb_dynamicBody) ys.push_back(body->GetPosition().y);
             double mean, lowest;
             CensusShape(ys, &mean, &lowest);
-            std::printf("census ours step %4d: contacts %5d boxes %5d touching %5d points %5d waiting %5d"
-                        " | mean y %7.3f lowest %7.3f gap %6.3f | %.3f ms\n",
-                        i + 1, kept, boxes, touching, points,
-                        world->m_contactManager.m_broadPhase.GetWaitingPairCount(), mean, lowest, gap, times.back());
+            std::printf(
+                "census ours step %4d: contacts %5d boxes %5d touching %5d points %5d waiting %5d"
+                " | mean y %7.3f lowest %7.3f gap %6.3f | %.3f ms\n",
+                i + 1, kept, boxes, touching, points,
+                world->m_contactManager.m_broadPhase.GetWaitingPairCount(), mean, lowest, gap, times.back());
         }
     }
     result.peakHeapBytes = g_peakBytes - baseline;
@@ -756,7 +762,8 @@ RunResult RunPeer(const SceneSpec& scene, int steps) {
         } else {
             OwnVector<cpVect> verts;
             for (const Vec& v : desc.shape.vertices) verts.push_back(Cp(v));
-            shape = cpPolyShapeNew(body, static_cast<int>(verts.size()), verts.data(), cpTransformIdentity, 0.0);
+            shape =
+                cpPolyShapeNew(body, static_cast<int>(verts.size()), verts.data(), cpTransformIdentity, 0.0);
         }
         // The peer multiplies the two friction values of a pair, we take the square root of
         // their product: square roots here give every pair the same friction in both.
@@ -777,7 +784,8 @@ RunResult RunPeer(const SceneSpec& scene, int steps) {
         if (desc.revolute) {
             c = cpPivotJointNew(a, b, Cp(desc.anchorA));
         } else {
-            c = cpPinJointNew(a, b, cpBodyWorldToLocal(a, Cp(desc.anchorA)), cpBodyWorldToLocal(b, Cp(desc.anchorB)));
+            c = cpPinJointNew(a, b, cpBodyWorldToLocal(a, Cp(desc.anchorA)),
+                              cpBodyWorldToLocal(b, Cp(desc.anchorB)));
         }
         cpConstraintSetCollideBodies(c, cpFalse);
         cpSpaceAddConstraint(space, c);
@@ -858,8 +866,10 @@ RunResult RunPeer(const SceneSpec& scene, int steps) {
             }
             double mean, lowest;
             CensusShape(ys, &mean, &lowest);
-            std::printf("census peer step %4d: arbiters %5d points %5d | mean y %7.3f lowest %7.3f gap %6.3f | %.3f ms\n",
-                        i + 1, count.arbiters, count.points, mean, lowest, gap, times.back());
+            std::printf(
+                "census peer step %4d: arbiters %5d points %5d | mean y %7.3f lowest %7.3f gap %6.3f | %.3f "
+                "ms\n",
+                i + 1, count.arbiters, count.points, mean, lowest, gap, times.back());
         }
     }
     result.peakHeapBytes = g_peakBytes - baseline;
@@ -996,13 +1006,16 @@ int main(int argc, char** argv) {
     std::printf("peer engine not built in (Chipmunk2D 7 headers or library not found)\n");
 #endif
 
-    std::printf("Rigid-body engine vs Chipmunk2D 7, single-threaded, step 1/60 s, gravity (0, %.0f)\n", kGravityY);
+    std::printf("Rigid-body engine vs Chipmunk2D 7, single-threaded, step 1/60 s, gravity (0, %.0f)\n",
+                kGravityY);
     std::printf(
         "ours: %d velocity / %d position iterations%s, continuous collision on unless the scene says no CCD; "
         "peer: %d iterations, slop 0.005, bias 0.8^60 per second, no continuous collision; sleeping off "
         "in both; friction mixed alike, no restitution\n",
         kVelocityIterations, kPositionIterations,
-        g_batchedContacts ? " (large islands' velocity iterations four constraints at a time)" : " (one constraint at a time)", kPeerIterations);
+        g_batchedContacts ? " (large islands' velocity iterations four constraints at a time)"
+                          : " (one constraint at a time)",
+        kPeerIterations);
     std::printf(
         "water: our buoyancy controller; for the peer the same buoyancy and drag are applied as impulses "
         "to bodies below the surface before each step (no allocation, only bodies that reach the water)\n");
@@ -1077,8 +1090,8 @@ int main(int argc, char** argv) {
             std::snprintf(peerGap, sizeof peerGap, "%.3f", peer.maxHingeGap);
         }
         const RunResult& shown = ours.ok ? ours : peer;
-        std::printf("%-16s %6d %6d %5d | %s | %s | %s | %9s %9s | %6s %6s | %8s %8s | %s\n", scene.name.c_str(),
-                    shown.bodies, shown.joints, steps,
+        std::printf("%-16s %6d %6d %5d | %s | %s | %s | %9s %9s | %6s %6s | %8s %8s | %s\n",
+                    scene.name.c_str(), shown.bodies, shown.joints, steps,
                     column(ours.ok, Median(oursMedians), peer.ok, Median(peerMedians)).c_str(),
                     column(ours.ok, Median(oursMeans), peer.ok, Median(peerMeans)).c_str(),
                     column(ours.ok, Median(oursP99), peer.ok, Median(peerP99)).c_str(),
@@ -1086,20 +1099,22 @@ int main(int argc, char** argv) {
                     peer.ok ? Bytes(peer.peakHeapBytes).c_str() : "-", oursY, peerY, oursGap, peerGap, hash);
         for (const RunResult* run : {&ours, &peer}) {
             if (run->ok && scene.linkLength > 0.0f && run->maxHingeGap > scene.linkLength) {
-                std::printf("!! %s: %s chains came apart (a hinge gap of %.3f m, a link is %.3f m): "
-                            "not like for like\n",
-                            scene.name.c_str(), run == &ours ? "our" : "the peer's", run->maxHingeGap,
-                            scene.linkLength);
+                std::printf(
+                    "!! %s: %s chains came apart (a hinge gap of %.3f m, a link is %.3f m): "
+                    "not like for like\n",
+                    scene.name.c_str(), run == &ours ? "our" : "the peer's", run->maxHingeGap,
+                    scene.linkLength);
             }
         }
         if (ours.ok && peer.ok && std::fabs(ours.totalMass - peer.totalMass) > 1e-3 * ours.totalMass) {
-            std::printf("!! %s: total mass differs: ours %.3f, peer %.3f\n", scene.name.c_str(), ours.totalMass,
-                        peer.totalMass);
+            std::printf("!! %s: total mass differs: ours %.3f, peer %.3f\n", scene.name.c_str(),
+                        ours.totalMass, peer.totalMass);
         }
         std::fflush(stdout);
     }
-    std::printf("\nours/peer below 1 means our engine is faster; 'y' is the mean height of the dynamic bodies "
-                "after the last step; 'gap' the largest distance between a hinge's two anchors at any step "
-                "(a chain that comes apart does less work)\n");
+    std::printf(
+        "\nours/peer below 1 means our engine is faster; 'y' is the mean height of the dynamic bodies "
+        "after the last step; 'gap' the largest distance between a hinge's two anchors at any step "
+        "(a chain that comes apart does less work)\n");
     return allOk ? 0 : 1;
 }

@@ -19,8 +19,8 @@
 
 #include "bench/pixel_projection.h"
 #include "engine/base/autorelease_pool.h"
-#include "engine/scene/director.h"
 #include "engine/platform/eagl_view.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_batch_node.h"

@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* name : {"input.wav", "input.caf"}) {
         uint32_t length = 0;
         int format = 0, frequency = 0;
-        std::free(gxaudio::AuReadAudioFileData(kxfuzz::writeInput(name, data, size), &length, &format, &frequency));
+        std::free(
+            gxaudio::AuReadAudioFileData(kxfuzz::writeInput(name, data, size), &length, &format, &frequency));
     }
     return 0;
 }

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kxfuzz::writeInput("font.fnt", fnt);
     if (gx::GxBMFontConfiguration::create("font.fnt")) {
         gx::GxLabelBMFont::create("AVAV Wo\n\nfi 0123 \xc3\xa9", "font.fnt");
-        gx::GxLabelBMFont::create("wrap this line of text, please", "font.fnt", 40.0f, gx::kGxTextAlignmentCenter);
+        gx::GxLabelBMFont::create("wrap this line of text, please", "font.fnt", 40.0f,
+                                  gx::kGxTextAlignmentCenter);
     }
     kxfuzz::releaseEngineState();
     return 0;

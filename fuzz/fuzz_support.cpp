@@ -17,7 +17,9 @@
 // interception of __tls_get_addr misreads such blocks on today's glibc and can crash the leak
 // checker, so it is off (the leak checker still finds dynamic TLS through each thread's DTV).
 extern "C" const char* __asan_default_options();
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
 
 namespace kxfuzz {
 
@@ -57,8 +59,12 @@ const std::string& bundleDir() {
     return dir;
 }
 
-std::string dataDir() { return scratch() + "/data/krullex4"; }
-std::string cacheDir() { return scratch() + "/cache/krullex4"; }
+std::string dataDir() {
+    return scratch() + "/data/krullex4";
+}
+std::string cacheDir() {
+    return scratch() + "/cache/krullex4";
+}
 
 void writeFile(const std::string& path, const uint8_t* data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -49,7 +49,8 @@ void requireProgressInRange(Game* game) {
     for (int n = 1; n <= kLevelCount; ++n) {
         requireInRange(levelKey("level_%02d", n), game->levelMedals[n - 1]);
         requireInRange(levelKey("level_time_%02d", n), game->levelTimeMedals[n - 1]);
-        requireInRange(levelKey("level_%02d", n), store->getIntegerForKey(levelKey("level_%02d", n).c_str(), 0));
+        requireInRange(levelKey("level_%02d", n),
+                       store->getIntegerForKey(levelKey("level_%02d", n).c_str(), 0));
     }
     requireInRange("currentLevel", store->getIntegerForKey("currentLevel", 1));
     requireInRange("totalStars", store->getIntegerForKey("totalStars", 0));

@@ -39,46 +39,51 @@ kxtools::Pixels gradient(int w, int h) {
     return p;
 }
 
-std::string pvrV2() { return kxtools::pvrV2File(kxtools::pvrV2Header(4, 4, kxtools::kPvrV2RGBA8888), std::string(64, '\x7f')); }
+std::string pvrV2() {
+    return kxtools::pvrV2File(kxtools::pvrV2Header(4, 4, kxtools::kPvrV2RGBA8888), std::string(64, '\x7f'));
+}
 std::string pvrV3() {
-    return kxtools::pvrV3File(kxtools::pvrV3Header(2, kxtools::kPvrV3RGBA4444, 4, 2, 2, "meta"), std::string(16 + 4, '\x33'));
+    return kxtools::pvrV3File(kxtools::pvrV3Header(2, kxtools::kPvrV3RGBA4444, 4, 2, 2, "meta"),
+                              std::string(16 + 4, '\x33'));
 }
 
 Seeds propertyLists() {
-    return {{"dict.plist", kxtools::plistXml(PlistValue::dict(
-                               {{"name", PlistValue::string("a & b\r\n")},
-                                {"count", PlistValue::integerValue(-42)},
-                                {"ratio", PlistValue::realValue(0.25)},
-                                {"on", PlistValue::booleanValue(true)},
-                                {"when", PlistValue::date("2020-01-01T00:00:00Z")},
-                                {"blob", PlistValue::data("\x01\x02")},
-                                {"list", PlistValue::array({PlistValue::string("x"),
-                                                            PlistValue::dict({{"k", PlistValue::string("v")}})})}}))},
+    return {{"dict.plist",
+             kxtools::plistXml(PlistValue::dict(
+                 {{"name", PlistValue::string("a & b\r\n")},
+                  {"count", PlistValue::integerValue(-42)},
+                  {"ratio", PlistValue::realValue(0.25)},
+                  {"on", PlistValue::booleanValue(true)},
+                  {"when", PlistValue::date("2020-01-01T00:00:00Z")},
+                  {"blob", PlistValue::data("\x01\x02")},
+                  {"list", PlistValue::array({PlistValue::string("x"),
+                                              PlistValue::dict({{"k", PlistValue::string("v")}})})}}))},
             {"array.plist", kxtools::plistXml(PlistValue::array({PlistValue::integerValue(0x7fffffff)}))}};
 }
 
 // The game's own store, with the numbers a damaged or crafted one holds at their limits.
 Seeds gameStore() {
     using V = PlistValue;
-    return {{"progress.plist", kxtools::plistXml(V::dict({{"currentLevel", V::integerValue(40)},
-                                                          {"level_01", V::integerValue(3)},
-                                                          {"level_time_02", V::integerValue(2)},
-                                                          {"totalStars", V::integerValue(317)},
-                                                          {"chrtNum", V::integerValue(3)},
-                                                          {"kx4musicVol", V::realValue(0.5)}}))},
-            {"limits.plist",
-             kxtools::plistXml(V::dict({{"totalStars", V::integerValue(2147483647)},
-                                        {"totalEnemies", V::integerValue(-2147483647 - 1)},
-                                        {"kx4_0_rate_events_1.5.02", V::integerValue(2147483647)},
-                                        {"kx4_0_rate_time_1.5.02", V::integerValue(INT64_MIN)},
-                                        {"Krullex4_player_age", V::integerValue(2147483647)},
-                                        {"currentLanguage2", V::integerValue(99)},
-                                        {"kx4soundVol", V::realValue(-3.0)}}))}};
+    return {
+        {"progress.plist", kxtools::plistXml(V::dict({{"currentLevel", V::integerValue(40)},
+                                                      {"level_01", V::integerValue(3)},
+                                                      {"level_time_02", V::integerValue(2)},
+                                                      {"totalStars", V::integerValue(317)},
+                                                      {"chrtNum", V::integerValue(3)},
+                                                      {"kx4musicVol", V::realValue(0.5)}}))},
+        {"limits.plist", kxtools::plistXml(V::dict({{"totalStars", V::integerValue(2147483647)},
+                                                    {"totalEnemies", V::integerValue(-2147483647 - 1)},
+                                                    {"kx4_0_rate_events_1.5.02", V::integerValue(2147483647)},
+                                                    {"kx4_0_rate_time_1.5.02", V::integerValue(INT64_MIN)},
+                                                    {"Krullex4_player_age", V::integerValue(2147483647)},
+                                                    {"currentLanguage2", V::integerValue(99)},
+                                                    {"kx4soundVol", V::realValue(-3.0)}}))}};
 }
 
 Seeds userDefaults() {
-    return {{"legacy.xml", "<?xml version=\"1.0\"?>\n<userDefaultRoot><level>3</level><sound>true</sound>"
-                           "<volume>0.75</volume></userDefaultRoot>\n"},
+    return {{"legacy.xml",
+             "<?xml version=\"1.0\"?>\n<userDefaultRoot><level>3</level><sound>true</sound>"
+             "<volume>0.75</volume></userDefaultRoot>\n"},
             {"store.plist", kxtools::plistXml(PlistValue::dict({{"level", PlistValue::integerValue(7)},
                                                                 {"sound", PlistValue::booleanValue(false)},
                                                                 {"volume", PlistValue::realValue(0.5)}}))}};
@@ -143,13 +148,20 @@ Seeds spriteSheets() {
 
 Seeds particles() {
     std::vector<std::pair<std::string, PlistValue>> effect = {
-        {"maxParticles", PlistValue::integerValue(12)},   {"duration", PlistValue::realValue(-1)},
-        {"particleLifespan", PlistValue::realValue(1)},   {"emitterType", PlistValue::integerValue(0)},
-        {"speed", PlistValue::realValue(50)},             {"angle", PlistValue::realValue(90)},
-        {"startParticleSize", PlistValue::realValue(8)},  {"finishParticleSize", PlistValue::realValue(-1)},
-        {"gravityx", PlistValue::realValue(0)},           {"gravityy", PlistValue::realValue(-10)},
-        {"startColorRed", PlistValue::realValue(1)},      {"startColorAlpha", PlistValue::realValue(1)},
-        {"blendFuncSource", PlistValue::integerValue(1)}, {"blendFuncDestination", PlistValue::integerValue(771)},
+        {"maxParticles", PlistValue::integerValue(12)},
+        {"duration", PlistValue::realValue(-1)},
+        {"particleLifespan", PlistValue::realValue(1)},
+        {"emitterType", PlistValue::integerValue(0)},
+        {"speed", PlistValue::realValue(50)},
+        {"angle", PlistValue::realValue(90)},
+        {"startParticleSize", PlistValue::realValue(8)},
+        {"finishParticleSize", PlistValue::realValue(-1)},
+        {"gravityx", PlistValue::realValue(0)},
+        {"gravityy", PlistValue::realValue(-10)},
+        {"startColorRed", PlistValue::realValue(1)},
+        {"startColorAlpha", PlistValue::realValue(1)},
+        {"blendFuncSource", PlistValue::integerValue(1)},
+        {"blendFuncDestination", PlistValue::integerValue(771)},
         {"textureFileName", PlistValue::string("spark.png")},
         {"textureImageData",
          PlistValue::string(kxtools::base64(kxtools::gzipCompress(kxtools::pngFile(2, 2, gradient(2, 2)))))}};
@@ -165,7 +177,9 @@ Seeds bmFonts() {
     kxtools::BMFont font;
     font.lineHeight = 12;
     font.pages = {"page.png"};
-    font.glyphs = {{32, 0, 0, 0, 0, 0, 0, 3, 0}, {65, 0, 0, 2, 2, 0, 1, 3, 0}, {86, 2, 0, 2, 2, -1, 1, 3, 0},
+    font.glyphs = {{32, 0, 0, 0, 0, 0, 0, 3, 0},
+                   {65, 0, 0, 2, 2, 0, 1, 3, 0},
+                   {86, 2, 0, 2, 2, -1, 1, 3, 0},
                    {87, 0, 2, 2, 2, 0, 0, 4, 0}};
     font.kernings = {{65, 86, -1}, {86, 65, -1}};
     const std::string withPage = kxtools::writeBMFont(font);
@@ -179,13 +193,16 @@ Seeds audioFiles(const std::string& scratch) {
     using kxtools::SoundFileSpec;
     using Container = SoundFileSpec::Container;
     const std::vector<std::pair<std::string, SoundFileSpec>> layouts = {
-        {"mono16.wav", {Container::Wav, 16, 1, 22050}}, {"stereo8.wav", {Container::Wav, 8, 2, 8000}},
-        {"effect.caf", {Container::Caf, 16, 1, 22050}}, {"music.aifc", {Container::Aifc, 16, 2, 11025}},
+        {"mono16.wav", {Container::Wav, 16, 1, 22050}},
+        {"stereo8.wav", {Container::Wav, 8, 2, 8000}},
+        {"effect.caf", {Container::Caf, 16, 1, 22050}},
+        {"music.aifc", {Container::Aifc, 16, 2, 11025}},
         {"deep.aiff", {Container::Aiff, 24, 1, 8000}}};
     Seeds seeds;
     for (const auto& [name, format] : layouts) {
         const std::string path = scratch + "/" + name;
-        kxtools::writeSoundFile(path, format, kxtools::sineWave(32, format.channels, format.sampleRate, 440, 0.5f));
+        kxtools::writeSoundFile(path, format,
+                                kxtools::sineWave(32, format.channels, format.sampleRate, 440, 0.5f));
         seeds.emplace_back(name, readBack(path));
     }
     return seeds;
@@ -194,24 +211,32 @@ Seeds audioFiles(const std::string& scratch) {
 // Level files: the committed fixture level, and a small one with the entries of every reader,
 // each behind the two choice bytes (level number, mode and check-point), with and without a recipe.
 Seeds levelFiles() {
-    const std::string fixture = readBack(std::string(KX_SOURCE_DIR) + "/tests/game/level/fixtures/level_01.xml");
-    const std::string recipe = readBack(std::string(KX_SOURCE_DIR) + "/tests/game/level/fixtures/level_01.recipe");
+    const std::string fixture =
+        readBack(std::string(KX_SOURCE_DIR) + "/tests/game/level/fixtures/level_01.xml");
+    const std::string recipe =
+        readBack(std::string(KX_SOURCE_DIR) + "/tests/game/level/fixtures/level_01.recipe");
     const std::string small =
         "<level><frame x=\"0\" y=\"0\" w=\"1000\" h=\"480\"/>"
-        "<frameLeft x=\"0\" y=\"0\" geom=\"1\" frc=\"0\"><a x=\"0\" y=\"0\"/><a x=\"0\" y=\"480\"/></frameLeft>"
-        "<frameRight x=\"1100\" y=\"0\" geom=\"1\" frc=\"0\"><a x=\"0\" y=\"0\"/><a x=\"0\" y=\"480\"/></frameRight>"
-        "<playerBall x=\"50\" y=\"440\" type=\"2\" den=\"1\" frc=\"0.6\" geom=\"0\"><radius>30</radius></playerBall>"
+        "<frameLeft x=\"0\" y=\"0\" geom=\"1\" frc=\"0\"><a x=\"0\" y=\"0\"/><a x=\"0\" "
+        "y=\"480\"/></frameLeft>"
+        "<frameRight x=\"1100\" y=\"0\" geom=\"1\" frc=\"0\"><a x=\"0\" y=\"0\"/><a x=\"0\" "
+        "y=\"480\"/></frameRight>"
+        "<playerBall x=\"50\" y=\"440\" type=\"2\" den=\"1\" frc=\"0.6\" "
+        "geom=\"0\"><radius>30</radius></playerBall>"
         "<checkPoints><c x=\"18\" y=\"443\"/><c x=\"500\" y=\"440\"/><c x=\"800\" y=\"440\"/></checkPoints>"
         "<viewPoints><v x=\"0\" f=\"0.3\" h=\"240\"/><v x=\"1000\" f=\"0.5\" h=\"200\"/></viewPoints>"
         "<stars><s x=\"200\" y=\"400\"/></stars><precipices><p x=\"0\" y=\"470\" w=\"1000\"/></precipices>"
-        "<ground1 x=\"-10\" y=\"460\" type=\"0\" frc=\"0.6\" geom=\"2\"><p><t x=\"0\" y=\"0\"/><t x=\"1200\" y=\"0\"/>"
+        "<ground1 x=\"-10\" y=\"460\" type=\"0\" frc=\"0.6\" geom=\"2\"><p><t x=\"0\" y=\"0\"/><t x=\"1200\" "
+        "y=\"0\"/>"
         "<t x=\"1200\" y=\"20\"/><t x=\"0\" y=\"20\"/></p></ground1>"
         "<wheel x=\"400\" y=\"300\" type=\"2\" den=\"1\" geom=\"0\"><radius>20</radius></wheel>"
-        "<chain x=\"0\" y=\"0\" geom=\"1\"><a x=\"0\" y=\"0\"/><a x=\"50\" y=\"10\"/><a x=\"90\" y=\"0\"/></chain>"
+        "<chain x=\"0\" y=\"0\" geom=\"1\"><a x=\"0\" y=\"0\"/><a x=\"50\" y=\"10\"/><a x=\"90\" "
+        "y=\"0\"/></chain>"
         "<joints><j id=\"1\" type=\"1\" bA=\"wheel\" bB=\"ground1\" x=\"400\" y=\"300\"/></joints></level>";
     return {{"fixture.bin", std::string("\x00\x00", 2) + fixture},
             {"fixture_recipe.bin", std::string("\x00\x02", 2) + recipe + "%%\n" + fixture},
-            {"small_v2_time.bin", std::string("\x10\x01", 2) + "b ground1\nb wheel\nb chain\njoints\n%%\n" + small},
+            {"small_v2_time.bin",
+             std::string("\x10\x01", 2) + "b ground1\nb wheel\nb chain\njoints\n%%\n" + small},
             {"small_v5.bin", std::string("\x3c\x00", 2) + small}};
 }
 
@@ -221,29 +246,36 @@ Seeds levelNumbers() {
 }
 
 Seeds localizations() {
-    return {{"en.strings", "/* The game's texts */\n\"LEVEL\" = \"Level %02d\";\n\"MEDAL_IMPROVED\" = \"Medal\\nimproved\";\n"
-                           "// a comment\n\"ACH_0001\" = \"First steps\";\n"},
-            {"crlf.strings", "\"LEVEL\" = \"\xd0\xa3\xd1\x80\xd0\xbe\xd0\xb2\xd0\xb5\xd0\xbd\xd1\x8c %02d\";\r\n"
-                             "\"ACH_0001\" = \"\xd8\xa7\xd9\x84\xd8\xae\xd8\xb7\xd9\x88\xd8\xa9\";\r\n"}};
+    return {
+        {"en.strings",
+         "/* The game's texts */\n\"LEVEL\" = \"Level %02d\";\n\"MEDAL_IMPROVED\" = \"Medal\\nimproved\";\n"
+         "// a comment\n\"ACH_0001\" = \"First steps\";\n"},
+        {"crlf.strings",
+         "\"LEVEL\" = \"\xd0\xa3\xd1\x80\xd0\xbe\xd0\xb2\xd0\xb5\xd0\xbd\xd1\x8c %02d\";\r\n"
+         "\"ACH_0001\" = \"\xd8\xa7\xd9\x84\xd8\xae\xd8\xb7\xd9\x88\xd8\xa9\";\r\n"}};
 }
 
 // One seed per file the services read: the selector byte (bit 7: sign the records), then the body.
 Seeds services() {
     auto seed = [](char selector, const char* body) { return std::string(1, selector) + body; };
-    return {{"conf.bin", seed('\x00', "# services\nplayer = Ana\ncloud_directory = /tmp/cloud\nlink_opener = xdg-open\n")},
-            {"cloud.bin", seed('\x81', "currentLevel 12\nlevel_01 3\nlevel_time_01 4500\ntotalStars 40\n")},
-            {"achievements.bin", seed('\x82', "grp.a 50 1\ngrp.b 100 0\n")},
-            {"scores.bin", seed('\x83', "board 12345\nother 7\n")},
-            {"cache.bin", seed('\x84', "grp.c 25.5 1\n")},
-            {"cloud_raw.bin", seed('\x01', "krullex4-cloud 1\nend 0 00000000\n")},
-            {"analytics.bin", seed('\x05', "level_start\nmode\n0\nlevel\n12\n")}};
+    return {
+        {"conf.bin",
+         seed('\x00', "# services\nplayer = Ana\ncloud_directory = /tmp/cloud\nlink_opener = xdg-open\n")},
+        {"cloud.bin", seed('\x81', "currentLevel 12\nlevel_01 3\nlevel_time_01 4500\ntotalStars 40\n")},
+        {"achievements.bin", seed('\x82', "grp.a 50 1\ngrp.b 100 0\n")},
+        {"scores.bin", seed('\x83', "board 12345\nother 7\n")},
+        {"cache.bin", seed('\x84', "grp.c 25.5 1\n")},
+        {"cloud_raw.bin", seed('\x01', "krullex4-cloud 1\nend 0 00000000\n")},
+        {"analytics.bin", seed('\x05', "level_start\nmode\n0\nlevel\n12\n")}};
 }
 
 Seeds replays() {
-    return {{"normal.replay", "krullex4-replay 1\nlevel 3\nmode normal\ncheckpoint 0\nseed 7\nskin 1\ninput\n"
-                              "120 R\n20 RJ\n5 -\n3 LJ\n"},
-            {"time.replay", "# made by hand\r\nkrullex4-replay 1\r\nlevel 75\r\nmode time\r\ncheckpoint 2\r\n"
-                            "seed 4294967295\r\nskin 8\r\ninput\r\n100000000 J\r\n"}};
+    return {{"normal.replay",
+             "krullex4-replay 1\nlevel 3\nmode normal\ncheckpoint 0\nseed 7\nskin 1\ninput\n"
+             "120 R\n20 RJ\n5 -\n3 LJ\n"},
+            {"time.replay",
+             "# made by hand\r\nkrullex4-replay 1\r\nlevel 75\r\nmode time\r\ncheckpoint 2\r\n"
+             "seed 4294967295\r\nskin 8\r\ninput\r\n100000000 J\r\n"}};
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/base/scheduler.h"
+#include "engine/scene/director.h"
 #include "fuzz/fuzz_support.h"
 #include "game/services/analytics_log.h"
 #include "game/services/checked_text_file.h"
@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CloudStore::Values values, again;
             std::string error;
             if (CloudStore::decode(text, &values, &error)) {
-                check(CloudStore::decode(CloudStore::encode(values), &again, &error) && again == values, "cloud");
+                check(CloudStore::decode(CloudStore::encode(values), &again, &error) && again == values,
+                      "cloud");
             }
             CloudStore store(dataDir + "cloud");
             std::filesystem::create_directories(store.directory());
@@ -123,8 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::string text;
             if (which == 2) {
                 text = signedAs(headers.achievements);
-                kxfuzz::writeFile(playerDir + "achievements.txt", reinterpret_cast<const uint8_t*>(text.data()),
-                                  text.size());
+                kxfuzz::writeFile(playerDir + "achievements.txt",
+                                  reinterpret_cast<const uint8_t*>(text.data()), text.size());
             } else if (which == 3) {
                 text = signedAs(headers.scores);
                 kxfuzz::writeFile(playerDir + "scores.txt", reinterpret_cast<const uint8_t*>(text.data()),
@@ -138,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               again.size() == entries.size(),
                           "achievement cache");
                 }
-                kxfuzz::writeFile(dataDir + "CachedAchievements.txt", reinterpret_cast<const uint8_t*>(text.data()),
-                                  text.size());
+                kxfuzz::writeFile(dataDir + "CachedAchievements.txt",
+                                  reinterpret_cast<const uint8_t*>(text.data()), text.size());
             }
             {
                 GameKitHelper helper(settings, dataDir);
@@ -160,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             AnalyticsLog log(path);
             const std::vector<std::string> parts = lines(bytes);
             AnalyticsLog::Parameters parameters;
-            for (size_t i = 0; i + 1 < parts.size() && i < 8; i += 2) parameters.push_back({parts[i], parts[i + 1]});
+            for (size_t i = 0; i + 1 < parts.size() && i < 8; i += 2)
+                parameters.push_back({parts[i], parts[i + 1]});
             log.logEvent(parts.empty() ? "event" : parts[0], parameters);
             log.startTimedEvent("timed", parameters);
             log.endTimedEvent("timed", parameters);

@@ -405,14 +405,15 @@ void rbBatchedContactSolver::WarmStart() {
         const unsigned place = static_cast<unsigned>(m_colorOf[i]);
         const rbContactBatch& b = m_batches[place / kLanes];
         const unsigned lane = place % kLanes;
-        rbWarmStartContact(m_solver->m_velocities, b.indexA[lane], b.indexB[lane], b.mA[lane], b.iA[lane], b.mB[lane],
-                           b.iB[lane], rbVec2(b.normalX[lane], b.normalY[lane]), TwoPoints(b, lane) ? 2 : 1,
-                           [&b, lane](int j, rbVec2* rA, rbVec2* rB, float* normalImpulse, float* tangentImpulse) {
-                               *rA = rbVec2(b.rAx[j][lane], b.rAy[j][lane]);
-                               *rB = rbVec2(b.rBx[j][lane], b.rBy[j][lane]);
-                               *normalImpulse = b.normalImpulse[j][lane];
-                               *tangentImpulse = b.tangentImpulse[j][lane];
-                           });
+        rbWarmStartContact(
+            m_solver->m_velocities, b.indexA[lane], b.indexB[lane], b.mA[lane], b.iA[lane], b.mB[lane],
+            b.iB[lane], rbVec2(b.normalX[lane], b.normalY[lane]), TwoPoints(b, lane) ? 2 : 1,
+            [&b, lane](int j, rbVec2* rA, rbVec2* rB, float* normalImpulse, float* tangentImpulse) {
+                *rA = rbVec2(b.rAx[j][lane], b.rAy[j][lane]);
+                *rB = rbVec2(b.rBx[j][lane], b.rBy[j][lane]);
+                *normalImpulse = b.normalImpulse[j][lane];
+                *tangentImpulse = b.tangentImpulse[j][lane];
+            });
     }
 }
 

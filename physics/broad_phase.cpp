@@ -138,7 +138,8 @@ void rbBroadPhase::CollectMovedPairs() {
 void rbSortPairs(rbPair* pairs, int count, rbPair* scratch) {
     if (count < rb_radixSortMinPairs) {
         // A lambda, unlike a function pointer, lets the comparison be inlined into the sort.
-        std::sort(pairs, pairs + count, [](const rbPair& a, const rbPair& b) { return rbPairLessThan(a, b); });
+        std::sort(pairs, pairs + count,
+                  [](const rbPair& a, const rbPair& b) { return rbPairLessThan(a, b); });
         return;
     }
     // Least significant digit first: the four bytes of the second id, then those of the

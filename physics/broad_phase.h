@@ -147,7 +147,8 @@ bool rbBroadPhase::Offer(T* callback, const rbPair& pair) const {
 
 template <typename T>
 void rbBroadPhase::UpdatePairs(T* callback) {
-    for (int i = 0; i < m_deferredCount; ++i) Append(m_pairBuffer, m_pairCount, m_pairCapacity, m_deferred[i]);
+    for (int i = 0; i < m_deferredCount; ++i)
+        Append(m_pairBuffer, m_pairCount, m_pairCapacity, m_deferred[i]);
     m_deferredCount = 0;
     CollectMovedPairs();
 
@@ -167,7 +168,8 @@ void rbBroadPhase::UpdatePairs(T* callback) {
                m_pairBuffer[i].proxyIdB == pair.proxyIdB) {
             ++i;
         }
-        if (j < m_waitingCount && m_waiting[j].proxyIdA == pair.proxyIdA && m_waiting[j].proxyIdB == pair.proxyIdB) {
+        if (j < m_waitingCount && m_waiting[j].proxyIdA == pair.proxyIdA &&
+            m_waiting[j].proxyIdB == pair.proxyIdB) {
             ++j;
         }
         if (StillOverlaps(pair) && Offer(callback, pair)) {

@@ -65,8 +65,9 @@ rbTransform TransformAt(const rbVec2& c, const rbRot& q, const rbVec2& localCent
 
 }  // namespace
 
-void rbContactSolver::InitializeVelocityConstraint(rbContactVelocityConstraint* vc, float radiusA, float radiusB,
-                                                   const rbVec2& localCenterA, const rbVec2& localCenterB) const {
+void rbContactSolver::InitializeVelocityConstraint(rbContactVelocityConstraint* vc, float radiusA,
+                                                   float radiusB, const rbVec2& localCenterA,
+                                                   const rbVec2& localCenterB) const {
     rbManifold* manifold = m_contacts[vc->contactIndex]->GetManifold();
 
     int indexA = vc->indexA;
@@ -232,7 +233,8 @@ void rbContactSolver::MakeVelocityConstraint(int i, rbContactVelocityConstraint*
     const rbFixture* fixtureA = m_contacts[i]->m_fixtureA;
     const rbFixture* fixtureB = m_contacts[i]->m_fixtureB;
     InitializeVelocityConstraint(vc, fixtureA->m_shape->m_radius, fixtureB->m_shape->m_radius,
-                                 fixtureA->m_body->m_sweep.localCenter, fixtureB->m_body->m_sweep.localCenter);
+                                 fixtureA->m_body->m_sweep.localCenter,
+                                 fixtureB->m_body->m_sweep.localCenter);
 }
 
 rbContactSolver::~rbContactSolver() {
@@ -265,8 +267,8 @@ void rbContactSolver::InitializeVelocityConstraints() {
 void rbContactSolver::WarmStart() {
     for (int i = 0; i < m_count; ++i) {
         const rbContactVelocityConstraint* vc = m_velocityConstraints + i;
-        rbWarmStartContact(m_velocities, vc->indexA, vc->indexB, vc->invMassA, vc->invIA, vc->invMassB, vc->invIB,
-                           vc->normal, vc->pointCount,
+        rbWarmStartContact(m_velocities, vc->indexA, vc->indexB, vc->invMassA, vc->invIA, vc->invMassB,
+                           vc->invIB, vc->normal, vc->pointCount,
                            [vc](int j, rbVec2* rA, rbVec2* rB, float* normalImpulse, float* tangentImpulse) {
                                const rbVelocityConstraintPoint& vcp = vc->points[j];
                                *rA = vcp.rA;

@@ -130,7 +130,8 @@ private:
     template <bool kVelocity, bool kPosition>
     void FillConstraints(int i, rbContactVelocityConstraint* vc, rbContactPositionConstraint* pc) const;
     // Inlined into its loop, as it was written there before it served a second caller.
-    [[gnu::always_inline]] inline void InitializeVelocityConstraint(rbContactVelocityConstraint* vc, float radiusA,
-                                                                    float radiusB, const rbVec2& localCenterA,
+    [[gnu::always_inline]] inline void InitializeVelocityConstraint(rbContactVelocityConstraint* vc,
+                                                                    float radiusA, float radiusB,
+                                                                    const rbVec2& localCenterA,
                                                                     const rbVec2& localCenterB) const;
 };

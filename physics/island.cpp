@@ -167,7 +167,8 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
         for (int j = 0; j < m_jointCount; ++j) {
             if (hinges && hinges->Takes(j)) continue;
             rbJoint* joint = m_joints[j];
-            if (joint->m_type == e_revoluteJoint && static_cast<rbRevoluteJoint*>(joint)->HasPlainVelocityPass()) {
+            if (joint->m_type == e_revoluteJoint &&
+                static_cast<rbRevoluteJoint*>(joint)->HasPlainVelocityPass()) {
                 static_cast<rbRevoluteJoint*>(joint)->SolvePointVelocity(solverData);
             } else {
                 joint->SolveVelocityConstraints(solverData);
@@ -202,7 +203,8 @@ void rbIsland::Solve(const rbTimeStep& step, const rbVec2& gravity, bool allowSl
         for (int j = 0; j < m_jointCount; ++j) {
             rbJoint* joint = m_joints[j];
             bool jointOkay;
-            if (joint->m_type == e_revoluteJoint && static_cast<rbRevoluteJoint*>(joint)->HasPlainPositionPass()) {
+            if (joint->m_type == e_revoluteJoint &&
+                static_cast<rbRevoluteJoint*>(joint)->HasPlainPositionPass()) {
                 jointOkay = static_cast<rbRevoluteJoint*>(joint)->SolvePointPosition(solverData);
             } else {
                 jointOkay = joint->SolvePositionConstraints(solverData);

@@ -97,7 +97,8 @@ int rbStackAllocator::FindKept(int size, int* largest) const {
     int best = -1;
     *largest = -1;
     for (int i = 0; i < m_spillCount; ++i) {
-        if (m_spill[i].capacity >= size && (best < 0 || m_spill[i].capacity < m_spill[best].capacity)) best = i;
+        if (m_spill[i].capacity >= size && (best < 0 || m_spill[i].capacity < m_spill[best].capacity))
+            best = i;
         if (*largest < 0 || m_spill[i].capacity > m_spill[*largest].capacity) *largest = i;
     }
     return best;

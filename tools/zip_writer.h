@@ -22,6 +22,7 @@ struct ZipEntry {
 void writeZip(const std::string& path, const std::vector<ZipEntry>& entries);
 // The same, with `centralExtraField` as the extra field of every entry's central-directory
 // record (at most 65535 bytes), as archivers that record file attributes there write them.
-void writeZip(const std::string& path, const std::vector<ZipEntry>& entries, const std::string& centralExtraField);
+void writeZip(const std::string& path, const std::vector<ZipEntry>& entries,
+              const std::string& centralExtraField);
 
 }  // namespace kxtools

@@ -4,8 +4,8 @@
 #include "engine/base/data_visitor.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/base/integer.h"
-#include "engine/base/string.h"
 #include "engine/base/log.h"
+#include "engine/base/string.h"
 
 namespace gx {
 

@@ -1,9 +1,9 @@
 #include "engine/base/object.h"
 
+#include <cctype>
+
 #include "engine/base/autorelease_pool.h"
 #include "engine/base/data_visitor.h"
-
-#include <cctype>
 
 namespace gx {
 

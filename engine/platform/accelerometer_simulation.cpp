@@ -14,9 +14,9 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/base/log.h"
 #include "engine/platform/accelerometer_dispatcher.h"
 #include "engine/platform/device.h"
-#include "engine/base/log.h"
 
 namespace gx {
 

@@ -1,7 +1,7 @@
 #include "engine/platform/app_lifecycle.h"
 
-#include "engine/scene/director.h"
 #include "engine/platform/application.h"
+#include "engine/scene/director.h"
 
 namespace gx {
 

@@ -4,10 +4,10 @@
 #include <thread>
 
 #include "engine/base/files/user_default.h"
-#include "engine/scene/director.h"
 #include "engine/platform/accelerometer_simulation.h"
 #include "engine/platform/audio/audio_manager.h"
 #include "engine/platform/eagl_view.h"
+#include "engine/scene/director.h"
 
 namespace gx {
 

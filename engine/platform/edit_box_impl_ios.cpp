@@ -1,11 +1,11 @@
 // The edit box's platform half.
 #include "engine/platform/edit_box_impl_ios.h"
 
-#include "engine/scene/director.h"
 #include "engine/base/scheduler.h"
 #include "engine/platform/eagl_view.h"
 #include "engine/platform/edit_box_host.h"
 #include "engine/platform/edit_box_ui_text_field.h"
+#include "engine/scene/director.h"
 
 namespace gx {
 

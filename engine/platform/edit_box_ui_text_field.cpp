@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/base/input/text_input_dispatcher.h"
+#include "engine/base/log.h"
 #include "engine/base/text_utils.h"
 #include "engine/platform/eagl_view.h"
 #include "engine/platform/egl_view.h"
-#include "engine/base/log.h"
 #include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/render/draw_primitives.h"
 #include "engine/scene/render/gl_matrix.h"

@@ -2,11 +2,11 @@
 // onExit removes it, and the setters act at once only while the layer runs.
 #include "engine/scene/layer.h"
 
-#include "engine/scene/director.h"
 #include "engine/base/input/accelerometer.h"
 #include "engine/base/input/keypad_dispatcher.h"
 #include "engine/base/input/touch_dispatcher.h"
 #include "engine/base/script_engine_manager.h"
+#include "engine/scene/director.h"
 
 namespace gx {
 

@@ -2,10 +2,10 @@
 // release over an item.
 #include "engine/scene/menu.h"
 
-#include "engine/scene/director.h"
 #include "engine/base/input/touch.h"
 #include "engine/base/input/touch_dispatcher.h"
 #include "engine/base/log.h"
+#include "engine/scene/director.h"
 #include "engine/scene/menu_item.h"
 
 namespace gx {

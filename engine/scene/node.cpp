@@ -6,14 +6,14 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/scene/camera.h"
-#include "engine/scene/director.h"
 #include "engine/base/input/touch.h"
-#include "engine/base/scheduler.h"
 #include "engine/base/log.h"
+#include "engine/base/scheduler.h"
 #include "engine/scene/actions/action.h"
 #include "engine/scene/actions/action_manager.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/component_container.h"
+#include "engine/scene/director.h"
 #include "engine/scene/grid_base.h"
 #include "engine/scene/render/gl_matrix.h"
 #include "engine/scene/render/gl_program.h"

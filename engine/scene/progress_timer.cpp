@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "engine/scene/director.h"
 #include "engine/base/log.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/shader_cache.h"

@@ -2,12 +2,12 @@
 // to the director once the animation has ended.
 #include "engine/scene/transition_scene.h"
 
-#include "engine/scene/camera.h"
-#include "engine/scene/director.h"
 #include "engine/base/input/touch_dispatcher.h"
 #include "engine/base/log.h"
 #include "engine/scene/actions/action.h"
 #include "engine/scene/actions/action_manager.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/director.h"
 
 namespace gx {
 

@@ -1,12 +1,12 @@
 // Slide-in transitions from the top and from the bottom.
 #include "engine/scene/transition_slide_in.h"
 
-#include "engine/scene/director.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/action_instant.h"
 #include "engine/scene/actions/action_interval.h"
 #include "engine/scene/actions/action_motion.h"
 #include "engine/scene/actions/create_action.h"
+#include "engine/scene/director.h"
 
 namespace gx {
 

@@ -247,7 +247,8 @@ void Level::createCheckPoints() {
             if (volume <= 3) {
                 leftLimitX = p.x - 80;
                 frameLeftBody->SetTransform(
-                    rbVec2((leftLimitX - frame.origin.x) / kPointsPerMetre, frameLeftBody->GetPosition().y), 0.0f);
+                    rbVec2((leftLimitX - frame.origin.x) / kPointsPerMetre, frameLeftBody->GetPosition().y),
+                    0.0f);
             }
         }
         ++i;
@@ -389,7 +390,8 @@ rbBody* Level::createBody(const std::string& mapName) {
     const int geom = attrInt(e, "geom");
     if (geom == 0) {
         rbCircleShape circle;
-        circle.m_radius = static_cast<float>(std::atof(childText(e, "radius").c_str()) * 1.6 / kPointsPerMetre * 0.5);
+        circle.m_radius =
+            static_cast<float>(std::atof(childText(e, "radius").c_str()) * 1.6 / kPointsPerMetre * 0.5);
         fd.shape = &circle;
         body->CreateFixture(&fd);
     } else if (geom == 1) {
@@ -460,7 +462,8 @@ void Level::shiftBodyForWideScreen(rbBody* body) {
     if (levelNumber != 60 || !(width_ / height_ > kWideScreen) || !body) return;
     const float d = (1.0f - kWideScreen / (width_ / height_)) * height_ * 0.5f / kPointsPerMetre;
     const rbVec2 p = body->GetPosition();
-    body->SetTransform(rbVec2(p.x, p.y < height_ * 0.5f / kPointsPerMetre ? p.y + d : p.y - d), body->GetAngle());
+    body->SetTransform(rbVec2(p.x, p.y < height_ * 0.5f / kPointsPerMetre ? p.y + d : p.y - d),
+                       body->GetAngle());
 }
 
 void Level::setBodyNode(rbBody* body, gx::GxNode* node) {

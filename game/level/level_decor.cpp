@@ -278,7 +278,8 @@ void Level::drawJointLines() {
     for (rbJoint* j = world->GetJointList(); j; j = j->GetNext()) {
         if (j->GetType() != e_ropeJoint && j->GetType() != e_distanceJoint) continue;
         const rbVec2 a = j->GetAnchorA(), b = j->GetAnchorB();
-        const gx::GxPoint from(a.x * kPointsPerMetre, a.y * kPointsPerMetre), to(b.x * kPointsPerMetre, b.y * kPointsPerMetre);
+        const gx::GxPoint from(a.x * kPointsPerMetre, a.y * kPointsPerMetre),
+            to(b.x * kPointsPerMetre, b.y * kPointsPerMetre);
         gx::gxDrawLineWidth(5 * s);
         gx::gxDrawColor4B(140, 129, 91, 255);
         gx::gxDrawLine(from, to);

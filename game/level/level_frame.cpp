@@ -106,8 +106,8 @@ void Level::teleportBall() {
     if (player->node) {
         const rbVec2 t = winTeleport->GetPosition();
         player->node->runAction(gx::GxSpawn::create(
-            gx::GxMoveTo::create(1.0f, gx::GxPoint(t.x * kPointsPerMetre, t.y * kPointsPerMetre)), gx::GxRotateBy::create(1.0f, 540),
-            gx::GxScaleTo::create(1.0f, 0.0f), nullptr));
+            gx::GxMoveTo::create(1.0f, gx::GxPoint(t.x * kPointsPerMetre, t.y * kPointsPerMetre)),
+            gx::GxRotateBy::create(1.0f, 540), gx::GxScaleTo::create(1.0f, 0.0f), nullptr));
     }
     runAfter(1.1f, &Level::winAfterTeleport);
 }
@@ -158,7 +158,8 @@ void Level::stepWorld(float dt) {
         auto* node = static_cast<gx::GxNode*>(b->GetUserData());
         if (!node) continue;
         if (b->GetType() != rb_staticBody) syncNodeWithBody(node, b);
-        if (auto* object = dynamic_cast<gx::GxNode*>(node->getUserObject()); object && !heldBodies_.count(b)) {
+        if (auto* object = dynamic_cast<gx::GxNode*>(node->getUserObject());
+            object && !heldBodies_.count(b)) {
             object->retain();  // an object may end its own node in its update
             object->update(dt);
             object->release();

@@ -7,9 +7,9 @@
 
 #include "engine/base/scheduler.h"
 #include "engine/scene/director.h"
+#include "engine/scene/scene.h"
 #include "game/core/game.h"
 #include "game/core/game_tables.h"
-#include "engine/scene/scene.h"
 #include "game/level/level.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
@@ -190,7 +190,8 @@ RunOutcome LevelRunner::run(const Replay& replay) {
     out.kills = s.bankedKills + level->kills;
     out.medal = medalOf(*level, s);
     if (out.won && s.mode == kModeTimeAttack) {
-        out.timeMedal = Game::timeMedalForTime(s.levelTime, kTargetTimes[static_cast<size_t>(replay.level - 1)]);
+        out.timeMedal =
+            Game::timeMedalForTime(s.levelTime, kTargetTimes[static_cast<size_t>(replay.level - 1)]);
     }
     out.checkPoint = s.checkPoint;
     out.health = level->player ? level->player->health : 0.0f;

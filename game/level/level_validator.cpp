@@ -120,7 +120,8 @@ std::string numberText(double v) {
 
 // "" when the value is usable, else the rule it breaks.
 std::string numberFault(const char* kind, const NumberRule& rule, double v, const char* text) {
-    const std::string subject = std::string(kind) + " \"" + rule.name + (rule.name == kDelayRule.name ? "...\"" : "\"");
+    const std::string subject =
+        std::string(kind) + " \"" + rule.name + (rule.name == kDelayRule.name ? "...\"" : "\"");
     if (!std::isfinite(v)) return subject + " is not a usable number (\"" + text + "\")";
     if (v < rule.min || v > rule.max) {
         return subject + " (" + rule.what + ") is " + numberText(v) + ", outside the sane range " +
@@ -134,7 +135,8 @@ std::vector<Point> polygonPoints(const pugi::xml_node& polygon) {
     std::vector<Point> pts;
     for (pugi::xml_node p = polygon.first_child(); p; p = p.next_sibling()) {
         if (p.type() != pugi::node_element) continue;
-        pts.push_back({1.6 * attrFloat(p, "x") / kPointsPerMetre, -1.6 * attrFloat(p, "y") / kPointsPerMetre});
+        pts.push_back(
+            {1.6 * attrFloat(p, "x") / kPointsPerMetre, -1.6 * attrFloat(p, "y") / kPointsPerMetre});
     }
     return {pts.rbegin(), pts.rend()};
 }
@@ -404,7 +406,8 @@ std::vector<LevelFileProblem> LevelValidator::check(const pugi::xml_node& root,
         if (!root.child(name.c_str())) {
             out.push_back({name, "entry the level uses is missing"});
         } else if (!found) {
-            out.push_back({name, "moves on a prismatic joint (type 2) whose \"bA\" is this entry, and none is listed"});
+            out.push_back(
+                {name, "moves on a prismatic joint (type 2) whose \"bA\" is this entry, and none is listed"});
         }
     }
     for (const std::string& name : needs.conveyors) {

@@ -2,10 +2,10 @@
 
 #include <map>
 
+#include "game/objects/bosses/boss_kinds.h"
+#include "game/objects/enemy_kinds.h"
 #include "game/objects/machinery_kinds.h"
 #include "game/objects/scenery_kinds.h"
-#include "game/objects/enemy_kinds.h"
-#include "game/objects/bosses/boss_kinds.h"
 
 namespace {
 

@@ -97,7 +97,8 @@ bool Replay::parse(const std::string& text, Replay* out, std::string* error) {
             // overflow it together.
             totalFrames += frames;
             if (totalFrames > kMaxReplayFrames) {
-                return fail(error, number, "the input is longer than " + std::to_string(kMaxReplayFrames) + " frames");
+                return fail(error, number,
+                            "the input is longer than " + std::to_string(kMaxReplayFrames) + " frames");
             }
             ControlState state;
             if (keys != "-") {

@@ -1,6 +1,6 @@
 // Level 1: a meadow with a rope bridge over a pond and a crate to climb a bank.
-#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_1.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Level 2: a crate to push under a high ledge, and the first roll box.
-#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_1.h"
 
 namespace {
 

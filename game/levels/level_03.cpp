@@ -1,6 +1,6 @@
 // Level 3: a stone ball to roll into a gap, two roll boxes and a pond.
-#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_1.h"
 
 namespace {
 

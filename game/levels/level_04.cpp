@@ -1,8 +1,8 @@
 // Level 4: a see-saw plane, a cart on two wheels, a short bridge and stone ball.
 #include <cmath>
 
-#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_1.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Level 5: a motor plane that turns two gears back and forth as it travels.
-#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_1.h"
 
 namespace {
 

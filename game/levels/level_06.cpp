@@ -1,6 +1,6 @@
 // Level 6: a lift wound up and down a cliff by a motor gear, pausing at either end.
-#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_1.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Level 7: a key that drops into a hole to open the way, roll boxes and the first ram box.
-#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_1.h"
 
 namespace {
 

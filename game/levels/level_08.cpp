@@ -1,6 +1,6 @@
 // Level 8: a mill whose paddle lowers a plane into a bridge, a hammer and a ram box's patrol.
-#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_1.h"
 #include "game/objects/taran_box.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Level 9: boxes to stack, a cross that turns, and a plane to jump from.
-#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_1.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Level 10: a flowing stream with a water mill, swings and a basket on a rope bridge.
-#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_1.h"
 #include "game/objects/player.h"
 #include "physics/circle_shape.h"
 #include "physics/fixture.h"

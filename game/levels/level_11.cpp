@@ -1,6 +1,6 @@
 // Level 11: a long bank with boxes to carry over a pond, ramps and a far-side ledge.
-#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_1.h"
 #include "game/objects/player.h"
 
 namespace {

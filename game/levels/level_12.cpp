@@ -1,6 +1,6 @@
 // Level 12: a stone ball to roll down onto a see-saw, floating logs and a ram box.
-#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_1.h"
 #include "game/objects/player.h"
 #include "game/objects/taran_box.h"
 

@@ -1,6 +1,6 @@
 // Level 13: a cross turned by the ball drives a bridge sideways; a box that drops late.
-#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_1.h"
 #include "game/objects/player.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Level 14: a springboard, a cart on wheels, pedestals and the way to the first boss.
-#include "game/levels/volume_1.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_1.h"
 #include "game/objects/player.h"
 
 namespace {

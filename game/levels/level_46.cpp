@@ -1,6 +1,6 @@
 // Level 46: a first walk through the station: a rolling box on the way to the teleport.
-#include "game/levels/volume_4.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_4.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Level 47: two fixed laser lines to slip past.
-#include "game/levels/volume_4.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_4.h"
 
 namespace {
 

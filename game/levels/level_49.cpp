@@ -1,9 +1,9 @@
 // Level 49: two turners, three laser lines and three moving platforms; a resting box that should
 // stay where it is.
-#include "game/levels/volume_4.h"
 #include "game/levels/level_helpers.h"
-#include "game/objects/laser_turner.h"
+#include "game/levels/volume_4.h"
 #include "game/objects/game_object.h"
+#include "game/objects/laser_turner.h"
 #include "game/objects/player.h"
 
 namespace {
@@ -36,7 +36,8 @@ public:
             }
         }
         if (triangle2_ && triangle2_->switchedOff) cameraLowered = true;
-        if (cameraLowered && player && player->node && player->node->getPosition().y > 3150) cameraRaised = true;
+        if (cameraLowered && player && player->node && player->node->getPosition().y > 3150)
+            cameraRaised = true;
     }
 
 private:

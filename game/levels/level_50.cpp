@@ -1,6 +1,6 @@
 // Level 50: a short fall through eight laser lines under a weaker pull.
-#include "game/levels/volume_4.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_4.h"
 #include "physics/world.h"
 
 namespace {
@@ -8,8 +8,9 @@ namespace {
 class Level_50 : public Level {
 public:
     explicit Level_50(int n)
-        : Level(n, volume4Needs(n, {}, {"laser_1", "laser_2", "laser_3", "laser_4", "laser_5", "laser_6", "laser_7",
-                                     "laser_8"})) {
+        : Level(n, volume4Needs(n, {},
+                                {"laser_1", "laser_2", "laser_3", "laser_4", "laser_5", "laser_6", "laser_7",
+                                 "laser_8"})) {
         // Only the world's pull changes: `gravity` keeps 13, so a gravity pad restores the full pull.
         world->SetGravity(rbVec2(0.0f, -9.0f));
         if (rbBody* ball = playerBody()) ball->m_linearDamping = 0.4f;

@@ -1,6 +1,6 @@
 // Level 52: three turners, each with its laser line, and two alien boxes.
-#include "game/levels/volume_4.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_4.h"
 #include "game/objects/player.h"
 
 namespace {

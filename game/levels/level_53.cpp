@@ -1,12 +1,15 @@
 // Level 53: moving platforms across a field of laser lines, guarded by boxes.
-#include "game/levels/volume_4.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_4.h"
 
 namespace {
 
 class Level_53 : public Level {
 public:
-    explicit Level_53(int n) : Level(n, volume4Needs(n, {"plat1", "plat2", "plat3", "static1", "static2", "static3", "alien1", "alien2"}, {"laser_1", "laser_2", "laser_3", "laser_4", "laser_5", "laser_6", "laser_7"})) {
+    explicit Level_53(int n)
+        : Level(n, volume4Needs(
+                       n, {"plat1", "plat2", "plat3", "static1", "static2", "static3", "alien1", "alien2"},
+                       {"laser_1", "laser_2", "laser_3", "laser_4", "laser_5", "laser_6", "laser_7"})) {
         for (const char* name : {"plat1", "plat2", "plat3"}) createObject("MovePlatform", name);
         for (int i = 1; i <= 7; ++i) createObject("LaserLine", "laser_" + std::to_string(i));
         for (const char* name : {"static1", "static2", "static3"}) createRollBox(name);

@@ -1,9 +1,9 @@
 // Level 54: three turners that act as one over a laser line, a fourth that opens the exit's
 // line and lights the sign, a moving platform whose direction depends on the check-point, and
 // two alien boxes.
-#include "game/levels/volume_4.h"
-#include "game/levels/level_helpers.h"
 #include "engine/scene/render/sprite.h"
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_4.h"
 #include "game/objects/laser_turner.h"
 #include "game/objects/move_platform.h"
 #include "game/objects/player.h"
@@ -14,14 +14,16 @@ namespace {
 class Level_54 : public Level {
 public:
     explicit Level_54(int n)
-        : Level(n, volume4Needs(n, {"alien1", "alien2", "plat1", "triangle1", "triangle2", "triangle3", "triangle4",
-                                 "exitLabel"},
+        : Level(n, volume4Needs(n,
+                                {"alien1", "alien2", "plat1", "triangle1", "triangle2", "triangle3",
+                                 "triangle4", "exitLabel"},
                                 {"laser_1", "laser_2"})) {
         createAlienBox("alien1");
         createAlienBox("alien2");
         plat1_ = dynamic_cast<MovePlatform*>(createObject("MovePlatform", "plat1"));
         for (int i = 0; i < 3; ++i)
-            triangles_[i] = dynamic_cast<LaserTurner*>(createObject("LaserTurner", "triangle" + std::to_string(i + 1)));
+            triangles_[i] =
+                dynamic_cast<LaserTurner*>(createObject("LaserTurner", "triangle" + std::to_string(i + 1)));
         createObject("LaserLine", "laser_1", triangles_[0]);
         syncTurners();
         triangle4_ = dynamic_cast<LaserTurner*>(createObject("LaserTurner", "triangle4"));
@@ -72,7 +74,8 @@ public:
         }
         if (triangles_[0] && triangles_[0]->node) {
             for (int i = 1; i < 3; ++i)
-                if (triangles_[i] && triangles_[i]->node) triangles_[i]->node->setVisible(triangles_[0]->node->isVisible());
+                if (triangles_[i] && triangles_[i]->node)
+                    triangles_[i]->node->setVisible(triangles_[0]->node->isVisible());
         }
     }
 

@@ -1,6 +1,6 @@
 // Level 55: a climb built from the level file alone.
-#include "game/levels/volume_4.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_4.h"
 #include "game/objects/player.h"
 
 namespace {

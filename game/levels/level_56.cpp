@@ -1,6 +1,6 @@
 // Level 56: one turner opens the way through a laser line.
-#include "game/levels/volume_4.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_4.h"
 
 namespace {
 

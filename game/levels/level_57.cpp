@@ -1,6 +1,6 @@
 // Level 57: a level of the file alone; on screens wider than 16:9 its playfield is trimmed.
-#include "game/levels/volume_4.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_4.h"
 
 namespace {
 

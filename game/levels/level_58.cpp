@@ -1,7 +1,7 @@
 // Level 58: gravity pads turn the world upside down; the arrow sign and the alien boxes turn with it.
-#include "game/levels/volume_4.h"
-#include "game/levels/level_helpers.h"
 #include "engine/scene/render/sprite.h"
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_4.h"
 #include "game/objects/game_object.h"
 #include "physics/world.h"
 

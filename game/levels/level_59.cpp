@@ -1,8 +1,8 @@
 // Level 59: the last way to the boss, past four laser lines; the boss sign lights when the
 // turner's line is off.
-#include "game/levels/volume_4.h"
-#include "game/levels/level_helpers.h"
 #include "engine/scene/render/sprite.h"
+#include "game/levels/level_helpers.h"
+#include "game/levels/volume_4.h"
 #include "game/objects/laser_turner.h"
 #include "game/objects/player.h"
 
@@ -11,7 +11,8 @@ namespace {
 class Level_59 : public Level {
 public:
     explicit Level_59(int n)
-        : Level(n, volume4Needs(n, {"triangle1", "bossLabel"}, {"laser_1", "laser_2", "laser_3", "laser_4"})) {
+        : Level(n,
+                volume4Needs(n, {"triangle1", "bossLabel"}, {"laser_1", "laser_2", "laser_3", "laser_4"})) {
         for (int i = 1; i <= 3; ++i) createObject("LaserLine", "laser_" + std::to_string(i));
         triangle1_ = dynamic_cast<LaserTurner*>(createObject("LaserTurner", "triangle1"));
         createObject("LaserLine", "laser_4", triangle1_);

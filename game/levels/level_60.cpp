@@ -1,12 +1,13 @@
 // Level 60: the boss of the station. The boss builds its laser lines and gravity pads itself.
-#include "game/levels/volume_4.h"
 #include "game/levels/level_helpers.h"
+#include "game/levels/volume_4.h"
 
 namespace {
 
 class Level_60 : public Level {
 public:
-    explicit Level_60(int n) : Level(n, volume4Needs(n, {"bossBox", "grav_1", "grav_2"}, {"laser_1", "laser_2"})) {
+    explicit Level_60(int n)
+        : Level(n, volume4Needs(n, {"bossBox", "grav_1", "grav_2"}, {"laser_1", "laser_2"})) {
         boss = createBossBox(4);
         createJoints();
     }

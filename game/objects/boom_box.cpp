@@ -115,8 +115,8 @@ void BoomBox::burst() {
             const float theta = static_cast<float>(i) * step + kPi;
             rbBodyDef def;
             def.type = rb_dynamicBody;
-            def.position =
-                rbVec2((at.x + 16.0f * std::cos(theta)) / kPointsPerMetre, (at.y - 16.0f * std::sin(theta)) / kPointsPerMetre);
+            def.position = rbVec2((at.x + 16.0f * std::cos(theta)) / kPointsPerMetre,
+                                  (at.y - 16.0f * std::sin(theta)) / kPointsPerMetre);
             def.angle = kPi / 2.0f - static_cast<float>(i) * step;
             rbBody* thorn = level->world->CreateBody(&def);
             if (!thorn) continue;

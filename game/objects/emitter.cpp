@@ -44,7 +44,8 @@ rbBody* createBulletBody(Level& level, gx::GxNode* bullet, float angle, float s,
                          uint16_t maskBits) {
     rbBodyDef def;
     def.type = rb_dynamicBody;
-    def.position = rbVec2(bullet->getPosition().x / kPointsPerMetre, bullet->getPosition().y / kPointsPerMetre);
+    def.position =
+        rbVec2(bullet->getPosition().x / kPointsPerMetre, bullet->getPosition().y / kPointsPerMetre);
     def.angle = angle;
     rbBody* b = level.world->CreateBody(&def);
     if (!b) return nullptr;

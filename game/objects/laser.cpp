@@ -86,8 +86,10 @@ void Laser::update(float dt) {
     const float c = std::cos(angle * kDegrees), s = std::sin(angle * kDegrees);
     const gx::GxPoint near(72 * c, 72 * s);
     const gx::GxPoint far(2 * W * c, 2 * W * s);
-    const rbVec2 rayStart = rbMul(body->GetTransform(), rbVec2(40 * c / kPointsPerMetre, 40 * s / kPointsPerMetre));
-    const rbVec2 rayEnd = rbMul(body->GetTransform(), rbVec2(far.x / kPointsPerMetre, far.y / kPointsPerMetre));
+    const rbVec2 rayStart =
+        rbMul(body->GetTransform(), rbVec2(40 * c / kPointsPerMetre, 40 * s / kPointsPerMetre));
+    const rbVec2 rayEnd =
+        rbMul(body->GetTransform(), rbVec2(far.x / kPointsPerMetre, far.y / kPointsPerMetre));
     on = !switchObject || !switchObject->switchPressed();
     bool hit = false;
     float splashAngle = 0.0f;

@@ -55,7 +55,8 @@ void LaserWheel::update(float dt) {
             const float a = static_cast<float>(i) * 1.5707964f;
             const float c = std::cos(a), s = std::sin(a);
             const gx::GxPoint far(W * c, W * s);
-            const rbVec2 rayEnd = rbMul(body->GetTransform(), rbVec2(far.x / kPointsPerMetre, far.y / kPointsPerMetre));
+            const rbVec2 rayEnd =
+                rbMul(body->GetTransform(), rbVec2(far.x / kPointsPerMetre, far.y / kPointsPerMetre));
             beamStarts[i] = gx::GxPoint(72 * c, 72 * s);
             beamEnds[i] = far;
             const BeamHit h = castBeam(level->world, body->GetPosition(), rayEnd);

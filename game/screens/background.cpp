@@ -111,7 +111,8 @@ void trimBands(gx::GxSprite* sprite) {
 
     gx::GxSpriteFrame* middle = gx::GxSpriteFrame::createWithTexture(
         texture,
-        gx::GxRect(pixels.origin.x, pixels.origin.y + top, pixels.size.width, pixels.size.height - top - bottomBand),
+        gx::GxRect(pixels.origin.x, pixels.origin.y + top, pixels.size.width,
+                   pixels.size.height - top - bottomBand),
         false,
         gx::GxPoint(frame->getOffsetInPixels().x, frame->getOffsetInPixels().y + (bottomBand - top) / 2.0f),
         frame->getOriginalSizeInPixels());

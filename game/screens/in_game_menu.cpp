@@ -144,7 +144,8 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
     if (gx::GxMenuItemSprite* off = game->createMenuButton("soundOff")) soundToggle->addSubItem(off);
     if (gx::GxMenuItemSprite* on = game->createMenuButton("soundOn")) soundToggle->addSubItem(on);
     // A toggle made empty shows no entry until one is chosen, so both states are chosen.
-    soundToggle->setSelectedIndex(gxaudio::AudioEngine::sharedEngine()->getBackgroundMusicVolume() > 0 ? 1 : 0);
+    soundToggle->setSelectedIndex(gxaudio::AudioEngine::sharedEngine()->getBackgroundMusicVolume() > 0 ? 1
+                                                                                                       : 0);
     placeItem(soundToggle, W / 2 + 50, H / 2);
     soundToggle->setScale(0.8f);
     soundToggle->setTag(4103);
@@ -490,10 +491,9 @@ void InGameMenu::showBanner(const char* key) {
     }
     banner->setPosition(gx::GxPoint(W, H - 100));
     hudLayer->addChild(banner);
-    banner->runAction(gx::GxSequence::create(gx::GxMoveTo::create(0.25f, gx::GxPoint(W - B - n, H - 100)),
-                                             gx::GxDelayTime::create(2.0f),
-                                             gx::GxMoveTo::create(0.25f, gx::GxPoint(W, H - 100)),
-                                             gx::GxRemoveSelf::create(true), nullptr));
+    banner->runAction(gx::GxSequence::create(
+        gx::GxMoveTo::create(0.25f, gx::GxPoint(W - B - n, H - 100)), gx::GxDelayTime::create(2.0f),
+        gx::GxMoveTo::create(0.25f, gx::GxPoint(W, H - 100)), gx::GxRemoveSelf::create(true), nullptr));
     if (std::string(key) != "NEW_BALL_LABEL" && popupDelay_ < 3.0f) popupDelay_ = 3.0f;
 }
 

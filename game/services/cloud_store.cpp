@@ -63,7 +63,8 @@ const std::vector<std::string>& CloudStore::keys() {
 bool CloudStore::range(const std::string& key, int64_t* min, int64_t* max) {
     int level = 0;
     const bool progress = key == "currentLevel" || levelNumber(key, "level_", &level) ||
-                          levelNumber(key, "level_time_", &level) || key == "totalStars" || key == "totalEnemies";
+                          levelNumber(key, "level_time_", &level) || key == "totalStars" ||
+                          key == "totalEnemies";
     stored::Range r{};
     if (!progress || !stored::rangeOf(key, &r)) return false;
     *min = r.low;

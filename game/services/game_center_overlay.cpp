@@ -1,16 +1,16 @@
 #include "game/services/game_center_overlay.h"
 
+#include <SDL_keycode.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include <SDL_keycode.h>
-
-#include <cmath>
-
 #include "engine/base/input/touch.h"
 #include "engine/extensions/scale9_sprite.h"
+#include "engine/platform/game_controller.h"
 #include "engine/scene/director.h"
 #include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/render/sprite.h"
@@ -19,7 +19,6 @@
 #include "game/core/game.h"
 #include "game/core/game_tables.h"
 #include "game/core/localization.h"
-#include "engine/platform/game_controller.h"
 #include "game/services/game_kit_helper.h"
 
 namespace {
@@ -138,7 +137,8 @@ void GameCenterOverlay::buildAchievements(const GameKitHelper& helper, const gx:
         const char* id = kAchievementIds[static_cast<size_t>(n - 1)];
         double percent = 0;
         auto found = helper.achievements().find(id);
-        if (found != helper.achievements().end()) percent = std::clamp(found->second.percentComplete, 0.0, 100.0);
+        if (found != helper.achievements().end())
+            percent = std::clamp(found->second.percentComplete, 0.0, 100.0);
         char key[16], percentText[16], picture[16];
         std::snprintf(key, sizeof key, "ACH_%04d", n);
         std::snprintf(percentText, sizeof percentText, "%.0f%%", percent);
@@ -160,8 +160,7 @@ void GameCenterOverlay::buildAchievements(const GameKitHelper& helper, const gx:
             row->addChild(art);
         }
         const float textX = rtl ? listArea_.size.width - icon - 20 * H / 768 : icon + 20 * H / 768;
-        if (gx::GxLabelTTF* label =
-                fittedLabel(name, font, 34 * H / 768, nameW, gx::gxColor3B{51, 51, 51})) {
+        if (gx::GxLabelTTF* label = fittedLabel(name, font, 34 * H / 768, nameW, gx::gxColor3B{51, 51, 51})) {
             label->setAnchorPoint(gx::GxPoint(rtl ? 1.0f : 0.0f, 0.5f));
             label->setPosition(gx::GxPoint(textX, mid + 8 * H / 768));
             row->addChild(label);
@@ -180,9 +179,9 @@ void GameCenterOverlay::buildAchievements(const GameKitHelper& helper, const gx:
                 row->addChild(fill);
             }
         }
-        if (gx::GxLabelTTF* pct = fittedLabel(percentText, font, 34 * H / 768, percentW,
-                                              percent >= 100 ? gx::gxColor3B{47, 143, 58}
-                                                             : gx::gxColor3B{102, 102, 102})) {
+        if (gx::GxLabelTTF* pct =
+                fittedLabel(percentText, font, 34 * H / 768, percentW,
+                            percent >= 100 ? gx::gxColor3B{47, 143, 58} : gx::gxColor3B{102, 102, 102})) {
             pct->setAnchorPoint(gx::GxPoint(rtl ? 0.0f : 1.0f, 0.5f));
             pct->setPosition(gx::GxPoint(rtl ? 0 : listArea_.size.width, mid));
             row->addChild(pct);
@@ -236,7 +235,8 @@ void GameCenterOverlay::scrollRows(int rows) {
 
 bool GameCenterOverlay::handleKey(int sdlKeycode) {
     if (!shown) return false;
-    const int page = shown->rowHeight_ > 0 ? static_cast<int>(shown->listArea_.size.height / shown->rowHeight_) : 1;
+    const int page =
+        shown->rowHeight_ > 0 ? static_cast<int>(shown->listArea_.size.height / shown->rowHeight_) : 1;
     switch (sdlKeycode) {
         case SDLK_ESCAPE:
         case SDLK_RETURN:

@@ -65,8 +65,8 @@ TEST(BatchedContactSolverTest, BatchesShareNoMovingBody) {
             scene.AddCircle(rb_dynamicBody, rbVec2(0.0f, 10.0f), 2.0f);
             for (int i = 0; i < c.hubSpokes; ++i) {
                 float angle = 2.0f * 3.14159265f * i / c.hubSpokes;
-                scene.AddCircle(rb_dynamicBody, rbVec2(0.0f, 10.0f) + 2.25f * rbVec2(std::cos(angle), std::sin(angle)),
-                                0.3f);
+                scene.AddCircle(rb_dynamicBody,
+                                rbVec2(0.0f, 10.0f) + 2.25f * rbVec2(std::cos(angle), std::sin(angle)), 0.3f);
             }
         }
         scene.world->Step(0.0f, 8, 3);  // finds and updates the contacts without moving anything
@@ -112,9 +112,10 @@ TEST(BatchedContactSolverTest, IndependentConstraintsMatchTheSequentialSolverExa
             float x = 4.0f * i;
             rbBody* floor = scene.AddBox(rb_staticBody, rbVec2(x, -0.5f), 1.8f, 0.5f, 0.0f, 0.1f * i);
             floor->m_conveyorSpeed = i % 4 == 3 ? 1.5f : 0.0f;
-            rbBody* body = i % 3 == 2 ? scene.AddCircle(rb_dynamicBody, rbVec2(x, 0.6f + 0.1f * i), 0.5f, 1.0f, 0.4f)
-                                      : scene.AddBox(rb_dynamicBody, rbVec2(x, 0.6f + 0.1f * i), 0.5f, 0.3f,
-                                                     1.0f + 0.2f * i, 0.1f * i, 0.0f, 0.15f * (i % 5) - 0.3f);
+            rbBody* body = i % 3 == 2
+                               ? scene.AddCircle(rb_dynamicBody, rbVec2(x, 0.6f + 0.1f * i), 0.5f, 1.0f, 0.4f)
+                               : scene.AddBox(rb_dynamicBody, rbVec2(x, 0.6f + 0.1f * i), 0.5f, 0.3f,
+                                              1.0f + 0.2f * i, 0.1f * i, 0.0f, 0.15f * (i % 5) - 0.3f);
             body->SetLinearVelocity(rbVec2(0.5f * (i % 4) - 0.7f, -1.0f));
             body->SetAngularVelocity(0.3f * (i % 3) - 0.3f);
             if (!bodies.empty()) {
@@ -128,9 +129,9 @@ TEST(BatchedContactSolverTest, IndependentConstraintsMatchTheSequentialSolverExa
         for (int step = 0; step < 60; ++step) {
             scene.Step();
             for (rbBody* b : bodies) {
-                state.insert(state.end(), {b->GetPosition().x, b->GetPosition().y, b->GetAngle(),
-                                           b->GetLinearVelocity().x, b->GetLinearVelocity().y,
-                                           b->GetAngularVelocity()});
+                state.insert(state.end(),
+                             {b->GetPosition().x, b->GetPosition().y, b->GetAngle(), b->GetLinearVelocity().x,
+                              b->GetLinearVelocity().y, b->GetAngularVelocity()});
             }
         }
         state.insert(state.end(), impulses.begin(), impulses.end());
@@ -174,7 +175,8 @@ TEST(BatchedContactSolverTest, ConstraintsMadeOneAtATimeMatchStoredOnes) {
                 m->points[j].tangentImpulse = 0.01f * float(k) - 0.02f * float(j);
             }
         }
-        while (cutIndex < island.contacts.size() && island.contacts[cutIndex]->GetManifold()->pointCount != 2) {
+        while (cutIndex < island.contacts.size() &&
+               island.contacts[cutIndex]->GetManifold()->pointCount != 2) {
             ++cutIndex;
         }
         ASSERT_LT(cutIndex, island.contacts.size());
@@ -198,7 +200,8 @@ TEST(BatchedContactSolverTest, ConstraintsMadeOneAtATimeMatchStoredOnes) {
         const int bodyCount = static_cast<int>(island.bodies.size());
         Outcome out;
         if (made) {
-            rbBatchedContactSolver batched(island.contacts.data(), count, bodyCount, island.contactDef.allocator);
+            rbBatchedContactSolver batched(island.contacts.data(), count, bodyCount,
+                                           island.contactDef.allocator);
             island.contactDef.unstoredVelocityConstraints = true;
             rbContactSolver solver(&island.contactDef);
             EXPECT_EQ(solver.m_velocityConstraints, nullptr);
@@ -216,13 +219,16 @@ TEST(BatchedContactSolverTest, ConstraintsMadeOneAtATimeMatchStoredOnes) {
             for (int i = 0; i < 8; ++i) batched.SolveVelocityConstraints();
             batched.StoreImpulses();
             solver.StoreImpulses();
-            for (int i = 0; i < count; ++i) out.pointCounts.push_back(solver.m_velocityConstraints[i].pointCount);
+            for (int i = 0; i < count; ++i)
+                out.pointCounts.push_back(solver.m_velocityConstraints[i].pointCount);
         }
-        for (const rbVelocity& v : island.velocities) out.values.insert(out.values.end(), {v.v.x, v.v.y, v.w});
+        for (const rbVelocity& v : island.velocities)
+            out.values.insert(out.values.end(), {v.v.x, v.v.y, v.w});
         for (rbContact* c : island.contacts) {
             const rbManifold* m = c->GetManifold();
             for (int j = 0; j < m->pointCount; ++j) {
-                out.values.insert(out.values.end(), {m->points[j].normalImpulse, m->points[j].tangentImpulse});
+                out.values.insert(out.values.end(),
+                                  {m->points[j].normalImpulse, m->points[j].tangentImpulse});
             }
         }
         EXPECT_EQ(island.contactDef.allocator->GetEntryCount(), 0);

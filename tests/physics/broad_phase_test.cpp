@@ -232,9 +232,9 @@ TEST(BroadPhase, PairSortMatchesTheComparisonSort) {
         int32_t largestId;
         int distinctFirstIds;  // 0: any
     };
-    const Case cases[] = {{0, 10, 0},         {1, 10, 0},       {127, 4000, 0},    {128, 4000, 0},
-                          {600, 200, 0},      {3000, 4095, 0},  {3000, 4095, 3},   {5000, 70000, 0},
-                          {2000, 2147483647, 0}, {1000, 5, 0}};
+    const Case cases[] = {
+        {0, 10, 0},      {1, 10, 0},      {127, 4000, 0},   {128, 4000, 0},        {600, 200, 0},
+        {3000, 4095, 0}, {3000, 4095, 3}, {5000, 70000, 0}, {2000, 2147483647, 0}, {1000, 5, 0}};
     std::mt19937 random(7);
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.count << " pairs, ids up to " << c.largestId);

@@ -129,17 +129,22 @@ TEST(DynamicTree, QueryBoxTestAnswersAsTheOverlapTest) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const rbAABB query = Box(0, 0, 1, 1);
     const rbAABB nodes[] = {
-        Box(2, 0, 3, 1),     Box(-3, 0, -2, 1),  Box(0, 2, 1, 3),    Box(0, -3, 1, -2),   // apart on each side
-        Box(1, 0, 2, 1),     Box(-1, -1, 0, 0),  Box(1, 1, 2, 2),    Box(0.25f, 0.25f, 0.5f, 0.5f),
-        Box(-5, -5, 5, 5),   Box(1, 1, 0, 0),    Box(0.5f, 2, 0.6f, -1), Box(-0.0f, -0.0f, 0, 0),
-        Box(nan, 0, 1, 1),   Box(0, 0, nan, nan), Box(1.0000001f, 0, 2, 1), Box(-2, 0.5f, -0.0f, 0.6f),
+        Box(2, 0, 3, 1),          Box(-3, 0, -2, 1),
+        Box(0, 2, 1, 3),          Box(0, -3, 1, -2),  // apart on each side
+        Box(1, 0, 2, 1),          Box(-1, -1, 0, 0),
+        Box(1, 1, 2, 2),          Box(0.25f, 0.25f, 0.5f, 0.5f),
+        Box(-5, -5, 5, 5),        Box(1, 1, 0, 0),
+        Box(0.5f, 2, 0.6f, -1),   Box(-0.0f, -0.0f, 0, 0),
+        Box(nan, 0, 1, 1),        Box(0, 0, nan, nan),
+        Box(1.0000001f, 0, 2, 1), Box(-2, 0.5f, -0.0f, 0.6f),
     };
     for (const rbAABB& node : nodes) {
-        for (const rbAABB& box : {query, Box(-0.0f, 0, 0, 1), Box(nan, nan, nan, nan), Box(0.5f, 0.5f, 0.5f, 0.5f)}) {
+        for (const rbAABB& box :
+             {query, Box(-0.0f, 0, 0, 1), Box(nan, nan, nan, nan), Box(0.5f, 0.5f, 0.5f, 0.5f)}) {
             EXPECT_EQ(rbQueryBox(box).Overlaps(node), rbTestOverlap(node, box))
-                << "node (" << node.lowerBound.x << ", " << node.lowerBound.y << ", " << node.upperBound.x << ", "
-                << node.upperBound.y << ") box (" << box.lowerBound.x << ", " << box.lowerBound.y << ", "
-                << box.upperBound.x << ", " << box.upperBound.y << ")";
+                << "node (" << node.lowerBound.x << ", " << node.lowerBound.y << ", " << node.upperBound.x
+                << ", " << node.upperBound.y << ") box (" << box.lowerBound.x << ", " << box.lowerBound.y
+                << ", " << box.upperBound.x << ", " << box.upperBound.y << ")";
         }
     }
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/autorelease_pool.h"
-#include "engine/base/scheduler.h"
 #include "engine/base/configuration.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/base/files/user_default.h"
@@ -11,6 +10,7 @@
 #include "engine/base/input/text_input_dispatcher.h"
 #include "engine/base/log.h"
 #include "engine/base/notification_center.h"
+#include "engine/base/scheduler.h"
 #include "engine/base/text_utils.h"
 #include "engine/platform/accelerometer_dispatcher.h"
 #include "engine/platform/application.h"

@@ -13,11 +13,15 @@
 //
 // ASAN_OPTIONS given at run time override these defaults flag by flag.
 extern "C" const char* __asan_default_options();
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
 
 // Under an X server, SDL's X11 backend asks D-Bus (through libdbus) about the session; libdbus
 // keeps its connection data until the process ends and never frees it, which the leak checker
 // reports as one 1 KB leak at every exit. Only allocations with libdbus on their stack are
 // excused; every other leak is still reported and still fails the run.
 extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}

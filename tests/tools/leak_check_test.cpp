@@ -1,9 +1,8 @@
 // The leak checker must survive what Mesa's shader compiler does to dynamic TLS: a module loaded
 // with dlopen whose thread-local block lands 16 bytes into a page. That used to crash the
 // checker's tracer at exit in GL tests (see tests/support/sanitizer_options.cpp).
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>

@@ -155,8 +155,8 @@ std::vector<uint8_t> OffscreenGl::readTopDown() const {
     std::vector<uint8_t> out(rows.size());
     const size_t stride = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y) {
-        std::memcpy(&out[static_cast<size_t>(y) * stride], &rows[static_cast<size_t>(height_ - 1 - y) * stride],
-                    stride);
+        std::memcpy(&out[static_cast<size_t>(y) * stride],
+                    &rows[static_cast<size_t>(height_ - 1 - y) * stride], stride);
     }
     return out;
 }

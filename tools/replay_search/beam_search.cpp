@@ -37,7 +37,8 @@ struct Candidate {
 std::vector<std::vector<SegmentRun>> segmentsOf(int frames) {
     const uint8_t L = 1, R = 2, J = 4;
     std::vector<std::vector<SegmentRun>> out;
-    for (uint8_t keys : {R, uint8_t(R | J), L, uint8_t(L | J), uint8_t(0), J}) out.push_back({{frames, keys}});
+    for (uint8_t keys : {R, uint8_t(R | J), L, uint8_t(L | J), uint8_t(0), J})
+        out.push_back({{frames, keys}});
     const int tap = std::min(3, frames - 1);
     for (uint8_t keys : {R, L, uint8_t(0)}) {
         out.push_back({{tap, uint8_t(keys | J)}, {frames - tap, keys}});
@@ -112,7 +113,8 @@ public:
         }
         bossFight_ = root.bossFight != 0;
         const int segmentFrames = options_.segmentFrames;
-        const int stallFrames = bossFight_ ? std::max(options_.stallFrames, kBossStallFrames) : options_.stallFrames;
+        const int stallFrames =
+            bossFight_ ? std::max(options_.stallFrames, kBossStallFrames) : options_.stallFrames;
         const int stallWindow = std::max(2, (stallFrames + segmentFrames - 1) / segmentFrames);
         freshWindow_ = std::max(2, (60 + segmentFrames - 1) / segmentFrames);
 
@@ -126,7 +128,7 @@ public:
         float best = -std::numeric_limits<float>::infinity();
         int bestGeneration = 0;
         int lastFresh = 0;
-        int attempt = 0;  // widened searches since the search last passed a stall point
+        int attempt = 0;     // widened searches since the search last passed a stall point
         bool spent = false;  // the last of them stalled too: the normal beam goes on from there
         float stuckAt = -std::numeric_limits<float>::infinity();
         const auto segments = segmentsOf(segmentFrames);
@@ -162,11 +164,13 @@ public:
                 Candidate& c = candidates_[static_cast<size_t>(id)];
                 const Report& r = c.report;
                 if (r.status == kCrashed) ++crashed;
-                if (r.status == kWon && reachesGoal(r) && (!winner || r.frame < winner->report.frame)) winner = &c;
+                if (r.status == kWon && reachesGoal(r) && (!winner || r.frame < winner->report.frame))
+                    winner = &c;
                 if (r.status == kAlive) alive.push_back(id);
             }
             if (crashed > 0) {
-                result.message = std::to_string(crashed) + " simulations crashed in generation " + std::to_string(generation);
+                result.message = std::to_string(crashed) + " simulations crashed in generation " +
+                                 std::to_string(generation);
                 return result;
             }
             if (winner) {
@@ -237,7 +241,8 @@ public:
                 double cpu = 0;
                 for (int id : born) cpu += candidates_[static_cast<size_t>(id)].report.cpuSeconds;
                 std::fprintf(stderr,
-                             "generation %d: frame %d, %zu alive, %zu kept%s, best progress %.1f at (%.0f, %.0f) cp %d, "
+                             "generation %d: frame %d, %zu alive, %zu kept%s, best progress %.1f at (%.0f, "
+                             "%.0f) cp %d, "
                              "%.1f ms processor time per candidate\n",
                              generation, front.frame, alive.size(), beam.size(), widened ? " (widened)" : "",
                              static_cast<double>(front.progress), static_cast<double>(front.x),
@@ -261,12 +266,13 @@ public:
                 widened ? generation - lastFresh >= stallWindow : generation - bestGeneration >= stallWindow;
             if (stall.empty() && stalled && widened && attempt >= options_.retries) {
                 spent = true;
-                if (options_.verbose) std::fprintf(stderr, "the widened search stalled too: going on with the normal beam\n");
+                if (options_.verbose)
+                    std::fprintf(stderr, "the widened search stalled too: going on with the normal beam\n");
             }
             if (stall.empty() && stalled && attempt < options_.retries) {
                 char text[120];
-                std::snprintf(text, sizeof text, "progress stalled at %.1f by frame %d", static_cast<double>(best),
-                              generation * segmentFrames);
+                std::snprintf(text, sizeof text, "progress stalled at %.1f by frame %d",
+                              static_cast<double>(best), generation * segmentFrames);
                 stall = text;
             }
             if (stall.empty()) continue;
@@ -277,7 +283,8 @@ public:
                 // The states kept in the last moments before every run was lost were doomed (they
                 // overshot, or waited where they were bound to fall): the retry ranks them last.
                 for (int g = std::max(sectionStart + 1, generation - freshWindow_); g < generation; ++g) {
-                    for (int id : kept[static_cast<size_t>(g)]) doomed_.insert(candidates_[static_cast<size_t>(id)].report.hash);
+                    for (int id : kept[static_cast<size_t>(g)])
+                        doomed_.insert(candidates_[static_cast<size_t>(id)].report.hash);
                 }
             }
             for (int id : beam) closeCandidate(candidates_[static_cast<size_t>(id)]);
@@ -291,8 +298,8 @@ public:
             best = -std::numeric_limits<float>::infinity();
             bestGeneration = lastFresh = generation;
             if (options_.verbose) {
-                std::fprintf(stderr, "%s: searching again from generation %d, beam %d\n", stall.c_str(), generation,
-                             options_.beamWidth * (4 << (attempt - 1)));
+                std::fprintf(stderr, "%s: searching again from generation %d, beam %d\n", stall.c_str(),
+                             generation, options_.beamWidth * (4 << (attempt - 1)));
             }
         }
     }
@@ -345,11 +352,14 @@ private:
         std::vector<int> out;
         auto cellOf = [widened](const Report& r) {
             return std::make_tuple(r.checkPoint, static_cast<int>(std::floor(r.x / 12.0f)),
-                                   static_cast<int>(std::floor(r.y / 12.0f)), static_cast<int>(std::lround(r.vx)),
+                                   static_cast<int>(std::floor(r.y / 12.0f)),
+                                   static_cast<int>(std::lround(r.vx)),
                                    static_cast<int>(std::lround(r.vy / 2.0f)), widened ? r.objects : 0);
         };
         // A state is taken once, and only into a cell no better state holds.
-        auto taken = [&](const Report& r) { return states.count(r.hash) != 0 || cells.count(cellOf(r)) != 0; };
+        auto taken = [&](const Report& r) {
+            return states.count(r.hash) != 0 || cells.count(cellOf(r)) != 0;
+        };
         auto take = [&](int id, const Report& r) {
             states.insert(r.hash);
             cells.insert(cellOf(r));
@@ -361,8 +371,9 @@ private:
             for (int id : alive) {
                 if (static_cast<int>(niches.size()) >= 2 * width) break;
                 const Report& r = candidates_[static_cast<size_t>(id)].report;
-                const auto niche = std::make_tuple(r.checkPoint, static_cast<int>(std::floor(r.x / kNicheWidth)),
-                                                   static_cast<int>(std::floor(r.y / kNicheHeight)));
+                const auto niche =
+                    std::make_tuple(r.checkPoint, static_cast<int>(std::floor(r.x / kNicheWidth)),
+                                    static_cast<int>(std::floor(r.y / kNicheHeight)));
                 if (niches.count(niche) || taken(r)) continue;
                 niches.insert(niche);
                 take(id, r);
@@ -431,8 +442,10 @@ private:
                 command.op = kExpand;
                 command.id = c.id;
                 command.runCount = static_cast<int32_t>(std::min<size_t>(c.segment.size(), kMaxSegmentRuns));
-                for (int i = 0; i < command.runCount; ++i) command.runs[i] = c.segment[static_cast<size_t>(i)];
-                if (!sendAll(candidates_[static_cast<size_t>(c.host)].fd, &command, commandSize(command.runCount))) {
+                for (int i = 0; i < command.runCount; ++i)
+                    command.runs[i] = c.segment[static_cast<size_t>(i)];
+                if (!sendAll(candidates_[static_cast<size_t>(c.host)].fd, &command,
+                             commandSize(command.runCount))) {
                     return false;
                 }
                 ++inFlight_;
@@ -463,7 +476,8 @@ private:
                 if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
                 Report r;
                 if (::recv(polls[i].fd, &r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) return false;
-                if (r.kind != kChildDied || r.id < 0 || r.id >= static_cast<int>(candidates_.size())) continue;
+                if (r.kind != kChildDied || r.id < 0 || r.id >= static_cast<int>(candidates_.size()))
+                    continue;
                 Candidate& c = candidates_[static_cast<size_t>(r.id)];
                 if (c.reported) continue;
                 c.report = r;

@@ -26,12 +26,12 @@
 namespace search {
 
 struct SearchOptions {
-    int jobs = 4;          // segments played at the same time
-    int beamWidth = 6;     // states kept per generation
+    int jobs = 4;       // segments played at the same time
+    int beamWidth = 6;  // states kept per generation
     int segmentFrames = 15;
-    int maxFrames = 0;     // give up after this many frames (0: from the level's target time)
-    int retries = 2;       // wider searches of a section where the search stalled
-    int stallFrames = 240; // no better progress for this long is a stall
+    int maxFrames = 0;      // give up after this many frames (0: from the level's target time)
+    int retries = 2;        // wider searches of a section where the search stalled
+    int stallFrames = 240;  // no better progress for this long is a stall
     bool verbose = false;
 };
 

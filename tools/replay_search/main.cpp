@@ -2,16 +2,18 @@
 //
 //   krullex4_search --level N [--mode normal|time] [--checkpoint C] [--seed S] [--skin K]
 //                   [--levels DIR] [--recipe FILE] [--bundle DIR] [-j N] [--beam W]
-//                   [--segment FRAMES] [--max-frames F] [--retries R] [--try REPLAY]... [--verbose] --out FILE
+//                   [--segment FRAMES] [--max-frames F] [--retries R] [--try REPLAY]... [--verbose] --out
+//                   FILE
 //
 // Normal mode looks for a run that passes every check-point after C and wins; time attack for a
 // win with a time medal of at least 1. The search is a beam over short held-input segments
 // (see beam_search.h); its result depends only on these arguments, so a replay is made again by
 // the same command when its level changes. Where the beam stalls (a dead end the greedy beam ran
 // into) the section is searched again up to R times (default 2), each time wider. The replay
-// found is played once more from a fresh build before it is written. --try first plays the input of an existing replay (a level's
-// replay from before a change, or its normal-mode replay for time attack) with this header, and
-// writes it without searching when it reaches the goal. Exit status: 0 written, 1 nothing found, 2 bad arguments or setup.
+// found is played once more from a fresh build before it is written. --try first plays the input of an
+// existing replay (a level's replay from before a change, or its normal-mode replay for time attack) with
+// this header, and writes it without searching when it reaches the goal. Exit status: 0 written, 1 nothing
+// found, 2 bad arguments or setup.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,11 +30,12 @@
 namespace {
 
 int usage(const char* program) {
-    std::fprintf(stderr,
-                 "usage: %s --level N [--mode normal|time] [--checkpoint C] [--seed S] [--skin K] [--levels DIR] "
-                 "[--recipe FILE] [--bundle DIR] [-j N] [--beam W] [--segment FRAMES] [--max-frames F] "
-                 "[--retries R] [--try REPLAY]... [--verbose] --out FILE\n",
-                 program);
+    std::fprintf(
+        stderr,
+        "usage: %s --level N [--mode normal|time] [--checkpoint C] [--seed S] [--skin K] [--levels DIR] "
+        "[--recipe FILE] [--bundle DIR] [-j N] [--beam W] [--segment FRAMES] [--max-frames F] "
+        "[--retries R] [--try REPLAY]... [--verbose] --out FILE\n",
+        program);
     return 2;
 }
 
@@ -65,7 +68,8 @@ bool verify(const search::SimulationSetup& setup, const Replay& replay, std::str
     }
     ::close(pipeFds[1]);
     char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) report->append(buffer, static_cast<size_t>(n));
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        report->append(buffer, static_cast<size_t>(n));
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -106,7 +110,8 @@ int main(int argc, char** argv) {
             header.level = static_cast<int>(v);
             haveLevel = true;
         } else if (arg == "--mode") {
-            if (!value || (std::string(value) != "normal" && std::string(value) != "time")) return usage(argv[0]);
+            if (!value || (std::string(value) != "normal" && std::string(value) != "time"))
+                return usage(argv[0]);
             header.mode = std::string(value) == "time" ? 1 : 0;
             ++i;
         } else if (arg == "--checkpoint") {
@@ -177,13 +182,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const search::SearchResult result = search::beamSearch(header, options, [&setup, &header](const std::string& socket) {
-        search::runRootSimulation(setup, header, socket);
-    });
+    const search::SearchResult result = search::beamSearch(
+        header, options,
+        [&setup, &header](const std::string& socket) { search::runRootSimulation(setup, header, socket); });
     std::printf("%d generations, %ld candidates\n", result.generations, result.candidates);
     if (!result.found) {
-        std::fprintf(stderr, "level %d (%s): nothing found: %s\n", header.level, header.mode == 1 ? "time" : "normal",
-                     result.message.c_str());
+        std::fprintf(stderr, "level %d (%s): nothing found: %s\n", header.level,
+                     header.mode == 1 ? "time" : "normal", result.message.c_str());
         return 1;
     }
     std::printf("%s\n", result.message.c_str());
@@ -191,7 +196,8 @@ int main(int argc, char** argv) {
     const bool verified = verify(setup, result.replay, &report);
     std::fputs(report.c_str(), stdout);
     if (report.find("\nmissing names 0\n") == std::string::npos) {
-        std::fprintf(stderr, "level %d: names the level looked up are missing (listed above)\n", header.level);
+        std::fprintf(stderr, "level %d: names the level looked up are missing (listed above)\n",
+                     header.level);
     }
     if (!verified) {
         std::fprintf(stderr, "level %d: the replay found does not win when played again\n", header.level);

@@ -24,9 +24,9 @@
 #include "game/objects/player.h"
 #include "physics/body.h"
 #include "physics/world.h"
+#include "tools/offscreen_gl/offscreen_gl.h"
 #include "tools/replay_search/search_protocol.h"
 #include "tools/runner/level_bundle.h"
-#include "tools/offscreen_gl/offscreen_gl.h"
 
 namespace search {
 
@@ -250,14 +250,16 @@ float progressOf(Level& level) {
         // And unhurt: three blows lose the ball; one blow to the boss is worth more than one to
         // the ball.
         const float left = level.frame.origin.x, right = left + level.frame.size.width;
-        const float bossX = std::min(std::max(level.boss->node->getPosition().x, left + 64.0f), right - 64.0f);
+        const float bossX =
+            std::min(std::max(level.boss->node->getPosition().x, left + 64.0f), right - 64.0f);
         float away = std::fabs(p.x - bossX);
         if (const auto* bossBox = dynamic_cast<const BossBox*>(level.boss)) {
             const bool tired = bossBox->mood == 2 && bossBox->timer > 0;
             const bool bombs = bossBox->bossNumber == 3 && bossBox->state == 3;
             if (!tired && !bombs) away = std::fabs(away - kBossJumpAway);
             // Boss 4 away from the room closes its two laser lines in on the middle: stay there.
-            if (bossBox->bossNumber == 4 && bossBox->state == 8) away = std::fabs(p.x - bossBox->screenWidth() / 2);
+            if (bossBox->bossNumber == 4 && bossBox->state == 8)
+                away = std::fabs(p.x - bossBox->screenWidth() / 2);
         }
         // Some bosses take no blow until the boxes they send are beaten: each kill counts too.
         const int kills = level.session().bankedKills + level.kills;
@@ -286,7 +288,9 @@ bool runLevel(const SimulationSetup& setup, BundleReplayHost& host, RunOptions o
     gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(1024, 768));
     useLevelBundle(setup.bundle);
     host.levelDirectory = setup.levelDirectory;
-    options.makeLevel = [&setup](int n) { return makeRunnerLevel(n, setup.useRecipe ? &setup.recipe : nullptr); };
+    options.makeLevel = [&setup](int n) {
+        return makeRunnerLevel(n, setup.useRecipe ? &setup.recipe : nullptr);
+    };
     LevelRunner runner(host, options);
     *out = runner.run(replay);
     return true;
@@ -333,7 +337,9 @@ bool playReplay(const SimulationSetup& setup, const Replay& replay, RunOutcome* 
                 std::string* error) {
     BundleReplayHost host;
     RunOptions options;
-    options.afterBuild = [checkPoints](Level& level) { *checkPoints = static_cast<int>(level.checkPoints.size()); };
+    options.afterBuild = [checkPoints](Level& level) {
+        *checkPoints = static_cast<int>(level.checkPoints.size());
+    };
     return runLevel(setup, host, options, replay, out, error);
 }
 

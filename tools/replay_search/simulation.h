@@ -15,7 +15,7 @@ struct SimulationSetup {
     std::string bundle;          // resource bundle directory; empty: $KRULLEX4_RESOURCES
     bool useRecipe = false;      // build a generic level from the recipe (a fixture level)
     LevelRecipe recipe;
-    bool quiet = true;           // the engine's log lines of the simulations go nowhere
+    bool quiet = true;  // the engine's log lines of the simulations go nowhere
 };
 
 // How far a run has come, higher is better: check-points passed, the boss's lost health (and in a
@@ -26,7 +26,8 @@ float progressOf(Level& level);
 
 // Builds the level the header names (level, mode, check-point, seed, skin; its input is ignored)
 // and serves the coordinator on the named socket until told to stop. Never returns.
-[[noreturn]] void runRootSimulation(const SimulationSetup& setup, const Replay& header, const std::string& socket);
+[[noreturn]] void runRootSimulation(const SimulationSetup& setup, const Replay& header,
+                                    const std::string& socket);
 
 // Plays a replay from a fresh build of its level, with the number of check-points the level
 // has; false with a message when the setup fails.

@@ -26,8 +26,8 @@
 
 #include "engine/scene/director.h"
 #include "game/level/generic_level.h"
-#include "game/level/level_runner.h"
 #include "game/level/level.h"
+#include "game/level/level_runner.h"
 #include "game/level/level_scene.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
@@ -41,11 +41,12 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
 int usage(const char* program) {
-    std::fprintf(stderr,
-                 "usage: %s [--levels DIR] [--recipe FILE] [--retries N] [--png FRAME,... --png-dir DIR] "
-                 "[--overview FILE] [--hashes] [--trace N [--watch NAME]] [--hold ENTRY]... [--stall SECONDS] "
-                 "[--expect won|lost] REPLAY\n",
-                 program);
+    std::fprintf(
+        stderr,
+        "usage: %s [--levels DIR] [--recipe FILE] [--retries N] [--png FRAME,... --png-dir DIR] "
+        "[--overview FILE] [--hashes] [--trace N [--watch NAME]] [--hold ENTRY]... [--stall SECONDS] "
+        "[--expect won|lost] REPLAY\n",
+        program);
     return 2;
 }
 

@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int kLevels = 75;
-constexpr double kRowWidth = 1024;   // the picture's width in a row
-constexpr double kLabelWidth = 72;   // the number's column
+constexpr double kRowWidth = 1024;  // the picture's width in a row
+constexpr double kLabelWidth = 72;  // the number's column
 constexpr double kGap = 6;
 
 }  // namespace
@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
     }
     double total = kGap;
     for (double h : heights) total += h + kGap;
-    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kLabelWidth + kRowWidth + kGap),
-                                                        static_cast<int>(total + 0.5));
+    cairo_surface_t* sheet = cairo_image_surface_create(
+        CAIRO_FORMAT_RGB24, static_cast<int>(kLabelWidth + kRowWidth + kGap), static_cast<int>(total + 0.5));
     cairo_t* cr = cairo_create(sheet);
     cairo_set_source_rgb(cr, 0.06, 0.07, 0.09);
     cairo_paint(cr);

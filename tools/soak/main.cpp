@@ -61,9 +61,9 @@ struct Event {
 const struct {
     SDL_Keycode key;
     const char* name;
-} kKeys[] = {{SDLK_LEFT, "left"},   {SDLK_RIGHT, "right"},   {SDLK_UP, "up"},   {SDLK_DOWN, "down"},
-             {SDLK_a, "a"},         {SDLK_d, "d"},           {SDLK_SPACE, "space"}, {SDLK_RETURN, "return"},
-             {SDLK_ESCAPE, "escape"}};
+} kKeys[] = {{SDLK_LEFT, "left"},   {SDLK_RIGHT, "right"},   {SDLK_UP, "up"},
+             {SDLK_DOWN, "down"},   {SDLK_a, "a"},           {SDLK_d, "d"},
+             {SDLK_SPACE, "space"}, {SDLK_RETURN, "return"}, {SDLK_ESCAPE, "escape"}};
 
 const char* keyName(SDL_Keycode key) {
     for (const auto& k : kKeys)
@@ -210,7 +210,7 @@ public:
         if (roll < 50 && !buttons.empty()) {
             clickOn(buttons[pick(static_cast<int>(buttons.size()))], &e);
         } else if (roll < 70) {
-            static const SDL_Keycode kMenuKeys[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP,   SDLK_DOWN,
+            static const SDL_Keycode kMenuKeys[] = {SDLK_LEFT,   SDLK_RIGHT,  SDLK_UP,   SDLK_DOWN,
                                                     SDLK_RETURN, SDLK_ESCAPE, SDLK_SPACE};
             e.kind = Event::Key;
             e.key = kMenuKeys[pick(7)];
@@ -302,7 +302,8 @@ private:
         if (auto* item = dynamic_cast<gx::GxMenuItem*>(node)) {
             if (item->isEnabled()) {
                 const gx::GxSize size = item->getContentSize();
-                const gx::GxPoint design = item->convertToWorldSpace(gx::GxPoint(size.width / 2, size.height / 2));
+                const gx::GxPoint design =
+                    item->convertToWorldSpace(gx::GxPoint(size.width / 2, size.height / 2));
                 const gx::GxPoint window = designToWindow(design);
                 if (window.x >= 0 && window.x < kWindowWide && window.y >= 0 && window.y < kWindowHigh)
                     points->push_back(window);
@@ -421,7 +422,8 @@ int main(int argc, char** argv) {
             std::getline(fields, rest);
             Event e;
             if (!parse(rest, &e)) {
-                std::fprintf(stderr, "%s: %s: not an event: \"%s\"\n", argv[0], replayPath.c_str(), line.c_str());
+                std::fprintf(stderr, "%s: %s: not an event: \"%s\"\n", argv[0], replayPath.c_str(),
+                             line.c_str());
                 return 2;
             }
             replay.push_back(e);
@@ -435,7 +437,8 @@ int main(int argc, char** argv) {
     const std::string home = dataDir + "/krullex4";
     const std::string cloud = dataDir + "/cloud";
     if (std::system(("mkdir -p '" + home + "' '" + cloud + "'").c_str()) != 0 ||
-        !writeText(home + "/services.conf", "player = Soak\ncloud_directory = " + cloud + "\nlink_opener = true\n")) {
+        !writeText(home + "/services.conf",
+                   "player = Soak\ncloud_directory = " + cloud + "\nlink_opener = true\n")) {
         std::fprintf(stderr, "%s: cannot prepare %s\n", argv[0], dataDir.c_str());
         return 2;
     }
@@ -451,7 +454,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     signal(SIGALRM, onHang);
-    gx::gxSetTimeSource([] { return gx::GxTimeValue{g_micros / 1000000, static_cast<int32_t>(g_micros % 1000000)}; });
+    gx::gxSetTimeSource([] {
+        return gx::GxTimeValue{g_micros / 1000000, static_cast<int32_t>(g_micros % 1000000)};
+    });
 
     gx::EAGLView* surface = gx::EAGLView::create("Krullex4", kWindowWide, kWindowHigh);
     if (!surface) return 1;
@@ -482,8 +487,8 @@ int main(int argc, char** argv) {
             player.play(e);
         }
         std::printf("krullex4_soak: %d events, %u frames; events per screen:", g_event, g_frame);
-        static const char* const kNames[16] = {"none",  "menu",    "options", "select", "level", "video",
-                                                "progress", "credits", "skins", "9", "10", "alert"};
+        static const char* const kNames[16] = {"none",     "menu",    "options", "select", "level", "video",
+                                               "progress", "credits", "skins",   "9",      "10",    "alert"};
         for (int s = 0; s < 16; ++s)
             if (screens[s] > 0) std::printf(" %s %d", kNames[s] ? kNames[s] : "?", screens[s]);
         std::printf("\n");

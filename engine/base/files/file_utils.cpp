@@ -13,8 +13,8 @@
 #include "engine/base/files/file_utils_linux.h"
 #include "engine/base/files/zip_file_reader.h"
 #include "engine/base/files/zip_utils.h"
-#include "engine/base/string.h"
 #include "engine/base/log.h"
+#include "engine/base/string.h"
 
 namespace gx {
 

@@ -11,8 +11,8 @@
 #include "engine/base/array.h"
 #include "engine/base/dictionary.h"
 #include "engine/base/files/file_io.h"
-#include "engine/base/string.h"
 #include "engine/base/log.h"
+#include "engine/base/string.h"
 
 namespace gx {
 
@@ -185,7 +185,8 @@ GxObject* gxReadPropertyList(const std::string& path) {
     } catch (const Malformed&) {
         return nullptr;
     } catch (const TooDeep&) {
-        GxLog("property list %s nests arrays and dictionaries deeper than %d levels", path.c_str(), kMaxNesting);
+        GxLog("property list %s nests arrays and dictionaries deeper than %d levels", path.c_str(),
+              kMaxNesting);
         return nullptr;
     }
 }

@@ -95,7 +95,8 @@ voidpf ZCALLBACK openFile(voidpf, const void* filename, int mode) {
 }
 
 uLong ZCALLBACK readFile(voidpf, voidpf stream, void* buf, uLong size) {
-    return static_cast<uLong>(static_cast<BufferedFile*>(stream)->read(static_cast<unsigned char*>(buf), size));
+    return static_cast<uLong>(
+        static_cast<BufferedFile*>(stream)->read(static_cast<unsigned char*>(buf), size));
 }
 
 uLong ZCALLBACK writeFile(voidpf, voidpf, const void*, uLong) {
@@ -110,10 +111,17 @@ long ZCALLBACK seekFile(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
     auto* file = static_cast<BufferedFile*>(stream);
     uint64_t base = 0;
     switch (origin) {
-        case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-        case ZLIB_FILEFUNC_SEEK_CUR: base = file->position; break;
-        case ZLIB_FILEFUNC_SEEK_END: base = file->size; break;
-        default: return -1;
+        case ZLIB_FILEFUNC_SEEK_SET:
+            base = 0;
+            break;
+        case ZLIB_FILEFUNC_SEEK_CUR:
+            base = file->position;
+            break;
+        case ZLIB_FILEFUNC_SEEK_END:
+            base = file->size;
+            break;
+        default:
+            return -1;
     }
     // Offsets are unsigned here; minizip never seeks backwards from the current position, and
     // a target past the end of the file is refused as fseek on a read-only archive would fail

@@ -80,7 +80,8 @@ int gxInflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsi
             break;
         }
         unsigned int used = bufferSize;
-        bufferSize = static_cast<unsigned int>(std::min<unsigned long>(2ul * bufferSize, kGxMaxInflatedBytes));
+        bufferSize =
+            static_cast<unsigned int>(std::min<unsigned long>(2ul * bufferSize, kGxMaxInflatedBytes));
         buffer = regrow(buffer, used, bufferSize);
         if (!buffer) {
             err = Z_MEM_ERROR;
@@ -137,7 +138,8 @@ int gxInflateGZipFile(const char* path, unsigned char** out) {
             failed = true;
             break;
         }
-        readSize = static_cast<unsigned int>(std::min<unsigned long>(2ul * readSize, kGxMaxInflatedBytes - total));
+        readSize =
+            static_cast<unsigned int>(std::min<unsigned long>(2ul * readSize, kGxMaxInflatedBytes - total));
         bufferSize += readSize;
         buffer = regrow(buffer, total, bufferSize);
         failed = buffer == nullptr;
@@ -175,7 +177,8 @@ int gxInflateGXZFile(const char* path, unsigned char** out) {
     unsigned long announced = bigEndian32(header + 12);
     unsigned long compressedSize = fileSize - kGxzHeaderSize;
     uLongf capacity = announced;
-    if (capacity > compressedSize * kGxDeflateMaxRatio + 64) capacity = compressedSize * kGxDeflateMaxRatio + 64;
+    if (capacity > compressedSize * kGxDeflateMaxRatio + 64)
+        capacity = compressedSize * kGxDeflateMaxRatio + 64;
     // Data that really inflates beyond the cap does not fit and fails below.
     if (capacity > kGxMaxInflatedBytes) capacity = kGxMaxInflatedBytes;
     unsigned char* buffer = new (std::nothrow) unsigned char[capacity ? capacity : 1];

@@ -64,7 +64,8 @@ void* readAllFrames(const std::string& path, int64_t bytesPerFrame, Read read, i
     int64_t used = 0;
     for (;;) {
         if (used + chunkBytes > capacity) {
-            const int64_t grown = std::min(std::max(capacity * 2, used + chunkBytes), kMaxSoundBytes + chunkBytes);
+            const int64_t grown =
+                std::min(std::max(capacity * 2, used + chunkBytes), kMaxSoundBytes + chunkBytes);
             char* bigger = static_cast<char*>(std::realloc(block, static_cast<size_t>(grown)));
             if (bigger == nullptr) break;
             block = bigger;
@@ -75,7 +76,7 @@ void* readAllFrames(const std::string& path, int64_t bytesPerFrame, Read read, i
         used += got * bytesPerFrame;
         if (used > kMaxSoundBytes) {
             gx::GxLog("sound %s is longer than %lld bytes of samples; not loaded", path.c_str(),
-                  static_cast<long long>(kMaxSoundBytes));
+                      static_cast<long long>(kMaxSoundBytes));
             used = 0;
             break;
         }
@@ -152,7 +153,9 @@ void* AuDecodeAudioData(const std::string& path, uint32_t* size, int* format, in
     int64_t bytes = 0;
     void* block = readAllFrames(
         path, bytesPerFrame,
-        [&](char* to, sf_count_t frames) { return sf_readf_short(sound, reinterpret_cast<short*>(to), frames); },
+        [&](char* to, sf_count_t frames) {
+            return sf_readf_short(sound, reinterpret_cast<short*>(to), frames);
+        },
         &bytes);
     if (block == nullptr) return nullptr;
     if (sf_error(sound) != SF_ERR_NO_ERROR) {

@@ -4,9 +4,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "engine/scene/camera.h"
 #include "engine/scene/actions/copy_target.h"
 #include "engine/scene/actions/create_action.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/node.h"
 
 namespace gx {

@@ -6,8 +6,8 @@
 
 #include "engine/base/dictionary.h"
 #include "engine/base/files/file_utils.h"
-#include "engine/base/string.h"
 #include "engine/base/log.h"
+#include "engine/base/string.h"
 
 namespace gx {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/base/array.h"
-#include "engine/scene/director.h"
 #include "engine/base/log.h"
+#include "engine/scene/director.h"
 #include "engine/scene/node_rgba.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/texture_atlas.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/base/log.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/gl_loader.h"
 #include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/gl_state_cache.h"

@@ -113,7 +113,8 @@ void gxDrawLineWidth(float width) {
     glLineWidth(width);
 }
 
-void gxClearRectInPoints(GxEGLViewProtocol* view, float x, float y, float w, float h, const gxColor4F& color) {
+void gxClearRectInPoints(GxEGLViewProtocol* view, float x, float y, float w, float h,
+                         const gxColor4F& color) {
     const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
     glEnable(GL_SCISSOR_TEST);
     view->setScissorInPoints(x, y, w, h);

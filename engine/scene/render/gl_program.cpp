@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/scene/director.h"
 #include "engine/base/log.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/gl_matrix.h"
 
 namespace gx {

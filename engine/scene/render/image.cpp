@@ -52,14 +52,15 @@ bool sizeAcceptable(long width, long height, long long fileBytes) {
     if (width <= 0 || height <= 0 || width > limit || height > limit) return false;
     const long long pixels = static_cast<long long>(width) * height;
     if (pixels * 4 > kMaxDecodedBytes) {
-        GxLog("an image declares %ld x %ld pixels, more than the %lld MiB an image may decode to", width, height,
-              kMaxDecodedBytes >> 20);
+        GxLog("an image declares %ld x %ld pixels, more than the %lld MiB an image may decode to", width,
+              height, kMaxDecodedBytes >> 20);
         return false;
     }
     if (pixels > kPixelsAlwaysAllowed && pixels > fileBytes * kMaxPixelsPerByte) {
-        GxLog("an image of %lld bytes declares %ld x %ld pixels, more than %lld pixels per byte of file: "
-              "its header does not match its data",
-              fileBytes, width, height, kMaxPixelsPerByte);
+        GxLog(
+            "an image of %lld bytes declares %ld x %ld pixels, more than %lld pixels per byte of file: "
+            "its header does not match its data",
+            fileBytes, width, height, kMaxPixelsPerByte);
         return false;
     }
     return true;

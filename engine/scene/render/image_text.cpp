@@ -1,10 +1,10 @@
 // Text rendered into an image: FreeType rasterises, fontconfig finds system fonts (a font file
 // in the resource search paths wins when its bare name matches), HarfBuzz shapes and FriBiDi
 // orders right-to-left runs. A character the chosen font lacks is drawn, run by run, with a font
-// that has it (fontconfig's coverage query), so text in any script shows no empty boxes. Measuring, wrapping and placement follow the label rules: lines
-// break at "\n" and wrap inside the constraint width at spaces or between characters of scripts
-// written without spaces (a word too wide for a line is cut); the text box sits at the
-// vertical alignment's start row, each line aligned horizontally within the box.
+// that has it (fontconfig's coverage query), so text in any script shows no empty boxes. Measuring, wrapping
+// and placement follow the label rules: lines break at "\n" and wrap inside the constraint width at spaces or
+// between characters of scripts written without spaces (a word too wide for a line is cut); the text box sits
+// at the vertical alignment's start row, each line aligned horizontally within the box.
 #include <fontconfig/fontconfig.h>
 #include <fribidi.h>
 #include <ft2build.h>
@@ -16,11 +16,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
-#include <mutex>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -147,7 +147,8 @@ FontFile fallbackFontFor(char32_t c) {
             }
             found.path = reinterpret_cast<char*>(file);
             int index = 0;
-            if (FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
+            if (FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index) == FcResultMatch)
+                found.index = index;
             break;
         }
         if (fonts) FcFontSetDestroy(fonts);
@@ -277,8 +278,8 @@ public:
 
     // Coverage of one glyph, outline filled or (with a stroke width) stroked, drawn with its
     // origin at (x, baseline) into an 8-bit mask of width * height, keeping the maximum.
-    void drawGlyph(const PlacedGlyph& placed, float x, float baseline, float strokeWidth, std::vector<uint8_t>& mask,
-                   int width, int height) {
+    void drawGlyph(const PlacedGlyph& placed, float x, float baseline, float strokeWidth,
+                   std::vector<uint8_t>& mask, int width, int height) {
         FT_Face face = faces_[static_cast<size_t>(placed.face)].face;
         if (FT_Load_Glyph(face, placed.index, FT_LOAD_NO_BITMAP) != 0) return;
         FT_Glyph glyph = nullptr;
@@ -408,10 +409,11 @@ bool breaksAnywhere(char32_t c) {
 
 // Punctuation that must not begin a line (closing marks and stops, East Asian and Latin).
 bool staysWithPrevious(char32_t c) {
-    static const std::u32string kClosing = U"\u3001\u3002\uFF0C\uFF0E\uFF1A\uFF1B\uFF01\uFF1F\uFF09\u300D\u300F\u3011"
-                                           U"\u30FC\u3005\u309D\u309E\u30FD\u30FE\u3063\u30C3\u3083\u30E3\u3085"
-                                           U"\u30E5\u3087\u30E7\u3041\u30A1\u3043\u30A3\u3045\u30A5\u3047\u30A7"
-                                           U"\u3049\u30A9.,:;!?)]}%";
+    static const std::u32string kClosing =
+        U"\u3001\u3002\uFF0C\uFF0E\uFF1A\uFF1B\uFF01\uFF1F\uFF09\u300D\u300F\u3011"
+        U"\u30FC\u3005\u309D\u309E\u30FD\u30FE\u3063\u30C3\u3083\u30E3\u3085"
+        U"\u30E5\u3087\u30E7\u3041\u30A1\u3043\u30A3\u3045\u30A5\u3047\u30A7"
+        U"\u3049\u30A9.,:;!?)]}%";
     return kClosing.find(c) != std::u32string::npos;
 }
 
@@ -430,8 +432,9 @@ std::vector<std::u32string> wrap(TextEngine& engine, const std::u32string& parag
             space = true;
             continue;
         }
-        const bool glued = !units.empty() && !space &&
-                           (staysWithPrevious(c) || !(breaksAnywhere(c) || breaksAnywhere(units.back().text.back())));
+        const bool glued =
+            !units.empty() && !space &&
+            (staysWithPrevious(c) || !(breaksAnywhere(c) || breaksAnywhere(units.back().text.back())));
         if (glued)
             units.back().text += c;
         else
@@ -442,7 +445,8 @@ std::vector<std::u32string> wrap(TextEngine& engine, const std::u32string& parag
     std::u32string current;
     auto fits = [&](const std::u32string& text) { return engine.layout(text, nullptr) <= maxWidth; };
     for (const Unit& unit : units) {
-        std::u32string candidate = current.empty() ? unit.text : current + (unit.spaceBefore ? U" " : U"") + unit.text;
+        std::u32string candidate =
+            current.empty() ? unit.text : current + (unit.spaceBefore ? U" " : U"") + unit.text;
         if (current.empty() || fits(candidate)) {
             current = candidate;
         } else {
@@ -609,7 +613,8 @@ int gxMissingGlyphCount(const char* text, const char* fontName, float fontSize) 
     size_t start = 0;
     while (true) {
         size_t end = all.find(U'\n', start);
-        engine.layout(all.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start), &glyphs);
+        engine.layout(all.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start),
+                      &glyphs);
         for (const PlacedGlyph& g : glyphs) missing += g.index == 0 ? 1 : 0;
         if (end == std::u32string::npos) break;
         start = end + 1;

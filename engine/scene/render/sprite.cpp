@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/scene/director.h"
 #include "engine/base/log.h"
 #include "engine/scene/actions/animation.h"
 #include "engine/scene/actions/animation_cache.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/image.h"

@@ -105,8 +105,8 @@ bool GxTexture2D::initWithData(const void* data, GxTexturePixelFormat pixelForma
 void GxTexture2D::updatePixels(const void* rgba) {
     gxGLBindTexture2D(name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(pixelsWide_), static_cast<GLsizei>(pixelsHigh_),
-                    GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(pixelsWide_),
+                    static_cast<GLsizei>(pixelsHigh_), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
 bool GxTexture2D::initWithImage(GxImage* image) {
@@ -278,7 +278,8 @@ void GxTexture2D::PVRImagesHavePremultipliedAlpha(bool havePremultipliedAlpha) {
 
 bool GxTexture2D::readPixels(int x, int y, int width, int height, std::vector<unsigned char>* rgba) const {
     if (name_ == 0 || x < 0 || y < 0 || width <= 0 || height <= 0 ||
-        static_cast<unsigned int>(x + width) > pixelsWide_ || static_cast<unsigned int>(y + height) > pixelsHigh_)
+        static_cast<unsigned int>(x + width) > pixelsWide_ ||
+        static_cast<unsigned int>(y + height) > pixelsHigh_)
         return false;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/scene/director.h"
 #include "engine/base/log.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/gl_loader.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/quad_buffers.h"

@@ -6,8 +6,9 @@
 
 namespace {
 
-const BossProfile kBoss1 = {1, 700, 2100, 5.5f, 3.5f, 17.9f, 2.0f, 10.75f, 5.0f, 16.0f, 9.55f,
-                            kChargingBossMoods, 286.0f, "boss_damage"};
+const BossProfile kBoss1 = {1,      700,          2100, 5.5f,  3.5f,  17.9f,
+                            2.0f,   10.75f,       5.0f, 16.0f, 9.55f, kChargingBossMoods,
+                            286.0f, "boss_damage"};
 
 }  // namespace
 

@@ -8,8 +8,9 @@
 
 namespace {
 
-const BossProfile kBoss2 = {2, 600, 1800, 5.5f, 3.5f, 17.9f, 2.4f, 12.9f, 5.0f, 16.0f, 9.0f,
-                            kChargingBossMoods, 286.0f, "boss_damage"};
+const BossProfile kBoss2 = {2,      600,          1800, 5.5f,  3.5f, 17.9f,
+                            2.4f,   12.9f,        5.0f, 16.0f, 9.0f, kChargingBossMoods,
+                            286.0f, "boss_damage"};
 
 }  // namespace
 

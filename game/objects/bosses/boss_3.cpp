@@ -13,8 +13,8 @@ namespace {
 
 const char* const kBoss3Moods[5] = {"1-6, 5-1", "1-10", "1-12", "10-19, 18-10", "1-11, 10-2"};
 // It has no air control of its own; it steers in the air like boss 1.
-const BossProfile kBoss3 = {3, 0, 1200, 5.5f, 3.5f, 17.9f, 2.0f, 10.75f, 5.0f, 16.0f, 9.0f,
-                            kBoss3Moods, 286.0f, "boss_damage"};
+const BossProfile kBoss3 = {3,      0,    1200,  5.5f, 3.5f,        17.9f,  2.0f,
+                            10.75f, 5.0f, 16.0f, 9.0f, kBoss3Moods, 286.0f, "boss_damage"};
 
 }  // namespace
 
@@ -82,7 +82,8 @@ void Boss3::sendBombs() {
         if (bombBox) {
             // It walks in from the side away from the boss.
             const float xb = x() <= W / 2 ? W + 48 : -48;
-            if (bombBox->body) bombBox->body->SetTransform(rbVec2(xb / kPointsPerMetre, (H - 505.6f) / kPointsPerMetre), 0);
+            if (bombBox->body)
+                bombBox->body->SetTransform(rbVec2(xb / kPointsPerMetre, (H - 505.6f) / kPointsPerMetre), 0);
             bombBox->direction = x() > W / 2 ? 1 : -1;
             bombBox->patrolMaxX = W - 64;
             bombBox->scoreValue = 0;

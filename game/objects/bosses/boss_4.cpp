@@ -12,8 +12,9 @@
 
 namespace {
 
-const BossProfile kBoss4 = {4, 300, 300, 5.5f, 3.5f, 17.9f, 2.0f, 10.75f, 5.0f, 10.0f, 9.55f,
-                            kChargingBossMoods, 286.0f, "boss_damage"};
+const BossProfile kBoss4 = {4,      300,          300,  5.5f,  3.5f,  17.9f,
+                            2.0f,   10.75f,       5.0f, 10.0f, 9.55f, kChargingBossMoods,
+                            286.0f, "boss_damage"};
 
 }  // namespace
 

@@ -14,8 +14,8 @@
 namespace {
 
 const char* const kBoss5Moods[5] = {"1-6, 5-2", nullptr, "1-13", nullptr, "1-11, 10-2"};
-const BossProfile kBoss5 = {5, 0, 1800, 2.2f, 1.4f, 7.16f, 0.8f, 4.3f, 1.0f, 10.0f, 10.505f,
-                            kBoss5Moods, 359.0f, "boss5_crash"};
+const BossProfile kBoss5 = {5,    0,    1800,  2.2f,    1.4f,        7.16f,  0.8f,
+                            4.3f, 1.0f, 10.0f, 10.505f, kBoss5Moods, 359.0f, "boss5_crash"};
 
 }  // namespace
 
@@ -54,7 +54,9 @@ void Boss5::buildParts(int checkPoint) {
     if (node) node->setScale(gx::GxDirector::sharedDirector()->getContentScaleFactor());
     if (checkPoint >= 1) {
         if (rbBody* ball = level->playerBody()) {
-            ball->SetTransform(rbVec2(checkPoint == 2 ? W / 2 / kPointsPerMetre : 4.9f, (H - 640.0f) / kPointsPerMetre), ball->GetAngle());
+            ball->SetTransform(
+                rbVec2(checkPoint == 2 ? W / 2 / kPointsPerMetre : 4.9f, (H - 640.0f) / kPointsPerMetre),
+                ball->GetAngle());
             Level::syncNodeWithBody(level->player->node, ball);
         }
     }
@@ -95,7 +97,8 @@ void Boss5::everyFrame(float dt) {
         if (a < 10 && landCooldown <= 0 && std::fabs(body->GetAngularVelocity()) > 0.75f) landingBoom(10);
         if (state == kBossLeaps && landCooldown <= 0 && landed) {
             landingBoom(20);
-            if (mood == kMoodAngry && std::fabs(body->GetLinearVelocity().x) < 0.5f && node) props.fireBulletFan(*node);
+            if (mood == kMoodAngry && std::fabs(body->GetLinearVelocity().x) < 0.5f && node)
+                props.fireBulletFan(*node);
         }
     }
     if (props.ballTouchesKey()) touchKey();
@@ -193,4 +196,3 @@ void Boss5::enterState10() {
     timer = 4.0f;
     props.removeStairs();
 }
-

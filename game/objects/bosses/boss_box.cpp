@@ -21,7 +21,8 @@ std::string bossText(const char* pattern, int number) {
 
 }  // namespace
 
-const char* const kChargingBossMoods[5] = {"1-6, 5-1", "1-6, 5-1", "1-5, 6, 3=5, 4-1", "10-19, 18-10", "1-21"};
+const char* const kChargingBossMoods[5] = {"1-6, 5-1", "1-6, 5-1", "1-5, 6, 3=5, 4-1", "10-19, 18-10",
+                                           "1-21"};
 
 BossBox::BossBox(Level* owner, const BossProfile& profile)
     : Enemy(owner, "bossBox"), bossNumber(profile.number), profile_(profile) {
@@ -132,7 +133,8 @@ void BossBox::showMood(const std::string& moodName) {
 void BossBox::placeAt(float screenX, float angle) {
     if (!body) return;
     const float k = profile_.standHeight;
-    body->SetTransform(rbVec2(screenX / kPointsPerMetre, (screenHeight() - k * 1.6f) / kPointsPerMetre), angle);
+    body->SetTransform(rbVec2(screenX / kPointsPerMetre, (screenHeight() - k * 1.6f) / kPointsPerMetre),
+                       angle);
 }
 
 void BossBox::setWallCollision(bool on) {

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/scene/director.h"
+#include "engine/base/files/user_default.h"
 #include "engine/platform/application.h"
 #include "engine/platform/egl_view.h"
-#include "engine/base/files/user_default.h"
-#include "tests/support/temp_dir.h"
+#include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "tests/support/temp_dir.h"
 
 using namespace gx;
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/base/scheduler.h"
+#include "engine/scene/director.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/render/draw_node.h"
 #include "engine/scene/render/gl_program.h"

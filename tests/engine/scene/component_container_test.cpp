@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/base/scheduler.h"
 #include "engine/scene/component.h"
+#include "engine/scene/director.h"
 #include "engine/scene/node.h"
 
 namespace gx {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/autorelease_pool.h"
-#include "engine/scene/director.h"
 #include "engine/scene/actions/action_manager.h"
+#include "engine/scene/director.h"
 #include "tests/engine/scene/menu_fixture.h"
 
 namespace gx {

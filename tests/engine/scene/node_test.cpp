@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/base/scheduler.h"
 #include "engine/scene/actions/action_manager.h"
 #include "engine/scene/actions/finite_time_action.h"
+#include "engine/scene/director.h"
 
 namespace gx {
 namespace {

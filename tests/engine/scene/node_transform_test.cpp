@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/scene/camera.h"
 #include "engine/base/input/touch.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/grid_base.h"
 #include "engine/scene/node.h"
 #include "engine/scene/render/gl_matrix.h"

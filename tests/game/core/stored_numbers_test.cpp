@@ -71,8 +71,8 @@ TEST_F(StoredNumbersTest, VolumesThatAreNoNumberFallBackAndOthersClampToZeroToOn
         float read;
     };
     const float inf = std::numeric_limits<float>::infinity();
-    const Case cases[] = {{std::nanf(""), 0.7f}, {inf, 1.0f}, {-inf, 0.0f}, {-0.5f, 0.0f}, {3.0f, 1.0f},
-                          {0.25f, 0.25f}};
+    const Case cases[] = {{std::nanf(""), 0.7f}, {inf, 1.0f},  {-inf, 0.0f},
+                          {-0.5f, 0.0f},         {3.0f, 1.0f}, {0.25f, 0.25f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
         defaults()->setFloatForKey("kx4musicVol", c.saved);

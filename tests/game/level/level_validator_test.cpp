@@ -55,7 +55,8 @@ TEST(LevelValidator, RefusesWhatWouldCrashOrMisbehave) {
         {kxtest::flatLevelXml("<nan x=\"nan\" y=\"0\"/>"), "nan", "not a usable number"},
         {replaceOnce(good, "w=\"1000\"", "w=\"600\""), "frame", "not wider than the screen"},
         {replaceOnce(good, "<frame x=\"0\"", "<frame x=\"10\""), "frame", "must not be positive"},
-        {replaceOnce(good, "<frameLeft x=\"0\"", "<frameLeft x=\"-5\""), "frameLeft", "origin must be at x 0"},
+        {replaceOnce(good, "<frameLeft x=\"0\"", "<frameLeft x=\"-5\""), "frameLeft",
+         "origin must be at x 0"},
         {replaceOnce(good, "<frameRight x=\"1100\"", "<frameRight x=\"1030\""), "frameRight",
          "stands before the finish line"},
         {replaceOnce(replaceOnce(good, "<playerBall", "<other"), "</playerBall>", "</other>"), "playerBall",
@@ -84,7 +85,8 @@ TEST(LevelValidator, RefusesWhatWouldCrashOrMisbehave) {
 // its points, a circle's diameter, a joint's value.
 TEST(LevelValidator, RefusesNumbersOutsideTheirSaneRange) {
     const std::string good = kxtest::flatLevelXml();
-    const std::string wheel = "<wheel x=\"400\" y=\"300\" type=\"2\" den=\"1\" geom=\"0\"><radius>RADIUS</radius></wheel>";
+    const std::string wheel =
+        "<wheel x=\"400\" y=\"300\" type=\"2\" den=\"1\" geom=\"0\"><radius>RADIUS</radius></wheel>";
     auto hinge = [](const std::string& values) {
         return "<joints><j type=\"1\" bA=\"ground1\" bB=\"ground\"><anchor x=\"10\" y=\"20\"/>" + values +
                "</j></joints>";
@@ -100,7 +102,8 @@ TEST(LevelValidator, RefusesNumbersOutsideTheirSaneRange) {
         {replaceOnce(good, "<radius>30</radius>", "<radius>-inf</radius>"), "playerBall", "\"radius\""},
         {replaceOnce(good, "<radius>30</radius>", "<radius>1e30</radius>"), "playerBall",
          "value \"radius\" (diameter) is 1e+30, outside the sane range 0 to 10000"},
-        {kxtest::flatLevelXml(replaceOnce(wheel, "RADIUS", "1e30")), "wheel", "\"radius\" (diameter) is 1e+30"},
+        {kxtest::flatLevelXml(replaceOnce(wheel, "RADIUS", "1e30")), "wheel",
+         "\"radius\" (diameter) is 1e+30"},
         {kxtest::flatLevelXml(replaceOnce(wheel, "RADIUS", "inf")), "wheel", "not a usable number"},
         {kxtest::flatLevelXml(hinge("<isMotor>1</isMotor><speed>2</speed><torque>nan</torque>")),
          "joints/j (joint 1)", "value \"torque\" is not a usable number"},
@@ -115,10 +118,12 @@ TEST(LevelValidator, RefusesNumbersOutsideTheirSaneRange) {
          "joints/j (joint 1)", "\"limitA\" is not a usable number"},
         {kxtest::flatLevelXml(hinge("").replace(hinge("").find("x=\"10\""), 6, "x=\"1e30\"")),
          "joints/j (joint 1)", "attribute \"x\" (position) is 1e+30"},
-        {replaceOnce(good, "den=\"1\"", "den=\"1e30\""), "playerBall", "attribute \"den\" (density) is 1e+30"},
+        {replaceOnce(good, "den=\"1\"", "den=\"1e30\""), "playerBall",
+         "attribute \"den\" (density) is 1e+30"},
         {replaceOnce(good, "frc=\"0.6\" geom=\"0\"", "frc=\"-1\" geom=\"0\""), "playerBall",
          "attribute \"frc\" (friction) is -1, outside the sane range 0 to 10"},
-        {kxtest::flatLevelXml("<box x=\"0\" y=\"0\" rst=\"inf\"/>"), "box", "attribute \"rst\" is not a usable"},
+        {kxtest::flatLevelXml("<box x=\"0\" y=\"0\" rst=\"inf\"/>"), "box",
+         "attribute \"rst\" is not a usable"},
         {kxtest::flatLevelXml("<box x=\"0\" y=\"0\" rot=\"1e30\"/>"), "box", "\"rot\" (angle in degrees)"},
         {kxtest::flatLevelXml("<box x=\"0\" y=\"0\" lDamp=\"nan\"/>"), "box", "\"lDamp\" is not a usable"},
         {replaceOnce(good, "<t x=\"1200\" y=\"0\"/>", "<t x=\"1200\" y=\"-1e30\"/>"), "ground1",
@@ -133,7 +138,8 @@ TEST(LevelValidator, RefusesNumbersOutsideTheirSaneRange) {
         for (const LevelFileProblem& p : problems) {
             found = found || (p.entry == c.entry && p.rule.find(c.rule) != std::string::npos);
         }
-        EXPECT_TRUE(found) << c.entry << ": " << c.rule << "\n" << LevelValidator::describe("f.xml", problems);
+        EXPECT_TRUE(found) << c.entry << ": " << c.rule << "\n"
+                           << LevelValidator::describe("f.xml", problems);
     }
 }
 

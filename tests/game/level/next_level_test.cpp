@@ -21,7 +21,8 @@ protected:
     void SetUp() override {
         LevelFixture::SetUp();
         std::vector<std::string> frames = {"heart_0001", "heart_0002", "bar", "grink"};
-        for (const char* button : {"pause", "resume", "reset", "soundOff", "soundOn", "exit", "mover", "jumper"}) {
+        for (const char* button :
+             {"pause", "resume", "reset", "soundOff", "soundOn", "exit", "mover", "jumper"}) {
             frames.push_back(std::string(button) + "_0001");
             frames.push_back(std::string(button) + "_0003");
         }

@@ -33,7 +33,8 @@ protected:
         MenuTest::SetUp();
         // The hall of the boss tests, standing on a floor of its own, built by the game's class
         // of level 75 (the hall's file takes the place of the bundle's, if any).
-        levels.write("level_75.xml", kxtest::boss5ArenaXml(kxtest::centredBox("body_0", 320, 447.5f, 1040, 65, 0)));
+        levels.write("level_75.xml",
+                     kxtest::boss5ArenaXml(kxtest::centredBox("body_0", 320, 447.5f, 1040, 65, 0)));
         registerLevelClass(75, makeLevel75);
     }
 

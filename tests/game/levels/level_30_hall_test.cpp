@@ -73,7 +73,8 @@ TEST_F(Level30HallTest, ABlowInEachRestEndsTheSawPhaseWithNoSawHeldStill) {
         }
     });
     ASSERT_TRUE(out.refused.empty()) << out.refused;
-    EXPECT_GE(tightestTrack, 512.0f) << "a saw's track ends closed in on each other (it turns 256 points inside each)";
+    EXPECT_GE(tightestTrack, 512.0f)
+        << "a saw's track ends closed in on each other (it turns 256 points inside each)";
     EXPECT_LT(longestHold, 30) << "a running saw stood still for half a second or more";
     EXPECT_EQ(blows, 3);
     EXPECT_GT(ninjasAt, 0) << "the saw phase never ended";

@@ -17,7 +17,7 @@ enum LevelCheck : unsigned {
 
 struct LevelCheckRow {
     int level;
-    float fastest;  // seconds
+    float fastest;   // seconds
     unsigned known;  // LevelCheck bits it still fails
 };
 
@@ -101,6 +101,8 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
 }};
 // clang-format on
 
-inline const LevelCheckRow& levelChecks(int level) { return kLevelChecks[static_cast<size_t>(level - 1)]; }
+inline const LevelCheckRow& levelChecks(int level) {
+    return kLevelChecks[static_cast<size_t>(level - 1)];
+}
 
 }  // namespace kxtest

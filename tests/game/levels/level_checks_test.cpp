@@ -31,7 +31,9 @@ constexpr float kScreenPoints = 1024.0f;
 // How long the ball may make no headway before a blind run is given up.
 constexpr float kBlindStallSeconds = 5.0f;
 
-bool isBossLevel(int level) { return level % 15 == 0; }
+bool isBossLevel(int level) {
+    return level % 15 == 0;
+}
 
 std::string replayPath(int level, const char* mode) {
     const std::string here = __FILE__;
@@ -66,8 +68,9 @@ std::vector<BlindInput> blindInputs() {
     for (int press : {2, 6, 12}) {
         for (int period : {15, 24, 36, 50, 70}) {
             if (press >= period) continue;
-            inputs.push_back({"right, jump " + std::to_string(press) + " of every " + std::to_string(period) + " frames",
-                              press, period});
+            inputs.push_back(
+                {"right, jump " + std::to_string(press) + " of every " + std::to_string(period) + " frames",
+                 press, period});
         }
     }
     return inputs;
@@ -88,7 +91,8 @@ Replay blindReplay(int level, const BlindInput& input, int frames) {
 
 class LevelChecksTest : public kxtest::BundleLevelTest, public ::testing::WithParamInterface<int> {
 protected:
-    RunOutcome runWith(const Replay& replay, std::vector<std::string> held, float stallSeconds, int extraFrames) {
+    RunOutcome runWith(const Replay& replay, std::vector<std::string> held, float stallSeconds,
+                       int extraFrames) {
         host_.achievements.clear();
         host_.effects.clear();
         host_.loops.clear();
@@ -104,7 +108,8 @@ protected:
 
 TEST_P(LevelChecksTest, NoBlindInputWins) {
     const int level = GetParam();
-    if (levelChecks(level).known & kxtest::kBlindWins) GTEST_SKIP() << "known: blind input wins level " << level;
+    if (levelChecks(level).known & kxtest::kBlindWins)
+        GTEST_SKIP() << "known: blind input wins level " << level;
     const int frames = static_cast<int>(3.0f * kTargetTimes[static_cast<size_t>(level - 1)] * 60.0f);
     for (const BlindInput& input : blindInputs()) {
         const RunOutcome out = runWith(blindReplay(level, input, frames), {}, kBlindStallSeconds, 0);
@@ -118,7 +123,8 @@ TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
     kxlevels::LevelDesign design;
     std::string error;
     ASSERT_TRUE(loadDesign(level, &design, &error)) << error;
-    if (levelChecks(level).known & kxtest::kNoGate) GTEST_SKIP() << "known: level " << level << " has no working gate";
+    if (levelChecks(level).known & kxtest::kNoGate)
+        GTEST_SKIP() << "known: level " << level << " has no working gate";
     if (design.gates.empty()) {
         if (isBossLevel(level)) GTEST_SKIP() << "a boss level is held to its fight's phases instead";
         FAIL() << "level " << level << " names no gate";
@@ -159,8 +165,8 @@ TEST(LevelSourceChecksTest, SomethingStandsOnEveryScreenOfTheWay) {
         ASSERT_TRUE(loadDesign(level, &design, &error)) << error;
         if (levelChecks(level).known & kxtest::kDensity) continue;
         const kxlevels::EmptyStretch empty = kxlevels::widestEmptyStretch(design);
-        EXPECT_LE(empty.widthPoints(), kScreenPoints)
-            << "level " << level << " holds nothing from x " << empty.from << " to " << empty.to << " (map units)";
+        EXPECT_LE(empty.widthPoints(), kScreenPoints) << "level " << level << " holds nothing from x "
+                                                      << empty.from << " to " << empty.to << " (map units)";
     }
 }
 
@@ -168,8 +174,10 @@ TEST(LevelSourceChecksTest, FastestTimesFitTheTargets) {
     for (const kxtest::LevelCheckRow& row : kxtest::kLevelChecks) {
         if (row.known & kxtest::kLength) continue;
         const float target = kTargetTimes[static_cast<size_t>(row.level - 1)];
-        EXPECT_GE(row.fastest, 0.5f * target) << "level " << row.level << ": " << row.fastest << " s of " << target;
-        EXPECT_LE(row.fastest, 0.9f * target) << "level " << row.level << ": " << row.fastest << " s of " << target;
+        EXPECT_GE(row.fastest, 0.5f * target)
+            << "level " << row.level << ": " << row.fastest << " s of " << target;
+        EXPECT_LE(row.fastest, 0.9f * target)
+            << "level " << row.level << ": " << row.fastest << " s of " << target;
     }
 }
 

@@ -26,8 +26,8 @@
 #include "game/level/level.h"
 #include "game/level/level_runner.h"
 #include "game/level/level_scene.h"
-#include "game/objects/laser.h"
 #include "game/levels/level_classes.h"
+#include "game/objects/laser.h"
 #include "physics/body.h"
 #include "physics/fixture.h"
 #include "physics/world.h"
@@ -168,7 +168,8 @@ TEST_P(LevelFilesTest, GroundIsDrawnWhereItCollidesAndNowhereElse) {
             auto* node = static_cast<gx::GxNode*>(b->GetUserData());
             const char* name = node ? static_cast<const char*>(node->getUserData()) : nullptr;
             // Ground: a level's own strips, or a hull piece of the volume's shared sheet.
-            const bool piece = name && std::string(name).rfind("body_", 0) == 0 && dynamic_cast<gx::GxSprite*>(node);
+            const bool piece =
+                name && std::string(name).rfind("body_", 0) == 0 && dynamic_cast<gx::GxSprite*>(node);
             if (name && (std::string(name).rfind("land", 0) == 0 || piece)) ground.push_back(b);
         }
         auto inside = [&](rbBody* b, gx::GxPoint p) {
@@ -228,13 +229,16 @@ TEST_P(LevelFilesTest, GroundIsDrawnWhereItCollidesAndNowhereElse) {
                         const gx::GxPoint b = laser->convertToWorldSpace(laser->beamEnd);
                         const gx::GxPoint q(sx, sy);
                         const float dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-                        const float t = len2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / len2, 0.f, 1.f) : 0;
+                        const float t =
+                            len2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / len2, 0.f, 1.f) : 0;
                         covered = covered || std::hypot(a.x + t * dx - q.x, a.y + t * dy - q.y) < 12;
                     }
-                    gx::GxArray* batch = dynamic_cast<gx::GxSpriteBatchNode*>(child) ? child->getChildren() : nullptr;
+                    gx::GxArray* batch =
+                        dynamic_cast<gx::GxSpriteBatchNode*>(child) ? child->getChildren() : nullptr;
                     for (uint32_t m = 0; batch && m < batch->count(); ++m)
-                        covered = covered || covers(static_cast<gx::GxNode*>(batch->objectAtIndex(m))->boundingBox(),
-                                                    child->getPosition());
+                        covered = covered ||
+                                  covers(static_cast<gx::GxNode*>(batch->objectAtIndex(m))->boundingBox(),
+                                         child->getPosition());
                 }
                 if (covered) continue;
                 EXPECT_TRUE(kxtest::nearColor(colour, clear, 8))
@@ -387,8 +391,8 @@ TEST_P(LevelFilesTest, CaveBodiesWithAPictureAreDrawnInFrontOfTheCaveWall) {
             ASSERT_NE(body, nullptr) << name;
             auto* node = static_cast<gx::GxNode*>(body->GetUserData());
             ASSERT_NE(node, nullptr) << name;
-            EXPECT_GT(node->getZOrder(), wallZ) << name << " (" << e.attribute("image").value()
-                                                << ") is hidden behind the cave wall";
+            EXPECT_GT(node->getZOrder(), wallZ)
+                << name << " (" << e.attribute("image").value() << ") is hidden behind the cave wall";
         }
     });
 }

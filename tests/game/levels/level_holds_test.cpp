@@ -47,7 +47,8 @@ TEST_F(LevelHoldsTest, AHeldButtonOrDoorKeepsTheDoorShutWhileTheBallPressesTheBu
             ball->SetTransform(rbVec2(plate->GetPosition().x, ball->GetPosition().y), 0.0f);
             ball->SetLinearVelocity(rbVec2(0.0f, std::min(0.0f, ball->GetLinearVelocity().y)));
             doorRise = std::max(doorRise, std::fabs(level.findBody("door1")->GetPosition().y - doorStart));
-            if (auto* button = object<Button>(level, "button1")) buttonPressed = buttonPressed || button->pressed;
+            if (auto* button = object<Button>(level, "button1"))
+                buttonPressed = buttonPressed || button->pressed;
         };
         LevelRunner runner(host_, options);
         const RunOutcome out = runner.run(replay);
@@ -79,11 +80,14 @@ TEST_F(LevelHoldsTest, AHeldBodyStaysWhereItStartsAndAHeldKeyIsOutOfReach) {
         SCOPED_TRACE(name);
         const int level = std::string(name) == "key1" ? 64 : 10;
         rbVec2 start{}, end{};
-        play(level, 0, 90, [&](Level& l) {
-            EXPECT_TRUE(l.holdShut(name));
-            start = l.findBody(name)->GetPosition();
-            l.findBody(name)->ApplyLinearImpulse(rbVec2(50.0f, 0.0f), start);
-        }, [&](int, Level& l) { end = l.findBody(name)->GetPosition(); });
+        play(
+            level, 0, 90,
+            [&](Level& l) {
+                EXPECT_TRUE(l.holdShut(name));
+                start = l.findBody(name)->GetPosition();
+                l.findBody(name)->ApplyLinearImpulse(rbVec2(50.0f, 0.0f), start);
+            },
+            [&](int, Level& l) { end = l.findBody(name)->GetPosition(); });
         if (level == 64) {
             EXPECT_LT(start.x, -1000.0f);
         }
@@ -94,10 +98,12 @@ TEST_F(LevelHoldsTest, AHeldBodyStaysWhereItStartsAndAHeldKeyIsOutOfReach) {
 
 TEST_F(LevelHoldsTest, Level10sCartRestsUntilTheBallComes) {
     rbVec2 start{}, end{};
-    const RunOutcome out = play(10, 0, 6 * 60, [&](Level& level) { start = level.findBody("wheelPlane")->GetPosition(); },
-                                [&](int, Level& level) { end = level.findBody("wheelPlane")->GetPosition(); });
+    const RunOutcome out = play(
+        10, 0, 6 * 60, [&](Level& level) { start = level.findBody("wheelPlane")->GetPosition(); },
+        [&](int, Level& level) { end = level.findBody("wheelPlane")->GetPosition(); });
     ASSERT_TRUE(out.refused.empty()) << out.refused;
-    EXPECT_LT(std::fabs(end.x - start.x), 0.25f) << "the cart rolled from x " << start.x << " to " << end.x << " m";
+    EXPECT_LT(std::fabs(end.x - start.x), 0.25f)
+        << "the cart rolled from x " << start.x << " to " << end.x << " m";
 }
 
 }  // namespace

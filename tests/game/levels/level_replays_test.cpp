@@ -3,8 +3,8 @@
 // normal-mode replay wins having passed every check-point, each time-attack replay wins with a
 // time medal of at least 1; and the level, built from each of its check-points in the replay's
 // mode and run a few frames, looks up no name that is missing.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "game/level/level.h"
 #include "game/core/game_tables.h"
+#include "game/level/level.h"
 #include "tests/game/levels/bundle_level_fixture.h"
 #include "tests/game/levels/level_checks_table.h"
 
@@ -81,7 +81,8 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
 
 std::string testName(const ::testing::TestParamInfo<std::string>& info) {
     std::string name = info.param.substr(0, info.param.size() - 7);
-    std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
     return name;
 }
 

@@ -5,6 +5,7 @@
 // sheets drawn offscreen and a line in every language (both written as PNGs for a person to
 // look at).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,11 +13,10 @@
 #include <map>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/base/files/file_utils.h"
+#include "engine/scene/director.h"
 #include "engine/scene/labels/bm_font_configuration.h"
 #include "engine/scene/labels/label_bm_font.h"
 #include "engine/scene/particles/particle_system_quad.h"
@@ -44,22 +44,35 @@ const std::pair<const char*, const char*> kLanguages[] = {
     {"fr", "Volume 3 : l'usine \xc3\xa0 c\xc3\xb4t\xc3\xa9"},
     {"it", "Volume 3: la fabbrica \xc3\xa8 l\xc3\xac"},
     {"ge", "Band 3: Die Fabrik \xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f"},
-    {"sp", "Volumen 3: \xc2\xa1La f\xc3\xa1" "brica!"},
+    {"sp",
+     "Volumen 3: \xc2\xa1La f\xc3\xa1"
+     "brica!"},
     {"ru", "\xd0\xa2\xd0\xbe\xd0\xbc 3: \xd0\xa4\xd0\xb0\xd0\xb1\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0"},
     {"ko", "\xec\xa0\x9c 3\xea\xb6\x8c: \xea\xb3\xb5\xec\x9e\xa5"},
-    {"jp", "\xe7\xac\xac" "3\xe5\xb7\xbb\xef\xbc\x9a\xe5\xb7\xa5\xe5\xa0\xb4\xe3\x81\xb8\xe3\x82\x88\xe3\x81\x86\xe3\x81\x93\xe3\x81\x9d"},
-    {"pt_PT", "Volume 3: a f\xc3\xa1" "brica, cora\xc3\xa7\xc3\xa3o"},
-    {"pt_BR", "Volume 3: a f\xc3\xa1" "brica, a\xc3\xa7\xc3\xb5" "es"},
+    {"jp",
+     "\xe7\xac\xac"
+     "3\xe5\xb7\xbb\xef\xbc\x9a\xe5\xb7\xa5\xe5\xa0\xb4\xe3\x81\xb8\xe3\x82\x88\xe3\x81\x86\xe3\x81\x93\xe3"
+     "\x81\x9d"},
+    {"pt_PT",
+     "Volume 3: a f\xc3\xa1"
+     "brica, cora\xc3\xa7\xc3\xa3o"},
+    {"pt_BR",
+     "Volume 3: a f\xc3\xa1"
+     "brica, a\xc3\xa7\xc3\xb5"
+     "es"},
     {"nl", "Deel 3: de fabriek, \xc3\xa9\xc3\xa9n"},
     {"tr", "Cilt 3: Fabrika \xc4\x9f\xc4\xb1\xc5\x9f\xc4\xb0\xc3\xa7"},
-    {"ar", "\xd8\xa7\xd9\x84\xd9\x85\xd8\xac\xd9\x84\xd8\xaf 3: \xd8\xa7\xd9\x84\xd9\x85\xd8\xb5\xd9\x86\xd8\xb9"},
-    {"hi", "\xe0\xa4\x96\xe0\xa4\x82\xe0\xa4\xa1 3: \xe0\xa4\x95\xe0\xa4\xbe\xe0\xa4\xb0\xe0\xa4\x96\xe0\xa4\xbe\xe0\xa4\xa8\xe0\xa4\xbe"},
+    {"ar",
+     "\xd8\xa7\xd9\x84\xd9\x85\xd8\xac\xd9\x84\xd8\xaf 3: \xd8\xa7\xd9\x84\xd9\x85\xd8\xb5\xd9\x86\xd8\xb9"},
+    {"hi",
+     "\xe0\xa4\x96\xe0\xa4\x82\xe0\xa4\xa1 3: "
+     "\xe0\xa4\x95\xe0\xa4\xbe\xe0\xa4\xb0\xe0\xa4\x96\xe0\xa4\xbe\xe0\xa4\xa8\xe0\xa4\xbe"},
 };
 
 // The languages whose texts the game draws with the system face instead of its own fonts.
 bool needsSystemFont(const std::string& language) {
-    return language == "zh_CN" || language == "zh_TW" || language == "ko" || language == "jp" || language == "ar" ||
-           language == "hi";
+    return language == "zh_CN" || language == "zh_TW" || language == "ko" || language == "jp" ||
+           language == "ar" || language == "hi";
 }
 
 class BundleArtTest : public kxtest::SpriteGlTest {
@@ -79,8 +92,9 @@ protected:
 
     // The graphics set of one content scale, as the application installs it.
     void useScale(int scale) {
-        GxFileUtils::sharedFileUtils()->setSearchPaths(
-            {"GraphicsCommon", scale == 1 ? "GraphicsMedium" : "GraphicsLarge", scale == 1 ? "FontsMedium" : "FontsLarge"});
+        GxFileUtils::sharedFileUtils()->setSearchPaths({"GraphicsCommon",
+                                                        scale == 1 ? "GraphicsMedium" : "GraphicsLarge",
+                                                        scale == 1 ? "FontsMedium" : "FontsLarge"});
         GxDirector::sharedDirector()->setContentScaleFactor(static_cast<float>(scale));
     }
 
@@ -108,7 +122,8 @@ protected:
         size_t frames = xml.find("<key>frames</key>");
         size_t end = xml.find("<key>metadata</key>");
         // Frame names are the keys one level inside "frames": each is followed by its <dict>.
-        for (size_t at = xml.find("<key>", frames + 1); at != std::string::npos && at < end; at = xml.find("<key>", at + 1)) {
+        for (size_t at = xml.find("<key>", frames + 1); at != std::string::npos && at < end;
+             at = xml.find("<key>", at + 1)) {
             size_t close = xml.find("</key>", at);
             size_t next = xml.find_first_not_of(" \t\r\n", close + 6);
             if (xml.compare(next, 6, "<dict>") == 0) names.push_back(xml.substr(at + 5, close - at - 5));
@@ -133,7 +148,8 @@ TEST_F(BundleArtTest, EverySheetLoadsWithEveryFrameTheGameAsksFor) {
             auto wanted = kxtest::requiredFrames().find(sheet);
             if (wanted != kxtest::requiredFrames().end()) {
                 for (const std::string& frame : wanted->second) {
-                    GxSpriteFrame* f = GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame.c_str());
+                    GxSpriteFrame* f =
+                        GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame.c_str());
                     ASSERT_NE(f, nullptr) << frame;
                     EXPECT_EQ(f->getTexture(), texture) << frame;
                 }
@@ -163,7 +179,8 @@ TEST_F(BundleArtTest, EverySheetLoadsWithEveryFrameTheGameAsksFor) {
 TEST_F(BundleArtTest, NoFrameNameIsInTwoSheetsLoadedTogether) {
     for (int scale : {1, 2}) {
         std::map<std::string, std::vector<std::string>> names;
-        for (const auto& entry : bundleSheets()) names[entry.first] = frameNames(setDir(scale) + entry.first + ".plist");
+        for (const auto& entry : bundleSheets())
+            names[entry.first] = frameNames(setDir(scale) + entry.first + ".plist");
         // Files in the set folder are exactly the sheets the game loads.
         EXPECT_EQ(names.size(), 121u);
         for (const auto& group : kxtest::sheetsLoadedTogether()) {
@@ -189,8 +206,11 @@ TEST_F(BundleArtTest, FramesShownAtTheContentScaleKeepTheirPixelsInBothSets) {
             GxSpriteFrame* f = GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame.c_str());
             ASSERT_NE(f, nullptr);
             const GxSize size = f->getRectInPixels().size;
-            if (scale == 1) medium[{sheet, frame}] = size;
-            else EXPECT_TRUE((size.width == medium[{sheet, frame}].width && size.height == medium[{sheet, frame}].height));
+            if (scale == 1)
+                medium[{sheet, frame}] = size;
+            else
+                EXPECT_TRUE((size.width == medium[{sheet, frame}].width &&
+                             size.height == medium[{sheet, frame}].height));
             unload(sheet);
         }
     }
@@ -198,7 +218,8 @@ TEST_F(BundleArtTest, FramesShownAtTheContentScaleKeepTheirPixelsInBothSets) {
 
 TEST_F(BundleArtTest, ParticleFilesLoadWithTheirTextures) {
     useScale(1);
-    for (const char* name : {"stars.plist", "bubbles.plist", "beam.plist", "teleportOut.plist", "teleportIn.plist"}) {
+    for (const char* name :
+         {"stars.plist", "bubbles.plist", "beam.plist", "teleportOut.plist", "teleportIn.plist"}) {
         SCOPED_TRACE(name);
         GxParticleSystemQuad* system = GxParticleSystemQuad::create(name);
         ASSERT_NE(system, nullptr);
@@ -211,10 +232,11 @@ TEST_F(BundleArtTest, ParticleFilesLoadWithTheirTextures) {
 TEST_F(BundleArtTest, TitleFontsCoverTheirLanguagesAndDraw) {
     // Characters of the bitmap-font languages: Latin-1 (French, German, Spanish, Portuguese...),
     // Turkish from Latin Extended-A, and Russian.
-    const char* sample = "\xc3\x89t\xc3\xa9 \xc3\x9c\xc3\x9f \xc3\xb1 \xc3\xa7\xc3\xa3 \xc4\x9e\xc4\xb0\xc5\x9f\xc4\xb1 "
-                         "\xd0\x9c\xd0\xa3\xd0\x97\xd0\xab\xd0\x9a\xd0\x90 \xd1\x91\xd0\x81";
-    const std::set<uint32_t> needed = {0xC9, 0xE9, 0xDC, 0xDF, 0xF1, 0xE7, 0xE3, 0x11E, 0x130, 0x15F, 0x131,
-                                       0x41C, 0x423, 0x417, 0x42B, 0x41A, 0x410, 0x451, 0x401};
+    const char* sample =
+        "\xc3\x89t\xc3\xa9 \xc3\x9c\xc3\x9f \xc3\xb1 \xc3\xa7\xc3\xa3 \xc4\x9e\xc4\xb0\xc5\x9f\xc4\xb1 "
+        "\xd0\x9c\xd0\xa3\xd0\x97\xd0\xab\xd0\x9a\xd0\x90 \xd1\x91\xd0\x81";
+    const std::set<uint32_t> needed = {0xC9,  0xE9,  0xDC,  0xDF,  0xF1,  0xE7,  0xE3,  0x11E, 0x130, 0x15F,
+                                       0x131, 0x41C, 0x423, 0x417, 0x42B, 0x41A, 0x410, 0x451, 0x401};
     for (int scale : {1, 2}) {
         useScale(scale);
         for (const char* fnt : {"titles.fnt", "titlesInv.fnt"}) {
@@ -260,7 +282,8 @@ TEST_F(BundleArtTest, ContactSheetOfTheSharedSheetsIsDrawn) {
             ASSERT_NE(sprite, nullptr) << frames[i];
             const GxSize size = sprite->getContentSize();
             sprite->setScale(std::min(1.0f, (cell - 4) / std::max(size.width, size.height)));
-            sprite->setPosition(GxPoint((index % columns + 0.5f) * cell, height() - (index / columns + 0.5f) * cell));
+            sprite->setPosition(
+                GxPoint((index % columns + 0.5f) * cell, height() - (index / columns + 0.5f) * cell));
             sprite->visit();
         }
         unload(sheet);
@@ -271,7 +294,8 @@ TEST_F(BundleArtTest, ContactSheetOfTheSharedSheetsIsDrawn) {
     int painted = 0;
     for (size_t i = 0; i < pixels.size(); i += 4) {
         colours.insert(static_cast<uint32_t>(pixels[i]) << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
-        painted += (std::abs(pixels[i] - 41) + std::abs(pixels[i + 1] - 43) + std::abs(pixels[i + 2] - 56)) > 24;
+        painted +=
+            (std::abs(pixels[i] - 41) + std::abs(pixels[i + 1] - 43) + std::abs(pixels[i + 2] - 56)) > 24;
     }
     EXPECT_GT(index, 90);
     EXPECT_GT(colours.size(), 500u);
@@ -281,10 +305,12 @@ TEST_F(BundleArtTest, ContactSheetOfTheSharedSheetsIsDrawn) {
     std::vector<uint8_t> topDown(pixels.size());
     const size_t row = static_cast<size_t>(width()) * 4;
     for (int y = 0; y < height(); ++y)
-        std::copy_n(&pixels[static_cast<size_t>(height() - 1 - y) * row], row, &topDown[static_cast<size_t>(y) * row]);
+        std::copy_n(&pixels[static_cast<size_t>(height() - 1 - y) * row], row,
+                    &topDown[static_cast<size_t>(y) * row]);
     const std::string dir = std::string(KX_ARTEFACTS_DIR);
     ::mkdir(dir.c_str(), 0755);
-    std::ofstream(dir + "/contact_sheet.png", std::ios::binary) << kxtools::pngFile(width(), height(), topDown, false);
+    std::ofstream(dir + "/contact_sheet.png", std::ios::binary)
+        << kxtools::pngFile(width(), height(), topDown, false);
 }
 
 // Each ball skin looks like what its name says, in the skins screen's picture and in the
@@ -350,7 +376,8 @@ TEST_F(BundleArtTest, EveryBallSkinLooksLikeItsName) {
                 }
                 ASSERT_GT(ball, 20000);
                 for (const Share& share : skin.shares)
-                    EXPECT_GE(static_cast<double>(counts[share.colour]) / ball, share.atLeast) << share.colour;
+                    EXPECT_GE(static_cast<double>(counts[share.colour]) / ball, share.atLeast)
+                        << share.colour;
             }
             unload(sheet);
         }
@@ -368,12 +395,13 @@ TEST_F(BundleArtTest, EveryLanguageRendersWithTheFontsTheGameUses) {
         const char* font = needsSystemFont(language) ? "HelveticaNeue-CondensedBlack" : "VurivUdizEvudi";
         EXPECT_EQ(gxMissingGlyphCount(text, font, 32), 0);
         auto* image = new GxImage();
-        ASSERT_TRUE(image->initWithStringShadowStroke(text, 0, 0, 0x11, font, 32, 1, 0.85f, 0.3f, false, 0, 0, 0, 0,
-                                                      false, 0, 0, 0, 0));
+        ASSERT_TRUE(image->initWithStringShadowStroke(text, 0, 0, 0x11, font, 32, 1, 0.85f, 0.3f, false, 0, 0,
+                                                      0, 0, false, 0, 0, 0, 0));
         int ink = 0;
         for (int y = 0; y < image->getHeight() && y < lineH; ++y) {
             for (int x = 0; x < image->getWidth() && x < w; ++x) {
-                const unsigned char* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
+                const unsigned char* p =
+                    image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
                 std::copy_n(p, 4, &sheet[(static_cast<size_t>(line * lineH + y) * w + x) * 4]);
                 ink += p[3] > 128;
             }

@@ -216,8 +216,8 @@ TEST_F(AlertLayerTest, ASavedAgeOutOfRangeStartsAtTheNearerEndOfThePicker) {
         int step;
         int after;
     };
-    for (const Case& c : {Case{INT_MAX, 100, 1, 100}, Case{101, 100, -1, 99}, Case{INT_MIN, 4, -1, 4},
-                          Case{-3, 4, 1, 5}}) {
+    for (const Case& c :
+         {Case{INT_MAX, 100, 1, 100}, Case{101, 100, -1, 99}, Case{INT_MIN, 4, -1, 4}, Case{-3, 4, 1, 5}}) {
         SCOPED_TRACE(c.saved);
         defaults()->setIntegerForKey("Krullex4_player_age", c.saved);
         AlertLayer* alert = open(kAlertAgeQuestion);

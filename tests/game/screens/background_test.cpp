@@ -90,7 +90,8 @@ protected:
                 } else if (sky && emptySky) {
                     p[0] = p[1] = p[2] = p[3] = 0;
                 } else if (sky) {
-                    p[0] = static_cast<unsigned char>(40 + y / 2), p[1] = static_cast<unsigned char>(90 + y / 3);
+                    p[0] = static_cast<unsigned char>(40 + y / 2),
+                    p[1] = static_cast<unsigned char>(90 + y / 3);
                     p[2] = static_cast<unsigned char>(230 - y / 2), p[3] = 255;
                 } else {
                     p[0] = static_cast<unsigned char>(x % 16 < 8 ? 30 : 200), p[1] = 120;
@@ -101,8 +102,8 @@ protected:
         auto* texture = new gx::GxTexture2D();
         texture->initWithData(rgba.data(), gx::kGxTexturePixelFormat_RGBA8888, n, n, gx::GxSize(n, n));
         texture->autorelease();
-        gx::GxSpriteFrame* frame = gx::GxSpriteFrame::createWithTexture(texture, gx::GxRect(0, 0, n, n), false,
-                                                                        gx::GxPoint(0, 0), gx::GxSize(n, n));
+        gx::GxSpriteFrame* frame = gx::GxSpriteFrame::createWithTexture(
+            texture, gx::GxRect(0, 0, n, n), false, gx::GxPoint(0, 0), gx::GxSize(n, n));
         gx::GxSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(frame, name);
         return frame;
     }
@@ -152,9 +153,11 @@ TEST_F(BackgroundDrawTest, TrimmedPicturesDrawAsTheWholeTextures) {
         if (d > 2) rowsDiffering.insert(i / 4 / 1024);
     }
     // A cut is one row wide: no two differing rows touch.
-    for (size_t row : rowsDiffering) EXPECT_FALSE(rowsDiffering.count(row + 1)) << "rows " << row << " and " << row + 1;
+    for (size_t row : rowsDiffering)
+        EXPECT_FALSE(rowsDiffering.count(row + 1)) << "rows " << row << " and " << row + 1;
     for (size_t i = 0; i < trimmed.size(); ++i)
-        if (!rowsDiffering.count(i / 4 / 1024)) worstInside = std::max(worstInside, std::abs(trimmed[i] - reference[i]));
+        if (!rowsDiffering.count(i / 4 / 1024))
+            worstInside = std::max(worstInside, std::abs(trimmed[i] - reference[i]));
     EXPECT_LE(rowsDiffering.size(), 3u);
     EXPECT_LE(worstInside, 2);
     whole->release();

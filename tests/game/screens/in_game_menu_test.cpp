@@ -224,12 +224,14 @@ TEST_F(InGameMenuTest, ABannerSlidesInFromTheRightAndHoldsTheLevelsExit) {
     EXPECT_EQ(hud_->popupDelay(), 3.0f);
     EXPECT_TRUE(at(banner, 1024, 668));
     ASSERT_EQ(banner->getChildrenCount(), 2u);
-    auto* label = dynamic_cast<gx::GxLabelTTF*>(static_cast<gx::GxNode*>(banner->getChildren()->objectAtIndex(1)));
+    auto* label =
+        dynamic_cast<gx::GxLabelTTF*>(static_cast<gx::GxNode*>(banner->getChildren()->objectAtIndex(1)));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(std::string(label->getString()), localize("MEDAL_IMPROVED", ""));
     const float width = label->getContentSize().width + 65;
     EXPECT_GT(width, 65.0f);
-    EXPECT_NEAR(shapeRightEdge(static_cast<gx::GxNode*>(banner->getChildren()->objectAtIndex(0))), width, 1.0f);
+    EXPECT_NEAR(shapeRightEdge(static_cast<gx::GxNode*>(banner->getChildren()->objectAtIndex(0))), width,
+                1.0f);
     EXPECT_TRUE(at(label, width - 20, 1));
 
     frames(20);  // in after 0.25 s, where it stays for 2 s
@@ -264,7 +266,8 @@ TEST_F(InGameMenuTest, AchievementPopUpsQueueOneBehindTheOther) {
             dynamic_cast<gx::GxLabelTTF*>(static_cast<gx::GxNode*>(popup->getChildren()->objectAtIndex(1)));
         ASSERT_NE(label, nullptr);
         const float width = label->getContentSize().width + 150;
-        EXPECT_NEAR(shapeRightEdge(static_cast<gx::GxNode*>(popup->getChildren()->objectAtIndex(0))), width, 1.0f);
+        EXPECT_NEAR(shapeRightEdge(static_cast<gx::GxNode*>(popup->getChildren()->objectAtIndex(0))), width,
+                    1.0f);
         EXPECT_TRUE(at(static_cast<gx::GxNode*>(popup->getChildren()->objectAtIndex(2)), width - 75, 0));
         EXPECT_TRUE(at(popup, -width, 668));  // off the left edge
     }

@@ -75,8 +75,8 @@ void collectTexts(gx::GxNode* node, std::vector<Placed>* out) {
 
 std::string describe(const gx::GxRect& r) {
     char text[96];
-    std::snprintf(text, sizeof text, "(%.0f, %.0f)-(%.0f, %.0f)", r.origin.x, r.origin.y, r.origin.x + r.size.width,
-                  r.origin.y + r.size.height);
+    std::snprintf(text, sizeof text, "(%.0f, %.0f)-(%.0f, %.0f)", r.origin.x, r.origin.y,
+                  r.origin.x + r.size.width, r.origin.y + r.size.height);
     return text;
 }
 
@@ -86,7 +86,8 @@ std::string describe(const gx::GxRect& r) {
 std::vector<Placed> onScreen(const std::vector<Placed>& texts, const gx::GxRect& screen) {
     std::vector<Placed> shown;
     for (const Placed& t : texts)
-        if (t.rect.origin.x < screen.origin.x + screen.size.width && t.rect.origin.x + t.rect.size.width > screen.origin.x)
+        if (t.rect.origin.x < screen.origin.x + screen.size.width &&
+            t.rect.origin.x + t.rect.size.width > screen.origin.x)
             shown.push_back(t);
     return shown;
 }
@@ -96,7 +97,8 @@ void expectLaidOut(const std::vector<Placed>& texts, const gx::GxRect& area, boo
     for (const Placed& t : texts) {
         const gx::GxRect& r = t.rect;
         EXPECT_GE(r.origin.x, area.origin.x - slack) << t.text << " " << describe(r);
-        EXPECT_LE(r.origin.x + r.size.width, area.origin.x + area.size.width + slack) << t.text << " " << describe(r);
+        EXPECT_LE(r.origin.x + r.size.width, area.origin.x + area.size.width + slack)
+            << t.text << " " << describe(r);
         if (horizontalOnly) continue;
         EXPECT_GE(r.origin.y, area.origin.y - slack) << t.text << " " << describe(r);
         EXPECT_LE(r.origin.y + r.size.height, area.origin.y + area.size.height + slack)
@@ -167,10 +169,12 @@ TEST_P(LanguageLayoutTest, EveryScreensTextsStayOnTheScreenApart) {
     const gx::GxRect captionRect = found->rect;
     for (const Placed& t : texts) {
         if (t.text != localize("ON", nullptr) && t.text != localize("OFF", nullptr)) continue;
-        if (std::abs((t.rect.origin.y + t.rect.size.height / 2) - (captionRect.origin.y + captionRect.size.height / 2)) > 5)
+        if (std::abs((t.rect.origin.y + t.rect.size.height / 2) -
+                     (captionRect.origin.y + captionRect.size.height / 2)) > 5)
             continue;
-        const float gap = game()->isArabic() ? captionRect.origin.x - (t.rect.origin.x + t.rect.size.width)
-                                             : t.rect.origin.x - (captionRect.origin.x + captionRect.size.width);
+        const float gap = game()->isArabic()
+                              ? captionRect.origin.x - (t.rect.origin.x + t.rect.size.width)
+                              : t.rect.origin.x - (captionRect.origin.x + captionRect.size.width);
         EXPECT_GE(gap, -1.0f) << t.text;  // the caption's box ends where its value starts
     }
 }
@@ -182,10 +186,14 @@ TEST_P(LanguageLayoutTest, EveryDialogsTextsStayInsideItsBox) {
         int kind;
         int parameter;
     };
-    std::vector<Dialog> dialogs = {{kAlertResetProgress, 0}, {kAlertCloudProgressOffer, 0},
-                                   {kAlertCloudSyncQuestion, 0}, {kAlertRating, 0},
-                                   {kAlertNewSkin, 2},          {kAlertNewSkin, 5},
-                                   {kAlertNews, 0},             {kAlertMerchandise, 0},
+    std::vector<Dialog> dialogs = {{kAlertResetProgress, 0},
+                                   {kAlertCloudProgressOffer, 0},
+                                   {kAlertCloudSyncQuestion, 0},
+                                   {kAlertRating, 0},
+                                   {kAlertNewSkin, 2},
+                                   {kAlertNewSkin, 5},
+                                   {kAlertNews, 0},
+                                   {kAlertMerchandise, 0},
                                    {kAlertAgeQuestion, 0}};
     for (int ball = 3; ball <= 8; ++ball) dialogs.push_back({kAlertLockedSkin, ball});
     for (const Dialog& d : dialogs) {
@@ -203,7 +211,8 @@ TEST_P(LanguageLayoutTest, EveryDialogsTextsStayInsideItsBox) {
         collectTexts(alert->content, &all);
         collectTexts(alert->menu, &buttons);
         for (const Placed& t : all)
-            if (std::none_of(buttons.begin(), buttons.end(), [&](const Placed& b) { return b.text == t.text; }))
+            if (std::none_of(buttons.begin(), buttons.end(),
+                             [&](const Placed& b) { return b.text == t.text; }))
                 texts.push_back(t);
         EXPECT_FALSE(all.empty());
         expectLaidOut(texts, box);
@@ -333,7 +342,8 @@ TEST_F(ResizeTest, TheLevelsHudIsLaidOutAgainAndThePauseTitleStaysOnScreen) {
     EXPECT_TRUE(isHeartRed(pixelAt(gx::GxPoint(40, 640 - 35)))) << pixelAt(gx::GxPoint(40, 640 - 35));
     ASSERT_NE(hud()->medalBar, nullptr);
     expectLaidOut({{"medal bar", worldRect(hud()->medalBar)}}, gx::GxRect(0, 0, 1024, 640));
-    const gx::GxPoint pause = hud()->pauseButton->getParent()->convertToWorldSpace(hud()->pauseButton->getPosition());
+    const gx::GxPoint pause =
+        hud()->pauseButton->getParent()->convertToWorldSpace(hud()->pauseButton->getPosition());
     EXPECT_NEAR(pause.y, 640 - 37, 0.5f);
     // Paused, the panel's title is on the screen too, and resizing keeps the panel shown.
     game()->level->showPauseMenu(true);

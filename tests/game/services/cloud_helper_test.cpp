@@ -164,7 +164,8 @@ TEST_F(CloudHelperTest, CraftedHugeValuesNeverWinBeyondTheirRange) {
         {"currentLevel 9223372036854775807", "level_05 -9223372036854775808", "totalEnemies 4294967296"}));
     Values local{{"currentLevel", 3}, {"level_05", 2}, {"totalEnemies", 10}};
     helper_->loadFromCloud(&local);
-    EXPECT_EQ(local, (Values{{"currentLevel", 76}, {"level_05", 2}, {"totalEnemies", stored::kCounterCeiling}}));
+    EXPECT_EQ(local,
+              (Values{{"currentLevel", 76}, {"level_05", 2}, {"totalEnemies", stored::kCounterCeiling}}));
     // Local values out of range are clamped before they reach the store.
     helper_->saveToCloud({{"level_06", 250}, {"totalStars", -3}});
     EXPECT_EQ(stored()["level_06"], 3);

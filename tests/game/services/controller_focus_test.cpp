@@ -112,8 +112,8 @@ TEST_F(ControllerFocusTest, TheGameServiceViewScrollsAndClosesOnItsKeysAndNothin
         SCOPED_TRACE(SDL_GetKeyName(closing));
         game_->gameKit()->showAchievements();
         ASSERT_TRUE(GameCenterOverlay::isShown());
-        auto* view = dynamic_cast<GameCenterOverlay*>(
-            director()->getRunningScene()->getChildByTag(0x6b78676b));
+        auto* view =
+            dynamic_cast<GameCenterOverlay*>(director()->getRunningScene()->getChildByTag(0x6b78676b));
         ASSERT_NE(view, nullptr);
         ASSERT_GT(view->maxScrollOffset(), 0);
         press(SDLK_DOWN);

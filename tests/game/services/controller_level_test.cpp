@@ -109,9 +109,8 @@ protected:
 
 TEST_F(ControllerLevelTest, TheKeyboardRollsTheBallAndMakesItJump) {
     for (auto [rightKey, jumpKey] : {std::pair{SDLK_RIGHT, SDLK_SPACE}, std::pair{SDLK_d, SDLK_UP}}) {
-        auto [rolled, jumped] =
-            rollAndJump([&](bool down) { kxtest::sendKey(rightKey, down); },
-                        [&](bool down) { kxtest::sendKey(jumpKey, down); });
+        auto [rolled, jumped] = rollAndJump([&](bool down) { kxtest::sendKey(rightKey, down); },
+                                            [&](bool down) { kxtest::sendKey(jumpKey, down); });
         EXPECT_GT(rolled, 2.0f) << SDL_GetKeyName(rightKey);
         EXPECT_GT(jumped, 1.0f) << SDL_GetKeyName(jumpKey);
     }

@@ -263,7 +263,9 @@ TEST(RevoluteJointPlainPassTest, PlainPassesMatchTheGeneralPassesToTheBit) {
         EXPECT_TRUE(p.c.x == q.c.x && p.c.y == q.c.y && p.a == q.a) << "position of body " << b;
     }
     for (size_t k = 0; k < directIsland.joints.size(); ++k) {
-        EXPECT_EQ(hinge(directIsland.joints[k])->m_impulse.x, hinge(generalIsland.joints[k])->m_impulse.x) << k;
-        EXPECT_EQ(hinge(directIsland.joints[k])->m_impulse.y, hinge(generalIsland.joints[k])->m_impulse.y) << k;
+        EXPECT_EQ(hinge(directIsland.joints[k])->m_impulse.x, hinge(generalIsland.joints[k])->m_impulse.x)
+            << k;
+        EXPECT_EQ(hinge(directIsland.joints[k])->m_impulse.y, hinge(generalIsland.joints[k])->m_impulse.y)
+            << k;
     }
 }

@@ -10,21 +10,29 @@
 namespace kxart {
 namespace {
 
-
 // Each skin's ground colour: what its name says it is (ball 1 the game's own yellow ball,
 // 2 Football, 3 Tennis Ball, 4 Beach Ball, 5 Disco Ball, 6 Pumpkin, 7 Planet, 8 Golden Ball);
 // 0 is the plain red ball of the title screen.
 Rgb skinColour(int skin) {
     switch (skin) {
-        case 0: return colour("skin2");
-        case 2: return colour("white");
-        case 3: return hex(0xcfe03a);
-        case 4: return colour("white");
-        case 5: return colour("silver");
-        case 6: return hex(0xf08a24);
-        case 7: return colour("water");
-        case 8: return colour("gold");
-        default: return colour("skin1");
+        case 0:
+            return colour("skin2");
+        case 2:
+            return colour("white");
+        case 3:
+            return hex(0xcfe03a);
+        case 4:
+            return colour("white");
+        case 5:
+            return colour("silver");
+        case 6:
+            return hex(0xf08a24);
+        case 7:
+            return colour("water");
+        case 8:
+            return colour("gold");
+        default:
+            return colour("skin1");
     }
 }
 
@@ -71,8 +79,8 @@ void skinPattern(cairo_t* cr, double cx, double cy, double r, int skin) {
             cairo_stroke(cr);
             break;
         case 4: {  // Beach Ball: coloured panels meeting at the pole
-            const Rgb panels[] = {colour("laser"), colour("gold"), colour("waterDeep"), colour("white"),
-                                  colour("green"), colour("white")};
+            const Rgb panels[] = {colour("laser"), colour("gold"),  colour("waterDeep"),
+                                  colour("white"), colour("green"), colour("white")};
             const double px = cx - r * 0.25, py = cy - r * 0.3;
             for (int i = 0; i < 6; ++i) {
                 const double a0 = i * 2 * kPi / 6, a1 = (i + 1) * 2 * kPi / 6;
@@ -94,8 +102,9 @@ void skinPattern(cairo_t* cr, double cx, double cy, double r, int skin) {
             for (int row = 0; row < n; ++row) {
                 for (int col = 0; col < n; ++col) {
                     const double shade = hash01(row * 11 + col, 5);
-                    const Rgb c = shade > 0.8 ? colour("white") : shade > 0.45 ? colour("metalLight")
-                                                                              : colour("silverDark");
+                    const Rgb c = shade > 0.8    ? colour("white")
+                                  : shade > 0.45 ? colour("metalLight")
+                                                 : colour("silverDark");
                     cairo_rectangle(cr, cx - r + col * tile + tile * 0.06, cy - r + row * tile + tile * 0.06,
                                     tile * 0.88, tile * 0.88);
                     setColour(cr, c);
@@ -125,12 +134,16 @@ void skinPattern(cairo_t* cr, double cx, double cy, double r, int skin) {
         case 7:  // Planet: green land on a blue sea, white clouds
             setColour(cr, colour("green"));
             cairo_move_to(cr, cx - r * 0.9, cy - r * 0.3);
-            cairo_curve_to(cr, cx - r * 0.5, cy - r * 0.8, cx - r * 0.1, cy - r * 0.5, cx - r * 0.2, cy - r * 0.1);
-            cairo_curve_to(cr, cx - r * 0.3, cy + r * 0.3, cx - r * 0.7, cy + r * 0.4, cx - r * 0.9, cy - r * 0.3);
+            cairo_curve_to(cr, cx - r * 0.5, cy - r * 0.8, cx - r * 0.1, cy - r * 0.5, cx - r * 0.2,
+                           cy - r * 0.1);
+            cairo_curve_to(cr, cx - r * 0.3, cy + r * 0.3, cx - r * 0.7, cy + r * 0.4, cx - r * 0.9,
+                           cy - r * 0.3);
             cairo_fill(cr);
             cairo_move_to(cr, cx + r * 0.2, cy + r * 0.2);
-            cairo_curve_to(cr, cx + r * 0.6, cy - r * 0.1, cx + r * 1.0, cy + r * 0.2, cx + r * 0.8, cy + r * 0.6);
-            cairo_curve_to(cr, cx + r * 0.6, cy + r * 0.9, cx + r * 0.2, cy + r * 0.7, cx + r * 0.2, cy + r * 0.2);
+            cairo_curve_to(cr, cx + r * 0.6, cy - r * 0.1, cx + r * 1.0, cy + r * 0.2, cx + r * 0.8,
+                           cy + r * 0.6);
+            cairo_curve_to(cr, cx + r * 0.6, cy + r * 0.9, cx + r * 0.2, cy + r * 0.7, cx + r * 0.2,
+                           cy + r * 0.2);
             cairo_fill(cr);
             setColour(cr, colour("white"), 0.85);
             cairo_set_line_width(cr, r * 0.08);
@@ -343,7 +356,8 @@ void drawBox(cairo_t* cr, double w, double h, const std::string& kind, int n) {
         setColour(cr, colour("outline"));
         cairo_set_line_width(cr, s * 0.03);
         cairo_move_to(cr, w / 2, y0);
-        cairo_curve_to(cr, w / 2 + s * 0.1, y0 - s * 0.1, w / 2 + s * 0.2, y0 - s * 0.02, w / 2 + s * 0.25, y0 - s * 0.08);
+        cairo_curve_to(cr, w / 2 + s * 0.1, y0 - s * 0.1, w / 2 + s * 0.2, y0 - s * 0.02, w / 2 + s * 0.25,
+                       y0 - s * 0.08);
         cairo_stroke(cr);
         if (n != 0) {
             star(cr, w / 2 + s * 0.25, y0 - s * 0.08, s * 0.06 + (n % 3) * s * 0.01, s * 0.025, 6);
@@ -379,7 +393,8 @@ void addBoxSheet(std::vector<SheetRecipe>& out, const std::string& sheetName, co
     SheetRecipe sheet = makeSheet(sheetName);
     for (const Range& r : ranges) {
         for (int n = r.from; n <= r.to; ++n) {
-            sheet.add(numbered(prefix, n), 72, 72, [prefix, n](cairo_t* cr, double w, double h) { drawBox(cr, w, h, prefix, n); });
+            sheet.add(numbered(prefix, n), 72, 72,
+                      [prefix, n](cairo_t* cr, double w, double h) { drawBox(cr, w, h, prefix, n); });
         }
     }
     if (prefix == "alienBox") {
@@ -388,7 +403,8 @@ void addBoxSheet(std::vector<SheetRecipe>& out, const std::string& sheetName, co
                 setColour(cr, colour("electric"), 0.9);
                 cairo_set_line_width(cr, w * 0.12);
                 cairo_move_to(cr, w / 2, 0);
-                for (int i = 1; i <= 8; ++i) cairo_line_to(cr, w * (0.5 + 0.4 * (hash01(n, i) - 0.5) * 2), h * i / 8.0);
+                for (int i = 1; i <= 8; ++i)
+                    cairo_line_to(cr, w * (0.5 + 0.4 * (hash01(n, i) - 0.5) * 2), h * i / 8.0);
                 cairo_stroke_preserve(cr);
                 setColour(cr, colour("white"));
                 cairo_set_line_width(cr, w * 0.04);
@@ -537,7 +553,8 @@ void drawBall(cairo_t* cr, double w, double h, int skin, int frame) {
 }
 
 void addPlayerSheets(std::vector<SheetRecipe>& out) {
-    const Range frames[] = {{1, 1}, {3, 7}, {20, 20}, {40, 41}, {45, 45}, {90, 95}, {118, 123}, {134, 142}, {147, 150}, {194, 196}};
+    const Range frames[] = {{1, 1},   {3, 7},     {20, 20},   {40, 41},   {45, 45},
+                            {90, 95}, {118, 123}, {134, 142}, {147, 150}, {194, 196}};
     for (int skin = 1; skin <= 8; ++skin) {
         char name[32];
         std::snprintf(name, sizeof name, "Player_%02d", skin);
@@ -545,7 +562,8 @@ void addPlayerSheets(std::vector<SheetRecipe>& out) {
         std::snprintf(name, sizeof name, "player_%02d", skin);
         for (const Range& r : frames) {
             for (int n = r.from; n <= r.to; ++n) {
-                sheet.add(numbered(name, n), 64, 64, [skin, n](cairo_t* cr, double w, double h) { drawBall(cr, w, h, skin, n); });
+                sheet.add(numbered(name, n), 64, 64,
+                          [skin, n](cairo_t* cr, double w, double h) { drawBall(cr, w, h, skin, n); });
             }
         }
         out.push_back(std::move(sheet));
@@ -561,7 +579,8 @@ void addHudSheets(std::vector<SheetRecipe>& out) {
             cairo_curve_to(cr, -w * 0.1, h * 0.45, w * 0.15, -h * 0.1, w / 2, h * 0.25);
             cairo_curve_to(cr, w * 0.85, -h * 0.1, w * 1.1, h * 0.45, w / 2, h * 0.92);
             cairo_close_path(cr);
-            fillOutlined(cr, k == 1 ? colour("heart") : lighter(colour("heart"), 0.3), w * 0.06, colour("heartDark"));
+            fillOutlined(cr, k == 1 ? colour("heart") : lighter(colour("heart"), 0.3), w * 0.06,
+                         colour("heartDark"));
             circlePath(cr, w * 0.32, h * 0.32, w * (k == 1 ? 0.08 : 0.12));
             setColour(cr, colour("white"), 0.8);
             cairo_fill(cr);
@@ -591,15 +610,19 @@ void addHudSheets(std::vector<SheetRecipe>& out) {
         });
     }
     for (int k = 1; k <= 3; ++k) {
-        level.add(numbered("medal", k), 40, 50, [k](cairo_t* cr, double w, double h) { drawMedal(cr, w, h, k); });
-        level.add(numbered("watch", k), 44, 50, [k](cairo_t* cr, double w, double h) { drawWatch(cr, w, h, k); });
+        level.add(numbered("medal", k), 40, 50,
+                  [k](cairo_t* cr, double w, double h) { drawMedal(cr, w, h, k); });
+        level.add(numbered("watch", k), 44, 50,
+                  [k](cairo_t* cr, double w, double h) { drawWatch(cr, w, h, k); });
     }
     const char* hudButtons[] = {"pause", "resume", "reset", "exit", "soundOff", "soundOn", "mover", "jumper"};
     for (const char* b : hudButtons) {
         std::string icon = b;
         double size = (icon == "mover" || icon == "jumper") ? 120 : 72;
-        level.add(numbered(b, 1), size, size, [icon](cairo_t* cr, double w, double h) { drawButton(cr, w, h, icon, false); });
-        level.add(numbered(b, 3), size, size, [icon](cairo_t* cr, double w, double h) { drawButton(cr, w, h, icon, true); });
+        level.add(numbered(b, 1), size, size,
+                  [icon](cairo_t* cr, double w, double h) { drawButton(cr, w, h, icon, false); });
+        level.add(numbered(b, 3), size, size,
+                  [icon](cairo_t* cr, double w, double h) { drawButton(cr, w, h, icon, true); });
     }
     for (int n = 1; n <= 32; ++n) {
         level.add(numbered("checkFlag", n), 60, 48, [n](cairo_t* cr, double w, double h) {
@@ -630,10 +653,12 @@ void addHudSheets(std::vector<SheetRecipe>& out) {
         face(cr, w / 2, h * 0.55, w * 0.35, f);
     });
     for (int n = 68; n <= 89; ++n) {
-        level.add(numbered("player", n), 96, 96, [n](cairo_t* cr, double w, double h) { drawDying(cr, w, h, n); });
+        level.add(numbered("player", n), 96, 96,
+                  [n](cairo_t* cr, double w, double h) { drawDying(cr, w, h, n); });
     }
     for (int n = 201; n <= 222; ++n) {
-        level.add(numbered("player", n), 80, 80, [n](cairo_t* cr, double w, double h) { drawDying(cr, w, h, n); });
+        level.add(numbered("player", n), 80, 80,
+                  [n](cairo_t* cr, double w, double h) { drawDying(cr, w, h, n); });
     }
     for (int n = 1; n <= 4; ++n) {
         level.add(numbered("laserSplash", n), 48, 48, [n](cairo_t* cr, double w, double h) {
@@ -686,10 +711,14 @@ void addHudSheets(std::vector<SheetRecipe>& out) {
             cairo_fill(cr);
             int kind = ((n - 1) / 8) % 5;
             setColour(cr, darker(ring, 0.35));
-            if (kind == 0) star(cr, w / 2, h / 2, w * 0.25, w * 0.11, 5);
-            else if (kind == 1) circlePath(cr, w / 2, h / 2, w * 0.18);
-            else if (kind == 2) roundRect(cr, w * 0.33, h * 0.33, w * 0.34, h * 0.34, w * 0.05);
-            else if (kind == 3) star(cr, w / 2, h / 2, w * 0.25, w * 0.2, 8);
+            if (kind == 0)
+                star(cr, w / 2, h / 2, w * 0.25, w * 0.11, 5);
+            else if (kind == 1)
+                circlePath(cr, w / 2, h / 2, w * 0.18);
+            else if (kind == 2)
+                roundRect(cr, w * 0.33, h * 0.33, w * 0.34, h * 0.34, w * 0.05);
+            else if (kind == 3)
+                star(cr, w / 2, h / 2, w * 0.25, w * 0.2, 8);
             else {
                 cairo_move_to(cr, w / 2, h * 0.27);
                 cairo_line_to(cr, w * 0.72, h * 0.68);
@@ -706,9 +735,12 @@ void addHudSheets(std::vector<SheetRecipe>& out) {
 void addEnemySheets(std::vector<SheetRecipe>& out) {
     addBoxSheet(out, "RollBox", "rollBox", {{1, 1}, {39, 45}, {77, 83}, {106, 106}, {132, 146}});
     addBoxSheet(out, "TaranBox", "taranBox", {{1, 1}, {5, 10}, {28, 30}, {106, 106}, {132, 146}, {147, 155}});
-    addBoxSheet(out, "NinjaBox", "ninjaBox", {{1, 1}, {5, 10}, {28, 30}, {39, 45}, {77, 83}, {106, 106}, {123, 130}, {132, 146}});
-    addBoxSheet(out, "AlienBox", "alienBox", {{1, 1}, {5, 10}, {28, 30}, {39, 45}, {77, 83}, {123, 130}, {132, 146}});
-    addBoxSheet(out, "BombBox", "bombBox", {{0, 1}, {5, 10}, {28, 30}, {39, 45}, {77, 83}, {123, 130}, {132, 152}});
+    addBoxSheet(out, "NinjaBox", "ninjaBox",
+                {{1, 1}, {5, 10}, {28, 30}, {39, 45}, {77, 83}, {106, 106}, {123, 130}, {132, 146}});
+    addBoxSheet(out, "AlienBox", "alienBox",
+                {{1, 1}, {5, 10}, {28, 30}, {39, 45}, {77, 83}, {123, 130}, {132, 146}});
+    addBoxSheet(out, "BombBox", "bombBox",
+                {{0, 1}, {5, 10}, {28, 30}, {39, 45}, {77, 83}, {123, 130}, {132, 152}});
     addBoxSheet(out, "BoomBox", "boomBox", {{1, 1}, {5, 38}, {39, 45}, {77, 83}, {132, 146}});
 }
 
@@ -720,8 +752,10 @@ void addBossSheets(std::vector<SheetRecipe>& out) {
             int from, to;
         };
         std::vector<Mood> moods = {{"base", 1, 6}};
-        if (boss == 3) moods.push_back({"static", 1, 10});
-        else if (boss != 5) moods.push_back({"static", 1, 6});
+        if (boss == 3)
+            moods.push_back({"static", 1, 10});
+        else if (boss != 5)
+            moods.push_back({"static", 1, 6});
         moods.push_back({"angry", 1, boss == 3 ? 12 : boss == 5 ? 13 : 6});
         if (boss != 5) moods.push_back({"tired", 10, 19});
         moods.push_back({"pine", 1, boss == 3 || boss == 5 ? 11 : 21});
@@ -729,15 +763,18 @@ void addBossSheets(std::vector<SheetRecipe>& out) {
         for (const Mood& m : moods) {
             std::string mood = m.name;
             for (int n = m.from; n <= m.to; ++n) {
-                sheet.add(numbered(prefix + mood, n), 128, 128,
-                          [boss, mood, n](cairo_t* cr, double w, double h) { drawBoss(cr, w, h, boss, mood, n); });
+                sheet.add(
+                    numbered(prefix + mood, n), 128, 128,
+                    [boss, mood, n](cairo_t* cr, double w, double h) { drawBoss(cr, w, h, boss, mood, n); });
             }
         }
         if (boss == 5) {
             sheet.add("dangerStones", 120, 80, [](cairo_t* cr, double w, double h) {
-                for (int i = 0; i < 4; ++i) stone(cr, w * (0.05 + 0.22 * i), h * (0.3 + 0.2 * (i % 2)), w * 0.22, h * 0.5, i);
+                for (int i = 0; i < 4; ++i)
+                    stone(cr, w * (0.05 + 0.22 * i), h * (0.3 + 0.2 * (i % 2)), w * 0.22, h * 0.5, i);
             });
-            sheet.add("stone", 64, 56, [](cairo_t* cr, double w, double h) { stone(cr, 3, 3, w - 6, h - 6, 9); });
+            sheet.add("stone", 64, 56,
+                      [](cairo_t* cr, double w, double h) { stone(cr, 3, 3, w - 6, h - 6, 9); });
             sheet.add("cage", 140, 160, [](cairo_t* cr, double w, double h) {
                 setColour(cr, colour("metalDark"));
                 cairo_set_line_width(cr, w * 0.04);

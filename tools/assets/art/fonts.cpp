@@ -23,7 +23,8 @@ struct Coverage {
 };
 
 // Copies a rendered FT bitmap glyph into a mask of the given frame (left/top in pixels).
-void blit(FT_BitmapGlyph g, int frameLeft, int frameTop, int width, int height, std::vector<unsigned char>& mask) {
+void blit(FT_BitmapGlyph g, int frameLeft, int frameTop, int width, int height,
+          std::vector<unsigned char>& mask) {
     const FT_Bitmap& b = g->bitmap;
     for (unsigned row = 0; row < b.rows; ++row) {
         for (unsigned col = 0; col < b.width; ++col) {
@@ -50,8 +51,10 @@ bool rasterise(FT_Library lib, FT_Face face, FT_Stroker stroker, unsigned code, 
     auto* f = reinterpret_cast<FT_BitmapGlyph>(fillGlyph);
     auto* e = reinterpret_cast<FT_BitmapGlyph>(edgeGlyph);
     int left = std::min(f->left, e->left), top = std::max(f->top, e->top);
-    int right = std::max(f->left + static_cast<int>(f->bitmap.width), e->left + static_cast<int>(e->bitmap.width));
-    int bottom = std::min(f->top - static_cast<int>(f->bitmap.rows), e->top - static_cast<int>(e->bitmap.rows));
+    int right =
+        std::max(f->left + static_cast<int>(f->bitmap.width), e->left + static_cast<int>(e->bitmap.width));
+    int bottom =
+        std::min(f->top - static_cast<int>(f->bitmap.rows), e->top - static_cast<int>(e->bitmap.rows));
     out->left = left;
     out->top = top;
     out->width = std::max(0, right - left);
@@ -69,9 +72,10 @@ bool rasterise(FT_Library lib, FT_Face face, FT_Stroker stroker, unsigned code, 
 std::vector<unsigned> titleCharacters() {
     std::vector<unsigned> codes;
     for (unsigned c = 0x20; c <= 0x7E; ++c) codes.push_back(c);
-    for (unsigned c = 0xA0; c <= 0x17F; ++c) codes.push_back(c);  // Latin-1 and Latin Extended-A
+    for (unsigned c = 0xA0; c <= 0x17F; ++c) codes.push_back(c);   // Latin-1 and Latin Extended-A
     for (unsigned c = 0x400; c <= 0x45F; ++c) codes.push_back(c);  // Cyrillic
-    for (unsigned c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x201Eu, 0x2026u}) codes.push_back(c);
+    for (unsigned c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x201Eu, 0x2026u})
+        codes.push_back(c);
     return codes;
 }
 
@@ -100,7 +104,8 @@ std::string writeTitleFonts(const std::string& fontFile, int scale, const std::s
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
     FT_Stroker stroker = nullptr;
     FT_Stroker_New(lib, &stroker);
-    FT_Stroker_Set(stroker, static_cast<FT_Fixed>(3 * scale * 64), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    FT_Stroker_Set(stroker, static_cast<FT_Fixed>(3 * scale * 64), FT_STROKER_LINECAP_ROUND,
+                   FT_STROKER_LINEJOIN_ROUND, 0);
 
     std::vector<std::pair<unsigned, Coverage>> glyphs;
     for (unsigned code : titleCharacters()) {
@@ -175,7 +180,8 @@ std::string writeTitleFonts(const std::string& fontFile, int scale, const std::s
         }
         std::string png = kxtools::pngFile(pageW, pageH, page);
         if (png.empty()) return std::string(style.name) + ".png: the PNG encoder failed";
-        if (!writeFile(dir + "/" + style.name + ".png", png) || !writeFile(dir + "/" + style.name + ".fnt", kxtools::writeBMFont(font)))
+        if (!writeFile(dir + "/" + style.name + ".png", png) ||
+            !writeFile(dir + "/" + style.name + ".fnt", kxtools::writeBMFont(font)))
             return dir + ": cannot write the " + style.name + " font";
     }
     return {};

@@ -24,7 +24,9 @@
 
 namespace {
 
-bool makeDir(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
+bool makeDir(const std::string& path) {
+    return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
 
 bool copyFile(const std::string& from, const std::string& to) {
     std::ifstream in(from, std::ios::binary);
@@ -64,7 +66,8 @@ int main(int argc, char** argv) {
         }
     }
     if (error.empty()) {
-        for (const char* dir : {"", "/GraphicsCommon", "/GraphicsMedium", "/GraphicsLarge", "/FontsMedium", "/FontsLarge"}) {
+        for (const char* dir :
+             {"", "/GraphicsCommon", "/GraphicsMedium", "/GraphicsLarge", "/FontsMedium", "/FontsLarge"}) {
             if (!makeDir(out + dir)) error = out + dir + ": cannot create the folder";
         }
     }
@@ -76,13 +79,17 @@ int main(int argc, char** argv) {
     std::vector<std::function<std::string()>> jobs;
     for (int scale : {2, 1}) {
         const std::string dir = out + (scale == 1 ? "/GraphicsMedium" : "/GraphicsLarge");
-        for (const kxart::SheetRecipe& s : sheets) jobs.push_back([&s, scale, dir] { return kxart::writeSheet(s, scale, dir); });
+        for (const kxart::SheetRecipe& s : sheets)
+            jobs.push_back([&s, scale, dir] { return kxart::writeSheet(s, scale, dir); });
         const std::string fonts = out + (scale == 1 ? "/FontsMedium" : "/FontsLarge");
-        jobs.push_back([&titleFont, scale, fonts] { return kxart::writeTitleFonts(titleFont, scale, fonts); });
+        jobs.push_back(
+            [&titleFont, scale, fonts] { return kxart::writeTitleFonts(titleFont, scale, fonts); });
     }
     jobs.push_back([&out] { return kxart::writeParticles(out + "/GraphicsCommon"); });
     jobs.push_back([&out, &textFont]() -> std::string {
-        return copyFile(textFont, out + "/GraphicsCommon/VurivUdizEvudi.ttf") ? "" : textFont + ": cannot copy the text font";
+        return copyFile(textFont, out + "/GraphicsCommon/VurivUdizEvudi.ttf")
+                   ? ""
+                   : textFont + ": cannot copy the text font";
     });
 
     std::atomic<size_t> next{0};
@@ -104,6 +111,7 @@ int main(int argc, char** argv) {
     std::sort(errors.begin(), errors.end());
     for (const std::string& e : errors) std::fprintf(stderr, "kx_make_art: %s\n", e.c_str());
     if (!errors.empty()) return 1;
-    std::printf("kx_make_art: %zu sheets at two scales, fonts and particles written to %s\n", sheets.size(), out.c_str());
+    std::printf("kx_make_art: %zu sheets at two scales, fonts and particles written to %s\n", sheets.size(),
+                out.c_str());
     return 0;
 }

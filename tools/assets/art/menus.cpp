@@ -9,7 +9,6 @@
 namespace kxart {
 namespace {
 
-
 void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s, Rgb ink) {
     setColour(cr, ink);
     cairo_set_line_width(cr, s * 0.12);
@@ -88,7 +87,8 @@ void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s, 
         cairo_move_to(cr, cx, cy - s * 0.42);
         cairo_line_to(cr, cx + s * 0.35, cy - s * 0.28);
         cairo_curve_to(cr, cx + s * 0.35, cy + s * 0.1, cx + s * 0.15, cy + s * 0.3, cx, cy + s * 0.42);
-        cairo_curve_to(cr, cx - s * 0.15, cy + s * 0.3, cx - s * 0.35, cy + s * 0.1, cx - s * 0.35, cy - s * 0.28);
+        cairo_curve_to(cr, cx - s * 0.15, cy + s * 0.3, cx - s * 0.35, cy + s * 0.1, cx - s * 0.35,
+                       cy - s * 0.28);
         cairo_close_path(cr);
         cairo_fill(cr);
     } else if (name == "close") {
@@ -215,7 +215,6 @@ void tree(cairo_t* cr, double x, double ground, double height, Rgb leaves) {
     cairo_fill(cr);
 }
 
-
 }  // namespace
 
 void drawButton(cairo_t* cr, double w, double h, const std::string& name, bool pressed) {
@@ -290,7 +289,8 @@ void addMenuSheets(std::vector<SheetRecipe>& out) {
         cloud(cr, w * 0.55, h * 0.12, h * 0.09);
         hills(cr, w, h, 0.7, colour("grass"), 0.5);
         hills(cr, w, h, 0.82, colour("grassDark"), 2.0);
-        for (int i = 0; i < 6; ++i) tree(cr, w * (0.08 + i * 0.17), h * (0.74 + 0.03 * (i % 2)), h * 0.22, colour("greenDark"));
+        for (int i = 0; i < 6; ++i)
+            tree(cr, w * (0.08 + i * 0.17), h * (0.74 + 0.03 * (i % 2)), h * 0.22, colour("greenDark"));
     });
     // The backdrop of the sub-screens is dark: the texts drawn on it are white, grey, blue and
     // red in the system font without an outline, and every one of them needs the contrast.
@@ -371,17 +371,20 @@ void addMenuSheets(std::vector<SheetRecipe>& out) {
         cairo_set_line_width(cr, w * 0.015);
         cairo_stroke(cr);
     });
-    menu.add("achCup", 90, 90, [](cairo_t* cr, double w, double h) { cup(cr, w, h, colour("gold"), colour("goldDark")); });
+    menu.add("achCup", 90, 90,
+             [](cairo_t* cr, double w, double h) { cup(cr, w, h, colour("gold"), colour("goldDark")); });
     out.push_back(std::move(menu));
 
     SheetRecipe buttons = makeSheet("MenuButtons");
     const std::pair<const char*, double> menuButtons[] = {
-        {"play", 150}, {"time", 110}, {"mask", 110}, {"options", 84}, {"more", 84}, {"twetter", 84},
-        {"facebook", 84}, {"return", 84}, {"privacy", 84}, {"arrow", 90}, {"close", 70}, {"star", 84}};
+        {"play", 150},    {"time", 110},  {"mask", 110},   {"options", 84}, {"more", 84},  {"twetter", 84},
+        {"facebook", 84}, {"return", 84}, {"privacy", 84}, {"arrow", 90},   {"close", 70}, {"star", 84}};
     for (const auto& [name, size] : menuButtons) {
         std::string icon = name;
-        buttons.add(numbered(name, 1), size, size, [icon](cairo_t* cr, double w, double h) { drawButton(cr, w, h, icon, false); });
-        buttons.add(numbered(name, 3), size, size, [icon](cairo_t* cr, double w, double h) { drawButton(cr, w, h, icon, true); });
+        buttons.add(numbered(name, 1), size, size,
+                    [icon](cairo_t* cr, double w, double h) { drawButton(cr, w, h, icon, false); });
+        buttons.add(numbered(name, 3), size, size,
+                    [icon](cairo_t* cr, double w, double h) { drawButton(cr, w, h, icon, true); });
     }
     buttons.add("shirts", 200, 150, [](cairo_t* cr, double w, double h) {
         for (int i = 0; i < 2; ++i) {
@@ -472,7 +475,8 @@ void addMenuSheets(std::vector<SheetRecipe>& out) {
         circlePath(cr, w / 2, h / 2, w * 0.45);
         fillOutlined(cr, colour("skyLow"), w * 0.02, colour("stoneLight"));
         for (int i = 0; i < 5; ++i) {
-            circlePath(cr, w * (0.3 + 0.4 * hash01(i, 21)), h * (0.3 + 0.4 * hash01(i, 22)), w * (0.04 + 0.05 * hash01(i, 23)));
+            circlePath(cr, w * (0.3 + 0.4 * hash01(i, 21)), h * (0.3 + 0.4 * hash01(i, 22)),
+                       w * (0.04 + 0.05 * hash01(i, 23)));
             setColour(cr, colour("stoneLight"));
             cairo_fill(cr);
         }
@@ -509,7 +513,8 @@ void addMenuSheets(std::vector<SheetRecipe>& out) {
         fillVertical(cr, 0, colour("grass"), h, colour("grassDark"));
     });
     select.add("bush", 300, 120, [](cairo_t* cr, double w, double h) {
-        for (int i = 0; i < 5; ++i) circlePath(cr, w * (0.15 + 0.175 * i), h * (0.6 - 0.15 * (i % 2)), h * 0.4);
+        for (int i = 0; i < 5; ++i)
+            circlePath(cr, w * (0.15 + 0.175 * i), h * (0.6 - 0.15 * (i % 2)), h * 0.4);
         setColour(cr, colour("grassDark"));
         cairo_fill(cr);
     });
@@ -531,7 +536,8 @@ void addMenuSheets(std::vector<SheetRecipe>& out) {
         cairo_paint(cr);
         cairo_pattern_destroy(p);
     });
-    select.add("menuBackStone", 300, 160, [](cairo_t* cr, double w, double h) { stone(cr, 4, 4, w - 8, h - 8, 3); });
+    select.add("menuBackStone", 300, 160,
+               [](cairo_t* cr, double w, double h) { stone(cr, 4, 4, w - 8, h - 8, 3); });
     select.add("menuSkull", 90, 90, [](cairo_t* cr, double w, double h) {
         circlePath(cr, w / 2, h * 0.42, w * 0.36);
         cairo_rectangle(cr, w * 0.3, h * 0.55, w * 0.4, h * 0.35);
@@ -597,15 +603,18 @@ void addMenuSheets(std::vector<SheetRecipe>& out) {
             setColour(cr, colour("outline"), 0.35);
             cairo_fill(cr);
             roundRect(cr, w * 0.05, h * 0.04 + (k == 2 ? h * 0.03 : 0), w * 0.88, h * 0.86, w * 0.2);
-            fillVertical(cr, 0, k == 1 ? colour("panel") : colour("button"), h, k == 1 ? colour("panelDark") : colour("buttonDark"), true);
+            fillVertical(cr, 0, k == 1 ? colour("panel") : colour("button"), h,
+                         k == 1 ? colour("panelDark") : colour("buttonDark"), true);
             setColour(cr, colour("outline"));
             cairo_set_line_width(cr, w * 0.04);
             cairo_stroke(cr);
         });
     }
     for (int k = 1; k <= 3; ++k) {
-        select.add(numbered("medal", k), 48, 60, [k](cairo_t* cr, double w, double h) { drawMedal(cr, w, h, k); });
-        select.add(numbered("watch", k), 52, 60, [k](cairo_t* cr, double w, double h) { drawWatch(cr, w, h, k); });
+        select.add(numbered("medal", k), 48, 60,
+                   [k](cairo_t* cr, double w, double h) { drawMedal(cr, w, h, k); });
+        select.add(numbered("watch", k), 52, 60,
+                   [k](cairo_t* cr, double w, double h) { drawWatch(cr, w, h, k); });
     }
     select.add("timeCup", 90, 90, [](cairo_t* cr, double w, double h) {
         cup(cr, w, h, colour("silver"), colour("silverDark"));

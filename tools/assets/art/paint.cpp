@@ -28,10 +28,16 @@ Rgb colour(const std::string& name) {
 Rgb mix(Rgb a, Rgb b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
-Rgb darker(Rgb c, double amount) { return mix(c, Rgb{0, 0, 0}, amount); }
-Rgb lighter(Rgb c, double amount) { return mix(c, Rgb{1, 1, 1}, amount); }
+Rgb darker(Rgb c, double amount) {
+    return mix(c, Rgb{0, 0, 0}, amount);
+}
+Rgb lighter(Rgb c, double amount) {
+    return mix(c, Rgb{1, 1, 1}, amount);
+}
 
-void setColour(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void setColour(cairo_t* cr, Rgb c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min({r, w / 2, h / 2});
@@ -57,7 +63,9 @@ void fillOutlined(cairo_t* cr, Rgb fill, double lineWidth, Rgb line) {
     cairo_stroke(cr);
 }
 
-void fillOutlined(cairo_t* cr, Rgb fill, double lineWidth) { fillOutlined(cr, fill, lineWidth, colour("outline")); }
+void fillOutlined(cairo_t* cr, Rgb fill, double lineWidth) {
+    fillOutlined(cr, fill, lineWidth, colour("outline"));
+}
 
 void fillVertical(cairo_t* cr, double y0, Rgb top, double y1, Rgb bottom, bool preserve) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
@@ -137,7 +145,8 @@ void face(cairo_t* cr, double cx, double cy, double width, const Face& f) {
             // Closed lid: a curved line.
             cairo_new_path(cr);
             cairo_move_to(cr, ex - eyeR, eyeY);
-            cairo_curve_to(cr, ex - eyeR / 2, eyeY + eyeR * 0.6, ex + eyeR / 2, eyeY + eyeR * 0.6, ex + eyeR, eyeY);
+            cairo_curve_to(cr, ex - eyeR / 2, eyeY + eyeR * 0.6, ex + eyeR / 2, eyeY + eyeR * 0.6, ex + eyeR,
+                           eyeY);
             setColour(cr, ink);
             cairo_stroke(cr);
         }
@@ -166,8 +175,8 @@ void face(cairo_t* cr, double cx, double cy, double width, const Face& f) {
         cairo_stroke(cr);
     } else {
         cairo_move_to(cr, cx - mw, my);
-        cairo_curve_to(cr, cx - mw / 2, my + f.smile * width * 0.2, cx + mw / 2, my + f.smile * width * 0.2, cx + mw,
-                       my);
+        cairo_curve_to(cr, cx - mw / 2, my + f.smile * width * 0.2, cx + mw / 2, my + f.smile * width * 0.2,
+                       cx + mw, my);
         setColour(cr, ink);
         cairo_set_line_width(cr, width * 0.05);
         cairo_stroke(cr);
@@ -175,7 +184,8 @@ void face(cairo_t* cr, double cx, double cy, double width, const Face& f) {
 }
 
 double hash01(int a, int b) {
-    std::uint32_t h = static_cast<std::uint32_t>(a) * 2654435761u ^ (static_cast<std::uint32_t>(b) + 0x9e3779b9u);
+    std::uint32_t h =
+        static_cast<std::uint32_t>(a) * 2654435761u ^ (static_cast<std::uint32_t>(b) + 0x9e3779b9u);
     h ^= h >> 15;
     h *= 0x2c1b3c6dU;
     h ^= h >> 12;

@@ -22,7 +22,8 @@ std::string loadPalette(const std::string& path) {
         std::istringstream in(line);
         std::string name, value;
         in >> name >> value;
-        if (value.size() != 7 || value[0] != '#' || value.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
+        if (value.size() != 7 || value[0] != '#' ||
+            value.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
             return path + ":" + std::to_string(number) + ": expected \"name #rrggbb\"";
         }
         table()[name] = static_cast<std::uint32_t>(std::stoul(value.substr(1), nullptr, 16));
@@ -30,6 +31,8 @@ std::string loadPalette(const std::string& path) {
     return {};
 }
 
-const std::map<std::string, std::uint32_t>& paletteTable() { return table(); }
+const std::map<std::string, std::uint32_t>& paletteTable() {
+    return table();
+}
 
 }  // namespace kxart

@@ -40,7 +40,9 @@ std::string pngOf(const DrawFn& draw) {
     return kxtools::pngFile(w, h, rgba);
 }
 
-PlistValue real(double v) { return PlistValue::realValue(v); }
+PlistValue real(double v) {
+    return PlistValue::realValue(v);
+}
 
 PlistValue emitterPlist(const Emitter& e) {
     std::vector<std::pair<std::string, PlistValue>> d;
@@ -89,7 +91,8 @@ PlistValue emitterPlist(const Emitter& e) {
     d.emplace_back("blendFuncSource", PlistValue::integerValue(770));
     d.emplace_back("blendFuncDestination", PlistValue::integerValue(e.blendDst));
     d.emplace_back("textureFileName", PlistValue::string(std::string(e.name) + ".png"));
-    d.emplace_back("textureImageData", PlistValue::string(kxtools::base64(kxtools::gzipCompress(pngOf(e.texture), 9))));
+    d.emplace_back("textureImageData",
+                   PlistValue::string(kxtools::base64(kxtools::gzipCompress(pngOf(e.texture), 9))));
     return PlistValue::dict(std::move(d));
 }
 
@@ -125,17 +128,52 @@ void glowTexture(cairo_t* cr, double w, double h) {
 std::string writeParticles(const std::string& dir) {
     std::vector<Emitter> emitters;
     // Stars burst out of a collected star.
-    emitters.push_back({"stars", starTexture, 30, 0.2, 0.8, 0.3, 90, 180, 160, 60, 0, -300, 8, 8, 24, 8, 4,
-                        {1, 0.85, 0.2, 1}, {1, 1, 0.6, 0}});
+    emitters.push_back({"stars",
+                        starTexture,
+                        30,
+                        0.2,
+                        0.8,
+                        0.3,
+                        90,
+                        180,
+                        160,
+                        60,
+                        0,
+                        -300,
+                        8,
+                        8,
+                        24,
+                        8,
+                        4,
+                        {1, 0.85, 0.2, 1},
+                        {1, 1, 0.6, 0}});
     // Bubbles rise from the ball under water.
-    emitters.push_back({"bubbles", bubbleTexture, 40, -1, 1.6, 0.5, 90, 25, 60, 20, 0, 40, 12, 4, 14, 6, 20,
-                        {0.8, 0.95, 1, 0.9}, {0.8, 0.95, 1, 0}});
+    emitters.push_back({"bubbles",
+                        bubbleTexture,
+                        40,
+                        -1,
+                        1.6,
+                        0.5,
+                        90,
+                        25,
+                        60,
+                        20,
+                        0,
+                        40,
+                        12,
+                        4,
+                        14,
+                        6,
+                        20,
+                        {0.8, 0.95, 1, 0.9},
+                        {0.8, 0.95, 1, 0}});
     // A beam's sparks where it is cut.
-    emitters.push_back({"beam", glowTexture, 60, 0.3, 0.6, 0.2, 90, 60, 220, 80, 0, -500, 4, 4, 16, 6, 2,
-                        {1, 0.7, 0.3, 1}, {1, 0.3, 0.1, 0}, 0, 0, 0, 0, 1});
+    emitters.push_back(
+        {"beam",           glowTexture,      60, 0.3, 0.6, 0.2, 90, 60, 220, 80, 0, -500, 4, 4, 16, 6, 2,
+         {1, 0.7, 0.3, 1}, {1, 0.3, 0.1, 0}, 0,  0,   0,   0,   1});
     // Teleports: a swirl that gathers (in) or spreads (out).
-    Emitter out{"teleportOut", glowTexture, 80, -1, 1.2, 0.2, 0, 360, 0, 0, 0, 0, 0, 0, 18, 6, 4,
-                {0.7, 0.4, 1, 1}, {0.4, 0.9, 1, 0}, 1, 10, 70, 180, 1};
+    Emitter out{"teleportOut",    glowTexture,      80, -1, 1.2, 0.2, 0, 360, 0, 0, 0, 0, 0, 0, 18, 6, 4,
+                {0.7, 0.4, 1, 1}, {0.4, 0.9, 1, 0}, 1,  10, 70,  180, 1};
     Emitter in = out;
     in.name = "teleportIn";
     in.maxRadius = 70;

@@ -70,7 +70,8 @@ bool pack(std::vector<Placed>& frames, int* texW, int* texH) {
         if (h > kMaxTexture) continue;
         long area = static_cast<long>(w) * h;
         // Among equal areas the squarer texture wins.
-        if (best < 0 || area < best || (area == best && std::max(w, h) < std::max<long>(bestW, best / bestW))) {
+        if (best < 0 || area < best ||
+            (area == best && std::max(w, h) < std::max<long>(bestW, best / bestW))) {
             best = area;
             bestW = w;
         }
@@ -140,13 +141,14 @@ std::string encode(std::vector<uint8_t>& rgba, PixelFormat format, bool premulti
         uint16_t v = 0;
         if (format == PixelFormat::RGBA4444) {
             if (!premultiplied) unpremultiply(p);
-            v = static_cast<uint16_t>(quantise(p[0], 4) << 12 | quantise(p[1], 4) << 8 | quantise(p[2], 4) << 4 |
-                                      quantise(p[3], 4));
+            v = static_cast<uint16_t>(quantise(p[0], 4) << 12 | quantise(p[1], 4) << 8 |
+                                      quantise(p[2], 4) << 4 | quantise(p[3], 4));
         } else {
             // One alpha bit: a pixel is either its full colour or clear, whatever the flag says.
             unpremultiply(p);
             if (p[3] >= 128) {
-                v = static_cast<uint16_t>(quantise(p[0], 5) << 11 | quantise(p[1], 5) << 6 | quantise(p[2], 5) << 1 | 1);
+                v = static_cast<uint16_t>(quantise(p[0], 5) << 11 | quantise(p[1], 5) << 6 |
+                                          quantise(p[2], 5) << 1 | 1);
             }
         }
         out[i * 2] = static_cast<char>(v & 0xFF);
@@ -164,7 +166,8 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 std::vector<unsigned char> renderFrameRgba(const FrameRecipe& frame, int scale, int* width, int* height) {
-    int w = pixelsOf(frame.width, frame.samePixels, scale), h = pixelsOf(frame.height, frame.samePixels, scale);
+    int w = pixelsOf(frame.width, frame.samePixels, scale),
+        h = pixelsOf(frame.height, frame.samePixels, scale);
     std::vector<uint8_t> rgba = renderPremultiplied(frame, scale, w, h);
     for (size_t i = 0; i < rgba.size(); i += 4) unpremultiply(&rgba[i]);
     *width = w;
@@ -175,10 +178,12 @@ std::vector<unsigned char> renderFrameRgba(const FrameRecipe& frame, int scale, 
 std::string writeSheet(const SheetRecipe& sheet, int scale, const std::string& dir) {
     std::vector<Placed> frames;
     for (const FrameRecipe& f : sheet.frames) {
-        frames.push_back({&f, pixelsOf(f.width, f.samePixels, scale), pixelsOf(f.height, f.samePixels, scale)});
+        frames.push_back(
+            {&f, pixelsOf(f.width, f.samePixels, scale), pixelsOf(f.height, f.samePixels, scale)});
     }
     int texW = 0, texH = 0;
-    if (frames.empty() || !pack(frames, &texW, &texH)) return sheet.name + ": the frames do not fit one texture";
+    if (frames.empty() || !pack(frames, &texW, &texH))
+        return sheet.name + ": the frames do not fit one texture";
 
     std::vector<uint8_t> atlas(static_cast<size_t>(texW) * texH * 4, 0);
     auto at = [&](int x, int y) { return &atlas[(static_cast<size_t>(y) * texW + x) * 4]; };
@@ -201,10 +206,13 @@ std::string writeSheet(const SheetRecipe& sheet, int scale, const std::string& d
     kxtools::PvrV2Header header =
         kxtools::pvrV2Header(static_cast<uint32_t>(texW), static_cast<uint32_t>(texH), pvrType);
     header.bitsPerPixel = sheet.format == PixelFormat::RGBA8888 ? 32 : 16;
-    header.alphaMask = sheet.format == PixelFormat::RGBA8888 ? 0xFF : sheet.format == PixelFormat::RGBA4444 ? 0xF : 1;
+    header.alphaMask = sheet.format == PixelFormat::RGBA8888   ? 0xFF
+                       : sheet.format == PixelFormat::RGBA4444 ? 0xF
+                                                               : 1;
     std::string pvr = kxtools::pvrV2File(header, encode(atlas, sheet.format, sheet.premultiplied));
     const std::string textureName = sheet.name + ".pvr.gxz";
-    if (!writeFile(dir + "/" + textureName, kxtools::gxzFile(pvr))) return dir + "/" + textureName + ": cannot write";
+    if (!writeFile(dir + "/" + textureName, kxtools::gxzFile(pvr)))
+        return dir + "/" + textureName + ": cannot write";
 
     // Frames in recipe order, so the property list reads like the recipe.
     std::vector<const Placed*> ordered;

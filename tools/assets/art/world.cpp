@@ -11,8 +11,9 @@
 namespace kxart {
 namespace {
 
-
-void plank(cairo_t* cr, double w, double h) { wood(cr, 1, 1, w - 2, h - 2); }
+void plank(cairo_t* cr, double w, double h) {
+    wood(cr, 1, 1, w - 2, h - 2);
+}
 
 void wheel(cairo_t* cr, double w, double h, Rgb rim, int spokes) {
     double r = std::min(w, h) * 0.46;
@@ -30,7 +31,8 @@ void wheel(cairo_t* cr, double w, double h, Rgb rim, int spokes) {
     fillOutlined(cr, colour("metalLight"), r * 0.05, colour("metalDark"));
 }
 
-void backdrop(cairo_t* cr, double w, double h, Rgb top, Rgb bottom, Rgb hillsNear, Rgb hillsFar, double seed) {
+void backdrop(cairo_t* cr, double w, double h, Rgb top, Rgb bottom, Rgb hillsNear, Rgb hillsFar,
+              double seed) {
     cairo_rectangle(cr, 0, 0, w, h);
     fillVertical(cr, 0, top, h, bottom);
     for (int layer = 0; layer < 2; ++layer) {
@@ -39,7 +41,9 @@ void backdrop(cairo_t* cr, double w, double h, Rgb top, Rgb bottom, Rgb hillsNea
         double base = layer ? 0.72 : 0.58;
         for (int i = 0; i <= 64; ++i) {
             double x = w * i / 64.0;
-            cairo_line_to(cr, x, h * base - h * 0.07 * std::sin(i * 0.25 + seed + layer) - h * 0.04 * std::sin(i * 0.61 + seed));
+            cairo_line_to(cr, x,
+                          h * base - h * 0.07 * std::sin(i * 0.25 + seed + layer) -
+                              h * 0.04 * std::sin(i * 0.61 + seed));
         }
         cairo_line_to(cr, w, h);
         cairo_close_path(cr);
@@ -121,29 +125,32 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
     // Volume 2: the cave, its grass and mushrooms, and the machinery of the forest levels.
     SheetRecipe v2 = makeSheet("Volume_02");
     v2.addSamePixels("bushLev", 160, 80, [](cairo_t* cr, double w, double h) {
-        for (int i = 0; i < 4; ++i) circlePath(cr, w * (0.18 + 0.21 * i), h * (0.62 - 0.12 * (i % 2)), h * 0.36);
+        for (int i = 0; i < 4; ++i)
+            circlePath(cr, w * (0.18 + 0.21 * i), h * (0.62 - 0.12 * (i % 2)), h * 0.36);
         setColour(cr, colour("grassDark"));
         cairo_fill(cr);
     });
     for (int k = 1; k <= 2; ++k) {
-        v2.addSamePixels("mush" + std::to_string(k), k == 1 ? 96 : 56, k == 1 ? 110 : 64, [k](cairo_t* cr, double w, double h) {
-            cairo_rectangle(cr, w * 0.38, h * 0.45, w * 0.24, h * 0.55);
-            fillOutlined(cr, colour("panel"), w * 0.04);
-            cairo_new_path(cr);
-            cairo_arc(cr, w / 2, h * 0.5, w * 0.46, kPi, 2 * kPi);
-            cairo_close_path(cr);
-            fillOutlined(cr, k == 1 ? colour("laser") : colour("bronze"), w * 0.04);
-            for (int i = 0; i < 3; ++i) {
-                circlePath(cr, w * (0.3 + 0.2 * i), h * (0.3 + 0.06 * (i % 2)), w * 0.06);
-                setColour(cr, colour("white"));
-                cairo_fill(cr);
-            }
-        });
+        v2.addSamePixels("mush" + std::to_string(k), k == 1 ? 96 : 56, k == 1 ? 110 : 64,
+                         [k](cairo_t* cr, double w, double h) {
+                             cairo_rectangle(cr, w * 0.38, h * 0.45, w * 0.24, h * 0.55);
+                             fillOutlined(cr, colour("panel"), w * 0.04);
+                             cairo_new_path(cr);
+                             cairo_arc(cr, w / 2, h * 0.5, w * 0.46, kPi, 2 * kPi);
+                             cairo_close_path(cr);
+                             fillOutlined(cr, k == 1 ? colour("laser") : colour("bronze"), w * 0.04);
+                             for (int i = 0; i < 3; ++i) {
+                                 circlePath(cr, w * (0.3 + 0.2 * i), h * (0.3 + 0.06 * (i % 2)), w * 0.06);
+                                 setColour(cr, colour("white"));
+                                 cairo_fill(cr);
+                             }
+                         });
     }
     v2.addSamePixels("grass", 372, 48, [](cairo_t* cr, double w, double h) {
         cairo_new_path(cr);
         cairo_move_to(cr, 0, h);
-        for (int i = 0; i <= 60; ++i) cairo_line_to(cr, w * i / 60.0, i % 2 ? h * (0.1 + 0.3 * hash01(i, 7)) : h * 0.6);
+        for (int i = 0; i <= 60; ++i)
+            cairo_line_to(cr, w * i / 60.0, i % 2 ? h * (0.1 + 0.3 * hash01(i, 7)) : h * 0.6);
         cairo_line_to(cr, w, h);
         cairo_close_path(cr);
         fillVertical(cr, 0, colour("grass"), h, colour("grassDark"));
@@ -243,9 +250,12 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     });
-    v3.add("conveerWheel", 40, 40, [](cairo_t* cr, double w, double h) { wheel(cr, w, h, colour("metal"), 4); });
-    v3.add("smallWheel", 48, 48, [](cairo_t* cr, double w, double h) { wheel(cr, w, h, colour("metal"), 5); });
-    v3.add("bigWheel", 128, 128, [](cairo_t* cr, double w, double h) { wheel(cr, w, h, colour("metal"), 6); });
+    v3.add("conveerWheel", 40, 40,
+           [](cairo_t* cr, double w, double h) { wheel(cr, w, h, colour("metal"), 4); });
+    v3.add("smallWheel", 48, 48,
+           [](cairo_t* cr, double w, double h) { wheel(cr, w, h, colour("metal"), 5); });
+    v3.add("bigWheel", 128, 128,
+           [](cairo_t* cr, double w, double h) { wheel(cr, w, h, colour("metal"), 6); });
     v3.add("turrel", 96, 64, [](cairo_t* cr, double w, double h) {
         cairo_new_path(cr);
         cairo_arc(cr, w / 2, h * 0.9, w * 0.4, kPi, 2 * kPi);
@@ -265,7 +275,8 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
         metal(cr, -w * 0.32, -8, w * 0.64, h / 2 + 2);
         cairo_restore(cr);
     });
-    v3.add("turrelWheel", 56, 56, [](cairo_t* cr, double w, double h) { wheel(cr, w, h, colour("metalDark"), 3); });
+    v3.add("turrelWheel", 56, 56,
+           [](cairo_t* cr, double w, double h) { wheel(cr, w, h, colour("metalDark"), 3); });
     v3.add("bigButton", 96, 40, [](cairo_t* cr, double w, double h) {
         roundRect(cr, w * 0.2, 0, w * 0.6, h * 0.6, h * 0.3);
         fillOutlined(cr, colour("laser"), 3);
@@ -328,16 +339,20 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
     const std::pair<int, int> decor[] = {{1, 8}, {2, 2}, {3, 9}, {4, 11}};
     for (const auto& [d, count] : decor) {
         for (int n = 1; n <= count; ++n) {
-            v4.add(numbered("decor_" + std::to_string(d), n), 64, 64, [d = d, n](cairo_t* cr, double w, double h) {
-                // Blinking panels, antennas and screens: one lit element moves along.
-                metal(cr, 2, 2, w - 4, h - 4);
-                for (int i = 0; i < 4; ++i) {
-                    circlePath(cr, w * (0.2 + 0.2 * i), h * (d % 2 ? 0.5 : 0.3 + 0.1 * i), w * 0.07);
-                    Rgb lit = d == 1 ? colour("green") : d == 2 ? colour("laser") : d == 3 ? colour("electric") : colour("gold");
-                    setColour(cr, (n + i) % 4 == 0 ? lit : colour("metalDark"));
-                    cairo_fill(cr);
-                }
-            });
+            v4.add(numbered("decor_" + std::to_string(d), n), 64, 64,
+                   [d = d, n](cairo_t* cr, double w, double h) {
+                       // Blinking panels, antennas and screens: one lit element moves along.
+                       metal(cr, 2, 2, w - 4, h - 4);
+                       for (int i = 0; i < 4; ++i) {
+                           circlePath(cr, w * (0.2 + 0.2 * i), h * (d % 2 ? 0.5 : 0.3 + 0.1 * i), w * 0.07);
+                           Rgb lit = d == 1   ? colour("green")
+                                     : d == 2 ? colour("laser")
+                                     : d == 3 ? colour("electric")
+                                              : colour("gold");
+                           setColour(cr, (n + i) % 4 == 0 ? lit : colour("metalDark"));
+                           cairo_fill(cr);
+                       }
+                   });
         }
     }
     v4.add("decor_5", 96, 64, [](cairo_t* cr, double w, double h) { metal(cr, 2, 2, w - 4, h - 4); });
@@ -369,7 +384,8 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
         fillOutlined(cr, colour("gold"), w * 0.05);
         drawWatch(cr, w, h, 3);
     });
-    v4.add("exitLabel", 160, 56, [](cairo_t* cr, double w, double h) { label(cr, w, h, "EXIT", colour("green")); });
+    v4.add("exitLabel", 160, 56,
+           [](cairo_t* cr, double w, double h) { label(cr, w, h, "EXIT", colour("green")); });
     v4.add("arrow13", 96, 64, [](cairo_t* cr, double w, double h) {
         cairo_move_to(cr, 0, h * 0.3);
         cairo_line_to(cr, w * 0.6, h * 0.3);
@@ -381,10 +397,13 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
         cairo_close_path(cr);
         fillOutlined(cr, colour("gold"), 3);
     });
-    v4.add("bossLabel", 200, 64, [](cairo_t* cr, double w, double h) { label(cr, w, h, "BOSS", colour("laser")); });
+    v4.add("bossLabel", 200, 64,
+           [](cairo_t* cr, double w, double h) { label(cr, w, h, "BOSS", colour("laser")); });
     for (int k = 1; k <= 3; ++k) {
-        v4.add("movePlatform" + std::to_string(k), 96.0 * k + 64, 32, [](cairo_t* cr, double w, double h) { metal(cr, 1, 1, w - 2, h - 2); });
-        v4.add("steelBody" + std::to_string(k), 64.0 * k, 64, [](cairo_t* cr, double w, double h) { metal(cr, 1, 1, w - 2, h - 2); });
+        v4.add("movePlatform" + std::to_string(k), 96.0 * k + 64, 32,
+               [](cairo_t* cr, double w, double h) { metal(cr, 1, 1, w - 2, h - 2); });
+        v4.add("steelBody" + std::to_string(k), 64.0 * k, 64,
+               [](cairo_t* cr, double w, double h) { metal(cr, 1, 1, w - 2, h - 2); });
     }
     // The hull pieces the teleport levels are built from (their collision boxes come from the
     // same table): riveted plates with a warning stripe along the walkable top.
@@ -466,10 +485,13 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
         });
     }
     for (int k = 0; k <= 2; ++k) {
-        v5.add("lock" + std::to_string(k), 40, 48, [k](cairo_t* cr, double w, double h) { lockOrKey(cr, w, h, k, false); });
-        v5.add("key" + std::to_string(k), 64, 32, [k](cairo_t* cr, double w, double h) { lockOrKey(cr, w, h, k, true); });
+        v5.add("lock" + std::to_string(k), 40, 48,
+               [k](cairo_t* cr, double w, double h) { lockOrKey(cr, w, h, k, false); });
+        v5.add("key" + std::to_string(k), 64, 32,
+               [k](cairo_t* cr, double w, double h) { lockOrKey(cr, w, h, k, true); });
     }
-    v5.add("steelWheel", 64, 64, [](cairo_t* cr, double w, double h) { wheel(cr, w, h, colour("metal"), 5); });
+    v5.add("steelWheel", 64, 64,
+           [](cairo_t* cr, double w, double h) { wheel(cr, w, h, colour("metal"), 5); });
     v5.add("steelCargo", 192, 64, [](cairo_t* cr, double w, double h) { metal(cr, 1, 1, w - 2, h - 2); });
     v5.add("thornCargo", 192, 96, [](cairo_t* cr, double w, double h) {
         metal(cr, 1, h * 0.4, w - 2, h * 0.6 - 1);
@@ -496,9 +518,11 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
         circlePath(cr, w / 2, h / 2, w * 0.4);
         fillOutlined(cr, colour("laser"), w * 0.1, colour("gold"));
     });
-    v5.add("bossLabel", 200, 64, [](cairo_t* cr, double w, double h) { label(cr, w, h, "BOSS", colour("boss5")); });
+    v5.add("bossLabel", 200, 64,
+           [](cairo_t* cr, double w, double h) { label(cr, w, h, "BOSS", colour("boss5")); });
     for (int k = 1; k <= 3; ++k) {
-        v5.add("rock" + std::to_string(k), 64.0 * k, 64, [k](cairo_t* cr, double w, double h) { stone(cr, 1, 1, w - 2, h - 2, k + 20); });
+        v5.add("rock" + std::to_string(k), 64.0 * k, 64,
+               [k](cairo_t* cr, double w, double h) { stone(cr, 1, 1, w - 2, h - 2, k + 20); });
         v5.add("torch" + std::to_string(k), 32, 80, [k](cairo_t* cr, double w, double h) {
             cairo_rectangle(cr, w * 0.4, h * 0.4, w * 0.2, h * 0.6);
             setColour(cr, colour("woodDark"));
@@ -529,7 +553,8 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
         ++seed;
         Back copy = b;
         sheet.addSamePixels("back1", 1024, 512, [copy, seed](cairo_t* cr, double w, double h) {
-            backdrop(cr, w, h, colour(copy.top), colour(copy.bottom), colour(copy.near), colour(copy.far), seed);
+            backdrop(cr, w, h, colour(copy.top), colour(copy.bottom), colour(copy.near), colour(copy.far),
+                     seed);
             if (!copy.second) {
                 for (int i = 0; i < 120; ++i) {
                     circlePath(cr, w * hash01(i, 51), h * 0.6 * hash01(i, 52), 0.7 + 1.3 * hash01(i, 53));
@@ -543,7 +568,8 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
                 cairo_new_path(cr);
                 cairo_move_to(cr, 0, h);
                 for (int i = 0; i <= 48; ++i) {
-                    cairo_line_to(cr, w * i / 48.0, h * (0.35 + 0.2 * std::sin(i * 0.4 + seed) + 0.1 * hash01(i, seed)));
+                    cairo_line_to(cr, w * i / 48.0,
+                                  h * (0.35 + 0.2 * std::sin(i * 0.4 + seed) + 0.1 * hash01(i, seed)));
                 }
                 cairo_line_to(cr, w, h);
                 cairo_close_path(cr);

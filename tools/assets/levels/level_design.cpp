@@ -416,7 +416,8 @@ void laserXml(std::ostringstream& o, const Entry& e) {
                         : k + 1 == pts.size() ? e.name + "_to"
                                               : e.name + "_splash" + std::to_string(k));
     }
-    o << "  <" << e.name << " x=\"" << number(e.x) << "\" y=\"" << number(e.y) << "\" body=\"" << e.body << "\"";
+    o << "  <" << e.name << " x=\"" << number(e.x) << "\" y=\"" << number(e.y) << "\" body=\"" << e.body
+      << "\"";
     for (const auto& [k, v] : e.values) o << " " << k << "=\"" << v << "\"";
     o << ">";
     for (const std::string& part : parts) o << "<" << part << "/>";
@@ -431,8 +432,8 @@ void laserXml(std::ostringstream& o, const Entry& e) {
             const bool right = std::cos(deg * 3.14159265358979323846 / 180) > -1e-9;
             double rot = right ? deg : deg - 180;
             if (rot <= -180) rot += 360;
-            o << " dx=\"" << (right ? "0.75" : "0.25") << "\" dy=\"0.5\" rot=\"" << number(std::fabs(rot) < 1e-9 ? 0 : rot)
-              << "\" z=\"9\"";
+            o << " dx=\"" << (right ? "0.75" : "0.25") << "\" dy=\"0.5\" rot=\""
+              << number(std::fabs(rot) < 1e-9 ? 0 : rot) << "\" z=\"9\"";
         } else {
             o << " dx=\"0.5\" dy=\"0.5\" z=\"9\"";
         }
@@ -447,7 +448,8 @@ void laserXml(std::ostringstream& o, const Entry& e) {
         const Pt& b = pts[k];
         const double len = std::hypot(b.x - a.x, b.y - a.y);
         const double nx = -(b.y - a.y) / len * kHalfWidth, ny = (b.x - a.x) / len * kHalfWidth;
-        polygonXml(o, {{a.x - nx, a.y - ny}, {b.x - nx, b.y - ny}, {b.x + nx, b.y + ny}, {a.x + nx, a.y + ny}});
+        polygonXml(o,
+                   {{a.x - nx, a.y - ny}, {b.x - nx, b.y - ny}, {b.x + nx, b.y + ny}, {a.x + nx, a.y + ny}});
     }
     o << "</" << e.body << ">\n";
 }
@@ -457,9 +459,9 @@ void laserXml(std::ostringstream& o, const Entry& e) {
 const std::vector<SharedPiece>& sharedPieces() {
     // Volume 4: the space station's hull plates, blocks and masts.
     static const std::vector<SharedPiece> pieces = {
-        {"deck1", 4, 80, 20},   {"deck2", 4, 160, 20},   {"deck3", 4, 320, 20}, {"deck4", 4, 640, 20},
-        {"block1", 4, 40, 40},  {"block2", 4, 80, 80},   {"block3", 4, 160, 160},
-        {"mast1", 4, 20, 160},  {"mast2", 4, 20, 320},
+        {"deck1", 4, 80, 20},    {"deck2", 4, 160, 20}, {"deck3", 4, 320, 20},
+        {"deck4", 4, 640, 20},   {"block1", 4, 40, 40}, {"block2", 4, 80, 80},
+        {"block3", 4, 160, 160}, {"mast1", 4, 20, 160}, {"mast2", 4, 20, 320},
     };
     return pieces;
 }
@@ -591,7 +593,8 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
                     if (e.points.size() < 2 || e.points.size() > 15)
                         return r.fail("a laser line needs 2 to 15 points");
                     for (size_t k = 1; k < e.points.size(); ++k) {
-                        if (std::hypot(e.points[k].x - e.points[k - 1].x, e.points[k].y - e.points[k - 1].y) < 1)
+                        if (std::hypot(e.points[k].x - e.points[k - 1].x, e.points[k].y - e.points[k - 1].y) <
+                            1)
                             return r.fail("a laser line's points must lie apart");
                     }
                     e.x = e.points[0].x;
@@ -599,7 +602,8 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
                     if (!readValues(in, &e.values, r)) return false;
                     // The line, its body and its parts are all entries of the file.
                     std::vector<std::string> written = {e.name, e.body, e.name + "_from", e.name + "_to"};
-                    for (size_t k = 1; k + 1 < e.points.size(); ++k) written.push_back(e.name + "_splash" + std::to_string(k));
+                    for (size_t k = 1; k + 1 < e.points.size(); ++k)
+                        written.push_back(e.name + "_splash" + std::to_string(k));
                     for (const std::string& name : written)
                         if (!names.insert(name).second) return r.fail("entry \"" + name + "\" placed twice");
                     d.entries.push_back(std::move(e));
@@ -724,31 +728,33 @@ EmptyStretch widestEmptyStretch(const LevelDesign& d) {
     std::vector<Top> tops;
     for (const Entry& e : d.entries) {
         switch (e.form) {
-        case Entry::Form::Sprite:
-        case Entry::Form::Place:
-            continue;  // drawn only, or a sign
-        case Entry::Form::Star:
-        case Entry::Form::Enemy: {
-            double from = e.x - 20, to = e.x + 20;
-            if (auto a = e.values.find("x1"), b = e.values.find("x2"); a != e.values.end() && b != e.values.end()) {
-                from = std::min(from, std::atof(a->second.c_str()));
-                to = std::max(to, std::atof(b->second.c_str()));
+            case Entry::Form::Sprite:
+            case Entry::Form::Place:
+                continue;  // drawn only, or a sign
+            case Entry::Form::Star:
+            case Entry::Form::Enemy: {
+                double from = e.x - 20, to = e.x + 20;
+                if (auto a = e.values.find("x1"), b = e.values.find("x2");
+                    a != e.values.end() && b != e.values.end()) {
+                    from = std::min(from, std::atof(a->second.c_str()));
+                    to = std::max(to, std::atof(b->second.c_str()));
+                }
+                things.push_back({from, to});
+                continue;
             }
-            things.push_back({from, to});
-            continue;
-        }
-        case Entry::Form::Pit:
-            things.push_back({e.x, e.x + std::atof(e.values.at("w").c_str())});
-            continue;
-        case Entry::Form::Laser:
-            for (const Pt& p : e.points) things.push_back({p.x - 10, p.x + 10});
-            continue;
-        case Entry::Form::Piece:
-            if (const SharedPiece* piece = sharedPiece(e.frame)) things.push_back({e.x - piece->w / 2, e.x + piece->w / 2});
-            continue;
-        case Entry::Form::Body:
-        case Entry::Form::Hidden:
-            break;
+            case Entry::Form::Pit:
+                things.push_back({e.x, e.x + std::atof(e.values.at("w").c_str())});
+                continue;
+            case Entry::Form::Laser:
+                for (const Pt& p : e.points) things.push_back({p.x - 10, p.x + 10});
+                continue;
+            case Entry::Form::Piece:
+                if (const SharedPiece* piece = sharedPiece(e.frame))
+                    things.push_back({e.x - piece->w / 2, e.x + piece->w / 2});
+                continue;
+            case Entry::Form::Body:
+            case Entry::Form::Hidden:
+                break;
         }
         const Shape* s = d.shape(e.shape);
         if (!s || s->kind == Shape::Kind::Ceiling) continue;
@@ -760,7 +766,8 @@ EmptyStretch widestEmptyStretch(const LevelDesign& d) {
         }
         double from = e.x + s->minX, to = e.x + s->maxX;
         if (auto rot = e.values.find("rot"); rot != e.values.end() && std::atof(rot->second.c_str()) != 0) {
-            const double r = std::max({std::fabs(s->minX), std::fabs(s->maxX), std::fabs(s->minY), std::fabs(s->maxY)});
+            const double r =
+                std::max({std::fabs(s->minX), std::fabs(s->maxX), std::fabs(s->minY), std::fabs(s->maxY)});
             from = e.x - r;
             to = e.x + r;
         }
@@ -770,7 +777,9 @@ EmptyStretch widestEmptyStretch(const LevelDesign& d) {
     // stand in the way unless another terrain carries on there.
     auto covered = [&](double x, const Top* except) {
         for (const Top& t : tops) {
-            if (&t != except && t.points.size() >= 2 && t.points.front().x < x - 2 && t.points.back().x > x + 2) return true;
+            if (&t != except && t.points.size() >= 2 && t.points.front().x < x - 2 &&
+                t.points.back().x > x + 2)
+                return true;
         }
         return false;
     };
@@ -780,10 +789,13 @@ EmptyStretch widestEmptyStretch(const LevelDesign& d) {
         size_t end = 1;
         while (end < t.points.size() && t.points[end].x > t.points[end - 1].x) ++end;
         const Top* self = &t;
-        if (!covered(t.points.front().x, self)) things.push_back({t.points.front().x - 10, t.points.front().x + 10});
-        if (!covered(t.points[end - 1].x, self)) things.push_back({t.points[end - 1].x - 10, t.points[end - 1].x + 10});
+        if (!covered(t.points.front().x, self))
+            things.push_back({t.points.front().x - 10, t.points.front().x + 10});
+        if (!covered(t.points[end - 1].x, self))
+            things.push_back({t.points[end - 1].x - 10, t.points[end - 1].x + 10});
         for (size_t k = 1; k < end; ++k) {
-            const double dx = t.points[k].x - t.points[k - 1].x, dy = std::fabs(t.points[k].y - t.points[k - 1].y);
+            const double dx = t.points[k].x - t.points[k - 1].x,
+                         dy = std::fabs(t.points[k].y - t.points[k - 1].y);
             if (dy >= 20 && dy > dx) things.push_back({t.points[k - 1].x, t.points[k].x});
         }
     }

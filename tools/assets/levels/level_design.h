@@ -105,9 +105,9 @@ struct Entry {
     std::map<std::string, std::string> values;  // every other attribute, as written
     std::vector<Child> children;
     int line = 0;
-    std::string frame;        // a piece's shared frame
-    std::string body;         // the "body_N" of a laser line
-    std::vector<Pt> points;   // a laser line's points
+    std::string frame;       // a piece's shared frame
+    std::string body;        // the "body_N" of a laser line
+    std::vector<Pt> points;  // a laser line's points
 };
 
 // A frame of a volume's shared sheet that level designs build bodies with: its box in map units,

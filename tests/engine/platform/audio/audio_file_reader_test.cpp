@@ -2,7 +2,6 @@
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <csignal>
@@ -120,12 +119,12 @@ TEST_F(AudioFileReaderTest, BuffersHoldWhatIsDecodedNotWhatTheHeaderAnnounces) {
     struct Case {
         const char* name;
         uint32_t announced;
-        size_t sent;  // sample bytes actually behind the header
+        size_t sent;    // sample bytes actually behind the header
         uint32_t size;  // 0: refused
     };
     const Case cases[] = {
-        {"billion.wav", 2000000000u, 2, 2},         // 46 bytes announcing a billion frames
-        {"unknown.wav", 0xffffffffu, 6, 6},         // unknown length
+        {"billion.wav", 2000000000u, 2, 2},          // 46 bytes announcing a billion frames
+        {"unknown.wav", 0xffffffffu, 6, 6},          // unknown length
         {"endless.caf", 0xffffffffu, 65u << 20, 0},  // more than a sound may hold
     };
     for (const Case& c : cases) {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/scene/actions/action_manager.h"
+#include "engine/scene/director.h"
 #include "engine/scene/progress_timer.h"
 #include "engine/scene/render/sprite.h"
 #include "tests/engine/scene/render/sprite_gl_fixture.h"

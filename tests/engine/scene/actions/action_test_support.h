@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/scene/actions/action_interval.h"
 #include "engine/scene/actions/action_manager.h"
+#include "engine/scene/director.h"
 #include "engine/scene/node.h"
 
 namespace gx {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/base/array.h"
-#include "engine/scene/director.h"
 #include "engine/base/text_utils.h"
 #include "engine/scene/actions/action_manager.h"
 #include "engine/scene/actions/animation.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_frame.h"
 #include "tests/engine/scene/render/sprite_gl_fixture.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/autorelease_pool.h"
-#include "engine/scene/director.h"
 #include "engine/scene/actions/animation.h"
+#include "engine/scene/director.h"
 
 namespace gx {
 namespace {

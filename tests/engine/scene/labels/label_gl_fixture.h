@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/base/files/file_utils.h"
+#include "engine/scene/director.h"
 #include "engine/scene/labels/bm_font_configuration.h"
 #include "engine/scene/render/texture2d.h"
 #include "engine/scene/render/texture_cache.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/base/scheduler.h"
+#include "engine/scene/director.h"
 #include "engine/scene/particles/particle_system_quad.h"
 #include "engine/scene/render/texture_cache.h"
 #include "tests/engine/scene/particles/held_systems.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/base/autorelease_pool.h"
-#include "engine/scene/director.h"
 #include "engine/base/scheduler.h"
+#include "engine/scene/director.h"
 #include "tests/engine/scene/particles/held_systems.h"
 
 namespace gx {

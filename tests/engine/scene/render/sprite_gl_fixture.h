@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/director.h"
 #include "engine/base/files/file_utils.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/image.h"
 #include "engine/scene/render/sprite_frame_cache.h"
 #include "engine/scene/render/texture2d.h"

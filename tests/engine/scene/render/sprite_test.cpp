@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/scene/director.h"
 #include "engine/scene/actions/animation.h"
 #include "engine/scene/actions/animation_cache.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/sprite_frame.h"
 #include "tests/engine/scene/render/sprite_gl_fixture.h"
 

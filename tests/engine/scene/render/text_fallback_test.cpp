@@ -26,21 +26,35 @@ struct Sample {
 // One line per language the game ships, in its own script.
 const Sample kSamples[] = {
     {"en", "Select a level"},
-    {"zh_CN", "\xe9\x80\x89\xe6\x8b\xa9\xe5\x85\xb3\xe5\x8d\xa1"},                    // 选择关卡
-    {"zh_TW", "\xe9\x81\xb8\xe6\x93\x87\xe9\x97\x9c\xe5\x8d\xa1"},                    // 選擇關卡
+    {"zh_CN", "\xe9\x80\x89\xe6\x8b\xa9\xe5\x85\xb3\xe5\x8d\xa1"},  // 选择关卡
+    {"zh_TW", "\xe9\x81\xb8\xe6\x93\x87\xe9\x97\x9c\xe5\x8d\xa1"},  // 選擇關卡
     {"fr", "Choisis un niveau \xc3\xa0 l'\xc3\xa9t\xc3\xa9"},
     {"it", "Perch\xc3\xa9 cos\xc3\xac? Citt\xc3\xa0"},
-    {"ge", "Gr\xc3\xb6\xc3\x9f" "e \xc3\x9c" "bung \xc3\xa4"},
-    {"sp", "\xc2\xbf" "Ma\xc3\xb1" "ana? \xc2\xa1S\xc3\xad!"},
-    {"ru", "\xd0\x92\xd1\x8b\xd0\xb1\xd0\xb5\xd1\x80\xd0\xb8 \xd1\x83\xd1\x80\xd0\xbe\xd0\xb2\xd0\xb5\xd0\xbd\xd1\x8c"},
-    {"ko", "\xeb\xa0\x88\xeb\xb2\xa8 \xec\x84\xa0\xed\x83\x9d"},                       // 레벨 선택
+    {"ge",
+     "Gr\xc3\xb6\xc3\x9f"
+     "e \xc3\x9c"
+     "bung \xc3\xa4"},
+    {"sp",
+     "\xc2\xbf"
+     "Ma\xc3\xb1"
+     "ana? \xc2\xa1S\xc3\xad!"},
+    {"ru",
+     "\xd0\x92\xd1\x8b\xd0\xb1\xd0\xb5\xd1\x80\xd0\xb8 "
+     "\xd1\x83\xd1\x80\xd0\xbe\xd0\xb2\xd0\xb5\xd0\xbd\xd1\x8c"},
+    {"ko", "\xeb\xa0\x88\xeb\xb2\xa8 \xec\x84\xa0\xed\x83\x9d"},                         // 레벨 선택
     {"jp", "\xe3\x83\xac\xe3\x83\x99\xe3\x83\xab\xe3\x82\x92\xe9\x81\xb8\xe3\x81\xb6"},  // レベルを選ぶ
     {"pt_PT", "Escolhe o n\xc3\xadvel, cora\xc3\xa7\xc3\xa3o"},
-    {"pt_BR", "Escolha a fase, a\xc3\xa7\xc3\xb5" "es"},
+    {"pt_BR",
+     "Escolha a fase, a\xc3\xa7\xc3\xb5"
+     "es"},
     {"nl", "Kies een niveau, \xc3\xa9\xc3\xa9n"},
     {"tr", "B\xc3\xb6l\xc3\xbcm se\xc3\xa7, \xc4\x9f\xc4\xb1\xc5\x9f\xc4\xb0"},
-    {"ar", "\xd8\xa7\xd8\xae\xd8\xaa\xd8\xb1 \xd8\xa7\xd9\x84\xd9\x85\xd8\xb3\xd8\xaa\xd9\x88\xd9\x89 12"},  // اختر المستوى
-    {"hi", "\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa4\xb0 \xe0\xa4\x9a\xe0\xa5\x81\xe0\xa4\xa8\xe0\xa5\x87\xe0\xa4\x82"},  // स्तर चुनें
+    {"ar",
+     "\xd8\xa7\xd8\xae\xd8\xaa\xd8\xb1 \xd8\xa7\xd9\x84\xd9\x85\xd8\xb3\xd8\xaa\xd9\x88\xd9\x89 "
+     "12"},  // اختر المستوى
+    {"hi",
+     "\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa4\xb0 "
+     "\xe0\xa4\x9a\xe0\xa5\x81\xe0\xa4\xa8\xe0\xa5\x87\xe0\xa4\x82"},  // स्तर चुनें
 };
 
 class TextFallbackTest : public ::testing::Test {
@@ -63,7 +77,8 @@ std::string systemFontFile(const char* family) {
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcChar8* file = nullptr;
     std::string path;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) path = reinterpret_cast<char*>(file);
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+        path = reinterpret_cast<char*>(file);
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
     return path;
@@ -96,8 +111,8 @@ TEST_F(TextFallbackTest, EveryLanguageDrawsEveryCharacterWithRealGlyphs) {
             SCOPED_TRACE(std::string(font) + " / " + s.language);
             EXPECT_EQ(gxMissingGlyphCount(s.text, font, 32), 0);
             auto* image = new GxImage();
-            ASSERT_TRUE(image->initWithStringShadowStroke(s.text, 0, 0, 0x11, font, 32, 1, 1, 1, false, 0, 0, 0, 0,
-                                                          false, 0, 0, 0, 0));
+            ASSERT_TRUE(image->initWithStringShadowStroke(s.text, 0, 0, 0x11, font, 32, 1, 1, 1, false, 0, 0,
+                                                          0, 0, false, 0, 0, 0, 0));
             EXPECT_GT(inkPixels(*image), 40);
             image->release();
         }
@@ -115,13 +130,16 @@ TEST_F(TextFallbackTest, StandInFontsAreWhatFillTheGaps) {
     // A mixed line is one image as wide as its parts; a character no font has (a private-use
     // code point) is the one box counted.
     EXPECT_EQ(gxMissingGlyphCount("abc \xe9\x80\x89 \xe0\xa4\xb8\xe0\xa5\x8d", "DejaVu Sans", 24), 0);
-    EXPECT_EQ(gxMissingGlyphCount("a\xf3\xb0\x80\x80" "b", "DejaVu Sans", 24), 1);
+    EXPECT_EQ(gxMissingGlyphCount("a\xf3\xb0\x80\x80"
+                                  "b",
+                                  "DejaVu Sans", 24),
+              1);
     auto* latin = new GxImage();
     auto* mixed = new GxImage();
-    ASSERT_TRUE(latin->initWithStringShadowStroke("abc", 0, 0, 0x11, "DejaVu Sans", 24, 1, 1, 1, false, 0, 0, 0, 0,
-                                                  false, 0, 0, 0, 0));
-    ASSERT_TRUE(mixed->initWithStringShadowStroke("abc\xe9\x80\x89\xe6\x8b\xa9", 0, 0, 0x11, "DejaVu Sans", 24, 1, 1,
-                                                  1, false, 0, 0, 0, 0, false, 0, 0, 0, 0));
+    ASSERT_TRUE(latin->initWithStringShadowStroke("abc", 0, 0, 0x11, "DejaVu Sans", 24, 1, 1, 1, false, 0, 0,
+                                                  0, 0, false, 0, 0, 0, 0));
+    ASSERT_TRUE(mixed->initWithStringShadowStroke("abc\xe9\x80\x89\xe6\x8b\xa9", 0, 0, 0x11, "DejaVu Sans",
+                                                  24, 1, 1, 1, false, 0, 0, 0, 0, false, 0, 0, 0, 0));
     EXPECT_GT(mixed->getWidth(), latin->getWidth() + 30);
     EXPECT_GT(inkPixels(*mixed), inkPixels(*latin) + 40);
     latin->release();
@@ -138,13 +156,18 @@ TEST_F(TextFallbackTest, TextWithoutSpacesWrapsInsideItsWidth) {
     const Case cases[] = {
         // 実績「ボスを倒す」を獲得すると、このボールが使えるようになります。
         {"Japanese",
-         "\xe5\xae\x9f\xe7\xb8\xbe\xe3\x80\x8c\xe3\x83\x9c\xe3\x82\xb9\xe3\x82\x92\xe5\x80\x92\xe3\x81\x99\xe3\x80\x8d"
-         "\xe3\x82\x92\xe7\x8d\xb2\xe5\xbe\x97\xe3\x81\x99\xe3\x82\x8b\xe3\x81\xa8\xe3\x80\x81\xe3\x81\x93\xe3\x81\xae"
-         "\xe3\x83\x9c\xe3\x83\xbc\xe3\x83\xab\xe3\x81\x8c\xe4\xbd\xbf\xe3\x81\x88\xe3\x82\x8b\xe3\x82\x88\xe3\x81\x86"
+         "\xe5\xae\x9f\xe7\xb8\xbe\xe3\x80\x8c\xe3\x83\x9c\xe3\x82\xb9\xe3\x82\x92\xe5\x80\x92\xe3\x81\x99"
+         "\xe3\x80\x8d"
+         "\xe3\x82\x92\xe7\x8d\xb2\xe5\xbe\x97\xe3\x81\x99\xe3\x82\x8b\xe3\x81\xa8\xe3\x80\x81\xe3\x81\x93"
+         "\xe3\x81\xae"
+         "\xe3\x83\x9c\xe3\x83\xbc\xe3\x83\xab\xe3\x81\x8c\xe4\xbd\xbf\xe3\x81\x88\xe3\x82\x8b\xe3\x82\x88"
+         "\xe3\x81\x86"
          "\xe3\x81\xab\xe3\x81\xaa\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"},
         // 获得成就“Planet”即可解锁这个球。 (a Latin word inside Chinese)
-        {"Chinese", "\xe8\x8e\xb7\xe5\xbe\x97\xe6\x88\x90\xe5\xb0\xb1\xe2\x80\x9cPlanet\xe2\x80\x9d\xe5\x8d\xb3\xe5\x8f\xaf"
-                    "\xe8\xa7\xa3\xe9\x94\x81\xe8\xbf\x99\xe4\xb8\xaa\xe7\x90\x83\xe3\x80\x82"},
+        {"Chinese",
+         "\xe8\x8e\xb7\xe5\xbe\x97\xe6\x88\x90\xe5\xb0\xb1\xe2\x80\x9cPlanet\xe2\x80\x9d\xe5\x8d\xb3\xe5\x8f"
+         "\xaf"
+         "\xe8\xa7\xa3\xe9\x94\x81\xe8\xbf\x99\xe4\xb8\xaa\xe7\x90\x83\xe3\x80\x82"},
         {"one long word", "Donaudampfschifffahrtsgesellschaftskapitaen"},
         {"words", "Share the game with your friends to unlock this ball."},
     };
@@ -152,10 +175,10 @@ TEST_F(TextFallbackTest, TextWithoutSpacesWrapsInsideItsWidth) {
         SCOPED_TRACE(c.name);
         auto* line = new GxImage();
         auto* wrapped = new GxImage();
-        ASSERT_TRUE(line->initWithStringShadowStroke(c.text, 0, 0, 0x11, "DejaVu Sans", 32, 1, 1, 1, false, 0, 0, 0, 0,
-                                                     false, 0, 0, 0, 0));
-        ASSERT_TRUE(wrapped->initWithStringShadowStroke(c.text, 200, 0, 0x11, "DejaVu Sans", 32, 1, 1, 1, false, 0, 0,
-                                                        0, 0, false, 0, 0, 0, 0));
+        ASSERT_TRUE(line->initWithStringShadowStroke(c.text, 0, 0, 0x11, "DejaVu Sans", 32, 1, 1, 1, false, 0,
+                                                     0, 0, 0, false, 0, 0, 0, 0));
+        ASSERT_TRUE(wrapped->initWithStringShadowStroke(c.text, 200, 0, 0x11, "DejaVu Sans", 32, 1, 1, 1,
+                                                        false, 0, 0, 0, 0, false, 0, 0, 0, 0));
         EXPECT_GT(line->getWidth(), 400);
         EXPECT_EQ(wrapped->getWidth(), 200);
         EXPECT_GE(wrapped->getHeight(), 3 * line->getHeight());

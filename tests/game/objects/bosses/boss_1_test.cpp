@@ -1,6 +1,8 @@
 // Boss 1 in its room, played by replays: the whole fight (charge and rests, the boxes it
 // releases, the chase and its tiring, its defeat and the level won 2 s later), and the fight
 // taken up again from each check-point it sets.
+#include "game/objects/bosses/boss_1.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "game/level/level.h"
-#include "game/objects/bosses/boss_1.h"
 #include "game/objects/player.h"
 #include "game/objects/roll_box.h"
 #include "game/objects/taran_box.h"
@@ -30,7 +31,7 @@ class Boss1Test : public BossArena {};
 struct FightLog : kxtest::BossFightLog {
     // Boxes in the order they came, with the side of the screen the boss stood on (L/R).
     std::vector<std::string> boxes;
-    int restFrames = 0;       // frames of the first rest at a turn
+    int restFrames = 0;  // frames of the first rest at a turn
     float chaseBeforeTiring = 0;
     float tiringY = 0;
     int ballHurt = 0;
@@ -41,7 +42,8 @@ struct FightLog : kxtest::BossFightLog {
         if (boss.state == 4 && boss.mood == 2 && boss.timer > 2.98f && tiringY == 0) {
             tiringY = boss.node->getPosition().y;
         }
-        if (boss.state == 4 && boss.timer <= 0) chaseBeforeTiring = std::max(chaseBeforeTiring, boss.chaseTime);
+        if (boss.state == 4 && boss.timer <= 0)
+            chaseBeforeTiring = std::max(chaseBeforeTiring, boss.chaseTime);
     }
 };
 

@@ -3,6 +3,8 @@
 // taken up again from each check-point it sets, the jumping charge ending in its defeat and the
 // level won 2 s later. The room reads its joints once although the boss reads them
 // itself.
+#include "game/objects/bosses/boss_2.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "game/level/level.h"
-#include "game/objects/bosses/boss_2.h"
 #include "game/objects/blade.h"
 #include "game/objects/ninja_box.h"
 #include "game/objects/player.h"
@@ -32,8 +33,8 @@ using kxtest::BossArena;
 class Boss2Test : public BossArena {};
 
 struct Boss2Log : kxtest::BossFightLog {
-    int launches = 0;          // saws set going
-    int sawsStoppedOff = 0;    // saws stopped beyond the screen's edges
+    int launches = 0;               // saws set going
+    int sawsStoppedOff = 0;         // saws stopped beyond the screen's edges
     std::vector<float> ninjaDrops;  // the ninja's x minus the ball's x when it appeared (points)
     int ninjaAbove = 0;             // ninjas that appeared above the screen
 
@@ -61,8 +62,8 @@ public:
             current_ = asBoss2(boss).ninjaBox;
             age_ = 0;
             if (current_ && current_->body) {
-                log.ninjaDrops.push_back((current_->body->GetPosition().x - level.player->body->GetPosition().x) *
-                                         48);
+                log.ninjaDrops.push_back(
+                    (current_->body->GetPosition().x - level.player->body->GetPosition().x) * 48);
                 if (current_->body->GetPosition().y * 48 > 768) log.ninjaAbove += 1;
             }
         }
@@ -102,7 +103,8 @@ TEST_F(Boss2Test, TheSawsGoUntilHalfHealthThenThreeNinjaBoxesDropOntoTheBall) {
     EXPECT_EQ(joints, 4) << "each joint entry made once";
     ASSERT_GE(log.states.size(), 3u);
     EXPECT_EQ(std::vector<int>(log.states.begin(), log.states.begin() + 3), (std::vector<int>{1, 5, 3}));
-    EXPECT_EQ(std::vector<int>(log.checkPoints.begin(), log.checkPoints.begin() + 3), (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(std::vector<int>(log.checkPoints.begin(), log.checkPoints.begin() + 3),
+              (std::vector<int>{0, 0, 1}));
     ASSERT_GE(log.healths.size(), 4u);
     EXPECT_EQ(std::vector<float>(log.healths.begin(), log.healths.begin() + 4),
               (std::vector<float>{60, 50, 40, 30}));

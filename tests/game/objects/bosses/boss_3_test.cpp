@@ -2,6 +2,8 @@
 // out of one side and in at the other, resting at the edges), the five hammer waves, the bombs
 // that walk into it (one exploding far away does nothing), its defeat and the level won 2 s later;
 // the fight taken up again from each check-point; and the limit body riding on it.
+#include "game/objects/bosses/boss_3.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 
 #include "game/level/level.h"
 #include "game/objects/bomb_box.h"
-#include "game/objects/bosses/boss_3.h"
 #include "game/objects/hammer.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
@@ -155,7 +156,7 @@ TEST_F(Boss3Test, RunningOffOneSideBringsItInAtTheOther) {
         int directionAfter;
     };
     const Case cases[] = {
-        {-170, -1, 1024 + 320, -1}, {1024 + 170, 1, -320, 1}, {-150, -1, -2000, -1},
+        {-170, -1, 1024 + 320, -1}, {1024 + 170, 1, -320, 1},  {-150, -1, -2000, -1},
         {-30, 1, -2000, 0},         {1024 + 30, -1, -2000, 0}, {600, 1, -2000, 1},
     };
     writeLevel(45, kxtest::boss3Room());

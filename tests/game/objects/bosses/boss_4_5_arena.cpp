@@ -15,7 +15,8 @@ std::string roomXml(float ballX, float ballY, const std::string& inside) {
     std::ostringstream o;
     o << "<level>";
     o << "<frame x=\"0\" y=\"0\" w=\"640\" h=\"480\"/>";
-    o << "<frameLeft x=\"0\" y=\"0\" geom=\"1\" frc=\"0\"><a x=\"0\" y=\"0\"/><a x=\"0\" y=\"480\"/></frameLeft>";
+    o << "<frameLeft x=\"0\" y=\"0\" geom=\"1\" frc=\"0\"><a x=\"0\" y=\"0\"/><a x=\"0\" "
+         "y=\"480\"/></frameLeft>";
     o << "<frameRight x=\"640\" y=\"0\" geom=\"1\" frc=\"0\"><a x=\"0\" y=\"0\"/><a x=\"0\" "
          "y=\"480\"/></frameRight>";
     o << "<playerBall x=\"" << ballX << "\" y=\"" << ballY
@@ -36,9 +37,9 @@ std::string laserLine(int n, float x) {
       << "/></laser_" << id << ">";
     o << "<laserTop_" << id << " x=\"" << x << "\" y=\"80\" dx=\"" << (n == 1 ? 1 : 0) << "\" rot=\"90\"/>";
     o << "<laserSplash_" << id << " x=\"" << x << "\" y=\"400\"/>";
-    o << "<body_" << id << " x=\"0\" y=\"0\" type=\"0\" sens=\"1\" den=\"1\" geom=\"2\"><p><t x=\"" << x - 1.25f
-      << "\" y=\"80\"/><t x=\"" << x + 1.25f << "\" y=\"80\"/><t x=\"" << x + 1.25f << "\" y=\"400\"/><t x=\""
-      << x - 1.25f << "\" y=\"400\"/></p></body_" << id << ">";
+    o << "<body_" << id << " x=\"0\" y=\"0\" type=\"0\" sens=\"1\" den=\"1\" geom=\"2\"><p><t x=\""
+      << x - 1.25f << "\" y=\"80\"/><t x=\"" << x + 1.25f << "\" y=\"80\"/><t x=\"" << x + 1.25f
+      << "\" y=\"400\"/><t x=\"" << x - 1.25f << "\" y=\"400\"/></p></body_" << id << ">";
     return o.str();
 }
 
@@ -80,25 +81,29 @@ std::string boss4ArenaXml(const std::string& extra) {
 }
 
 std::string boss5ArenaXml(const std::string& extra) {
-    std::string inside = "<caveMask><p><t x=\"0\" y=\"0\"/><t x=\"640\" y=\"0\"/><t x=\"640\" y=\"480\"/><t "
-                         "x=\"0\" y=\"480\"/></p></caveMask>";
+    std::string inside =
+        "<caveMask><p><t x=\"0\" y=\"0\"/><t x=\"640\" y=\"0\"/><t x=\"640\" y=\"480\"/><t "
+        "x=\"0\" y=\"480\"/></p></caveMask>";
     // The floor's top is at 104 points: the ball (radius 24) rests at 128, the boss (179.2
     // points square) at 193.6, where placeAt puts it.
     inside += boxEntry("ground1", -200, 415, 1040, 65);
     inside += octagonEntry("bossBox", 540, 359, 56, "x1=\"125\" x2=\"515\" phase=\"-1\"");
     inside += centredBox("bossKey", 570, 150, 25, 25, 0, "sens=\"1\"");
     inside += sensorBox("stairs_0", 0, 100, 60, 315) + sensorBox("stairs_1", 580, 100, 60, 315);
-    inside += "<decor_1 x=\"30\" y=\"250\" image=\"stairsLeft\"/><decor_2 x=\"610\" y=\"250\" "
-              "image=\"stairsRight\"/><decor_3 x=\"320\" y=\"20\" image=\"bat_0001\"/>";
+    inside +=
+        "<decor_1 x=\"30\" y=\"250\" image=\"stairsLeft\"/><decor_2 x=\"610\" y=\"250\" "
+        "image=\"stairsRight\"/><decor_3 x=\"320\" y=\"20\" image=\"bat_0001\"/>";
     inside += centredBox("stone", 320, 40, 40, 35, 2);
     inside += centredBox("cage", 320, 100, 60, 90, 1, "sens=\"1\"");
-    inside += "<princessBall x=\"320\" y=\"405\" type=\"2\" den=\"1\" frc=\"0.6\" "
-              "geom=\"0\"><radius>20</radius></princessBall>";
+    inside +=
+        "<princessBall x=\"320\" y=\"405\" type=\"2\" den=\"1\" frc=\"0.6\" "
+        "geom=\"0\"><radius>20</radius></princessBall>";
     // Three guns on each wall, pointing into the room.
     for (int i = 0; i < 6; ++i) {
         const bool left = i < 3;
-        inside += centredBox("emitter_" + std::to_string(i), left ? 10.0f : 630.0f, 150.0f + 60.0f * (i % 3), 16, 16,
-                             0, std::string("startDelay=\"0.5\" to_0=\"1.5\" rot=\"") + (left ? "180" : "0") + "\"");
+        inside += centredBox(
+            "emitter_" + std::to_string(i), left ? 10.0f : 630.0f, 150.0f + 60.0f * (i % 3), 16, 16, 0,
+            std::string("startDelay=\"0.5\" to_0=\"1.5\" rot=\"") + (left ? "180" : "0") + "\"");
     }
     return roomXml(100, 400, inside + extra + "<joints/>");
 }
@@ -115,7 +120,8 @@ void WalkProbe::update(float dt) {
 
 void BossArena45::SetUp() {
     EnemyArena::SetUp();
-    for (const char* sheet : {"Boss_4", "Boss_5", "Volume_04", "Volume_05"}) addFrames(requiredFrames().at(sheet));
+    for (const char* sheet : {"Boss_4", "Boss_5", "Volume_04", "Volume_05"})
+        addFrames(requiredFrames().at(sheet));
     addFrames({"stairsLeft", "stairsRight"});
 }
 

@@ -3,6 +3,8 @@
 // on the middle and opening again while it is away, the chase in which each landing turns gravity
 // over, its defeat and the level won 2 s later; and the fight taken up again from each
 // check-point it sets.
+#include "game/objects/bosses/boss_4.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "game/level/level.h"
-#include "game/objects/bosses/boss_4.h"
 #include "game/objects/graviton.h"
 #include "game/objects/laser_line.h"
 #include "game/objects/player.h"

@@ -69,13 +69,14 @@ TEST_F(Boss5PropsTest, TheTriggerComesWithTheStairsAndTheirDecorAndTheFinalesKey
         rbVec2 key;
         size_t stairs = 0, decor = 0;
         bool parked = false;
-        const RunOutcome out = run(2, props, c.keyForm, [](int, Level&, Boss5Props&) {},
-                                   [&](int, Level& level, Boss5Props& p) {
-                                       key = p.keyBody->GetPosition();
-                                       stairs = level.stairs.size();
-                                       decor = p.stairsDecor.size();
-                                       parked = p.keyParked();
-                                   });
+        const RunOutcome out = run(
+            2, props, c.keyForm, [](int, Level&, Boss5Props&) {},
+            [&](int, Level& level, Boss5Props& p) {
+                key = p.keyBody->GetPosition();
+                stairs = level.stairs.size();
+                decor = p.stairsDecor.size();
+                parked = p.keyParked();
+            });
         EXPECT_NEAR(key.x, c.keyX, 1e-4);
         EXPECT_NEAR(key.y, c.keyY, 1e-4);
         EXPECT_EQ(parked, c.keyForm);

@@ -4,6 +4,8 @@
 // the key touched three times, the cage opened) and the level won 2 s later; the fight taken
 // up again from each check-point, and a finale retried after the ball's death that does not count
 // the boss's death again.
+#include "game/objects/bosses/boss_5.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "game/level/level.h"
-#include "game/objects/bosses/boss_5.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
 #include "physics/fixture.h"
@@ -58,8 +59,8 @@ public:
         } else if ((boss.state == 2 || boss.state == 9) && !p.stoneBody && sinceTouch_ > 60 && boss.body) {
             // One stone for each pass of the boss over the middle.
             const float toMiddle = kW / 2 - boss.x();
-            touch = boss.direction != 0 && boss.direction != passTouched_ && boss.direction * toMiddle > 150 &&
-                    boss.direction * toMiddle < 260;
+            touch = boss.direction != 0 && boss.direction != passTouched_ &&
+                    boss.direction * toMiddle > 150 && boss.direction * toMiddle < 260;
             if (boss.state == 9) touch = std::fabs(toMiddle) < 120;
             if (touch) passTouched_ = boss.direction;
         }
@@ -116,7 +117,8 @@ TEST_F(Boss5Test, TheWholeFightFromStonesToJumpsToTheFinaleEndsInAWin) {
     // Three stones in the charge; in the jumping state a boss leaping into a bullet of its own
     // fans loses a heart too (a bullet hurts whatever living thing it meets).
     ASSERT_GE(log.healths.size(), 5u);
-    EXPECT_EQ(std::vector<float>(log.healths.begin(), log.healths.begin() + 4), (std::vector<float>{60, 50, 40, 30}));
+    EXPECT_EQ(std::vector<float>(log.healths.begin(), log.healths.begin() + 4),
+              (std::vector<float>{60, 50, 40, 30}));
     EXPECT_EQ(log.healths.back(), 0);
     EXPECT_GE(log.mostFanBullets, 10u);
     EXPECT_TRUE(log.stairsGone);
@@ -219,7 +221,8 @@ TEST_F(Boss5Test, AStoneHurtsTheBossOnlyNearTheMiddle) {
     const RunOutcome out = play(replay(75, "900 -\n"), kRecipe, 0, nullptr, [&](int frame, Level& level) {
         Boss5* boss = bossOf(level);
         rbBody* ball = level.playerBody();
-        ball->SetTransform(frame >= 150 && frame < 153 ? rbVec2(19, (kH - 240) / 48) : rbVec2(-100 / 48.0f, 200 / 48.0f), 0);
+        ball->SetTransform(
+            frame >= 150 && frame < 153 ? rbVec2(19, (kH - 240) / 48) : rbVec2(-100 / 48.0f, 200 / 48.0f), 0);
         ball->SetLinearVelocity(rbVec2(0, 0));
         if (frame >= 140 && frame < 400) {
             // Held on the right, standing.

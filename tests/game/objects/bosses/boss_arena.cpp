@@ -25,10 +25,11 @@ std::string bossRoomXml(const std::string& extra, float wallBottom) {
     std::ostringstream o;
     o << "<level>";
     o << "<frame x=\"0\" y=\"0\" w=\"640\" h=\"480\"/>";
-    o << "<frameLeft x=\"0\" y=\"0\" geom=\"1\" frc=\"0\" category=\"2\"><a x=\"0\" y=\"0\"/><a x=\"0\" y=\"" << wallBottom
-      << "\"/></frameLeft>";
-    o << "<frameRight x=\"640\" y=\"0\" geom=\"1\" frc=\"0\" category=\"2\"><a x=\"0\" y=\"0\"/><a x=\"0\" y=\"" << wallBottom
-      << "\"/></frameRight>";
+    o << "<frameLeft x=\"0\" y=\"0\" geom=\"1\" frc=\"0\" category=\"2\"><a x=\"0\" y=\"0\"/><a x=\"0\" y=\""
+      << wallBottom << "\"/></frameLeft>";
+    o << "<frameRight x=\"640\" y=\"0\" geom=\"1\" frc=\"0\" category=\"2\"><a x=\"0\" y=\"0\"/><a x=\"0\" "
+         "y=\""
+      << wallBottom << "\"/></frameRight>";
     o << "<playerBall x=\"320\" y=\"40\" type=\"2\" den=\"1\" frc=\"0.6\" "
          "geom=\"0\"><radius>30</radius></playerBall>";
     o << "<checkPoints><c x=\"320\" y=\"40\"/></checkPoints>";
@@ -45,8 +46,9 @@ namespace {
 // The boss stands on the floor (80 map units, 128 points square) and charges between map x 100
 // and 540 (160 and 864 points) unless told otherwise.
 std::string bossEntry(float x, const std::string& more = "", float x1 = 100, float x2 = 540) {
-    return enemyEntry("bossBox", x, 286,
-                      "x1=\"" + std::to_string(x1) + "\" x2=\"" + std::to_string(x2) + "\" phase=\"0\" " + more, 80);
+    return enemyEntry(
+        "bossBox", x, 286,
+        "x1=\"" + std::to_string(x1) + "\" x2=\"" + std::to_string(x2) + "\" phase=\"0\" " + more, 80);
 }
 
 }  // namespace
@@ -77,8 +79,9 @@ std::string boss2Room() {
     }
     // Boss 2 turns close to the walls (72 and 952 points): a saw sent at it turns 416 points
     // before it and must still cross the middle of the room for the second saw to follow.
-    return bossRoomXml(bossEntry(500, "", 45, 595) + enemyEntry("ninjaBox1", 320, -60, "x1=\"40\" x2=\"600\"") + saws +
-                       "<joints>" + joints + "</joints>");
+    return bossRoomXml(bossEntry(500, "", 45, 595) +
+                       enemyEntry("ninjaBox1", 320, -60, "x1=\"40\" x2=\"600\"") + saws + "<joints>" +
+                       joints + "</joints>");
 }
 
 std::string boss3Room() {
@@ -96,8 +99,8 @@ std::string boss3Room() {
     }
     return bossRoomXml(bossEntry(500, kPassWalls) + hammers +
                        boxEntry("limitBody", 0, 0, 20, 20, 0, "sens=\"1\"") +
-                       enemyEntry("bomb1", 700, 306, "x1=\"-40\" x2=\"680\" " + kPassWalls) + "<joints>" + joints +
-                       "</joints>");
+                       enemyEntry("bomb1", 700, 306, "x1=\"-40\" x2=\"680\" " + kPassWalls) + "<joints>" +
+                       joints + "</joints>");
 }
 
 std::string bossRecipe(int number) {

@@ -50,32 +50,32 @@ TEST_F(BossBoxTest, EachBossIsBuiltForItsNumberAndTheReachedCheckPoint) {
         const int levelNumber = 15 * c.boss;
         writeLevel(levelNumber, roomOf(c.boss));
         bool built = false;
-        const RunOutcome out = play(
-            replay(levelNumber, "30 -\n", 0, c.checkPoint), kxtest::bossRecipe(c.boss), 0, nullptr, nullptr,
-            [&](Level& level) {
-                BossBox* boss = bossOf(level);
-                ASSERT_NE(boss, nullptr);
-                built = true;
-                EXPECT_EQ(boss->bossNumber, c.boss);
-                EXPECT_EQ(boss->state, c.state);
-                EXPECT_EQ(boss->health, c.health);
-                EXPECT_TRUE(boss->alive);
-                EXPECT_FLOAT_EQ(boss->timer, 2.0f);
-                EXPECT_EQ(boss->scoreValue, c.scoreValue);
-                EXPECT_EQ(level.maxScore, c.maxScore);
-                EXPECT_FLOAT_EQ(boss->jumpSpeed, c.jumpSpeed);
-                EXPECT_FLOAT_EQ(boss->airMaxSpeed, c.airMaxSpeed);
-                EXPECT_FLOAT_EQ(boss->airForce, c.airForce);
-                EXPECT_FLOAT_EQ(boss->pushForce, 17.9f);
-                EXPECT_FLOAT_EQ(boss->crushImpulse, 50.0f);
-                EXPECT_EQ(boss->frameName, "boss" + std::to_string(c.boss) + "_base_0001");
-                if (c.screenX >= 0) {
-                    EXPECT_NEAR(boss->body->GetPosition().x * 48, c.screenX, 0.01);
-                    EXPECT_NEAR(boss->body->GetPosition().y * 48, 768 - 286 * 1.6, 0.01);
-                }
-                EXPECT_EQ(level.player->controlEnabled, !c.ballHeld);
-                EXPECT_EQ(level.session().checkPoint, c.checkPoint);
-            });
+        const RunOutcome out =
+            play(replay(levelNumber, "30 -\n", 0, c.checkPoint), kxtest::bossRecipe(c.boss), 0, nullptr,
+                 nullptr, [&](Level& level) {
+                     BossBox* boss = bossOf(level);
+                     ASSERT_NE(boss, nullptr);
+                     built = true;
+                     EXPECT_EQ(boss->bossNumber, c.boss);
+                     EXPECT_EQ(boss->state, c.state);
+                     EXPECT_EQ(boss->health, c.health);
+                     EXPECT_TRUE(boss->alive);
+                     EXPECT_FLOAT_EQ(boss->timer, 2.0f);
+                     EXPECT_EQ(boss->scoreValue, c.scoreValue);
+                     EXPECT_EQ(level.maxScore, c.maxScore);
+                     EXPECT_FLOAT_EQ(boss->jumpSpeed, c.jumpSpeed);
+                     EXPECT_FLOAT_EQ(boss->airMaxSpeed, c.airMaxSpeed);
+                     EXPECT_FLOAT_EQ(boss->airForce, c.airForce);
+                     EXPECT_FLOAT_EQ(boss->pushForce, 17.9f);
+                     EXPECT_FLOAT_EQ(boss->crushImpulse, 50.0f);
+                     EXPECT_EQ(boss->frameName, "boss" + std::to_string(c.boss) + "_base_0001");
+                     if (c.screenX >= 0) {
+                         EXPECT_NEAR(boss->body->GetPosition().x * 48, c.screenX, 0.01);
+                         EXPECT_NEAR(boss->body->GetPosition().y * 48, 768 - 286 * 1.6, 0.01);
+                     }
+                     EXPECT_EQ(level.player->controlEnabled, !c.ballHeld);
+                     EXPECT_EQ(level.session().checkPoint, c.checkPoint);
+                 });
         EXPECT_TRUE(built);
         EXPECT_TRUE(out.missing.empty()) << out.summary();
     }
@@ -87,9 +87,8 @@ TEST_F(BossBoxTest, StatesSetTheirCheckPointsInNormalModeOnly) {
     };
     // 0: the state leaves the check-point as it was (0 here).
     const Case cases[] = {
-        {1, 2, 0}, {2, 2, 2}, {4, 2, 0}, {1, 3, 1}, {2, 3, 1}, {3, 3, 2}, {5, 3, 1}, {1, 4, 2},
-        {2, 4, 0}, {3, 4, 0}, {4, 4, 2}, {1, 5, 0}, {3, 6, 0}, {3, 7, 1}, {4, 8, 1}, {5, 9, 1},
-        {5, 10, 2},
+        {1, 2, 0}, {2, 2, 2}, {4, 2, 0}, {1, 3, 1}, {2, 3, 1}, {3, 3, 2}, {5, 3, 1}, {1, 4, 2},  {2, 4, 0},
+        {3, 4, 0}, {4, 4, 2}, {1, 5, 0}, {3, 6, 0}, {3, 7, 1}, {4, 8, 1}, {5, 9, 1}, {5, 10, 2},
     };
     writeLevel(15, kxtest::boss1Room());
     for (const int mode : {0, 1}) {
@@ -124,20 +123,21 @@ TEST_F(BossBoxTest, TheIntroHoldsBallAndBossForTwoSeconds) {
     writeLevel(15, kxtest::boss1Room());
     float ballAt100 = 0, ballAt180 = 0, bossAt100 = 0, bossAt180 = 0, ballStart = 0, bossStart = 0;
     int stateAt100 = 0, stateAt180 = 0, growlsAt180 = 0;
-    play(replay(15, "180 R\n"), kxtest::bossRecipe(1), 0, nullptr,
-         [&](int frame, Level& level) {
-             BossBox* boss = bossOf(level);
-             const float ballX = level.player->node->getPosition().x;
-             if (frame == 100) ballAt100 = ballX, bossAt100 = boss->x(), stateAt100 = boss->state;
-             if (frame == 179) {
-                 ballAt180 = ballX, bossAt180 = boss->x(), stateAt180 = boss->state;
-                 growlsAt180 = count("boss_grrr");
-             }
-         },
-         [&](Level& level) {
-             ballStart = level.player->body->GetPosition().x * 48;
-             bossStart = bossOf(level)->body->GetPosition().x * 48;
-         });
+    play(
+        replay(15, "180 R\n"), kxtest::bossRecipe(1), 0, nullptr,
+        [&](int frame, Level& level) {
+            BossBox* boss = bossOf(level);
+            const float ballX = level.player->node->getPosition().x;
+            if (frame == 100) ballAt100 = ballX, bossAt100 = boss->x(), stateAt100 = boss->state;
+            if (frame == 179) {
+                ballAt180 = ballX, bossAt180 = boss->x(), stateAt180 = boss->state;
+                growlsAt180 = count("boss_grrr");
+            }
+        },
+        [&](Level& level) {
+            ballStart = level.player->body->GetPosition().x * 48;
+            bossStart = bossOf(level)->body->GetPosition().x * 48;
+        });
     EXPECT_NEAR(ballAt100, ballStart, 1.0f);
     EXPECT_NEAR(bossAt100, bossStart, 1.0f);
     EXPECT_EQ(stateAt100, 1);

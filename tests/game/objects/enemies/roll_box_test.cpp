@@ -223,8 +223,9 @@ TEST_F(RollBoxTest, TheThirtiethAndSixtiethKillsReportTheKillAchievements) {
         std::vector<int> reported;
     };
     // The total saturates at its ceiling (a saved or cloud total at the int limit must not wrap).
-    const Case cases[] = {{8, {}},          {9, {50}}, {19, {50, 51}}, {29, {50, 52}}, {59, {50, 51, 52}},
-                          {stored::kCounterCeiling, {}}, {INT_MAX, {}}};
+    const Case cases[] = {{8, {}},        {9, {50}},          {19, {50, 51}},
+                          {29, {50, 52}}, {59, {50, 51, 52}}, {stored::kCounterCeiling, {}},
+                          {INT_MAX, {}}};
     writeLevel(1, kxtest::flatLevelXml(enemyEntry("rollBox1", 300, 440)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);

@@ -54,8 +54,9 @@ TEST_F(FieldObjectsTest, EveryTwentyFifthStarOverAllPlayReportsTheCollectorAchie
         std::vector<int> reported;
     };
     // The total saturates at its ceiling (a saved or cloud total at the int limit must not wrap).
-    const Case cases[] = {{23, {}},         {24, {53}}, {49, {53, 54}}, {74, {53, 55}}, {149, {53, 54, 55}},
-                          {stored::kCounterCeiling, {}}, {INT_MAX, {}}};
+    const Case cases[] = {{23, {}},       {24, {53}},          {49, {53, 54}},
+                          {74, {53, 55}}, {149, {53, 54, 55}}, {stored::kCounterCeiling, {}},
+                          {INT_MAX, {}}};
     writeLevel(1, kxtest::flatLevelXml(sensorBox("star1", 40, 420, 20, 20)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);

@@ -117,7 +117,8 @@ TEST(LevelDesignTest, FaultsAreReportedWithTheirLine) {
         {"piece plank 0 0\n", "level.lvl:6: \"plank\" is not a shared piece"},
         {"laser laser_1 0,0\n", "level.lvl:6: a laser line needs 2 to 15 points"},
         {"laser laser_1 0,0 0,0.5\n", "level.lvl:6: a laser line's points must lie apart"},
-        {"place beginTeleport 0 0\nplace beginTeleport 5 5\n", "level.lvl:7: entry \"beginTeleport\" placed twice"},
+        {"place beginTeleport 0 0\nplace beginTeleport 5 5\n",
+         "level.lvl:7: entry \"beginTeleport\" placed twice"},
         {"place laser_1_to 0 0\nlaser laser_1 0,0 10,0\n", "level.lvl:7: entry \"laser_1_to\" placed twice"},
         {"place body_0 0 0\nlaser laser_1 0,0 10,0\n", "level.lvl:7: entry \"body_0\" placed twice"},
         {"# the door\ngate\n", "level.lvl:7: gate needs the entries it holds shut"},
@@ -147,7 +148,8 @@ TEST(LevelDesignTest, FaultsAreReportedWithTheirLine) {
 }
 
 TEST(LevelDesignTest, GatesAreReadWithWhatTheyBlockAndLeaveTheLevelFileAlone) {
-    const std::string body = std::string(kMinimal) + "shape a box 10 10\nbody door1 a 0 0\nbody lift a 50 0\n";
+    const std::string body =
+        std::string(kMinimal) + "shape a box 10 10\nbody door1 a 0 0\nbody lift a 50 0\n";
     LevelDesign plain, gated;
     std::string error;
     ASSERT_TRUE(parseLevelDesign(body, "l", &plain, &error)) << error;
@@ -345,15 +347,16 @@ TEST(LevelDesignTest, SharedSheetLevelsBuildFromNumberedPiecesMarksAndLaserLines
     EXPECT_TRUE(levelHasOwnSheet(75));
     LevelDesign d;
     std::string error;
-    ASSERT_TRUE(parseLevelDesign("level 47\nframe -600 -300 2000 780\nstart 382\nview -600 0.4 240\n"
-                                 "view 1500 0.4 240\n"
-                                 "piece deck4 -280 410\n"
-                                 "laser laser_1 0,300 100,300 100,200 ach 9\n"
-                                 "piece block2 500 380 rot -14\n"
-                                 "laser laser_2 300,250 200,250\n"
-                                 "place exitLabel 40 50 z 8\n"
-                                 "joint weld body_2 ground 500 380\n",
-                                 "l", &d, &error))
+    ASSERT_TRUE(
+        parseLevelDesign("level 47\nframe -600 -300 2000 780\nstart 382\nview -600 0.4 240\n"
+                         "view 1500 0.4 240\n"
+                         "piece deck4 -280 410\n"
+                         "laser laser_1 0,300 100,300 100,200 ach 9\n"
+                         "piece block2 500 380 rot -14\n"
+                         "laser laser_2 300,250 200,250\n"
+                         "place exitLabel 40 50 z 8\n"
+                         "joint weld body_2 ground 500 380\n",
+                         "l", &d, &error))
         << error;
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(levelXml(d).c_str()));
@@ -391,7 +394,9 @@ TEST(LevelDesignTest, SharedSheetLevelsBuildFromNumberedPiecesMarksAndLaserLines
     // Right-facing pictures (lens at three quarters) for beams to the right; an end above its
     // beam turns the right-facing picture a quarter clockwise, to face down; a beam to the left
     // takes the left-facing picture unturned.
-    const Emitter emitters[] = {{"laser_1_from", 0.75, 0}, {"laser_1_to", 0.75, 90}, {"laser_2_from", 0.25, 0},
+    const Emitter emitters[] = {{"laser_1_from", 0.75, 0},
+                                {"laser_1_to", 0.75, 90},
+                                {"laser_2_from", 0.25, 0},
                                 {"laser_2_to", 0.75, 0}};
     for (const Emitter& e : emitters) {
         SCOPED_TRACE(e.name);
@@ -427,13 +432,14 @@ TEST(LevelDesignTest, SharedSheetLevelsBuildFromNumberedPiecesMarksAndLaserLines
     EXPECT_EQ(std::string(root.child("joints").first_child().attribute("bA").value()), "body_2");
 
     // Level 46 has no start teleport; numbered bodies end at body_100.
-    std::string design = "level 46\nframe -600 -300 2000 780\nstart 382\nview -600 0.4 240\nview 1500 0.4 240\n";
+    std::string design =
+        "level 46\nframe -600 -300 2000 780\nstart 382\nview -600 0.4 240\nview 1500 0.4 240\n";
     ASSERT_TRUE(parseLevelDesign(design, "l", &d, &error)) << error;
     ASSERT_TRUE(doc.load_string(levelXml(d).c_str()));
     EXPECT_FALSE(doc.first_child().child("beginTeleport"));
     // A boss room's right wall stands at the screen's right edge, not beyond.
-    ASSERT_TRUE(parseLevelDesign("level 60\nframe 0 0 640 480\nstart 382\nview 0 0.5 240\nview 700 0.5 240\n", "l",
-                                 &d, &error))
+    ASSERT_TRUE(parseLevelDesign("level 60\nframe 0 0 640 480\nstart 382\nview 0 0.5 240\nview 700 0.5 240\n",
+                                 "l", &d, &error))
         << error;
     ASSERT_TRUE(doc.load_string(levelXml(d).c_str()));
     EXPECT_EQ(doc.first_child().child("frameRight").attribute("x").as_double(), 640);
@@ -491,7 +497,8 @@ TEST(LevelDesignTest, ChildElementsNestInsideTheirEntry) {
 // the halls of bosses 2 and 3 are of category 2, which the boss and its helpers (saws, bombs)
 // leave out of their masks to run out of the hall and come back.
 TEST(LevelDesignTest, ABossHallsWallsLetOnlyTheBossAndItsHelpersThrough) {
-    for (const auto& [level, category] : {std::pair{3, 0}, std::pair{15, 0}, std::pair{30, 2}, std::pair{45, 2}}) {
+    for (const auto& [level, category] :
+         {std::pair{3, 0}, std::pair{15, 0}, std::pair{30, 2}, std::pair{45, 2}}) {
         SCOPED_TRACE(level);
         std::string text = kMinimal;
         text.replace(text.find("level 3"), 7, "level " + std::to_string(level));

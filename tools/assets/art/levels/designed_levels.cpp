@@ -258,7 +258,8 @@ bool shownAtContentScale(int level, const Shape& shape) {
     if (shape.kind == Shape::Kind::Water) return true;
     if (level <= 60 && has("land")) return true;
     if (level > 15 && level <= 30)
-        for (const char* part : {"laminaria", "waterHide", "wood", "stumb", "Plat", "plank", "board", "plane", "plat"})
+        for (const char* part :
+             {"laminaria", "waterHide", "wood", "stumb", "Plat", "plank", "board", "plane", "plat"})
             if (has(part)) return true;
     if (level == 44 && (has("top") || has("bossLabel") || has("fonar"))) return true;
     for (int lined : {17, 18, 22, 24, 27, 30})

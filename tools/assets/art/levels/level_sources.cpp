@@ -16,7 +16,9 @@ SheetRecipe& LevelSheets::sheet(const std::string& name) {
     return sheets_.back();
 }
 
-std::vector<SheetRecipe> LevelSheets::take() { return std::move(sheets_); }
+std::vector<SheetRecipe> LevelSheets::take() {
+    return std::move(sheets_);
+}
 
 const std::vector<LevelSource>& levelSources() {
     // Levels with their own art: {level number, drawing function}.
@@ -55,7 +57,8 @@ std::string addLevelSheets(const std::string& frameListPath, const std::string& 
     std::set<int> ownSource;
     for (const LevelSource& s : levelSources()) ownSource.insert(s.level);
     for (const kxlevels::LevelDesign& d : designs) {
-        if (!ownSource.insert(d.number).second) return "level " + std::to_string(d.number) + " has a design and a source";
+        if (!ownSource.insert(d.number).second)
+            return "level " + std::to_string(d.number) + " has a design and a source";
         error = addDesignedLevelSheets(d, out);
         if (!error.empty()) return error;
     }

@@ -9,7 +9,9 @@
 namespace kxart {
 namespace {
 
-bool has(const std::string& name, const char* part) { return name.find(part) != std::string::npos; }
+bool has(const std::string& name, const char* part) {
+    return name.find(part) != std::string::npos;
+}
 
 // Sprites the level shows at the content scale keep their pixel size in both sets.
 bool shownAtContentScale(int level, const std::string& name) {
@@ -17,7 +19,8 @@ bool shownAtContentScale(int level, const std::string& name) {
     int volume = (level - 1) / 15 + 1;
     if (volume <= 4 && has(name, "land")) return true;
     if (volume == 2) {
-        for (const char* part : {"laminaria", "waterHide", "wood", "stumb", "Plat", "plank", "board", "plane", "plat"})
+        for (const char* part :
+             {"laminaria", "waterHide", "wood", "stumb", "Plat", "plank", "board", "plane", "plat"})
             if (has(name, part)) return true;
     }
     if (level == 44 && (has(name, "top") || has(name, "bossLabel") || has(name, "fonar"))) return true;
@@ -34,8 +37,9 @@ void addPlaceholderFrame(SheetRecipe& sheet, const std::string& frame) {
     DrawFn draw;
     const std::string n = frame;
     int wave = 0;
-    if (has(n, "water") && std::sscanf(n.c_str() + n.rfind('_') + 1, "%d", &wave) == 1 && n.rfind('_') != std::string::npos &&
-        !has(n, "waterHide") && !has(n, "waterPlane") && !has(n, "waterMill")) {
+    if (has(n, "water") && std::sscanf(n.c_str() + n.rfind('_') + 1, "%d", &wave) == 1 &&
+        n.rfind('_') != std::string::npos && !has(n, "waterHide") && !has(n, "waterPlane") &&
+        !has(n, "waterMill")) {
         w = 512;
         h = 160;
         draw = [wave](cairo_t* cr, double fw, double fh) { water(cr, 0, 0, fw, fh, wave / 10.0); };
@@ -50,20 +54,25 @@ void addPlaceholderFrame(SheetRecipe& sheet, const std::string& frame) {
             // Ground: a grass or steel top over earth or rock.
             cairo_new_path(cr);
             cairo_move_to(cr, 0, fh);
-            for (int i = 0; i <= 32; ++i) cairo_line_to(cr, fw * i / 32.0, fh * (0.12 + 0.06 * std::sin(i * 0.7 + n.size())));
+            for (int i = 0; i <= 32; ++i)
+                cairo_line_to(cr, fw * i / 32.0, fh * (0.12 + 0.06 * std::sin(i * 0.7 + n.size())));
             cairo_line_to(cr, fw, fh);
             cairo_close_path(cr);
-            Rgb top = volume == 1 ? colour("earth") : volume == 2 ? colour("cave") : volume == 3 ? colour("metalDark") : colour("stoneDark");
+            Rgb top = volume == 1   ? colour("earth")
+                      : volume == 2 ? colour("cave")
+                      : volume == 3 ? colour("metalDark")
+                                    : colour("stoneDark");
             fillVertical(cr, 0, top, fh, darker(top, 0.4));
             Rgb crust = volume == 1 || volume == 2 ? colour("grass") : colour("metalLight");
             cairo_new_path(cr);
-            for (int i = 0; i <= 32; ++i) cairo_line_to(cr, fw * i / 32.0, fh * (0.12 + 0.06 * std::sin(i * 0.7 + n.size())));
+            for (int i = 0; i <= 32; ++i)
+                cairo_line_to(cr, fw * i / 32.0, fh * (0.12 + 0.06 * std::sin(i * 0.7 + n.size())));
             setColour(cr, crust);
             cairo_set_line_width(cr, fh * 0.08);
             cairo_stroke(cr);
         };
-    } else if (has(n, "wheel") || has(n, "gear") || has(n, "Wood") || has(n, "Mill") || has(n, "ball") || has(n, "roundRampa") ||
-               has(n, "nail")) {
+    } else if (has(n, "wheel") || has(n, "gear") || has(n, "Wood") || has(n, "Mill") || has(n, "ball") ||
+               has(n, "roundRampa") || has(n, "nail")) {
         bool mill = has(n, "Mill");
         w = h = mill ? 256 : has(n, "ball") ? 64 : 96;
         bool isBall = has(n, "ball");
@@ -86,11 +95,14 @@ void addPlaceholderFrame(SheetRecipe& sheet, const std::string& frame) {
         w = h = 72;
         bool steel = volume >= 3;
         draw = [steel](cairo_t* cr, double fw, double fh) {
-            if (steel) metal(cr, 2, 2, fw - 4, fh - 4);
-            else wood(cr, 2, 2, fw - 4, fh - 4, 5);
+            if (steel)
+                metal(cr, 2, 2, fw - 4, fh - 4);
+            else
+                wood(cr, 2, 2, fw - 4, fh - 4, 5);
         };
-    } else if (has(n, "stumb") || has(n, "post") || has(n, "keeper") || has(n, "stopper") || has(n, "pedestal") ||
-               has(n, "swingBase") || has(n, "mill") || has(n, "hammer") || has(n, "lift")) {
+    } else if (has(n, "stumb") || has(n, "post") || has(n, "keeper") || has(n, "stopper") ||
+               has(n, "pedestal") || has(n, "swingBase") || has(n, "mill") || has(n, "hammer") ||
+               has(n, "lift")) {
         w = 64;
         h = 128;
         draw = [](cairo_t* cr, double fw, double fh) { wood(cr, 2, 2, fw - 4, fh - 4, 7); };
@@ -99,7 +111,8 @@ void addPlaceholderFrame(SheetRecipe& sheet, const std::string& frame) {
         h = 192;
         draw = [](cairo_t* cr, double fw, double fh) {
             cairo_move_to(cr, fw / 2, fh);
-            for (int i = 0; i <= 12; ++i) cairo_line_to(cr, fw * (0.5 + 0.3 * std::sin(i * 0.9)), fh * (1 - i / 12.0));
+            for (int i = 0; i <= 12; ++i)
+                cairo_line_to(cr, fw * (0.5 + 0.3 * std::sin(i * 0.9)), fh * (1 - i / 12.0));
             setColour(cr, colour("grassDark"));
             cairo_set_line_width(cr, fw * 0.25);
             cairo_stroke(cr);
@@ -136,7 +149,8 @@ void addPlaceholderFrame(SheetRecipe& sheet, const std::string& frame) {
         w = 256;
         h = 160;
         draw = [volume](cairo_t* cr, double fw, double fh) {
-            if (volume == 5 || volume == 3) stone(cr, 2, 2, fw - 4, fh - 4, 13);
+            if (volume == 5 || volume == 3)
+                stone(cr, 2, 2, fw - 4, fh - 4, 13);
             else {
                 wood(cr, 2, 2, fw - 4, fh - 4, 13);
                 cairo_rectangle(cr, 0, 0, fw, fh);
@@ -150,12 +164,16 @@ void addPlaceholderFrame(SheetRecipe& sheet, const std::string& frame) {
         h = 28;
         bool steel = volume >= 3;
         draw = [steel](cairo_t* cr, double fw, double fh) {
-            if (steel) metal(cr, 1, 1, fw - 2, fh - 2);
-            else wood(cr, 1, 1, fw - 2, fh - 2, 3);
+            if (steel)
+                metal(cr, 1, 1, fw - 2, fh - 2);
+            else
+                wood(cr, 1, 1, fw - 2, fh - 2, 3);
         };
     }
-    if (shownAtContentScale(level, n)) sheet.addSamePixels(n, w, h, draw);
-    else sheet.add(n, w, h, draw);
+    if (shownAtContentScale(level, n))
+        sheet.addSamePixels(n, w, h, draw);
+    else
+        sheet.add(n, w, h, draw);
 }
 
 }  // namespace kxart
