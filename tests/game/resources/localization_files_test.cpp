@@ -1,4 +1,4 @@
-// The generated localisation files: every language defines all 153 keys the screens look up,
+// The generated localisation files: every language defines all 154 keys the screens look up,
 // read through the game's own reader, with the placeholders the screens fill in, and in a
 // form that reader takes as written (LF line ends, a final LF, no comment markers).
 #include <gtest/gtest.h>
@@ -51,6 +51,7 @@ std::vector<std::string> allKeys() {
                                      "SEND_FEEDBACK",
                                      "SKIN_NEED_SOCIAL",
                                      "SKIN_NEED_ACH",
+                                     "ACHIEVEMENTS_TITLE",
                                      "OK",
                                      "NEW_BALL_TITLE",
                                      "NEW_BALL_MESSAGE",
@@ -148,14 +149,14 @@ TEST_F(LocalizationFiles, EveryFileIsPlainUtf8LinesTheReaderTakesAsWritten) {
             EXPECT_EQ(line.substr(line.size() - 2), "\";") << line;
             start = end + 1;
         }
-        EXPECT_EQ(lines, 153u);
+        EXPECT_EQ(lines, 154u);
     }
 }
 
 TEST_F(LocalizationFiles, EveryLanguageTranslatesAllKeysWithTheirPlaceholders) {
     const std::vector<std::string> keys = allKeys();
-    ASSERT_EQ(keys.size(), 153u);
-    ASSERT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 153u);
+    ASSERT_EQ(keys.size(), 154u);
+    ASSERT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 154u);
     // Words some languages share with English; everything else must be translated.
     const std::set<std::string> sharedWords = {"OK", "NO", "VERSION", "STANDART", "BALL_07", "ZTQ_WEB"};
 
