@@ -21,12 +21,16 @@ namespace {
 
 class ScreenshotsTest : public kxtest::MenuTest {
 protected:
-    // The node drawing a text among the running scene's nodes, or null.
+    // The node drawing a text among the running scene's nodes, or null. A row's caption ends in
+    // the space that keeps it apart from its value.
+    static bool shows(const std::string& drawn, const std::string& text) {
+        return drawn == text || drawn == text + " ";
+    }
     static gx::GxNode* labelWithText(gx::GxNode* node, const std::string& text) {
         if (auto* bm = dynamic_cast<gx::GxLabelBMFont*>(node))
-            if (text == bm->getString()) return node;
+            if (shows(bm->getString(), text)) return node;
         if (auto* ttf = dynamic_cast<gx::GxLabelTTF*>(node))
-            if (text == ttf->getString()) return node;
+            if (shows(ttf->getString(), text)) return node;
         if (gx::GxArray* children = node->getChildren())
             for (unsigned i = 0; i < children->count(); ++i)
                 if (gx::GxNode* found =

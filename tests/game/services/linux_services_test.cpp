@@ -9,6 +9,7 @@
 #include "engine/base/scheduler.h"
 #include "engine/scene/director.h"
 #include "game/core/game.h"
+#include "game/core/stored_numbers.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -65,8 +66,8 @@ TEST_F(LinuxServicesTest, CloudMergeMovesGameProgressBothWays) {
     EXPECT_EQ(game_->levelMedals[0], 3);
     EXPECT_EQ(game_->levelMedals[1], 2);
     EXPECT_EQ(game_->currentLevel, 40);
-    // A total beyond an int is clamped, not wrapped.
-    EXPECT_EQ(game_->totalStars, INT_MAX);
+    // A total beyond what the game can reach is clamped, not wrapped.
+    EXPECT_EQ(game_->totalStars, stored::kCounterCeiling);
 }
 
 TEST_F(LinuxServicesTest, AnOutsideChangeReachesTheGameAsAMerge) {
