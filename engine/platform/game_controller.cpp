@@ -18,6 +18,37 @@ GxGameController::~GxGameController() {
     if (subsystemOpen_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+namespace {
+
+GxGameController::ViewKey viewKeyOf(SDL_Keycode sym) {
+    using Key = GxGameController::ViewKey;
+    switch (sym) {
+        case SDLK_ESCAPE:
+            return Key::kEscape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::kEnter;
+        case SDLK_SPACE:
+            return Key::kSpace;
+        case SDLK_UP:
+            return Key::kUp;
+        case SDLK_DOWN:
+            return Key::kDown;
+        case SDLK_PAGEUP:
+            return Key::kPageUp;
+        case SDLK_PAGEDOWN:
+            return Key::kPageDown;
+        case SDLK_HOME:
+            return Key::kHome;
+        case SDLK_END:
+            return Key::kEnd;
+        default:
+            return Key::kOther;
+    }
+}
+
+}  // namespace
+
 void GxGameController::lookForControllers() {
     if (!subsystemOpen_) {
         subsystemOpen_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -150,7 +181,7 @@ void GxGameController::handleKey(const SDL_KeyboardEvent& key) {
     if (SDL_IsTextInputActive()) return;
     const bool down = key.state == SDL_PRESSED;
     const SDL_Keycode sym = key.keysym.sym;
-    if (down && hooks_.onKey && hooks_.onKey(sym)) return;
+    if (down && hooks_.onKey && hooks_.onKey(viewKeyOf(sym))) return;
     bool* held = nullptr;
     int code = 0;
     switch (sym) {

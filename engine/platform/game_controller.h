@@ -24,13 +24,16 @@ class GxGameController : public GxObject {
 public:
     enum Code { kUp = 19, kDown = 20, kLeft = 21, kRight = 22, kActivate = 23, kButtonA = 96, kButtonB = 97 };
 
+    // The keys a view drawn over the game answers, named apart from the window system's codes.
+    enum class ViewKey { kOther, kEscape, kEnter, kSpace, kUp, kDown, kPageUp, kPageDown, kHome, kEnd };
+
     // What the controller tells its owner.
     struct Hooks {
         std::function<void(int code)> onButton;
         std::function<void()> onControllersChanged;
         std::function<void()> onPauseButton;
         // Sees every key press first; true keeps it from the game (a view over the game).
-        std::function<bool(SDL_Keycode)> onKey;
+        std::function<bool(ViewKey)> onKey;
     };
 
     // A stick counts as pushed past half its travel.

@@ -1,7 +1,5 @@
 #include "game/services/game_center_overlay.h"
 
-#include <SDL_keycode.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -233,33 +231,33 @@ void GameCenterOverlay::scrollRows(int rows) {
     scrollTo(next);
 }
 
-bool GameCenterOverlay::handleKey(int sdlKeycode) {
+bool GameCenterOverlay::handleKey(gx::GxGameController::ViewKey key) {
     if (!shown) return false;
     const int page =
         shown->rowHeight_ > 0 ? static_cast<int>(shown->listArea_.size.height / shown->rowHeight_) : 1;
-    switch (sdlKeycode) {
-        case SDLK_ESCAPE:
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-        case SDLK_SPACE:
+    using Key = gx::GxGameController::ViewKey;
+    switch (key) {
+        case Key::kEscape:
+        case Key::kEnter:
+        case Key::kSpace:
             shown->close();
             return true;
-        case SDLK_UP:
+        case Key::kUp:
             shown->scrollRows(-1);
             return true;
-        case SDLK_DOWN:
+        case Key::kDown:
             shown->scrollRows(1);
             return true;
-        case SDLK_PAGEUP:
+        case Key::kPageUp:
             shown->scrollRows(-page);
             return true;
-        case SDLK_PAGEDOWN:
+        case Key::kPageDown:
             shown->scrollRows(page);
             return true;
-        case SDLK_HOME:
+        case Key::kHome:
             shown->scrollTo(0);
             return true;
-        case SDLK_END:
+        case Key::kEnd:
             shown->scrollTo(shown->maxOffset_);
             return true;
         default:

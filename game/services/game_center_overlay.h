@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/game_controller.h"
 #include "engine/scene/layer_color.h"
 
 class GameKitHelper;
@@ -39,7 +40,7 @@ public:
     float maxScrollOffset() const { return maxOffset_; }
     // A key of the keyboard while the view is shown; true when it did something (it closes
     // on Escape, Enter and Space, scrolls on the arrows and page keys).
-    static bool handleKey(int sdlKeycode);
+    static bool handleKey(gx::GxGameController::ViewKey key);
     // A controller's navigation code while shown: up and down scroll, any other closes.
     static void handleButton(int code);
 

@@ -188,7 +188,7 @@ LinuxControllerBridge::LinuxControllerBridge() : helper_(new gx::GxGameControlle
         game->onControllerButton(code, true);
     };
     hooks.onControllersChanged = [] { Game::sharedGame()->onControllersChanged(); };
-    hooks.onKey = [](SDL_Keycode key) { return GameCenterOverlay::handleKey(key); };
+    hooks.onKey = [](gx::GxGameController::ViewKey key) { return GameCenterOverlay::handleKey(key); };
     hooks.onPauseButton = [] {
         if (GameCenterOverlay::isShown()) {
             GameCenterOverlay::closeShown();
