@@ -58,12 +58,14 @@ protected:
             _exit(127);
         }
         close(ready[1]);
-        char number[16] = {};
-        ssize_t got = read(ready[0], number, sizeof number - 1);
+        // The server writes the number and its newline apart; closing the pipe before the newline
+        // arrives makes the server's second write fail, and it exits.
+        std::string number;
+        char c = 0;
+        while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
         close(ready[0]);
-        ASSERT_GT(got, 0) << "Xvfb did not start";
-        display_ = ":" + std::string(number, static_cast<size_t>(got));
-        while (!display_.empty() && (display_.back() == '\n' || display_.back() == ' ')) display_.pop_back();
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display_ = ":" + number;
         setenv("DISPLAY", display_.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
     }
