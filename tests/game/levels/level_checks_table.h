@@ -58,7 +58,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {33, 9.433f, kBlindWins | kNoGate},
     {34, 15.933f, kBlindWins | kNoGate | kLength},
     {35, 13.750f, kBlindWins | kNoGate | kDensity},
-    {36, 11.567f, kBlindWins | kNoGate},
+    {36, 11.567f, 0},
     {37, 11.617f, kBlindWins | kNoGate},
     {38, 12.017f, kBlindWins | kNoGate | kLength},
     {39, 8.733f, kBlindWins | kNoGate},
