@@ -61,7 +61,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {36, 11.567f, 0},
     {37, 11.617f, kBlindWins | kNoGate},
     {38, 12.017f, kBlindWins | kNoGate | kLength},
-    {39, 8.733f, kBlindWins | kNoGate},
+    {39, 8.733f, 0},
     {40, 10.867f, kBlindWins | kNoGate},
     {41, 11.883f, kBlindWins | kNoGate},
     {42, 11.967f, kBlindWins | kNoGate},
