@@ -1,5 +1,6 @@
 #include "engine/scene/render/colour_strip.h"
 
+#include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/gl_state_cache.h"
@@ -9,6 +10,11 @@ namespace gx {
 
 GxColourStrip* GxColourStrip::create(std::vector<gxVertex2F> vertices, std::vector<gxColor4B> colours,
                                      const gxBlendFunc& blend) {
+    // Indices are 16 bits wide.
+    if (vertices.size() > 65536) {
+        GxLog("a colour strip takes at most 65536 points, not %zu", vertices.size());
+        return nullptr;
+    }
     auto* strip = new GxColourStrip();
     if (!strip->init()) {
         delete strip;

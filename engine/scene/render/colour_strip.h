@@ -13,7 +13,8 @@ namespace gx {
 
 class GxColourStrip : public GxNode {
 public:
-    // Autoreleased; `colours` holds one colour per vertex. Fewer than three vertices draw nothing.
+    // Autoreleased; `colours` holds one colour per vertex. Fewer than three vertices draw nothing;
+    // more than 65536 are refused (null, logged).
     static GxColourStrip* create(std::vector<gxVertex2F> vertices, std::vector<gxColor4B> colours,
                                  const gxBlendFunc& blend);
     void draw() override;
