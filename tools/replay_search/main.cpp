@@ -2,15 +2,13 @@
 //
 //   krullex4_search --level N [--mode normal|time] [--checkpoint C] [--seed S] [--skin K]
 //                   [--levels DIR] [--recipe FILE] [--bundle DIR] [-j N] [--beam W]
-//                   [--segment FRAMES] [--max-frames F] [--retries R] [--climb W] [--try REPLAY]...
-//                   [--verbose] --out FILE
+//                   [--segment FRAMES] [--max-frames F] [--retries R] [--try REPLAY]... [--verbose] --out
+//                   FILE
 //
 // Normal mode looks for a run that passes every check-point after C and wins; time attack for a
 // win with a time medal of at least 1. The search is a beam over short held-input segments
 // (see beam_search.h); its result depends only on these arguments, so a replay is made again by
-// the same command when its level changes. --climb W makes each point of height worth W points
-// of headway while the next check-point lies far above the ball (default 0.5), for a climb that
-// zigzags back left. Where the beam stalls (a dead end the greedy beam ran
+// the same command when its level changes. Where the beam stalls (a dead end the greedy beam ran
 // into) the section is searched again up to R times (default 2), each time wider. The replay
 // found is played once more from a fresh build before it is written. --try first plays the input of an
 // existing replay (a level's replay from before a change, or its normal-mode replay for time attack) with
@@ -36,7 +34,7 @@ int usage(const char* program) {
         stderr,
         "usage: %s --level N [--mode normal|time] [--checkpoint C] [--seed S] [--skin K] [--levels DIR] "
         "[--recipe FILE] [--bundle DIR] [-j N] [--beam W] [--segment FRAMES] [--max-frames F] "
-        "[--retries R] [--climb W] [--try REPLAY]... [--verbose] --out FILE\n",
+        "[--retries R] [--try REPLAY]... [--verbose] --out FILE\n",
         program);
     return 2;
 }
@@ -140,12 +138,6 @@ int main(int argc, char** argv) {
         } else if (arg == "--retries") {
             if (!number(0, 5)) return usage(argv[0]);
             options.retries = static_cast<int>(v);
-        } else if (arg == "--climb" && value) {
-            char* end = nullptr;
-            const float w = std::strtof(value, &end);
-            if (!*value || *end || !(w >= 0.0f && w <= 100.0f)) return usage(argv[0]);
-            setup.climbWeight = w;
-            ++i;
         } else if (arg == "--verbose") {
             options.verbose = true;
             setup.quiet = false;

@@ -41,7 +41,6 @@ struct Node {
     Replay* replay = nullptr;
     ReplayHost* host = nullptr;
     std::map<pid_t, int> children;  // running copies and the candidates they stand for
-    float climbWeight = 0.5f;
 };
 
 Node node;
@@ -88,7 +87,7 @@ Report measure(Level& level, int frames, int status) {
             r.vy = body->GetLinearVelocity().y;
         }
     }
-    r.progress = progressOf(level, node.climbWeight);
+    r.progress = progressOf(level);
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     r.cpuSeconds = static_cast<float>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -210,7 +209,7 @@ constexpr float kHighCheckPoint = 96.0f;
 // How far (points) from a boss that is not tired the ball waits for its chance.
 constexpr float kBossJumpAway = 250.0f;
 
-float progressOf(Level& level, float climbWeight) {
+float progressOf(Level& level) {
     float score = 100000.0f * static_cast<float>(level.session().checkPoint);
     if (auto* boss = dynamic_cast<LiveObject*>(level.boss)) score -= 1000.0f * boss->health;
     if (!level.player || !level.player->node) return score;
@@ -227,7 +226,7 @@ float progressOf(Level& level, float climbWeight) {
         // as much as one toward it, so the ride up is progress the search sees, while a slope
         // down still leads on.
         const float below = std::max(0.0f, c.y - kHighCheckPoint - p.y);
-        return score - std::max(0.0f, c.x + 1.0f - p.x) + 0.01f * p.x - climbWeight * below;
+        return score - std::max(0.0f, c.x + 1.0f - p.x) + 0.01f * p.x - 0.5f * below;
     }
     if (auto* boss5 = dynamic_cast<Boss5*>(level.boss)) {
         // The last boss is hurt only by the stone its trigger drops, and its finale is won by
@@ -306,7 +305,6 @@ void runRootSimulation(const SimulationSetup& setup, const Replay& header, const
     node.socket = socket;
     node.replay = &replay;
     node.host = &host;
-    node.climbWeight = setup.climbWeight;
 
     RunOptions options;
     options.extraFrames = 1 << 28;  // the coordinator decides when a candidate ends

@@ -16,16 +16,13 @@ struct SimulationSetup {
     bool useRecipe = false;      // build a generic level from the recipe (a fixture level)
     LevelRecipe recipe;
     bool quiet = true;  // the engine's log lines of the simulations go nowhere
-    // What a point of height counts for, against a point toward it, while the next check-point
-    // lies far above the ball: a climb that zigzags back left may need more than the default.
-    float climbWeight = 0.5f;
 };
 
 // How far a run has come, higher is better: check-points passed, the boss's lost health (and in a
 // boss fight the ball's own), and the distance to the next goal (the next check-point, and its
 // height when it lies far above the ball; the volume-4 teleport; the boss, or the last boss's
 // trigger and key; or the finish line).
-float progressOf(Level& level, float climbWeight = 0.5f);
+float progressOf(Level& level);
 
 // Builds the level the header names (level, mode, check-point, seed, skin; its input is ignored)
 // and serves the coordinator on the named socket until told to stop. Never returns.
