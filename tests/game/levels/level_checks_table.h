@@ -23,7 +23,7 @@ struct LevelCheckRow {
 
 // clang-format off
 constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
-    {1, 11.367f, kBlindWins | kNoGate | kDensity},
+    {1, 12.583f, 0},
     {2, 11.217f, kBlindWins | kDensity},
     {3, 14.633f, kBlindWins | kNoGate | kDensity},
     {4, 17.583f, kBlindWins | kNoGate | kDensity},
