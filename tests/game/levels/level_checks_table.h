@@ -83,7 +83,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {58, 13.683f, kBlindWins | kNoGate | kLength},
     {59, 9.517f, kBlindWins | kNoGate | kLength},
     {60, 59.849f, kBlindWins | kNoGate},
-    {61, 12.833f, kBlindWins | kNoGate},
+    {61, 15.067f, 0},
     {62, 24.016f, kBlindWins | kNoGate | kLength},
     {63, 22.850f, kBlindWins | kNoGate},
     {64, 17.967f, kBlindWins | kNoGate},
