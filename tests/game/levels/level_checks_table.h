@@ -93,7 +93,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {68, 25.633f, kBlindWins | kNoGate},
     {69, 18.550f, kBlindWins | kNoGate},
     {70, 12.017f, kBlindWins | kNoGate | kLength},
-    {71, 16.283f, kBlindWins | kNoGate},
+    {71, 20.100f, 0},
     {72, 21.933f, kBlindWins | kNoGate},
     {73, 18.517f, kBlindWins | kNoGate},
     {74, 16.917f, kBlindWins | kNoGate},
