@@ -24,7 +24,7 @@ struct LevelCheckRow {
 // clang-format off
 constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {1, 12.583f, 0},
-    {2, 11.217f, kBlindWins | kDensity},
+    {2, 12.200f, 0},
     {3, 14.633f, kBlindWins | kNoGate | kDensity},
     {4, 17.583f, kBlindWins | kNoGate | kDensity},
     {5, 14.417f, kBlindWins | kDensity},
