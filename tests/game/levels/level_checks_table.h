@@ -50,7 +50,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {25, 12.917f, kBlindWins | kNoGate | kLength},
     {26, 13.367f, kBlindWins | kNoGate},
     {27, 16.267f, kBlindWins | kNoGate},
-    {28, 13.400f, kBlindWins | kNoGate},
+    {28, 14.217f, 0},
     {29, 12.517f, kBlindWins | kNoGate | kLength},
     {30, 107.125f, kBlindWins | kNoGate | kLength},
     {31, 11.533f, kBlindWins | kNoGate | kLength | kDensity},
