@@ -43,7 +43,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {18, 17.650f, kDensity},
     {19, 18.733f, 0},
     {20, 14.850f, kBlindWins | kNoGate | kLength},
-    {21, 12.150f, kBlindWins | kNoGate | kLength},
+    {21, 15.300f, 0},
     {22, 15.900f, kBlindWins | kNoGate},
     {23, 13.200f, kBlindWins | kNoGate | kLength},
     {24, 11.067f, kBlindWins | kNoGate},
