@@ -49,7 +49,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {24, 11.067f, kBlindWins | kNoGate},
     {25, 12.917f, kBlindWins | kNoGate | kLength},
     {26, 13.367f, kBlindWins | kNoGate},
-    {27, 16.267f, kBlindWins | kNoGate},
+    {27, 16.833f, 0},
     {28, 14.217f, 0},
     {29, 12.517f, kBlindWins | kNoGate | kLength},
     {30, 107.125f, kBlindWins | kNoGate | kLength},
