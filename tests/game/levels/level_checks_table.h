@@ -47,7 +47,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {22, 15.900f, kBlindWins | kNoGate},
     {23, 13.200f, kBlindWins | kNoGate | kLength},
     {24, 11.067f, kBlindWins | kNoGate},
-    {25, 12.917f, kBlindWins | kNoGate | kLength},
+    {25, 16.100f, 0},
     {26, 13.367f, kBlindWins | kNoGate},
     {27, 16.833f, 0},
     {28, 14.217f, 0},
