@@ -32,7 +32,7 @@ void ContactListener::PreSolve(rbContact* contact, const rbManifold* /*oldManifo
     bool enabled;
     if (dynamic_cast<Player*>(object)) {
         enabled = o.y - object->oneWayClearance() > py && other->GetLinearVelocity().y < 0.1f;
-        if (level_ && level_->levelNumber == 27 && o.x > 32.53333333333334 && o.x < 35.7) enabled = false;
+        if (level_ && level_->rules().oneWayOpenAt(o.x)) enabled = false;
     } else if (object && object->oneWayClearance() > 0.0f) {
         enabled = o.y - object->oneWayClearance() > py;
     } else {

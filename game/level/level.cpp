@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/base/log.h"
@@ -52,8 +53,9 @@ Level::Level(int n, const LevelRequirements& needs) : host_(&LevelHost::current(
     link_ = std::make_unique<LevelLink>(*this);
     levelNumber = n;
     volume = Game::volumeOfLevel(n);
+    rules_ = &LevelRules::ofLevel(n);
     isBossLevel = n % 15 == 0;
-    gravity = volume == 4 ? 13.0f : 15.0f;
+    gravity = rules_->gravity();
     leftPressed = rightPressed = jumpPressed = false;
     setTouchEnabled(false);
     setAccelerometerEnabled(false);
@@ -63,7 +65,7 @@ Level::Level(int n, const LevelRequirements& needs) : host_(&LevelHost::current(
     readFrame();
     player = new Player(this);
     player->retain();  // the ball outlives its body: a level keeps it until it is torn down
-    if (n >= 47 && n <= 59) {
+    if (rules_->startsFromTeleport(*this)) {
         createSprite("beginTeleport", "teleportOut", false);
         if (session().checkPoint == 0) appearFromTeleport();
     }
@@ -75,17 +77,7 @@ Level::Level(int n, const LevelRequirements& needs) : host_(&LevelHost::current(
     readViewPoints();
     createNumberedBodies();
     updateCamera(0.0f);
-    if (volume == 2) createCaveStrips();
-    if (volume == 4) createVolume4Decor();
-    if (volume == 5) {
-        createVolume5Decor();
-        if (session().mode == kModeNormal && session().checkPoint == 0 && !isBossLevel) {
-            static const float kSpin[] = {5, 5, -5, -5, 5, 5, 5, -5, -5, -5, 5, 5};
-            const float spin = (n >= 63 && n <= 74) ? kSpin[n - 63] : -5.0f;
-            rbBody* ball = playerBody();
-            if (ball && ball->GetType() != rb_staticBody) ball->SetAngularVelocity(spin);
-        }
-    }
+    rules_->createScenery(*this);
 }
 
 Level::~Level() {
@@ -121,10 +113,9 @@ void Level::loadLevelFile() {
     host().loadAtlas("Level");
     host().loadAtlas("LevelGrad");
     host().loadAtlas(format("Player_%02d", session().chrtNum));
-    if (levelNumber == 75 || (levelNumber < 46 && levelNumber != 30))
-        host().loadAtlas(format("Level_%02d", levelNumber));
+    if (rules_->hasOwnAtlas()) host().loadAtlas(format("Level_%02d", levelNumber));
     host().loadAtlas(format("Volume_%02d", volume));
-    if (volume == 2) host().loadAtlas("Volume_02a");
+    if (const char* second = rules_->secondVolumeAtlas()) host().loadAtlas(second);
 
     filePath_ = host().levelFilePath(levelNumber);
     std::ifstream file(filePath_, std::ios::binary);
@@ -196,11 +187,11 @@ void Level::readFrame() {
     frameRightBody->m_levelFrame = true;
     leftLimitX = frame.origin.x;
     finishX = frame.origin.x + frame.size.width + 35;
-    if (isBossLevel && volume <= 3) {
+    if (isBossLevel && rules_->bossRoomEndsAtScreen()) {
         finishX = frame.origin.x + frame.size.width;
         frameRightBody->SetTransform(rbVec2(width_ / kPointsPerMetre, frameRightBody->GetPosition().y), 0.0f);
     }
-    if (volume == 2) grassBounds.push_back(frame.origin.x);
+    rules_->frameRead(*this);
 }
 
 void Level::readViewPoints() {
@@ -225,7 +216,7 @@ void Level::createCheckPoints() {
         const gx::GxPoint p(units_.xPoints(attrFloat(c, "x")), units_.yPoints(attrFloat(c, "y")));
         checkPoints.push_back(p);
         const int z = player && player->node ? player->node->getZOrder() - 1 : 0;
-        if (i > 0 && (i >= reached || volume == 4)) {
+        if (i > 0 && (i >= reached || rules_->keepsPassedFlags())) {
             if (gx::GxSprite* flag = makeSprite("checkFlag_0001")) {
                 flag->setAnchorPoint(gx::GxPoint(1, 0.5f));
                 flag->setPosition(gx::GxPoint(p.x, i > reached ? p.y + 16 : p.y + 44));
@@ -238,13 +229,12 @@ void Level::createCheckPoints() {
                 addChild(stick, z);
             }
         }
-        const bool placeHere = i == reached || (levelNumber == 54 && i == 1 && reached == 3);
-        if (placeHere && reached > 0) {
+        if (rules_->placesBallAt(i, reached) && reached > 0) {
             if (rbBody* ball = playerBody()) {
                 ball->SetTransform(rbVec2((p.x + 50) / kPointsPerMetre, (p.y + 5) / kPointsPerMetre), 0.0f);
                 syncNodeWithBody(player->node, ball);
             }
-            if (volume <= 3) {
+            if (rules_->progressRunsLeftToRight()) {
                 leftLimitX = p.x - 80;
                 frameLeftBody->SetTransform(
                     rbVec2((leftLimitX - frame.origin.x) / kPointsPerMetre, frameLeftBody->GetPosition().y),
@@ -282,7 +272,7 @@ void Level::createNumberedBodies() {
                 createBody(name);
             }
         }
-        if (volume == 3) {
+        if (rules_->chainsNumberedBodies()) {
             const std::string link = format("link%d", i);
             if (hasEntry(link)) createSpriteWithBody(link, "chain");
         }
@@ -318,21 +308,12 @@ gx::GxSprite* Level::createSprite(const std::string& mapName, const std::string&
     sprite->setRotation(attrFloat(e, "rot"));
     sprite->setUserData(const_cast<char*>(internName(mapName)));
     float s = 1.0f;
-    if (volume == 5) {
+    if (rules_->spritesScaleFromFile()) {
         if (hasAttr(e, "sx")) sprite->setScaleX(attrFloat(e, "sx"));
         if (hasAttr(e, "sy")) sprite->setScaleY(attrFloat(e, "sy"));
     } else {
         const float content = gx::GxDirector::sharedDirector()->getContentScaleFactor();
-        auto has = [&](const char* part) { return frameName.find(part) != std::string::npos; };
-        bool scaled = has("land");
-        if (volume == 2) {
-            for (const char* part :
-                 {"laminaria", "waterHide", "wood", "stumb", "Plat", "plank", "board", "plane", "plat"}) {
-                scaled = scaled || has(part);
-            }
-        }
-        if (levelNumber == 44) scaled = scaled || has("top") || has("bossLabel") || has("fonar");
-        if (scaled) s = content;
+        if (rules_->scalesToContent(frameName)) s = content;
         sprite->setScale(s);
     }
     addChild(sprite, 5 * attrInt(e, "z"));
@@ -340,12 +321,12 @@ gx::GxSprite* Level::createSprite(const std::string& mapName, const std::string&
         const float w = units_.lengthPoints(attrFloat(e, "long"));
         std::vector<gx::GxSprite*> strip{sprite};
         if (!isPiece) {
-            const int pieces = (levelNumber == 11 && mapName == "land1") ? 2 : static_cast<int>(w / 2048.0f);
+            const int pieces = rules_->stripPieces(mapName, w);
             for (int k = 0; k < pieces; ++k) {
                 gx::GxSprite* piece = createSprite(mapName, frameName + static_cast<char>('a' + k), true);
                 if (!piece) continue;
                 piece->setPositionX((k + 1) * 2046.5f + sprite->getPosition().x);
-                if (levelNumber == 11 && k == 1) piece->setPositionX(piece->getPosition().x - 1024);
+                piece->setPositionX(piece->getPosition().x + rules_->stripPieceShift(k));
                 strip.push_back(piece);
             }
         }
@@ -374,7 +355,7 @@ rbBody* Level::createBody(const std::string& mapName) {
     if (hasAttr(e, "oneSide")) body->m_oneSided = attrBool(e, "oneSide");
     gx::GxNode* node = makeEmptyNode();
     node->setUserData(const_cast<char*>(internName(mapName)));
-    if (volume == 5) {
+    if (rules_->placesBodyNodes()) {
         node->setPosition(gx::GxPoint(units_.xPoints(x), units_.yPoints(y)));
         node->setRotation(rot);
     }
@@ -401,7 +382,7 @@ rbBody* Level::createBody(const std::string& mapName) {
             pts.emplace_back(units_.vertexX(attrFloat(p, "x")), units_.vertexY(attrFloat(p, "y")));
         }
         const size_t n = pts.size();
-        const bool closed = n >= 3 && volume != 4;
+        const bool closed = n >= 3 && rules_->closesOutlines();
         const size_t edges = closed ? n : (n > 0 ? n - 1 : 0);
         for (size_t k = 0; k < edges; ++k) {
             rbEdgeShape edge;
@@ -436,10 +417,7 @@ rbBody* Level::createSpriteWithBody(const std::string& mapName, const std::strin
         setBodyNode(body, sprite);
         if (width_ / height_ > kWideScreen) syncNodeWithBody(sprite, body);
     }
-    if (volume == 3) {
-        if (frameName == "steelPlank") body->m_chainSound = true;
-        if (frameName == "sphere") body->m_detonatesBombs = true;
-    }
+    rules_->bodyMade(body, frameName);
     return body;
 }
 
@@ -452,14 +430,14 @@ rbBody* Level::createSpriteWithBodyNamed(const std::string& mapName) {
 }
 
 void Level::shiftSpriteForWideScreen(gx::GxNode* sprite) {
-    if (levelNumber != 60 || !(width_ / height_ > kWideScreen) || !sprite) return;
+    if (!rules_->spreadsOnWideScreen() || !(width_ / height_ > kWideScreen) || !sprite) return;
     const float d = (1.0f - kWideScreen / (width_ / height_)) * height_ * 0.5f;
     const gx::GxPoint p = sprite->getPosition();
     sprite->setPosition(gx::GxPoint(p.x, p.y < height_ * 0.5f ? p.y + d : p.y - d));
 }
 
 void Level::shiftBodyForWideScreen(rbBody* body) {
-    if (levelNumber != 60 || !(width_ / height_ > kWideScreen) || !body) return;
+    if (!rules_->spreadsOnWideScreen() || !(width_ / height_ > kWideScreen) || !body) return;
     const float d = (1.0f - kWideScreen / (width_ / height_)) * height_ * 0.5f / kPointsPerMetre;
     const rbVec2 p = body->GetPosition();
     body->SetTransform(rbVec2(p.x, p.y < height_ * 0.5f / kPointsPerMetre ? p.y + d : p.y - d),
@@ -574,41 +552,14 @@ bool Level::isBeyondCheckpoint(const std::string& mapName) {
     pugi::xml_node e = mapRoot.child(mapName.c_str());
     const double gx = 1.6 * attrFloat(e, "x");
     const double gy = height_ - 1.6 * static_cast<double>(attrFloat(e, "y"));
-    const double H = height_;
-    switch (levelNumber) {
-        case 47:
-            return gx > -576 || gy > H + 1088;
-        case 51:
-            return gx > -800;
-        case 54:
-            return gx == 0;
-        case 55:
-            return gx > 896 || gy > H + 3555.2;
-        case 56:
-            return gx > 896 || gy > H + 2880;
-        case 57:
-            return gy < H + 2048 || gy > H + 2496;
-        case 58:
-            return mapName != "star1" && mapName != "star2" && mapName != "alien1" && mapName != "alien2";
-        case 59:
-            return gy > H + 2480;
-        case 62:
-            return gy > H + 1680;
-        case 64:
-            return gy < H + 992;
-        case 65:
-            return gx < -720;
-        default:
-            break;
-    }
-    if (levelNumber == 68 && cp >= 2) return gx > 6208 || gy > H + 2064;
+    if (const std::optional<bool> own = rules_->beyondCheckPoint(*this, mapName, gx, gy)) return *own;
     if (cp >= static_cast<int>(checkPoints.size())) return true;
     return checkPoints[static_cast<size_t>(cp)].x < gx;
 }
 
 bool Level::shouldCreateObject(const std::string& mapName) {
     const bool beyond = isBeyondCheckpoint(mapName);
-    if (volume <= 3) return beyond;
+    if (rules_->progressRunsLeftToRight()) return beyond;
     auto& remembered = session().rememberedObjects;
     const bool known = remembered.count(mapName) != 0;
     if (!beyond && known) return false;
@@ -679,14 +630,5 @@ void Level::healthChanged(bool animated) {
 }
 
 bool Level::inJumpZone(float x) const {
-    struct Zone {
-        int level;
-        float from, to;
-    };
-    static const Zone kZones[] = {{1, 960, 1688},    {4, 512, 1456},  {5, 1184, 2132.8f}, {12, 1120, 2080},
-                                  {19, -1680, -880}, {24, 640, 1440}, {28, -960, -320}};
-    for (const Zone& z : kZones) {
-        if (z.level == levelNumber && x > z.from && x < z.to) return true;
-    }
-    return false;
+    return rules_->inJumpZone(x);
 }

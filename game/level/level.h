@@ -19,6 +19,7 @@
 #include "engine/scene/layer.h"
 #include "game/level/gles_debug_draw.h"
 #include "game/level/level_host.h"
+#include "game/level/level_rules.h"
 #include "game/level/level_validator.h"
 #include "game/level/level_values.h"
 #include "physics/math.h"
@@ -97,7 +98,8 @@ public:
     void createNumberedBodies();
     void createJoints();
     void appearFromTeleport();
-    void createCaveStrips();
+    // `lift` raises the strips (points) above the frame's bottom.
+    void createCaveStrips(float lift, int strips);
     void createVolume4Decor();
     void createVolume5Decor();
     void createVolume2Decor();
@@ -185,6 +187,8 @@ public:
     gx::GxParticleSystemQuad* makeParticles(const std::string& plist);
 
     LevelHost& host() const { return *host_; }
+    // What this level's volume and the level itself do differently from every level.
+    const LevelRules& rules() const { return *rules_; }
     LevelSession& session() const { return host_->session(); }
     LevelRandom& random() const { return host_->random(); }
     void playEffect(const std::string& name);
@@ -287,6 +291,7 @@ private:
     const char* internName(const std::string& name);
 
     LevelHost* host_;
+    const LevelRules* rules_ = nullptr;
     MapUnits units_;
     float width_ = 1024.0f;
     float height_ = 768.0f;

@@ -55,7 +55,7 @@ void Level::teleportArrival() {
         ball->SetType(rb_dynamicBody);
         ball->SetAwake(true);
     }
-    if (levelNumber == 50) {
+    if (rules_->arrivesFalling()) {
         playEffect("pl_fall");
         playAnimation(player->node, "pl_screw");
     } else {
@@ -73,21 +73,12 @@ void Level::addTeleportParticles(gx::GxNode* at, const char* plist) {
     }
 }
 
-void Level::createCaveStrips() {
+void Level::createCaveStrips(float lift, int strips) {
     clippingStencil = gx::GxNode::create();
     clippingNode = gx::GxClippingNode::create(clippingStencil);
     clippingNode->setInverted(true);
     addChild(clippingNode);
-    const int n = levelNumber;
-    if (n == 22 || n == 24 || n == 25 || n == 28 || n == 29)
-        landOffset = 6;
-    else if (n == 19 || n == 21 || n == 23 || n == 26)
-        landOffset = 8;
-    else if (n == 27)
-        landOffset = 4;
-    else if (n == 30)
-        landOffset = 2;
-    const int strips = n == 26 ? 7 : (n == 30 ? 1 : 6);
+    landOffset = lift;
     const float scale = gx::GxDirector::sharedDirector()->getContentScaleFactor();
     const float step = scale < 1 ? 1023.0f : 1023.5f;
     for (int i = 0; i < strips; ++i) {
@@ -102,7 +93,7 @@ void Level::createCaveStrips() {
 }
 
 void Level::createVolume2Decor() {
-    if (levelNumber == 28 && grassBounds.size() >= 4) grassBounds[3] -= 100;
+    rules_->adjustGrass(grassBounds);
     grassBounds.push_back(frame.origin.x + frame.size.width);
     decorBatch = gx::GxSpriteBatchNode::create("Volume_02.pvr.gxz", 29);
     if (!decorBatch) {

@@ -54,7 +54,7 @@ void Level::update(float dt) {
     if (state != 1 && !isBossLevel) updateCamera(dt);
     if (player && player->alive) {
         if (!isBossLevel) {
-            if (volume == 4) {
+            if (rules_->winsThroughTeleport()) {
                 if (winTeleport && !player->teleported && playerBody()) {
                     for (rbContactEdge* e = winTeleport->GetContactList(); e; e = e->next) {
                         if (e->contact->IsTouching() && e->contact->IsEnabled()) {
@@ -69,7 +69,7 @@ void Level::update(float dt) {
         }
         if (state == 0) {
             passCheckPoints();
-            if (volume == 5) session().emitterSoundTimer += dt;
+            rules_->playing(*this, dt);
         }
     }
     if (state == 0 && player) {
@@ -122,7 +122,7 @@ void Level::passCheckPoints() {
     for (size_t i = 1; i < checkPoints.size(); ++i) {
         const gx::GxPoint c = checkPoints[i];
         bool passed;
-        if (volume <= 3) {
+        if (rules_->progressRunsLeftToRight()) {
             passed = p.x > c.x;
         } else {
             passed = p.x >= c.x - 48 && p.x <= c.x - 48 + 96 && p.y >= c.y - 48 && p.y <= c.y - 48 + 240;
@@ -145,7 +145,7 @@ void Level::stepWorld(float dt) {
     for (const rbBody* held : heldBodies_) {
         if (held->GetType() != rb_staticBody) const_cast<rbBody*>(held)->SetType(rb_staticBody);
     }
-    const float f = volume == 4 ? 0.9375f : 1.0f;
+    const float f = rules_->timeScale();
     const float step = f * dt < 1.0f / 30.0f ? f * dt : 1.0f / 30.0f;
     {
         ScopeTimer timer(frameTimes, &frameTimes.physicsSeconds);
@@ -189,9 +189,7 @@ void Level::scanHazards(rbBody* b) {
                 playEffect("pl_damage");
                 living->takeDamage(10);
             } else {
-                if (levelNumber == 62 && player && player->node && player->node->getPosition().x < -1120) {
-                    reportAchievement(73);
-                }
+                rules_->hazardKilled(*this);
                 if (living == player) {
                     player->dieOnSpikes();
                 } else {
@@ -237,69 +235,24 @@ void Level::updateCamera(float dt) {
             }
         }
     }
-    const int n = levelNumber;
-    if (volume == 2 && H < 768) y -= (768 - H) / 8;
-    if (volume == 4) {
-        if (n == 47 || n == 51 || n == 53 || (n >= 55 && n <= 60)) {
-            f = 0.5f;
-            if (n != 60) y = py;
-        }
-        rbBody* ball = playerBody();
-        const float v = (player->alive && ball) ? ball->GetLinearVelocity().x : 0.0f;
-        smoothedSpeed += (v - smoothedSpeed) * dt;
-        f = std::clamp(f - smoothedSpeed / 50, 0.3f, 0.7f);
-        if (py > y + 0.1f * H) y = py - (n == 50 ? 0.3f : 0.1f) * H;
-    }
-    if (volume == 5) {
-        if (isBossLevel && H < 768) y += (768 - H) / 16;
-        if (n == 64 || n == 65 || n == 66 || n == 68 || n == 69 || n == 70) {
-            f = 0.5f;
-            y = py;
-        }
-        if (n == 62) f = std::clamp((px - frame.origin.x) / frame.size.width, 0.3f, 0.7f);
-        const bool ruleA =
-            n == 62 || n == 63 || n == 64 || n == 67 || n == 71 || n == 73 || (n == 72 && t > 0.3f);
-        if (ruleA && py > y + 0.1f * H) y = py - 0.1f * H;
-        if (n == 74 && px < 2560 && py < y - 0.1f * H) y = py + 0.1f * H;
-    }
+    CameraAim aim;
+    aim.fraction = f;
+    aim.y = y;
+    aim.along = t;
+    aim.ball = gx::GxPoint(px, py);
+    aim.screenWidth = W;
+    aim.screenHeight = H;
+    aim.dt = dt;
+    rules_->aimCamera(*this, aim);
     if (W / H > kWideScreen) {
         const float s = 1.0f - kWideScreen / (W / H);
-        const float D = (px - frame.origin.x) / frame.size.width;
-        float E = s * (py - y);
-        if (n == 29) {
-            const float k = session().hasNotch ? 0.1f : 0.15f;
-            if (D > 0.47f && D <= 0.49f)
-                f -= (D - 0.47f) * k / 0.02f;
-            else if (D > 0.49f && D < 0.63f)
-                f -= k;
-            else if (D >= 0.63f && D < 0.65f)
-                f -= (0.65f - D) * k / 0.02f;
-        }
-        if (n == 28) {
-            if (D > 0.15f && D <= 0.2f)
-                E += (D - 0.15f) * 75 / 0.05f;
-            else if (D > 0.2f && D < 0.3f)
-                E += 75;
-            else if (D >= 0.3f && D < 0.35f)
-                E += (0.35f - D) * 75 / 0.05f;
-        }
-        if (n == 49) {
-            if (cameraLowered) {
-                E -= 100;
-                if (D > 0.92f) cameraRaised = true;
-                if (cameraRaised)
-                    E += 150;
-                else if (D > 0.88f && D <= 0.92f)
-                    E += (D - 0.88f) * 150 / 0.04f;
-            } else {
-                if (D > 0.82f && D <= 0.84f)
-                    E -= (D - 0.82f) * 100 / 0.02f;
-                else if (D > 0.84f)
-                    E -= 100;
-            }
-        }
-        y += E;
+        const float across = (px - frame.origin.x) / frame.size.width;
+        float lift = s * (py - aim.y);
+        rules_->aimWideCamera(*this, across, aim, lift);
+        aim.y += lift;
     }
+    f = aim.fraction;
+    y = aim.y;
     float X = f * W - px;
     X = std::min(X, -leftLimitX);
     X = std::max(X, W - (frame.origin.x + frame.size.width));
@@ -312,9 +265,10 @@ void Level::updateCamera(float dt) {
 }
 
 void Level::shakeScreen(float a) {
-    gx::GxNode* target = volume == 5 ? static_cast<gx::GxNode*>(this) : background;
+    const bool self = rules_->shakesLevel();
+    gx::GxNode* target = self ? static_cast<gx::GxNode*>(this) : background;
     if (!target || target->numberOfRunningActions() > 0) return;
-    const gx::GxPoint rest = volume == 5 ? getPosition() : gx::GxPoint(0, 0);
+    const gx::GxPoint rest = self ? getPosition() : gx::GxPoint(0, 0);
     gx::GxFiniteTimeAction* wobble =
         gx::GxSequence::create(gx::GxMoveBy::create(0.05f, gx::GxPoint(-a, -a)),
                                gx::GxMoveBy::create(0.05f, gx::GxPoint(a, a)), nullptr);
@@ -347,28 +301,14 @@ void Level::winLevel(float delay) {
     if (state != 0) return;
     LevelSession& s = session();
     if (s.mode == kModeNormal) {
-        const int kills = s.bankedKills + this->kills;
-        const int stars = s.bankedStars + starsTaken;
-        const int allJumps = s.bankedJumps + jumps;
-        const float time = s.levelTime;
-        const bool unhurt = player && player->health == startHealth;
-        const int n = levelNumber;
-        auto report = [&](int id, bool rule) {
-            if (rule) reportAchievement(id);
-        };
-        report(47, n == 3 && kills == 0);
-        report(48, (n == 6 || n == 28) && kills == 0);
-        report(49, (n == 8 || n == 19 || n == 34) && kills == 0);
-        report(42, n == 31 && stars == 0);
-        report(43, (n == 4 || n == 41) && stars == 0);
-        report(44, (n == 6 || n == 12 || n == 25) && stars == 0);
-        report(38, n == 7 && time < 20);
-        report(39, (n == 10 || n == 27) && time < 25);
-        report(40, (n == 33 || n == 34) && time < 15);
-        report(40, n == 36 && time < 17);
-        report(46, (n == 10 || n == 24 || n == 42) && allJumps <= 5);
-        report(41, (n == 15 || n == 30 || n == 45) && s.deathCount == 0 && unhurt);
-        report(78, n == 73 && unhurt);
+        WinTally tally;
+        tally.kills = s.bankedKills + kills;
+        tally.stars = s.bankedStars + starsTaken;
+        tally.jumps = s.bankedJumps + jumps;
+        tally.time = s.levelTime;
+        tally.deaths = s.deathCount;
+        tally.unhurt = player && player->health == startHealth;
+        rules_->levelWon(*this, tally);
         bankCounters();
     }
     host().awardMedals(*this);

@@ -125,12 +125,12 @@ void Level::createJoints() {
             finish(def);
         }
         made.push_back(joint);
-        if (joint && volume >= 2 && volume <= 4) {
+        if (joint && rules_->objectsTakeJoints()) {
             rbBody* owner = a && a->GetUserData() ? a : b;
             auto* node = owner ? static_cast<gx::GxNode*>(owner->GetUserData()) : nullptr;
             auto* object = node ? dynamic_cast<GameObject*>(node->getUserObject()) : nullptr;
             if (object) object->takeJoint(joint, k >= 2 ? made[static_cast<size_t>(k - 2)] : nullptr);
         }
     }
-    if (volume == 2) createVolume2Decor();
+    rules_->jointsRead(*this);
 }

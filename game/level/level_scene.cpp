@@ -189,7 +189,7 @@ void installLevelRuntime(Game& game) {
         level->loaded = true;
         game.level = &level->link();
         gx::GxScene* scene = gx::GxScene::create();
-        if (level->volume != 5) scene->addChild(new Background(level));
+        if (level->rules().hasBackdrop()) scene->addChild(new Background(level));
         scene->addChild(level);
         scene->addChild(new InGameMenu(level));
         return scene;

@@ -37,3 +37,18 @@ private:
 Level* makeLevel01(int n) {
     return new Level_01(n);
 }
+
+namespace {
+
+// What level 1 does apart from its volume.
+class Level01Rules final : public Volume1Rules {
+public:
+    bool inJumpZone(float x) const override { return x > 960 && x < 1688; }
+};
+
+}  // namespace
+
+const LevelRules& level01Rules() {
+    static const Level01Rules rules;
+    return rules;
+}

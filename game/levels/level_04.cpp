@@ -44,3 +44,18 @@ private:
 Level* makeLevel04(int n) {
     return new Level_04(n);
 }
+
+namespace {
+
+// What level 4 does apart from its volume.
+class Level04Rules final : public Volume1Rules {
+public:
+    bool inJumpZone(float x) const override { return x > 512 && x < 1456; }
+};
+
+}  // namespace
+
+const LevelRules& level04Rules() {
+    static const Level04Rules rules;
+    return rules;
+}

@@ -53,3 +53,18 @@ private:
 Level* makeLevel05(int n) {
     return new Level_05(n);
 }
+
+namespace {
+
+// What level 5 does apart from its volume.
+class Level05Rules final : public Volume1Rules {
+public:
+    bool inJumpZone(float x) const override { return x > 1184 && x < 2132.8f; }
+};
+
+}  // namespace
+
+const LevelRules& level05Rules() {
+    static const Level05Rules rules;
+    return rules;
+}

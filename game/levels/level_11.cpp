@@ -55,3 +55,22 @@ private:
 Level* makeLevel11(int n) {
     return new Level_11(n);
 }
+
+namespace {
+
+// What level 11 does apart from its volume.
+class Level11Rules final : public Volume1Rules {
+public:
+    // The first bank is three pieces long whatever its length, its last piece drawn a screen back.
+    int stripPieces(const std::string& entry, float length) const override {
+        return entry == "land1" ? 2 : Volume1Rules::stripPieces(entry, length);
+    }
+    float stripPieceShift(int k) const override { return k == 1 ? -1024.0f : 0.0f; }
+};
+
+}  // namespace
+
+const LevelRules& level11Rules() {
+    static const Level11Rules rules;
+    return rules;
+}

@@ -57,3 +57,18 @@ private:
 Level* makeLevel12(int n) {
     return new Level_12(n);
 }
+
+namespace {
+
+// What level 12 does apart from its volume.
+class Level12Rules final : public Volume1Rules {
+public:
+    bool inJumpZone(float x) const override { return x > 1120 && x < 2080; }
+};
+
+}  // namespace
+
+const LevelRules& level12Rules() {
+    static const Level12Rules rules;
+    return rules;
+}

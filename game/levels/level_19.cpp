@@ -46,3 +46,20 @@ public:
 Level* makeLevel19(int n) {
     return new Level_19(n);
 }
+
+namespace {
+
+// What level 19 does apart from its volume.
+class Level19Rules final : public Volume2Rules {
+public:
+    Level19Rules() : Volume2Rules(8.0f) {}
+
+    bool inJumpZone(float x) const override { return x > -1680 && x < -880; }
+};
+
+}  // namespace
+
+const LevelRules& level19Rules() {
+    static const Level19Rules rules;
+    return rules;
+}

@@ -47,3 +47,8 @@ public:
 Level* makeLevel21(int n) {
     return new Level_21(n);
 }
+
+const LevelRules& level21Rules() {
+    static const Volume2Rules rules(8.0f);
+    return rules;
+}

@@ -40,3 +40,8 @@ public:
 Level* makeLevel22(int n) {
     return new Level_22(n);
 }
+
+const LevelRules& level22Rules() {
+    static const Volume2Rules rules(6.0f);
+    return rules;
+}

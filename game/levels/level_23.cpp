@@ -61,3 +61,8 @@ private:
 Level* makeLevel23(int n) {
     return new Level_23(n);
 }
+
+const LevelRules& level23Rules() {
+    static const Volume2Rules rules(8.0f);
+    return rules;
+}

@@ -59,3 +59,20 @@ private:
 Level* makeLevel24(int n) {
     return new Level_24(n);
 }
+
+namespace {
+
+// What level 24 does apart from its volume.
+class Level24Rules final : public Volume2Rules {
+public:
+    Level24Rules() : Volume2Rules(6.0f) {}
+
+    bool inJumpZone(float x) const override { return x > 640 && x < 1440; }
+};
+
+}  // namespace
+
+const LevelRules& level24Rules() {
+    static const Level24Rules rules;
+    return rules;
+}

@@ -60,3 +60,8 @@ private:
 Level* makeLevel25(int n) {
     return new Level_25(n);
 }
+
+const LevelRules& level25Rules() {
+    static const Volume2Rules rules(6.0f);
+    return rules;
+}

@@ -108,3 +108,8 @@ private:
 Level* makeLevel26(int n) {
     return new Level_26(n);
 }
+
+const LevelRules& level26Rules() {
+    static const Volume2Rules rules(8.0f, 7);
+    return rules;
+}

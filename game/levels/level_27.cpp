@@ -69,3 +69,21 @@ private:
 Level* makeLevel27(int n) {
     return new Level_27(n);
 }
+
+namespace {
+
+// What level 27 does apart from its volume.
+class Level27Rules final : public Volume2Rules {
+public:
+    Level27Rules() : Volume2Rules(4.0f) {}
+
+    // The ball drops through the ledge over the pit.
+    bool oneWayOpenAt(float x) const override { return x > 32.53333333333334 && x < 35.7; }
+};
+
+}  // namespace
+
+const LevelRules& level27Rules() {
+    static const Level27Rules rules;
+    return rules;
+}

@@ -65,3 +65,32 @@ private:
 Level* makeLevel28(int n) {
     return new Level_28(n);
 }
+
+namespace {
+
+// What level 28 does apart from its volume.
+class Level28Rules final : public Volume2Rules {
+public:
+    Level28Rules() : Volume2Rules(6.0f) {}
+
+    bool inJumpZone(float x) const override { return x > -960 && x < -320; }
+    void adjustGrass(std::vector<float>& bounds) const override {
+        if (bounds.size() >= 4) bounds[3] -= 100;
+    }
+    // On a wide screen the view rises over the middle of the climb.
+    void aimWideCamera(Level& /*level*/, float across, CameraAim& /*aim*/, float& lift) const override {
+        if (across > 0.15f && across <= 0.2f)
+            lift += (across - 0.15f) * 75 / 0.05f;
+        else if (across > 0.2f && across < 0.3f)
+            lift += 75;
+        else if (across >= 0.3f && across < 0.35f)
+            lift += (0.35f - across) * 75 / 0.05f;
+    }
+};
+
+}  // namespace
+
+const LevelRules& level28Rules() {
+    static const Level28Rules rules;
+    return rules;
+}

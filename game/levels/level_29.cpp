@@ -82,3 +82,29 @@ private:
 Level* makeLevel29(int n) {
     return new Level_29(n);
 }
+
+namespace {
+
+// What level 29 does apart from its volume.
+class Level29Rules final : public Volume2Rules {
+public:
+    Level29Rules() : Volume2Rules(6.0f) {}
+
+    // On a wide screen the ball moves left on the screen over the middle of the level.
+    void aimWideCamera(Level& level, float across, CameraAim& aim, float& /*lift*/) const override {
+        const float k = level.session().hasNotch ? 0.1f : 0.15f;
+        if (across > 0.47f && across <= 0.49f)
+            aim.fraction -= (across - 0.47f) * k / 0.02f;
+        else if (across > 0.49f && across < 0.63f)
+            aim.fraction -= k;
+        else if (across >= 0.63f && across < 0.65f)
+            aim.fraction -= (0.65f - across) * k / 0.02f;
+    }
+};
+
+}  // namespace
+
+const LevelRules& level29Rules() {
+    static const Level29Rules rules;
+    return rules;
+}

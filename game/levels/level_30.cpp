@@ -28,3 +28,20 @@ public:
 Level* makeLevel30(int n) {
     return new Level_30(n);
 }
+
+namespace {
+
+// What level 30 does apart from its volume.
+class Level30Rules final : public Volume2Rules {
+public:
+    Level30Rules() : Volume2Rules(2.0f, 1) {}
+
+    bool hasOwnAtlas() const override { return false; }
+};
+
+}  // namespace
+
+const LevelRules& level30Rules() {
+    static const Level30Rules rules;
+    return rules;
+}

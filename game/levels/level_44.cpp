@@ -54,3 +54,21 @@ private:
 Level* makeLevel44(int n) {
     return new Level_44(n);
 }
+
+namespace {
+
+// What level 44 does apart from its volume.
+class Level44Rules final : public Volume3Rules {
+public:
+    bool scalesToContent(const std::string& frameName) const override {
+        auto has = [&](const char* part) { return frameName.find(part) != std::string::npos; };
+        return Volume3Rules::scalesToContent(frameName) || has("top") || has("bossLabel") || has("fonar");
+    }
+};
+
+}  // namespace
+
+const LevelRules& level44Rules() {
+    static const Level44Rules rules;
+    return rules;
+}

@@ -19,3 +19,18 @@ public:
 Level* makeLevel46(int n) {
     return new Level_46(n);
 }
+
+namespace {
+
+// What level 46 does apart from its volume.
+class Level46Rules final : public Volume4Rules {
+public:
+    bool startsFromTeleport(const Level& /*level*/) const override { return false; }
+};
+
+}  // namespace
+
+const LevelRules& level46Rules() {
+    static const Level46Rules rules;
+    return rules;
+}

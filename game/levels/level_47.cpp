@@ -21,3 +21,25 @@ public:
 Level* makeLevel47(int n) {
     return new Level_47(n);
 }
+
+namespace {
+
+// What level 47 does apart from its volume.
+class Level47Rules final : public Volume4Rules {
+public:
+    std::optional<bool> beyondCheckPoint(const Level& level, const std::string& /*entry*/, double x,
+                                         double y) const override {
+        const double H = level.designHeight();
+        return x > -576 || y > H + 1088;
+    }
+
+protected:
+    bool cameraCentred() const override { return true; }
+};
+
+}  // namespace
+
+const LevelRules& level47Rules() {
+    static const Level47Rules rules;
+    return rules;
+}

@@ -51,3 +51,33 @@ private:
 Level* makeLevel49(int n) {
     return new Level_49(n);
 }
+
+namespace {
+
+// What level 49 does apart from its volume.
+class Level49Rules final : public Volume4Rules {
+public:
+    // On a wide screen the view drops near the end, and rises again once the level's script raises it.
+    void aimWideCamera(Level& level, float across, CameraAim& /*aim*/, float& lift) const override {
+        if (level.cameraLowered) {
+            lift -= 100;
+            if (across > 0.92f) level.cameraRaised = true;
+            if (level.cameraRaised)
+                lift += 150;
+            else if (across > 0.88f && across <= 0.92f)
+                lift += (across - 0.88f) * 150 / 0.04f;
+        } else {
+            if (across > 0.82f && across <= 0.84f)
+                lift -= (across - 0.82f) * 100 / 0.02f;
+            else if (across > 0.84f)
+                lift -= 100;
+        }
+    }
+};
+
+}  // namespace
+
+const LevelRules& level49Rules() {
+    static const Level49Rules rules;
+    return rules;
+}

@@ -26,3 +26,21 @@ public:
 Level* makeLevel50(int n) {
     return new Level_50(n);
 }
+
+namespace {
+
+// What level 50 does apart from its volume.
+class Level50Rules final : public Volume4Rules {
+public:
+    bool arrivesFalling() const override { return true; }
+
+protected:
+    float cameraTopMargin() const override { return 0.3f; }
+};
+
+}  // namespace
+
+const LevelRules& level50Rules() {
+    static const Level50Rules rules;
+    return rules;
+}

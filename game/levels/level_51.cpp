@@ -24,3 +24,24 @@ public:
 Level* makeLevel51(int n) {
     return new Level_51(n);
 }
+
+namespace {
+
+// What level 51 does apart from its volume.
+class Level51Rules final : public Volume4Rules {
+public:
+    std::optional<bool> beyondCheckPoint(const Level& /*level*/, const std::string& /*entry*/, double x,
+                                         double /*y*/) const override {
+        return x > -800;
+    }
+
+protected:
+    bool cameraCentred() const override { return true; }
+};
+
+}  // namespace
+
+const LevelRules& level51Rules() {
+    static const Level51Rules rules;
+    return rules;
+}

@@ -26,3 +26,19 @@ public:
 Level* makeLevel53(int n) {
     return new Level_53(n);
 }
+
+namespace {
+
+// What level 53 does apart from its volume.
+class Level53Rules final : public Volume4Rules {
+public:
+protected:
+    bool cameraCentred() const override { return true; }
+};
+
+}  // namespace
+
+const LevelRules& level53Rules() {
+    static const Level53Rules rules;
+    return rules;
+}

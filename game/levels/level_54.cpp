@@ -92,3 +92,25 @@ private:
 Level* makeLevel54(int n) {
     return new Level_54(n);
 }
+
+namespace {
+
+// What level 54 does apart from its volume.
+class Level54Rules final : public Volume4Rules {
+public:
+    std::optional<bool> beyondCheckPoint(const Level& /*level*/, const std::string& /*entry*/, double x,
+                                         double /*y*/) const override {
+        return x == 0;
+    }
+    // The third check-point starts the ball at the first one's place too.
+    bool placesBallAt(int index, int reached) const override {
+        return index == reached || (index == 1 && reached == 3);
+    }
+};
+
+}  // namespace
+
+const LevelRules& level54Rules() {
+    static const Level54Rules rules;
+    return rules;
+}

@@ -35,3 +35,25 @@ private:
 Level* makeLevel55(int n) {
     return new Level_55(n);
 }
+
+namespace {
+
+// What level 55 does apart from its volume.
+class Level55Rules final : public Volume4Rules {
+public:
+    std::optional<bool> beyondCheckPoint(const Level& level, const std::string& /*entry*/, double x,
+                                         double y) const override {
+        const double H = level.designHeight();
+        return x > 896 || y > H + 3555.2;
+    }
+
+protected:
+    bool cameraCentred() const override { return true; }
+};
+
+}  // namespace
+
+const LevelRules& level55Rules() {
+    static const Level55Rules rules;
+    return rules;
+}

@@ -20,3 +20,25 @@ public:
 Level* makeLevel56(int n) {
     return new Level_56(n);
 }
+
+namespace {
+
+// What level 56 does apart from its volume.
+class Level56Rules final : public Volume4Rules {
+public:
+    std::optional<bool> beyondCheckPoint(const Level& level, const std::string& /*entry*/, double x,
+                                         double y) const override {
+        const double H = level.designHeight();
+        return x > 896 || y > H + 2880;
+    }
+
+protected:
+    bool cameraCentred() const override { return true; }
+};
+
+}  // namespace
+
+const LevelRules& level56Rules() {
+    static const Level56Rules rules;
+    return rules;
+}

@@ -23,3 +23,25 @@ public:
 Level* makeLevel57(int n) {
     return new Level_57(n);
 }
+
+namespace {
+
+// What level 57 does apart from its volume.
+class Level57Rules final : public Volume4Rules {
+public:
+    std::optional<bool> beyondCheckPoint(const Level& level, const std::string& /*entry*/, double /*x*/,
+                                         double y) const override {
+        const double H = level.designHeight();
+        return y < H + 2048 || y > H + 2496;
+    }
+
+protected:
+    bool cameraCentred() const override { return true; }
+};
+
+}  // namespace
+
+const LevelRules& level57Rules() {
+    static const Level57Rules rules;
+    return rules;
+}

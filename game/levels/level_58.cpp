@@ -40,3 +40,24 @@ private:
 Level* makeLevel58(int n) {
     return new Level_58(n);
 }
+
+namespace {
+
+// What level 58 does apart from its volume.
+class Level58Rules final : public Volume4Rules {
+public:
+    std::optional<bool> beyondCheckPoint(const Level& /*level*/, const std::string& entry, double /*x*/,
+                                         double /*y*/) const override {
+        return entry != "star1" && entry != "star2" && entry != "alien1" && entry != "alien2";
+    }
+
+protected:
+    bool cameraCentred() const override { return true; }
+};
+
+}  // namespace
+
+const LevelRules& level58Rules() {
+    static const Level58Rules rules;
+    return rules;
+}

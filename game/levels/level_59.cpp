@@ -42,3 +42,25 @@ private:
 Level* makeLevel59(int n) {
     return new Level_59(n);
 }
+
+namespace {
+
+// What level 59 does apart from its volume.
+class Level59Rules final : public Volume4Rules {
+public:
+    std::optional<bool> beyondCheckPoint(const Level& level, const std::string& /*entry*/, double /*x*/,
+                                         double y) const override {
+        const double H = level.designHeight();
+        return y > H + 2480;
+    }
+
+protected:
+    bool cameraCentred() const override { return true; }
+};
+
+}  // namespace
+
+const LevelRules& level59Rules() {
+    static const Level59Rules rules;
+    return rules;
+}

@@ -20,3 +20,22 @@ public:
 Level* makeLevel60(int n) {
     return new Level_60(n);
 }
+
+namespace {
+
+// What level 60 does apart from its volume.
+class Level60Rules final : public Volume4Rules {
+public:
+    bool spreadsOnWideScreen() const override { return true; }
+
+protected:
+    bool cameraCentred() const override { return true; }
+    bool cameraFollowsHeight() const override { return false; }
+};
+
+}  // namespace
+
+const LevelRules& level60Rules() {
+    static const Level60Rules rules;
+    return rules;
+}

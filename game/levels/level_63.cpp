@@ -20,3 +20,24 @@ public:
 Level* makeLevel63(int n) {
     return new Level_63(n);
 }
+
+namespace {
+
+// What level 63 does apart from its volume.
+class Level63Rules final : public Volume5Rules {
+public:
+    void aimCamera(Level& level, CameraAim& aim) const override {
+        Volume5Rules::aimCamera(level, aim);
+        keepBallBelowTop(aim);
+    }
+
+protected:
+    float startSpin() const override { return 5.0f; }
+};
+
+}  // namespace
+
+const LevelRules& level63Rules() {
+    static const Level63Rules rules;
+    return rules;
+}

@@ -25,3 +25,30 @@ public:
 Level* makeLevel64(int n) {
     return new Level_64(n);
 }
+
+namespace {
+
+// What level 64 does apart from its volume.
+class Level64Rules final : public Volume5Rules {
+public:
+    std::optional<bool> beyondCheckPoint(const Level& level, const std::string& /*entry*/, double /*x*/,
+                                         double y) const override {
+        const double H = level.designHeight();
+        return y < H + 992;
+    }
+    void aimCamera(Level& level, CameraAim& aim) const override {
+        Volume5Rules::aimCamera(level, aim);
+        centreOnBall(aim);
+        keepBallBelowTop(aim);
+    }
+
+protected:
+    float startSpin() const override { return 5.0f; }
+};
+
+}  // namespace
+
+const LevelRules& level64Rules() {
+    static const Level64Rules rules;
+    return rules;
+}

@@ -41,3 +41,25 @@ private:
 Level* makeLevel65(int n) {
     return new Level_65(n);
 }
+
+namespace {
+
+// What level 65 does apart from its volume.
+class Level65Rules final : public Volume5Rules {
+public:
+    std::optional<bool> beyondCheckPoint(const Level& /*level*/, const std::string& /*entry*/, double x,
+                                         double /*y*/) const override {
+        return x < -720;
+    }
+    void aimCamera(Level& level, CameraAim& aim) const override {
+        Volume5Rules::aimCamera(level, aim);
+        centreOnBall(aim);
+    }
+};
+
+}  // namespace
+
+const LevelRules& level65Rules() {
+    static const Level65Rules rules;
+    return rules;
+}

@@ -41,3 +41,21 @@ private:
 Level* makeLevel66(int n) {
     return new Level_66(n);
 }
+
+namespace {
+
+// What level 66 does apart from its volume.
+class Level66Rules final : public Volume5Rules {
+public:
+    void aimCamera(Level& level, CameraAim& aim) const override {
+        Volume5Rules::aimCamera(level, aim);
+        centreOnBall(aim);
+    }
+};
+
+}  // namespace
+
+const LevelRules& level66Rules() {
+    static const Level66Rules rules;
+    return rules;
+}

@@ -56,3 +56,24 @@ std::vector<int> dealLevel67Keys(LevelRandom& random) {
 Level* makeLevel67(int n) {
     return new Level_67(n);
 }
+
+namespace {
+
+// What level 67 does apart from its volume.
+class Level67Rules final : public Volume5Rules {
+public:
+    void aimCamera(Level& level, CameraAim& aim) const override {
+        Volume5Rules::aimCamera(level, aim);
+        keepBallBelowTop(aim);
+    }
+
+protected:
+    float startSpin() const override { return 5.0f; }
+};
+
+}  // namespace
+
+const LevelRules& level67Rules() {
+    static const Level67Rules rules;
+    return rules;
+}

@@ -22,3 +22,29 @@ public:
 Level* makeLevel68(int n) {
     return new Level_68(n);
 }
+
+namespace {
+
+// What level 68 does apart from its volume.
+class Level68Rules final : public Volume5Rules {
+public:
+    std::optional<bool> beyondCheckPoint(const Level& level, const std::string& /*entry*/, double x,
+                                         double y) const override {
+        if (level.session().checkPoint < 2) return std::nullopt;
+        return x > 6208 || y > level.designHeight() + 2064;
+    }
+    void aimCamera(Level& level, CameraAim& aim) const override {
+        Volume5Rules::aimCamera(level, aim);
+        centreOnBall(aim);
+    }
+
+protected:
+    float startSpin() const override { return 5.0f; }
+};
+
+}  // namespace
+
+const LevelRules& level68Rules() {
+    static const Level68Rules rules;
+    return rules;
+}

@@ -25,3 +25,24 @@ public:
 Level* makeLevel69(int n) {
     return new Level_69(n);
 }
+
+namespace {
+
+// What level 69 does apart from its volume.
+class Level69Rules final : public Volume5Rules {
+public:
+    void aimCamera(Level& level, CameraAim& aim) const override {
+        Volume5Rules::aimCamera(level, aim);
+        centreOnBall(aim);
+    }
+
+protected:
+    float startSpin() const override { return 5.0f; }
+};
+
+}  // namespace
+
+const LevelRules& level69Rules() {
+    static const Level69Rules rules;
+    return rules;
+}

@@ -21,3 +21,21 @@ public:
 Level* makeLevel70(int n) {
     return new Level_70(n);
 }
+
+namespace {
+
+// What level 70 does apart from its volume.
+class Level70Rules final : public Volume5Rules {
+public:
+    void aimCamera(Level& level, CameraAim& aim) const override {
+        Volume5Rules::aimCamera(level, aim);
+        centreOnBall(aim);
+    }
+};
+
+}  // namespace
+
+const LevelRules& level70Rules() {
+    static const Level70Rules rules;
+    return rules;
+}

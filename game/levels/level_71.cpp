@@ -31,3 +31,21 @@ private:
 Level* makeLevel71(int n) {
     return new Level_71(n);
 }
+
+namespace {
+
+// What level 71 does apart from its volume.
+class Level71Rules final : public Volume5Rules {
+public:
+    void aimCamera(Level& level, CameraAim& aim) const override {
+        Volume5Rules::aimCamera(level, aim);
+        keepBallBelowTop(aim);
+    }
+};
+
+}  // namespace
+
+const LevelRules& level71Rules() {
+    static const Level71Rules rules;
+    return rules;
+}

@@ -20,3 +20,21 @@ public:
 Level* makeLevel72(int n) {
     return new Level_72(n);
 }
+
+namespace {
+
+// What level 72 does apart from its volume.
+class Level72Rules final : public Volume5Rules {
+public:
+    void aimCamera(Level& level, CameraAim& aim) const override {
+        Volume5Rules::aimCamera(level, aim);
+        if (aim.along > 0.3f) keepBallBelowTop(aim);
+    }
+};
+
+}  // namespace
+
+const LevelRules& level72Rules() {
+    static const Level72Rules rules;
+    return rules;
+}

@@ -21,3 +21,24 @@ public:
 Level* makeLevel73(int n) {
     return new Level_73(n);
 }
+
+namespace {
+
+// What level 73 does apart from its volume.
+class Level73Rules final : public Volume5Rules {
+public:
+    void aimCamera(Level& level, CameraAim& aim) const override {
+        Volume5Rules::aimCamera(level, aim);
+        keepBallBelowTop(aim);
+    }
+
+protected:
+    float startSpin() const override { return 5.0f; }
+};
+
+}  // namespace
+
+const LevelRules& level73Rules() {
+    static const Level73Rules rules;
+    return rules;
+}

@@ -42,3 +42,25 @@ private:
 Level* makeLevel74(int n) {
     return new Level_74(n);
 }
+
+namespace {
+
+// What level 74 does apart from its volume.
+class Level74Rules final : public Volume5Rules {
+public:
+    void aimCamera(Level& level, CameraAim& aim) const override {
+        Volume5Rules::aimCamera(level, aim);
+        const float H = aim.screenHeight;
+        if (aim.ball.x < 2560 && aim.ball.y < aim.y - 0.1f * H) aim.y = aim.ball.y + 0.1f * H;
+    }
+
+protected:
+    float startSpin() const override { return 5.0f; }
+};
+
+}  // namespace
+
+const LevelRules& level74Rules() {
+    static const Level74Rules rules;
+    return rules;
+}

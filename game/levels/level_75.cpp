@@ -34,3 +34,18 @@ public:
 Level* makeLevel75(int n) {
     return new Level_75(n);
 }
+
+namespace {
+
+// What level 75 does apart from its volume.
+class Level75Rules final : public Volume5Rules {
+public:
+    bool hasOwnAtlas() const override { return true; }
+};
+
+}  // namespace
+
+const LevelRules& level75Rules() {
+    static const Level75Rules rules;
+    return rules;
+}

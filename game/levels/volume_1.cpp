@@ -19,3 +19,21 @@ void registerVolume1Levels() {
     registerLevelClass(14, makeLevel14);
     registerLevelClass(15, makeLevel15);
 }
+
+const LevelRules& volume1Rules(int n) {
+    static const Volume1Rules rules;
+    switch (n) {
+        case 1:
+            return level01Rules();
+        case 4:
+            return level04Rules();
+        case 5:
+            return level05Rules();
+        case 11:
+            return level11Rules();
+        case 12:
+            return level12Rules();
+        default:
+            return rules;
+    }
+}

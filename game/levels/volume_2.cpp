@@ -2,6 +2,7 @@
 
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
+#include "game/level/level.h"
 #include "game/level/level_scene.h"
 
 void scaleTrackLine(gx::GxNode* line, float widthScale) {
@@ -31,4 +32,60 @@ void registerVolume2Levels() {
     registerLevelClass(28, makeLevel28);
     registerLevelClass(29, makeLevel29);
     registerLevelClass(30, makeLevel30);
+}
+
+const LevelRules& volume2Rules(int n) {
+    static const Volume2Rules rules;
+    switch (n) {
+        case 19:
+            return level19Rules();
+        case 21:
+            return level21Rules();
+        case 22:
+            return level22Rules();
+        case 23:
+            return level23Rules();
+        case 24:
+            return level24Rules();
+        case 25:
+            return level25Rules();
+        case 26:
+            return level26Rules();
+        case 27:
+            return level27Rules();
+        case 28:
+            return level28Rules();
+        case 29:
+            return level29Rules();
+        case 30:
+            return level30Rules();
+        default:
+            return rules;
+    }
+}
+
+void Volume2Rules::frameRead(Level& level) const {
+    level.grassBounds.push_back(level.frame.origin.x);
+}
+
+bool Volume2Rules::scalesToContent(const std::string& frameName) const {
+    for (const char* part :
+         {"laminaria", "waterHide", "wood", "stumb", "Plat", "plank", "board", "plane", "plat"}) {
+        if (frameName.find(part) != std::string::npos) return true;
+    }
+    return VolumeRules::scalesToContent(frameName);
+}
+
+void Volume2Rules::createScenery(Level& level) const {
+    level.createCaveStrips(landOffset_, caveStrips_);
+}
+
+void Volume2Rules::jointsRead(Level& level) const {
+    level.createVolume2Decor();
+}
+
+void Volume2Rules::aimCamera(Level& /*level*/, CameraAim& aim) const {
+    // A screen lower than the design sees the caves' floor.
+    const float H = aim.screenHeight;
+    if (H < 768) aim.y -= (768 - H) / 8;
 }

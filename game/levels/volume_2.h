@@ -3,6 +3,7 @@
 
 #include "engine/scene/director.h"
 #include "engine/scene/render/sprite.h"
+#include "game/levels/volume_rules.h"
 
 class Level;
 
@@ -28,3 +29,17 @@ Level* makeLevel27(int n);
 Level* makeLevel28(int n);
 Level* makeLevel29(int n);
 Level* makeLevel30(int n);
+
+// The rules of volume-2 level n: its own, or the volume's.
+const LevelRules& volume2Rules(int n);
+const LevelRules& level19Rules();
+const LevelRules& level21Rules();
+const LevelRules& level22Rules();
+const LevelRules& level23Rules();
+const LevelRules& level24Rules();
+const LevelRules& level25Rules();
+const LevelRules& level26Rules();
+const LevelRules& level27Rules();
+const LevelRules& level28Rules();
+const LevelRules& level29Rules();
+const LevelRules& level30Rules();

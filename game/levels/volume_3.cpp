@@ -1,6 +1,7 @@
 #include "game/levels/volume_3.h"
 
 #include "game/level/level_scene.h"
+#include "physics/body.h"
 
 void registerVolume3Levels() {
     registerLevelClass(31, makeLevel31);
@@ -18,4 +19,19 @@ void registerVolume3Levels() {
     registerLevelClass(43, makeLevel43);
     registerLevelClass(44, makeLevel44);
     registerLevelClass(45, makeLevel45);
+}
+
+const LevelRules& volume3Rules(int n) {
+    static const Volume3Rules rules;
+    switch (n) {
+        case 44:
+            return level44Rules();
+        default:
+            return rules;
+    }
+}
+
+void Volume3Rules::bodyMade(rbBody* body, const std::string& frameName) const {
+    if (frameName == "steelPlank") body->m_chainSound = true;
+    if (frameName == "sphere") body->m_detonatesBombs = true;
 }

@@ -1,6 +1,8 @@
 // The level classes of volume 3 (levels 31-45): their makers, and the call that registers them.
 #pragma once
 
+#include "game/levels/volume_rules.h"
+
 class Level;
 
 void registerVolume3Levels();
@@ -20,3 +22,7 @@ Level* makeLevel42(int n);
 Level* makeLevel43(int n);
 Level* makeLevel44(int n);
 Level* makeLevel45(int n);
+
+// The rules of volume-3 level n: its own, or the volume's.
+const LevelRules& volume3Rules(int n);
+const LevelRules& level44Rules();

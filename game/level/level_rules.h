@@ -1,0 +1,131 @@
+// What a volume's levels do differently from every level, and what one level does differently
+// from its volume. Level asks its rules at each such point and knows no level or volume number
+// itself. The defaults are the plain rules of the first volume; each volume_N.cpp defines its
+// volume's rules, and a level class with exceptions hands Level its own rules derived from them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+
+class Level;
+class LiveObject;
+class rbBody;
+
+// The camera's aim for one frame, in level points: the ball at the screen fraction `fraction`
+// across, the view centred on height `y`. `along` runs from 0 to 1 between the two view points
+// around the ball.
+struct CameraAim {
+    float fraction = 0.0f;
+    float y = 0.0f;
+    float along = 0.0f;
+    gx::GxPoint ball;
+    float screenWidth = 0.0f;
+    float screenHeight = 0.0f;
+    float dt = 0.0f;
+};
+
+// The counters of a won level, for the achievements a win earns.
+struct WinTally {
+    int kills = 0;
+    int stars = 0;
+    int jumps = 0;
+    float time = 0.0f;
+    int deaths = 0;
+    bool unhurt = false;
+};
+
+class LevelRules {
+public:
+    virtual ~LevelRules() = default;
+
+    // The rules of level n: its own where its class has exceptions, else its volume's (defined
+    // with the level classes, in game/levels).
+    static const LevelRules& ofLevel(int n);
+
+    // The world.
+    virtual float gravity() const { return 15.0f; }
+    // Game seconds per real second.
+    virtual float timeScale() const { return 1.0f; }
+
+    // Loading: the level's own sheet, and a second sheet of the volume (or null).
+    virtual bool hasOwnAtlas() const { return true; }
+    virtual const char* secondVolumeAtlas() const { return nullptr; }
+
+    // Building.
+    virtual bool startsFromTeleport(const Level& /*level*/) const { return false; }
+    // A boss room ends at the screen's right edge, and its finish line with it.
+    virtual bool bossRoomEndsAtScreen() const { return true; }
+    // Called once the frame is read.
+    virtual void frameRead(Level& /*level*/) const {}
+    // Progress runs left to right: a check-point is passed by crossing its x, the wall behind the
+    // ball follows it there, and what lies behind a passed check-point is never made again.
+    // Otherwise a check-point is a box to enter and objects are remembered one by one.
+    virtual bool progressRunsLeftToRight() const { return true; }
+    // The flags of passed check-points still stand when the level is built again.
+    virtual bool keepsPassedFlags() const { return false; }
+    // The ball starts at check-point `index` when `reached` was the last one reached.
+    virtual bool placesBallAt(int index, int reached) const { return index == reached; }
+    // Whether an entry lies beyond the reached check-point, where the level has its own answer
+    // (x and y in points, the y measured down from the top of the first screen).
+    virtual std::optional<bool> beyondCheckPoint(const Level& /*level*/, const std::string& /*entry*/,
+                                                 double /*x*/, double /*y*/) const {
+        return std::nullopt;
+    }
+    // Numbered bodies may each hang on a chain entry of the same number.
+    virtual bool chainsNumberedBodies() const { return false; }
+    // Sprites take their scale from their entry, or keep the content scale by frame name.
+    virtual bool spritesScaleFromFile() const { return false; }
+    virtual bool scalesToContent(const std::string& frameName) const;
+    // A long sprite's extra pieces, and how far piece `k` moves from its place in the row.
+    virtual int stripPieces(const std::string& /*entry*/, float length) const {
+        return static_cast<int>(length / 2048.0f);
+    }
+    virtual float stripPieceShift(int /*k*/) const { return 0.0f; }
+    // A body's display node stands where the body is from the start.
+    virtual bool placesBodyNodes() const { return false; }
+    // A chain of three or more points closes into a loop.
+    virtual bool closesOutlines() const { return true; }
+    // A sprite-and-body entry was made with that frame.
+    virtual void bodyMade(rbBody* /*body*/, const std::string& /*frameName*/) const {}
+    // On a screen wider than the design, the level's top and bottom halves move apart to its edges.
+    virtual bool spreadsOnWideScreen() const { return false; }
+    // Joints go to the object of their first body.
+    virtual bool objectsTakeJoints() const { return false; }
+    // The volume's own scenery, made after the base entries and after the joints.
+    virtual void createScenery(Level& /*level*/) const {}
+    virtual void jointsRead(Level& /*level*/) const {}
+
+    // The frame.
+    // The level is won in its teleport, not past its finish line.
+    virtual bool winsThroughTeleport() const { return false; }
+    // Each frame of play while the level is on.
+    virtual void playing(Level& /*level*/, float /*dt*/) const {}
+    virtual void aimCamera(Level& /*level*/, CameraAim& /*aim*/) const {}
+    // On a wide screen, `across` is the ball's place between the frame's edges (0 to 1) and
+    // `lift` the height the view moves up.
+    virtual void aimWideCamera(Level& /*level*/, float /*across*/, CameraAim& /*aim*/,
+                               float& /*lift*/) const {}
+    // A backdrop layer stands behind the level.
+    virtual bool hasBackdrop() const { return true; }
+    // A shake moves the level itself rather than its backdrop.
+    virtual bool shakesLevel() const { return false; }
+    // A hazard has just killed something living.
+    virtual void hazardKilled(Level& /*level*/) const {}
+    // The ball has come out of the start teleport.
+    virtual bool arrivesFalling() const { return false; }
+    // The achievements a win earns.
+    virtual void levelWon(Level& /*level*/, const WinTally& /*tally*/) const {}
+    // The grass bounds read from the level, before the strips are laid.
+    virtual void adjustGrass(std::vector<float>& /*bounds*/) const {}
+    // The ball at x (points) jumps in the level's own way there.
+    virtual bool inJumpZone(float /*x*/) const { return false; }
+    // A one-way platform lets the ball through from above at x (metres).
+    virtual bool oneWayOpenAt(float /*x*/) const { return false; }
+};
+
+inline bool LevelRules::scalesToContent(const std::string& frameName) const {
+    return frameName.find("land") != std::string::npos;
+}

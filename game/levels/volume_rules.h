@@ -1,0 +1,89 @@
+// The rules of each volume (volume_N.cpp), which a level with exceptions derives its own from
+// (in its level_NN.cpp, handed out through its volume's header).
+#pragma once
+
+#include "game/level/level_rules.h"
+
+// What every volume shares: the achievements a won level earns.
+class VolumeRules : public LevelRules {
+public:
+    void levelWon(Level& level, const WinTally& tally) const override;
+};
+
+class Volume1Rules : public VolumeRules {};
+
+// Volume 2: caves cut by water, bushes and grass; joints go to their objects.
+class Volume2Rules : public VolumeRules {
+public:
+    // `landOffset` lifts the cave strips and the grass (points); `caveStrips` is their count.
+    explicit Volume2Rules(float landOffset = 0.0f, int caveStrips = 6)
+        : landOffset_(landOffset), caveStrips_(caveStrips) {}
+
+    const char* secondVolumeAtlas() const override { return "Volume_02a"; }
+    void frameRead(Level& level) const override;
+    bool scalesToContent(const std::string& frameName) const override;
+    bool objectsTakeJoints() const override { return true; }
+    void createScenery(Level& level) const override;
+    void jointsRead(Level& level) const override;
+    void aimCamera(Level& level, CameraAim& aim) const override;
+
+private:
+    float landOffset_;
+    int caveStrips_;
+};
+
+// Volume 3: chains, plank and sphere bodies; the boss can be crushed.
+class Volume3Rules : public VolumeRules {
+public:
+    bool chainsNumberedBodies() const override { return true; }
+    void bodyMade(rbBody* body, const std::string& frameName) const override;
+    bool objectsTakeJoints() const override { return true; }
+};
+
+// Volume 4: lower gravity and slower time, teleports at both ends, check-point boxes, gravity
+// pads and a camera that leads the ball.
+class Volume4Rules : public VolumeRules {
+public:
+    float gravity() const override { return 13.0f; }
+    float timeScale() const override { return 0.9375f; }
+    bool hasOwnAtlas() const override { return false; }
+    bool startsFromTeleport(const Level& level) const override;
+    bool bossRoomEndsAtScreen() const override { return false; }
+    bool progressRunsLeftToRight() const override { return false; }
+    bool keepsPassedFlags() const override { return true; }
+    bool closesOutlines() const override { return false; }
+    bool objectsTakeJoints() const override { return true; }
+    void createScenery(Level& level) const override;
+    bool winsThroughTeleport() const override { return true; }
+    void aimCamera(Level& level, CameraAim& aim) const override;
+
+protected:
+    // The ball in the middle of the screen, and the view at its height.
+    virtual bool cameraCentred() const { return false; }
+    virtual bool cameraFollowsHeight() const { return true; }
+    // How far below the view's top the ball may climb (screen heights) when it climbs past it.
+    virtual float cameraTopMargin() const { return 0.1f; }
+};
+
+// Volume 5: caves drawn from a mask, scales from the file, a spinning start, emitters.
+class Volume5Rules : public VolumeRules {
+public:
+    bool hasOwnAtlas() const override { return false; }
+    bool bossRoomEndsAtScreen() const override { return false; }
+    bool progressRunsLeftToRight() const override { return false; }
+    bool spritesScaleFromFile() const override { return true; }
+    bool placesBodyNodes() const override { return true; }
+    void createScenery(Level& level) const override;
+    void playing(Level& level, float dt) const override;
+    void aimCamera(Level& level, CameraAim& aim) const override;
+    bool hasBackdrop() const override { return false; }
+    bool shakesLevel() const override { return true; }
+
+protected:
+    // The ball's spin as it starts the level from the beginning (radians per second).
+    virtual float startSpin() const { return -5.0f; }
+    // The ball in the middle of the screen at the view's height.
+    static void centreOnBall(CameraAim& aim);
+    // A ball that climbs past the view's top tenth takes the view up with it.
+    static void keepBallBelowTop(CameraAim& aim);
+};
