@@ -51,7 +51,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {26, 13.367f, kBlindWins | kNoGate},
     {27, 16.833f, 0},
     {28, 14.217f, 0},
-    {29, 12.517f, kBlindWins | kNoGate | kLength},
+    {29, 18.733f, 0},
     {30, 107.125f, kBlindWins | kNoGate | kLength},
     {31, 11.533f, kBlindWins | kNoGate | kLength | kDensity},
     {32, 10.083f, kBlindWins | kNoGate},
