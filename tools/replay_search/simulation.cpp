@@ -20,6 +20,7 @@
 #include "game/level/level.h"
 #include "game/objects/bosses/boss_5.h"
 #include "game/objects/bosses/boss_box.h"
+#include "game/objects/key_door.h"
 #include "game/objects/live_object.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
@@ -267,6 +268,33 @@ float progressOf(Level& level) {
     }
     if (level.winTeleport) {
         return score + 50000.0f - distanceTo(level.winTeleport->GetPosition());
+    }
+    if (level.volume == 5) {
+        // A key door stays shut until the ball touches one of its keys, which may lie off the
+        // way (time attack has no check-points to lead there): while a door is locked, head for
+        // the nearest key of the leftmost locked one; each door unlocked outweighs any way across.
+        // The nearness is the larger of the two axis distances, so that rolling along level above
+        // or beside a key on the way round to it (off a lip into the pit below) costs nothing.
+        const KeyDoor* locked = nullptr;
+        int unlocked = 0;
+        for (rbBody* b = level.world->GetBodyList(); b; b = b->GetNext()) {
+            const auto* door = dynamic_cast<const KeyDoor*>(level.objectOfBody(b));
+            if (!door || door->body != b) continue;
+            if (door->unlocked) {
+                ++unlocked;
+            } else if (!locked || b->GetPosition().x < locked->body->GetPosition().x) {
+                locked = door;
+            }
+        }
+        score += 20000.0f * static_cast<float>(unlocked);
+        float nearest = -1.0f;
+        for (const rbBody* key : locked ? locked->keyBodies : std::vector<rbBody*>{}) {
+            if (!key) continue;
+            const rbVec2 k = key->GetPosition();
+            const float d = std::max(std::fabs(p.x - k.x * 48.0f), std::fabs(p.y - k.y * 48.0f));
+            if (nearest < 0.0f || d < nearest) nearest = d;
+        }
+        if (nearest >= 0.0f) return score + 50000.0f - nearest;
     }
     return score + 50000.0f + p.x;
 }

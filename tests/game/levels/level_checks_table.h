@@ -24,7 +24,7 @@ struct LevelCheckRow {
 // clang-format off
 constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {1, 12.583f, 0},
-    {2, 11.217f, kBlindWins | kDensity},
+    {2, 12.200f, 0},
     {3, 14.633f, kBlindWins | kNoGate | kDensity},
     {4, 17.583f, kBlindWins | kNoGate | kDensity},
     {5, 14.417f, kBlindWins | kDensity},
@@ -83,7 +83,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {58, 13.683f, kBlindWins | kNoGate | kLength},
     {59, 9.517f, kBlindWins | kNoGate | kLength},
     {60, 59.849f, kBlindWins | kNoGate},
-    {61, 12.833f, kBlindWins | kNoGate},
+    {61, 15.067f, 0},
     {62, 24.016f, kBlindWins | kNoGate | kLength},
     {63, 22.850f, kBlindWins | kNoGate},
     {64, 17.967f, kBlindWins | kNoGate},
@@ -93,7 +93,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {68, 25.633f, kBlindWins | kNoGate},
     {69, 18.550f, kBlindWins | kNoGate},
     {70, 12.017f, kBlindWins | kNoGate | kLength},
-    {71, 16.283f, kBlindWins | kNoGate},
+    {71, 20.100f, 0},
     {72, 21.933f, kBlindWins | kNoGate},
     {73, 18.517f, kBlindWins | kNoGate},
     {74, 16.917f, kBlindWins | kNoGate},
