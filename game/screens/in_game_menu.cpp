@@ -69,7 +69,7 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
             hudLayer->addChild(full, 0, i);
         }
     }
-    if (level->isBossLevel && !(level->volume == 5 && level->session().checkPoint == 2)) {
+    if (level->rules().showsBossHearts(*level)) {
         const float b = bossHealth(level);
         for (int j = 0; j < 6; ++j) {
             const gx::GxPoint at(W / 2 - 47 * (j - 2.5f), H - 35 - m * H);
@@ -361,7 +361,7 @@ void InGameMenu::updateHealthBar(bool animated) {
         gx::GxNode* heart = hudLayer->getChildByTag(700 + j);
         if (heart && 10.0f * j >= b) removeNode(heart, animated);
     }
-    if (b <= 0 && level->volume == 5) {
+    if (b <= 0 && level->rules().bossHeartFramesGo()) {
         for (int j = 0; j < 6; ++j) {
             if (gx::GxNode* frame = hudLayer->getChildByTag(900 + j)) removeNode(frame, animated);
         }
@@ -397,7 +397,7 @@ void InGameMenu::updateMedalBar(bool animated, float delay) {
     } else {
         if (medalBar->getPercentage() == 100.0f) return;
         const float target = scorePercentage();
-        if (level->levelNumber != 50 && level->levelNumber != 55) medalBar->stopAllActions();
+        if (!level->rules().medalBarFinishesMoves()) medalBar->stopAllActions();
         if (animated) {
             medalBar->runAction(gx::GxSequence::create(gx::GxDelayTime::create(delay),
                                                        gx::GxProgressTo::create(0.5f, target), nullptr));
