@@ -299,10 +299,12 @@ void SelectLevel::buildPage(int p, bool grow) {
             item->setScale(0);
             item->runAction(gx::GxEaseElasticOut::create(gx::GxScaleTo::create(1.5f, 1)));
         }
-        const int medal = game->mode == kModeTimeAttack ? game->levelTimeMedals[n - 1] : game->levelMedals[n - 1];
+        const int medal =
+            game->mode == kModeTimeAttack ? game->levelTimeMedals[n - 1] : game->levelMedals[n - 1];
         if (medal > 0) {
             char frame[16];
-            std::snprintf(frame, sizeof frame, game->mode == kModeTimeAttack ? "watch_%04d" : "medal_%04d", medal);
+            std::snprintf(frame, sizeof frame, game->mode == kModeTimeAttack ? "watch_%04d" : "medal_%04d",
+                          medal);
             if (gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame)) {
                 gx::GxSprite* icon = gx::GxSprite::createWithSpriteFrameName(frame);
                 icon->setPosition(gx::GxPoint(item->getContentSize().width - 10, 10));
