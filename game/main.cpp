@@ -4,18 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/platform/app_lifecycle.h"
-#include "engine/platform/audio/platform_audio_engine.h"
 #include "engine/platform/director_caller.h"
 #include "engine/platform/eagl_view.h"
-#include "engine/scene/director.h"
-#include "game/core/app_controller.h"
-#include "game/core/app_delegate.h"
-#include "game/core/game.h"
-#include "game/level/level_scene.h"
-#include "game/levels/level_classes.h"
-#include "game/screens/screens.h"
-#include "game/services/linux_services.h"
+#include "game/launch.h"
 
 namespace {
 
@@ -88,32 +79,9 @@ int main(int argc, char** argv) {
     // The desktop's size arrives as a resize, which lays the screens out again.
     if (fullscreen) surface->setFullscreen(true);
 
-    AppController controller;
-    gx::GxAppLifecycle lifecycle(&controller);
-    surface->setLifecycle(&lifecycle);
-
-    {
-        AppDelegate app;
-        // The services, the level runtime and the screens plug into the game before it loads its progress.
-        Game* game = Game::sharedGame();
-        installLinuxServices(game);
-        registerLevelClasses();
-        installLevelRuntime(*game);
-        installScreens(*game);
-        app.run();
-        controller.applicationDidFinishLaunching();
+    runGame(*surface, [surface, frameLimit] {
         gx::GxDirectorCaller::runMainLoop([surface] { return surface->pumpEvents(); }, frameLimit);
-        // A run that ends by its frame count quits the way closing the window does: through the
-        // background, so progress is saved.
-        lifecycle.quit();
-
-        // Tear the engine down through the director's own purge.
-        gx::GxDirector::sharedDirector()->end();
-        gx::GxDirector::sharedDirector()->mainLoop();
-        gx::GxDirectorCaller::destroy();
-    }
-    // Closes the sound device and finishes anything being captured.
-    gxaudio::platform::AudioEngine::end();
+    });
     delete surface;
     return 0;
 }

@@ -44,7 +44,8 @@ void setWindowAttributes(GLenum pixelFormat, GLenum depthFormat, bool multiSampl
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, rgb565 ? 5 : 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     int depth = 0, stencil = 0;
-    if (!multiSampling) {
+    // A drawing framebuffer carries depth and stencil of its own, attached on demand.
+    if (!multiSampling && !GxES2Renderer::usesDrawingFramebuffer(depthFormat, multiSampling)) {
         switch (depthFormat) {
             case GL_DEPTH_COMPONENT16:
                 depth = 16;
@@ -216,6 +217,7 @@ bool EAGLView::makeCurrent() {
 void EAGLView::swapBuffers() {
     if (x11::windowGone()) return;
     if (multiSampling_ && renderer_->multiSampling()) renderer_->resolveMultisampling();
+    renderer_->present();
     SDL_GL_SwapWindow(window_);
     // Nothing shows an offscreen surface, so its present never waits for the rasteriser: the
     // driver would queue frame after frame undrawn and then draw a few hundred in one stall.
@@ -224,6 +226,7 @@ void EAGLView::swapBuffers() {
     // The next frame draws into the multisampled buffers again.
     if (multiSampling_ && renderer_->multiSampling())
         glBindFramebuffer(GL_FRAMEBUFFER, renderer_->msaaFramebuffer());
+    if (renderer_->drawingFramebuffer()) glBindFramebuffer(GL_FRAMEBUFFER, renderer_->drawingFramebuffer());
 }
 
 void EAGLView::layoutSubviews() {

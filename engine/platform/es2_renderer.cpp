@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/scene/render/gl_state_cache.h"
+#include "engine/scene/render/texture2d.h"
 
 namespace gx {
 
@@ -70,6 +72,54 @@ const Multisample& lookupMultisample() {
     return multisample;
 }
 
+// The renderer whose drawing framebuffer clipping nodes attach stencil storage to.
+GxES2Renderer* s_drawingRenderer = nullptr;
+
+bool switchStencil(bool attach) {
+    return s_drawingRenderer != nullptr && s_drawingRenderer->attachStencil(attach);
+}
+
+// Copies the drawing texture to the window, texel for pixel: a rectangle the software
+// rasteriser fills by copying rows.
+GLuint makePresentProgram() {
+    static const char* const vertex =
+        "attribute vec4 a_position;\n"
+        "attribute vec2 a_texCoord;\n"
+        "varying mediump vec2 v_texCoord;\n"
+        "void main() { gl_Position = a_position; v_texCoord = a_texCoord; }\n";
+    static const char* const fragment =
+        "#ifdef GL_FRAGMENT_PRECISION_HIGH\n"
+        "uniform highp sampler2D u_frame;\n"
+        "#else\n"
+        "uniform mediump sampler2D u_frame;\n"
+        "#endif\n"
+        "varying mediump vec2 v_texCoord;\n"
+        "void main() { gl_FragColor = texture2D(u_frame, v_texCoord); }\n";
+    auto compile = [](GLenum kind, const char* source) {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        return shader;
+    };
+    const GLuint program = glCreateProgram();
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, kGxVertexAttrib_Position, "a_position");
+    glBindAttribLocation(program, kGxVertexAttrib_TexCoords, "a_texCoord");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        GxLog("cannot link the program that shows the frame");
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
 void printGLError(const char* where, int line) {
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) std::printf("OpenGL error 0x%04X in %s %d\n", error, where, line);
@@ -118,6 +168,16 @@ bool GxES2Renderer::init(SDL_Window* window, GLenum depthFormat, GLenum pixelFor
                 std::min(std::max(maxSamples, 0), static_cast<int>(std::min(numberOfSamples, 1024u)));
             glGenFramebuffers(1, &msaaFramebuffer_);
             glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
+        }
+    }
+    if (usesDrawingFramebuffer(depthFormat_, multiSampling_)) {
+        presentProgram_ = makePresentProgram();
+        if (presentProgram_) {
+            glGenFramebuffers(1, &drawingFramebuffer_);
+            glGenRenderbuffers(1, &depthBuffer_);
+            glBindFramebuffer(GL_FRAMEBUFFER, drawingFramebuffer_);
+            s_drawingRenderer = this;
+            gxGLSetStencilSwitch(&switchStencil);
         }
     }
     printGLError(
@@ -171,6 +231,31 @@ bool GxES2Renderer::resizeFromLayer(SDL_Window* window) {
     }
     printGLError("-[GxES2Renderer resizeFromLayer:]", 140);
 
+    if (drawingFramebuffer_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, drawingFramebuffer_);
+        if (drawingTexture_) gxGLDeleteTexture(drawingTexture_);
+        glGenTextures(1, &drawingTexture_);
+        gxGLBindTexture2D(drawingTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gxTexImageRGBA8888(0, backingWidth_, backingHeight_, nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, drawingTexture_, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat_, backingWidth_, backingHeight_);
+        glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer_);
+        // Complete with the depth and stencil storage too, as clipping draws it.
+        const bool wasAttached = stencilAttached_;
+        attachStencil(true);
+        const GLenum withStencil = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        attachStencil(wasAttached);
+        if (withStencil != GL_FRAMEBUFFER_COMPLETE) {
+            GxLog("Failed to make complete framebuffer object 0x%X", withStencil);
+            return false;
+        }
+    }
+
     // Without multisampling the window surface carries its own depth and stencil, chosen
     // with its configuration; only the multisampled framebuffer needs a depth renderbuffer.
     if (depthFormat_ && multiSampling_) {
@@ -213,6 +298,48 @@ void GxES2Renderer::resolveMultisampling() {
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
 }
 
+void GxES2Renderer::present() {
+    if (!drawingFramebuffer_ || !drawingTexture_) return;
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
+    glViewport(0, 0, backingWidth_, backingHeight_);
+    gxGLUseProgram(presentProgram_);
+    gxGLBindTexture2DN(0, drawingTexture_);
+    gxGLBlendFunc(GL_ONE, GL_ZERO);
+    gxGLEnableVertexAttribs(kGxVertexAttribFlag_Position | kGxVertexAttribFlag_TexCoords);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // Top left, bottom left, top right, bottom right; the texture's first row is the bottom.
+    static const GLfloat corners[] = {-1, 1, -1, -1, 1, 1, 1, -1};
+    static const GLfloat texels[] = {0, 1, 0, 0, 1, 1, 1, 0};
+    static const GLubyte indices[] = {0, 1, 2, 3, 2, 1};
+    glVertexAttribPointer(kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, corners);
+    glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0, texels);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, indices);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+bool GxES2Renderer::attachStencil(bool attach) {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    if (!drawingFramebuffer_ || static_cast<GLuint>(bound) != drawingFramebuffer_) {
+        // Another framebuffer (a grabbed scene's) clips with what it has.
+        GLint bits = 0;
+        glGetIntegerv(GL_STENCIL_BITS, &bits);
+        return bits > 0;
+    }
+    if (attach != stencilAttached_) {
+        const GLuint storage = attach ? depthBuffer_ : 0;
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, storage);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, storage);
+        stencilAttached_ = attach;
+    }
+    return attach;
+}
+
 std::string GxES2Renderer::description() const {
     char text[96];
     std::snprintf(text, sizeof text, "<GxES2Renderer = %08X | size = %ix%i>",
@@ -223,6 +350,10 @@ std::string GxES2Renderer::description() const {
 
 GxES2Renderer::~GxES2Renderer() {
     GxLogDebug("deallocing %s", description().c_str());
+    if (s_drawingRenderer == this) {
+        s_drawingRenderer = nullptr;
+        gxGLSetStencilSwitch(nullptr);
+    }
     if (context_ && SDL_GL_GetCurrentContext() == context_) {
         auto deleteFramebuffer = [](GLuint& name) {
             if (name) glDeleteFramebuffers(1, &name);
@@ -237,6 +368,9 @@ GxES2Renderer::~GxES2Renderer() {
         deleteRenderbuffer(depthBuffer_);
         deleteRenderbuffer(msaaColorbuffer_);
         deleteFramebuffer(msaaFramebuffer_);
+        deleteFramebuffer(drawingFramebuffer_);
+        if (drawingTexture_) gxGLDeleteTexture(drawingTexture_);
+        if (presentProgram_) gxGLDeleteProgram(presentProgram_);
         SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
     }
     if (context_) SDL_GL_DeleteContext(context_);

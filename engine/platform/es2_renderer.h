@@ -4,7 +4,12 @@
 // multisampling the frame is drawn into a framebuffer of multisampled colour and depth
 // renderbuffers, sized on every resize and resolved into the window's framebuffer before
 // the frame is shown. The sample count is clamped to what the driver offers; a driver that
-// cannot multisample draws without it. Main thread only.
+// cannot multisample draws without it. Without multisampling, a depth format with stencil
+// means a drawing framebuffer: the frame is drawn into a colour texture of the backing size
+// and copied to the window by `present`, and the depth and stencil storage is attached only
+// while a clipping node asks for it. The software rasteriser fills a framebuffer without
+// depth or stencil storage on its quick path for rectangles, several times faster. Main
+// thread only.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -38,6 +43,19 @@ public:
     // With multisampling: resolves the drawn frame into the default framebuffer. The
     // caller shows the frame and then binds the multisampled framebuffer again.
     void resolveMultisampling();
+    // With a drawing framebuffer: copies the frame into the default framebuffer. The caller
+    // shows the frame and then binds the drawing framebuffer again.
+    void present();
+    // Attaches (true) or detaches the depth and stencil storage of the drawing framebuffer;
+    // true when the bound framebuffer has stencil storage after the call.
+    bool attachStencil(bool attach);
+    // Whether this configuration draws through a drawing framebuffer; the window then needs
+    // no depth or stencil of its own.
+    static bool usesDrawingFramebuffer(GLenum depthFormat, bool multiSampling) {
+        return !multiSampling && depthFormat == kDepth24Stencil8;
+    }
+    GLuint drawingFramebuffer() const { return drawingFramebuffer_; }
+    GLuint drawingTexture() const { return drawingTexture_; }
 
     SDL_GLContext context() const { return context_; }
     GLuint defaultFramebuffer() const { return defaultFramebuffer_; }
@@ -70,6 +88,11 @@ private:
     GLuint depthBuffer_ = 0;
     GLuint msaaFramebuffer_ = 0;
     GLuint msaaColorbuffer_ = 0;
+    GLuint drawingFramebuffer_ = 0;
+    GLuint drawingTexture_ = 0;
+    GLuint presentProgram_ = 0;
+    bool stencilAttached_ = false;
+    static constexpr GLenum kDepth24Stencil8 = 0x88F0;
     SDL_GLContext context_ = nullptr;
 };
 

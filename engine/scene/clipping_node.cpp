@@ -7,14 +7,15 @@
 
 #include "engine/scene/render/gl_matrix.h"
 #include "engine/scene/render/gl_program.h"
+#include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/shader_cache.h"
 
 namespace gx {
 
 namespace {
 
-// Read from GL by the first clipping node of the process; -1 until then.
-GLint s_stencilBits = -1;
+// The stencil bits of the framebuffer, read by the outermost clipping node of each visit.
+GLint s_stencilBits = 0;
 // The level of the clipping node being drawn; -1 outside any.
 GLint s_layer = -1;
 
@@ -56,11 +57,6 @@ bool GxClippingNode::init(GxNode* newStencil) {
     gxRetainAssign(stencil, newStencil);
     alphaThreshold = 1.0f;
     inverted = false;
-    if (s_stencilBits < 0) {
-        GLint bits = 0;
-        glGetIntegerv(GL_STENCIL_BITS, &bits);
-        s_stencilBits = bits;
-    }
     return true;
 }
 
@@ -87,6 +83,18 @@ void GxClippingNode::onExit() {
 }
 
 void GxClippingNode::visit() {
+    // The outermost clipping node asks for the stencil buffer and gives it back after its
+    // children: the framebuffer may have stencil storage only while something clips.
+    const bool outermost = s_layer < 0;
+    if (outermost) {
+        s_stencilBits = 0;
+        if (gxGLAttachStencil(true)) glGetIntegerv(GL_STENCIL_BITS, &s_stencilBits);
+    }
+    visitWithStencil();
+    if (outermost) gxGLAttachStencil(false);
+}
+
+void GxClippingNode::visitWithStencil() {
     if (s_stencilBits < 1) {
         // No stencil buffer to clip with.
         GxNode::visit();

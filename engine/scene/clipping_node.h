@@ -32,6 +32,9 @@ public:
     float getAlphaThreshold() const { return alphaThreshold; }
 
 protected:
+    // The visit once the stencil buffer is there (or known to be missing).
+    void visitWithStencil();
+
     // Placed in this node's space like a child, but never a child.
     GxNode* stencil = nullptr;
     // Below 1, only stencil pixels with a greater alpha count.

@@ -93,7 +93,9 @@ void GxLayerColor::draw() {
     glVertexAttribPointer(kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, squareVertices);
     glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_FLOAT, GL_FALSE, 0, squareColors);
     gxGLBlendFunc(blendFunc.src, blendFunc.dst);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // The strip's two triangles, indexed: the software rasteriser fills them as one rectangle.
+    static const GLubyte kQuadIndices[6] = {0, 1, 2, 3, 2, 1};
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, kQuadIndices);
     ++gxDrawCallCount;
 }
 

@@ -65,6 +65,10 @@ Game* Game::sharedGame() {
     return s_sharedGame;
 }
 
+LevelInterface::~LevelInterface() {
+    if (s_sharedGame && s_sharedGame->level == this) s_sharedGame->level = nullptr;
+}
+
 void Game::purgeSharedGame() {
     if (!s_sharedGame) return;
     Game* game = s_sharedGame;

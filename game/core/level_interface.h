@@ -19,7 +19,8 @@ struct CarriedBall {
 
 class LevelInterface {
 public:
-    virtual ~LevelInterface() = default;
+    // A level going away stops being the game's level, wherever it was freed from.
+    virtual ~LevelInterface();
 
     // The level's layer (the node added to the level scene).
     virtual gx::GxNode* levelNode() = 0;

@@ -59,6 +59,17 @@ void trimBands(gx::GxSprite* sprite) {
     int bottomBand = 0;
     while (bottomBand < h - top - 2 && uniformRow(h - 1 - bottomBand)) ++bottomBand;
     bottomBand = bottomBand >= kLeast ? bottomBand - 1 : 0;
+    // Texels drawn opaque throughout need no blending: the software rasteriser fills an
+    // unblended rectangle about a quarter quicker, and an opaque texel blends to itself.
+    bool opaque = true;
+    for (int row = top; row < h - bottomBand && opaque; ++row)
+        for (int i = 0; i < w; ++i)
+            if (texel(row, i)[3] != 255) {
+                opaque = false;
+                break;
+            }
+    const gx::gxBlendFunc blend = sprite->getBlendFunc();
+    if (opaque) sprite->setBlendFunc({GL_ONE, GL_ZERO});
     if (top == 0 && bottomBand == 0) return;
 
     const float scale = gx::GxDirector::sharedDirector()->getContentScaleFactor();
@@ -105,7 +116,7 @@ void trimBands(gx::GxSprite* sprite) {
         }
         pair(edgeLast, last);
         if (gx::GxColourStrip* strip =
-                gx::GxColourStrip::create(std::move(vertices), std::move(colours), sprite->getBlendFunc()))
+                gx::GxColourStrip::create(std::move(vertices), std::move(colours), blend))
             sprite->addChild(strip);
     };
 

@@ -23,9 +23,7 @@
 
 #include "engine/base/files/user_default.h"
 #include "engine/base/text_utils.h"
-#include "engine/platform/app_lifecycle.h"
 #include "engine/platform/audio/audio_manager.h"
-#include "engine/platform/audio/platform_audio_engine.h"
 #include "engine/platform/director_caller.h"
 #include "engine/platform/eagl_view.h"
 #include "engine/scene/director.h"
@@ -33,13 +31,8 @@
 #include "engine/scene/menu_item.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_scene.h"
-#include "game/core/app_controller.h"
-#include "game/core/app_delegate.h"
 #include "game/core/game.h"
-#include "game/level/level_scene.h"
-#include "game/levels/level_classes.h"
-#include "game/screens/screens.h"
-#include "game/services/linux_services.h"
+#include "game/launch.h"
 
 namespace {
 
@@ -460,19 +453,7 @@ int main(int argc, char** argv) {
 
     gx::EAGLView* surface = gx::EAGLView::create("Krullex4", kWindowWide, kWindowHigh);
     if (!surface) return 1;
-    AppController controller;
-    gx::GxAppLifecycle lifecycle(&controller);
-    surface->setLifecycle(&lifecycle);
-    {
-        AppDelegate app;
-        Game* game = Game::sharedGame();
-        installLinuxServices(game);
-        registerLevelClasses();
-        installLevelRuntime(*game);
-        installScreens(*game);
-        app.run();
-        controller.applicationDidFinishLaunching();
-
+    runGame(*surface, [&] {
         Player player(surface, seed);
         player.frames(60);
         int screens[16] = {};
@@ -493,13 +474,7 @@ int main(int argc, char** argv) {
             if (screens[s] > 0) std::printf(" %s %d", kNames[s] ? kNames[s] : "?", screens[s]);
         std::printf("\n");
         std::fflush(stdout);
-
-        lifecycle.quit();
-        gx::GxDirector::sharedDirector()->end();
-        gx::GxDirector::sharedDirector()->mainLoop();
-        gx::GxDirectorCaller::destroy();
-    }
-    gxaudio::platform::AudioEngine::end();
+    });
     delete surface;
     gx::gxSetTimeSource({});
     if (log) std::fclose(log);

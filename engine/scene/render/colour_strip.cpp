@@ -18,6 +18,22 @@ GxColourStrip* GxColourStrip::create(std::vector<gxVertex2F> vertices, std::vect
     strip->vertices_ = std::move(vertices);
     strip->colours_ = std::move(colours);
     strip->blend_ = blend;
+    // The strip's triangles as indexed pairs, one pair per quad of consecutive vertex pairs:
+    // the software rasteriser fills an axis-aligned pair given this way as one rectangle, and
+    // a tile of rectangles only on its quick path. The last triangle of an odd count goes alone.
+    const size_t n = strip->vertices_.size();
+    for (size_t i = 0; i + 3 < n; i += 2) {
+        const auto v = static_cast<GLushort>(i);
+        strip->indices_.insert(
+            strip->indices_.end(),
+            {v, static_cast<GLushort>(v + 1), static_cast<GLushort>(v + 2), static_cast<GLushort>(v + 3),
+             static_cast<GLushort>(v + 2), static_cast<GLushort>(v + 1)});
+    }
+    if (n >= 3 && n % 2 == 1) {
+        const auto v = static_cast<GLushort>(n - 3);
+        strip->indices_.insert(strip->indices_.end(),
+                               {v, static_cast<GLushort>(v + 1), static_cast<GLushort>(v + 2)});
+    }
     strip->setShaderProgram(GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionColor));
     strip->autorelease();
     return strip;
@@ -35,7 +51,7 @@ void GxColourStrip::draw() {
     glVertexAttribPointer(kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, vertices_.data());
     glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, colours_.data());
     gxGLBlendFunc(blend_.src, blend_.dst);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(vertices_.size()));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
     ++gxDrawCallCount;
 }
 

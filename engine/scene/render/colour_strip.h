@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/node.h"
+#include "engine/scene/render/gl_loader.h"
 #include "engine/scene/types.h"
 
 namespace gx {
@@ -23,6 +24,7 @@ public:
 private:
     std::vector<gxVertex2F> vertices_;
     std::vector<gxColor4B> colours_;
+    std::vector<GLushort> indices_;
     gxBlendFunc blend_{};
 };
 

@@ -25,8 +25,20 @@ struct StateCache {
 };
 
 StateCache state;
+GxStencilSwitch stencilSwitch = nullptr;
 
 }  // namespace
+
+void gxGLSetStencilSwitch(GxStencilSwitch attachStencil) {
+    stencilSwitch = attachStencil;
+}
+
+bool gxGLAttachStencil(bool attach) {
+    if (stencilSwitch) return stencilSwitch(attach);
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    return bits > 0;
+}
 
 void gxGLInvalidateStateCache() {
     mxGLFreeAll();

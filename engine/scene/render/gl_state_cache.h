@@ -47,6 +47,15 @@ void gxGLBindVAO(GLuint vaoId);
 void gxGLEnableVertexAttribs(unsigned int flags);
 // Takes a node's GL server-state flags; ES 2.0 has nothing to switch for them.
 void gxGLEnable(unsigned int flags);
+// A stencil buffer on demand. The window's surface may be drawn through a framebuffer that
+// has no stencil storage attached (the software rasteriser fills a framebuffer without depth
+// or stencil on a much quicker path), with storage ready to attach: the platform registers
+// the function that attaches (true) or detaches (false) it and says whether the framebuffer
+// then has stencil bits. Without a registered function nothing changes and the answer is
+// whether the bound framebuffer has stencil bits.
+using GxStencilSwitch = bool (*)(bool attach);
+void gxGLSetStencilSwitch(GxStencilSwitch attachStencil);
+bool gxGLAttachStencil(bool attach);
 // Programs read the projection from the matrix stack at every draw, so nothing is kept dirty.
 void gxSetProjectionMatrixDirty();
 

@@ -418,36 +418,38 @@ bool staysWithPrevious(char32_t c) {
 }
 
 // Breaks one paragraph into lines no wider than maxWidth: at spaces, before a character of a
-// script written without spaces, and inside a word only when the word alone is too wide.
+// script written without spaces, and inside a word only when the word alone is too wide. Spaces
+// are kept as written except where a line breaks: a caption's trailing space is part of its width.
 std::vector<std::u32string> wrap(TextEngine& engine, const std::u32string& paragraph, float maxWidth) {
-    // Units that cannot be split, each with whether a space stood before it.
+    // Units that cannot be split, each with the spaces written before it.
     struct Unit {
         std::u32string text;
-        bool spaceBefore;
+        std::u32string spaces;
     };
     std::vector<Unit> units;
-    bool space = false;
+    std::u32string spaces;
     for (char32_t c : paragraph) {
         if (c == U' ') {
-            space = true;
+            spaces += c;
             continue;
         }
         const bool glued =
-            !units.empty() && !space &&
+            !units.empty() && spaces.empty() &&
             (staysWithPrevious(c) || !(breaksAnywhere(c) || breaksAnywhere(units.back().text.back())));
         if (glued)
             units.back().text += c;
         else
-            units.push_back({std::u32string(1, c), space && !units.empty()});
-        space = false;
+            units.push_back({std::u32string(1, c), spaces});
+        spaces.clear();
     }
     std::vector<std::u32string> lines;
     std::u32string current;
     auto fits = [&](const std::u32string& text) { return engine.layout(text, nullptr) <= maxWidth; };
-    for (const Unit& unit : units) {
-        std::u32string candidate =
-            current.empty() ? unit.text : current + (unit.spaceBefore ? U" " : U"") + unit.text;
-        if (current.empty() || fits(candidate)) {
+    for (size_t u = 0; u < units.size(); ++u) {
+        const Unit& unit = units[u];
+        // The paragraph's leading spaces stay; the spaces where a line breaks go.
+        std::u32string candidate = (u == 0 ? std::u32string() : current) + unit.spaces + unit.text;
+        if (u == 0 || fits(candidate)) {
             current = candidate;
         } else {
             lines.push_back(current);
@@ -461,6 +463,7 @@ std::vector<std::u32string> wrap(TextEngine& engine, const std::u32string& parag
             current = current.substr(keep);
         }
     }
+    if (!spaces.empty() && fits(current + spaces)) current += spaces;
     lines.push_back(current);
     return lines;
 }

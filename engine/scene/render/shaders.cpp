@@ -33,7 +33,14 @@ precision lowp float;
 
 varying vec4 v_fragmentColor;
 varying vec2 v_texCoord;
+// A high-precision sampler: with the default low precision the software rasteriser's
+// compiler narrows the texel to 16 bits, and that keeps the shader off its quick path for
+// rectangles. The colours are 8 bits a channel either way.
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+uniform highp sampler2D GX_Texture0;
+#else
 uniform sampler2D GX_Texture0;
+#endif
 
 void main()
 {
@@ -148,7 +155,12 @@ precision lowp float;
 #endif
 
 varying vec2 v_texCoord;
+// High precision for the quick rectangle path, as in gxPositionTextureColor_frag.
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+uniform highp sampler2D GX_Texture0;
+#else
 uniform sampler2D GX_Texture0;
+#endif
 
 void main()
 {
@@ -165,7 +177,11 @@ precision lowp float;
 
 uniform vec4 u_color;
 varying vec2 v_texCoord;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+uniform highp sampler2D GX_Texture0;
+#else
 uniform sampler2D GX_Texture0;
+#endif
 
 void main()
 {

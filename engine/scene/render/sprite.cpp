@@ -496,7 +496,11 @@ void GxSprite::draw() {
                           base + offsetof(gxV3F_C4B_T2F, texCoords));
     glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           base + offsetof(gxV3F_C4B_T2F, colors));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // Two indexed triangles rather than a strip: the software rasteriser takes an
+    // axis-aligned pair given this way as one rectangle, and fills rectangles on a much
+    // quicker path. The triangles are the strip's.
+    static const GLubyte kQuadIndices[6] = {0, 1, 2, 3, 2, 1};
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, kQuadIndices);
     ++gxDrawCallCount;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "engine/base/configuration.h"
 #include "engine/scene/director.h"
@@ -32,7 +33,53 @@ constexpr UploadFormat kUploadFormats[] = {
     {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4}, {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1},
 };
 
+constexpr GLenum kGLBGRA = 0x80E1;
+
+bool driverTakesBGRA() {
+    static const bool takes = [] {
+        const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (!list) return false;
+        const std::string extensions = std::string(" ") + list + " ";
+        return extensions.find(" GL_EXT_texture_format_BGRA8888 ") != std::string::npos;
+    }();
+    return takes;
+}
+
+// Red and blue swapped, for a BGRA upload; null stays null (storage without texels).
+std::unique_ptr<unsigned char[]> swappedRedBlue(const void* rgba, size_t texels) {
+    if (!rgba) return nullptr;
+    std::unique_ptr<unsigned char[]> bgra(new unsigned char[texels * 4]);
+    const auto* in = static_cast<const unsigned char*>(rgba);
+    unsigned char* out = bgra.get();
+    for (size_t i = 0; i < texels * 4; i += 4) {
+        out[i] = in[i + 2];
+        out[i + 1] = in[i + 1];
+        out[i + 2] = in[i];
+        out[i + 3] = in[i + 3];
+    }
+    return bgra;
+}
+
 }  // namespace
+
+void gxTexImageRGBA8888(GLint level, GLsizei width, GLsizei height, const void* rgba) {
+    if (!driverTakesBGRA()) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return;
+    }
+    const auto bgra = swappedRedBlue(rgba, static_cast<size_t>(width) * static_cast<size_t>(height));
+    glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(kGLBGRA), width, height, 0, kGLBGRA,
+                 GL_UNSIGNED_BYTE, bgra.get());
+}
+
+void gxTexSubImageRGBA8888(GLsizei width, GLsizei height, const void* rgba) {
+    if (!driverTakesBGRA()) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return;
+    }
+    const auto bgra = swappedRedBlue(rgba, static_cast<size_t>(width) * static_cast<size_t>(height));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, kGLBGRA, GL_UNSIGNED_BYTE, bgra.get());
+}
 
 GxTexture2D::~GxTexture2D() {
     if (shaderProgram_) shaderProgram_->release();
@@ -86,8 +133,11 @@ bool GxTexture2D::initWithData(const void* data, GxTexturePixelFormat pixelForma
 
     if (pixelFormat >= kGxTexturePixelFormat_RGBA8888 && pixelFormat <= kGxTexturePixelFormat_RGB5A1) {
         const UploadFormat& f = kUploadFormats[pixelFormat];
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.format), static_cast<GLsizei>(pixelsWide),
-                     static_cast<GLsizei>(pixelsHigh), 0, f.format, f.type, data);
+        if (pixelFormat == kGxTexturePixelFormat_RGBA8888)
+            gxTexImageRGBA8888(0, static_cast<GLsizei>(pixelsWide), static_cast<GLsizei>(pixelsHigh), data);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.format), static_cast<GLsizei>(pixelsWide),
+                         static_cast<GLsizei>(pixelsHigh), 0, f.format, f.type, data);
     }
 
     contentSize_ = contentSize;
@@ -105,8 +155,7 @@ bool GxTexture2D::initWithData(const void* data, GxTexturePixelFormat pixelForma
 void GxTexture2D::updatePixels(const void* rgba) {
     gxGLBindTexture2D(name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(pixelsWide_),
-                    static_cast<GLsizei>(pixelsHigh_), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    gxTexSubImageRGBA8888(static_cast<GLsizei>(pixelsWide_), static_cast<GLsizei>(pixelsHigh_), rgba);
 }
 
 bool GxTexture2D::initWithImage(GxImage* image) {

@@ -132,4 +132,12 @@ private:
     GxGLProgram* shaderProgram_ = nullptr;
 };
 
+// Uploads tightly packed RGBA8888 texels to the bound texture. Where the driver takes BGRA
+// textures the texels go up as BGRA: the software rasteriser samples only BGRA textures on
+// its quick path for axis-aligned rectangles, several times quicker than its general one.
+// Reading such a texture back in RGBA, or drawing it, gives the same colours either way.
+void gxTexImageRGBA8888(GLint level, GLsizei width, GLsizei height, const void* rgba);
+// Replaces texels of a texture made by gxTexImageRGBA8888; rows tightly packed.
+void gxTexSubImageRGBA8888(GLsizei width, GLsizei height, const void* rgba);
+
 }  // namespace gx

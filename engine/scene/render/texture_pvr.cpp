@@ -9,6 +9,7 @@
 #include "engine/base/files/file_utils.h"
 #include "engine/base/files/zip_utils.h"
 #include "engine/scene/render/gl_state_cache.h"
+#include "engine/scene/render/texture2d.h"
 
 namespace gx {
 
@@ -262,6 +263,9 @@ bool GxTexturePVR::createGLTexture() {
             glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), pixelFormatInfo_->internalFormat,
                                    static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
                                    static_cast<GLsizei>(level.len), level.address);
+        } else if (pixelFormatInfo_ == &kFormatInfo[kRowRGBA8888]) {
+            gxTexImageRGBA8888(static_cast<GLint>(i), static_cast<GLsizei>(width),
+                               static_cast<GLsizei>(height), level.address);
         } else {
             glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i),
                          static_cast<GLint>(pixelFormatInfo_->internalFormat), static_cast<GLsizei>(width),

@@ -21,6 +21,7 @@
 #include "engine/platform/egl_view.h"
 #include "engine/scene/director.h"
 #include "engine/scene/render/gl_matrix.h"
+#include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/mat4.h"
 #include "engine/scene/scene.h"
 
@@ -92,16 +93,26 @@ protected:
 
 }  // namespace
 
-TEST_F(EAGLViewTest, OpensAnEs2SurfaceWithDepthAndStencil) {
+// The window itself has no depth or stencil (the software rasteriser's quick path needs a
+// framebuffer without them): the frame is drawn into a framebuffer of the surface's own, and
+// its depth and stencil storage is there while a clipping node asks for it.
+TEST_F(EAGLViewTest, OpensAnEs2SurfaceWithDepthAndStencilOnDemand) {
     EXPECT_EQ(EAGLView::sharedEGLView(), surface.get());
     EXPECT_EQ(surface->getWidth(), 320);
     EXPECT_EQ(surface->getHeight(), 200);
     EXPECT_TRUE(surface->makeCurrent());
-    int depth = 0, stencil = 0;
-    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
-    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
-    EXPECT_GE(depth, 24);
-    EXPECT_GE(stencil, 8);
+    auto bits = [](GLenum which) {
+        GLint value = -1;
+        glGetIntegerv(which, &value);
+        return value;
+    };
+    EXPECT_EQ(bits(GL_STENCIL_BITS), 0);
+    EXPECT_EQ(bits(GL_DEPTH_BITS), 0);
+    EXPECT_TRUE(gxGLAttachStencil(true));
+    EXPECT_GE(bits(GL_STENCIL_BITS), 8);
+    EXPECT_GE(bits(GL_DEPTH_BITS), 24);
+    EXPECT_FALSE(gxGLAttachStencil(false));
+    EXPECT_EQ(bits(GL_STENCIL_BITS), 0);
 
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -110,6 +121,15 @@ TEST_F(EAGLViewTest, OpensAnEs2SurfaceWithDepthAndStencil) {
     EXPECT_EQ(pixel[0], 0);
     EXPECT_EQ(pixel[1], 255);
     surface->swapBuffers();
+    // What was drawn is what the window shows.
+    GLint drawn = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawn);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    unsigned char shown[4] = {};
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, shown);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawn));
+    EXPECT_EQ(shown[0], 0);
+    EXPECT_EQ(shown[1], 255);
 
     // The GL view object takes its frame from the surface.
     EXPECT_FLOAT_EQ(GxEGLView::sharedOpenGLView()->getFrameSize().width, 320.0f);

@@ -105,7 +105,10 @@ TEST_F(ES2RendererTest, MultisampledFrameResolvesIntoTheWindowWithBlendedEdges) 
         open(multiSampling, 4);
         GxES2Renderer* renderer = view->renderer();
         ASSERT_EQ(renderer->multiSampling(), multiSampling);
-        EXPECT_EQ(boundFramebuffer(), static_cast<GLint>(multiSampling ? renderer->msaaFramebuffer() : 0));
+        // Without multisampling the frame is drawn into the drawing framebuffer and shown by a copy.
+        const GLuint drawnInto = multiSampling ? renderer->msaaFramebuffer() : renderer->drawingFramebuffer();
+        ASSERT_NE(drawnInto, 0u);
+        EXPECT_EQ(boundFramebuffer(), static_cast<GLint>(drawnInto));
         if (multiSampling) {
             GLint samples = 0, depthBits = 0, stencilBits = 0;
             glGetIntegerv(kSamples, &samples);
@@ -119,7 +122,7 @@ TEST_F(ES2RendererTest, MultisampledFrameResolvesIntoTheWindowWithBlendedEdges) 
         drawSlantedEdge();
         view->swapBuffers();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        EXPECT_EQ(boundFramebuffer(), static_cast<GLint>(multiSampling ? renderer->msaaFramebuffer() : 0))
+        EXPECT_EQ(boundFramebuffer(), static_cast<GLint>(drawnInto))
             << "the next frame draws where this one did";
 
         const std::vector<unsigned char> red = windowRed();

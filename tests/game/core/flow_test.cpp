@@ -210,6 +210,22 @@ TEST_F(ShellTest, ResigningPausesMenusAndLevelsButNotALevelBeingLeft) {
     EXPECT_FALSE(gxaudio::AudioEngine::sharedEngine()->isBackgroundMusicPlaying());
 }
 
+TEST_F(ShellTest, ALevelFreedWithItsSceneIsNoLongerTheGamesLevel) {
+    director->replaceScene(game()->createLevelScene(3));
+    director->setNextScene();
+    game()->currentScreen = kScreenLevel;
+    ASSERT_NE(game()->level, nullptr);
+    // The level's scene goes while the screen still says level (a transition that ends, a scene
+    // swapped under it): nothing may reach the freed level through the game afterwards.
+    director->replaceScene(gx::GxScene::create());
+    director->setNextScene();
+    gx::GxPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(game()->level, nullptr);
+    controller.applicationWillResignActive();
+    EXPECT_TRUE(director->isPaused());
+    controller.applicationDidBecomeActive();
+}
+
 class ShellApplication : public AppDelegate {};
 
 TEST_F(ShellTest, GoingToTheBackgroundSavesProgressToDisk) {

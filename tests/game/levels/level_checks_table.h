@@ -23,7 +23,7 @@ struct LevelCheckRow {
 
 // clang-format off
 constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
-    {1, 11.367f, kBlindWins | kNoGate | kDensity},
+    {1, 12.583f, 0},
     {2, 11.217f, kBlindWins | kDensity},
     {3, 14.633f, kBlindWins | kNoGate | kDensity},
     {4, 17.583f, kBlindWins | kNoGate | kDensity},
@@ -58,10 +58,10 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {33, 9.433f, kBlindWins | kNoGate},
     {34, 15.933f, kBlindWins | kNoGate | kLength},
     {35, 13.750f, kBlindWins | kNoGate | kDensity},
-    {36, 11.567f, kBlindWins | kNoGate},
+    {36, 11.567f, 0},
     {37, 11.617f, kBlindWins | kNoGate},
     {38, 12.017f, kBlindWins | kNoGate | kLength},
-    {39, 8.733f, kBlindWins | kNoGate},
+    {39, 8.733f, 0},
     {40, 10.867f, kBlindWins | kNoGate},
     {41, 11.883f, kBlindWins | kNoGate},
     {42, 11.967f, kBlindWins | kNoGate},

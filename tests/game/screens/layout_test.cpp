@@ -177,6 +177,10 @@ TEST_P(LanguageLayoutTest, EveryScreensTextsStayOnTheScreenApart) {
                               : t.rect.origin.x - (captionRect.origin.x + captionRect.size.width);
         EXPECT_GE(gap, -1.0f) << t.text;  // the caption's box ends where its value starts
     }
+    // The caption's box ends in its space, whichever font draws it: the gap is a space wide.
+    gx::GxNode* bare = screens::rowText("MUSIC", false);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_GE(captionRect.size.width - bare->getContentSize().width * bare->getScaleX(), 8.0f);
 }
 
 TEST_P(LanguageLayoutTest, EveryDialogsTextsStayInsideItsBox) {

@@ -189,5 +189,40 @@ TEST_F(TextFallbackTest, TextWithoutSpacesWrapsInsideItsWidth) {
     }
 }
 
+// A caption followed by its value ends in a space: in every script, through the stand-in fonts
+// too, the space is part of the text's width, and so are leading and doubled spaces. Where a line
+// breaks, its space goes: a wrapped text fills its box without a space at a line's end.
+TEST_F(TextFallbackTest, SpacesAsWrittenAreMeasuredAndThoseAtALineBreakAreNot) {
+    auto width = [](const std::string& text, int box = 0) {
+        auto* image = new GxImage();
+        EXPECT_TRUE(image->initWithStringShadowStroke(text.c_str(), box, 0, 0x11,
+                                                      "HelveticaNeue-CondensedBlack", 32, 1, 1, 1, false, 0,
+                                                      0, 0, 0, false, 0, 0, 0, 0));
+        const int w = image->getWidth();
+        image->release();
+        return w;
+    };
+    for (const Sample& s : kSamples) {
+        SCOPED_TRACE(s.language);
+        const int bare = width(s.text);
+        const int trailing = width(std::string(s.text) + " ");
+        EXPECT_GE(trailing, bare + 4);
+        EXPECT_GE(width(std::string(s.text) + "  "), trailing + 4);
+        EXPECT_GE(width(std::string(" ") + s.text), bare + 4);
+    }
+    // One word twice, wrapped one to a line: the space at the break
+    // neither cuts the first word nor pushes the second to a third line.
+    auto* single = new GxImage();
+    ASSERT_TRUE(single->initWithStringShadowStroke("Music", 0, 0, 0x11, "DejaVu Sans", 32, 1, 1, 1, false, 0,
+                                                   0, 0, 0, false, 0, 0, 0, 0));
+    auto* wrapped = new GxImage();
+    ASSERT_TRUE(wrapped->initWithStringShadowStroke("Music Music", single->getWidth() + 2, 0, 0x11,
+                                                    "DejaVu Sans", 32, 1, 1, 1, false, 0, 0, 0, 0, false, 0,
+                                                    0, 0, 0));
+    EXPECT_EQ(wrapped->getHeight(), 2 * single->getHeight());
+    wrapped->release();
+    single->release();
+}
+
 }  // namespace
 }  // namespace gx
