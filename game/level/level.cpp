@@ -632,3 +632,7 @@ void Level::healthChanged(bool animated) {
 bool Level::inJumpZone(float x) const {
     return rules_->inJumpZone(x);
 }
+
+bool LevelRules::showsBossHearts(const Level& level) const {
+    return level.isBossLevel;
+}

@@ -120,6 +120,60 @@ public:
     virtual void levelWon(Level& /*level*/, const WinTally& /*tally*/) const {}
     // The grass bounds read from the level, before the strips are laid.
     virtual void adjustGrass(std::vector<float>& /*bounds*/) const {}
+    // What the objects do differently.
+    // Something crushed between two bodies dies (the ball when `ball`).
+    virtual bool crushes(bool /*ball*/) const { return true; }
+    // Bodies press hard enough to crush in a boss room too.
+    virtual bool crushesInBossRoom() const { return false; }
+    // A roll box the ball pushes at x (points) is crushed.
+    virtual bool crushesPushedRollBoxAt(float /*x*/) const { return false; }
+    // An enemy at x (points) is never pushed by the ball.
+    virtual bool enemyUnpushableAt(float /*x*/) const { return false; }
+    // The achievement a crushed ball counts toward (0 for none).
+    virtual int crushDeathAchievement() const { return 0; }
+    // A jump pushes away from the gravity of the moment (which pads can turn), else straight up.
+    virtual bool jumpsAgainstGravity() const { return false; }
+    // A ball that falls into a pit turns the world's gravity toward where it was going.
+    virtual bool pitFallTurnsGravity() const { return false; }
+    // Enemies see the ball only while they are on screen.
+    virtual bool enemiesSeeOnScreenOnly() const { return false; }
+    // Stars are drawn over the ball.
+    virtual bool starsOverBall() const { return false; }
+    // Boom boxes wake as they come on screen and burst on their own clock, heard only on screen.
+    virtual bool boomBoxesWakeOnScreen() const { return false; }
+    // A boom box sees the ball at x (points).
+    virtual bool boomBoxSeesBallAt(float /*x*/) const { return true; }
+    // The ball, low on health, is hurt by a boom box's thorns.
+    virtual void ballHurtByThorns(Level& /*level*/) const {}
+    // An emitter at `at` is heard with the ball at `ball` (the emitter on screen).
+    virtual bool emitterHeard(const gx::GxPoint& /*at*/, const gx::GxPoint& /*ball*/) const { return true; }
+    // A conveyor's belt drawn wider than its standard scale.
+    virtual std::optional<float> conveyorBeltScaleX() const { return std::nullopt; }
+    // A wall at x (points) parts the ball from the laser turrets on its other side (0: none).
+    virtual float laserWallX() const { return 0.0f; }
+    // A hammer at x (points) lands without a sound.
+    virtual bool hammerMuffledAt(float /*x*/) const { return false; }
+    // A moving platform waits this long (seconds) before it first moves.
+    virtual float platformStartPause() const { return 1.0f; }
+    // A laser switch turned off before stays off even ahead of the reached check-point.
+    virtual bool switchedLasersStayOff() const { return false; }
+    // Key door `index` starts open only while the entry this names is not made again (null: always).
+    virtual const char* doorHeldBy(int /*index*/) const { return nullptr; }
+    // Water of that flow speed cuts the cave strips as wide as this many times its box (0: not at all).
+    virtual float waterCutsCave(float /*flowSpeed*/) const { return 0.0f; }
+
+    // The HUD and the backdrop.
+    // The boss's hearts show (phase 2 of a two-phase boss has none).
+    virtual bool showsBossHearts(const Level& level) const;
+    // The boss's heart frames go when its last heart does.
+    virtual bool bossHeartFramesGo() const { return false; }
+    // The medal bar's moves run to their end rather than being cut by the next.
+    virtual bool medalBarFinishesMoves() const { return false; }
+    // The backdrop stands centred, still, or lowered to show its middle.
+    virtual bool backdropCentred() const { return false; }
+    virtual bool backdropStill() const { return false; }
+    virtual bool backdropLowered() const { return false; }
+
     // The ball at x (points) jumps in the level's own way there.
     virtual bool inJumpZone(float /*x*/) const { return false; }
     // A one-way platform lets the ball through from above at x (metres).

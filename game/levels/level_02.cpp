@@ -34,3 +34,18 @@ private:
 Level* makeLevel02(int n) {
     return new Level_02(n);
 }
+
+namespace {
+
+// What level 2 does apart from its volume.
+class Level02Rules final : public Volume1Rules {
+public:
+    bool crushes(bool ball) const override { return !ball; }
+};
+
+}  // namespace
+
+const LevelRules& level02Rules() {
+    static const Level02Rules rules;
+    return rules;
+}

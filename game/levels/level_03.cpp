@@ -35,3 +35,18 @@ private:
 Level* makeLevel03(int n) {
     return new Level_03(n);
 }
+
+namespace {
+
+// What level 3 does apart from its volume.
+class Level03Rules final : public Volume1Rules {
+public:
+    bool crushesPushedRollBoxAt(float x) const override { return x < -904; }
+};
+
+}  // namespace
+
+const LevelRules& level03Rules() {
+    static const Level03Rules rules;
+    return rules;
+}

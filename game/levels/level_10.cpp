@@ -68,3 +68,18 @@ private:
 Level* makeLevel10(int n) {
     return new Level_10(n);
 }
+
+namespace {
+
+// What level 10 does apart from its volume.
+class Level10Rules final : public Volume1Rules {
+public:
+    bool enemyUnpushableAt(float x) const override { return x > 960; }
+};
+
+}  // namespace
+
+const LevelRules& level10Rules() {
+    static const Level10Rules rules;
+    return rules;
+}

@@ -65,6 +65,7 @@ namespace {
 // What level 24 does apart from its volume.
 class Level24Rules final : public Volume2Rules {
 public:
+    bool crushes(bool /*ball*/) const override { return false; }
     Level24Rules() : Volume2Rules(6.0f) {}
 
     bool inJumpZone(float x) const override { return x > 640 && x < 1440; }

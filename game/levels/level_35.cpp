@@ -48,3 +48,19 @@ private:
 Level* makeLevel35(int n) {
     return new Level_35(n);
 }
+
+namespace {
+
+// What level 35 does apart from its volume.
+class Level35Rules final : public Volume3Rules {
+public:
+    std::optional<float> conveyorBeltScaleX() const override { return 1.4f; }
+    float laserWallX() const override { return 64.0f; }
+};
+
+}  // namespace
+
+const LevelRules& level35Rules() {
+    static const Level35Rules rules;
+    return rules;
+}

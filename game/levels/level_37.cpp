@@ -35,3 +35,18 @@ public:
 Level* makeLevel37(int n) {
     return new Level_37(n);
 }
+
+namespace {
+
+// What level 37 does apart from its volume.
+class Level37Rules final : public Volume3Rules {
+public:
+    bool hammerMuffledAt(float x) const override { return x >= -512; }
+};
+
+}  // namespace
+
+const LevelRules& level37Rules() {
+    static const Level37Rules rules;
+    return rules;
+}

@@ -50,3 +50,18 @@ private:
 Level* makeLevel39(int n) {
     return new Level_39(n);
 }
+
+namespace {
+
+// What level 39 does apart from its volume.
+class Level39Rules final : public Volume3Rules {
+public:
+    std::optional<float> conveyorBeltScaleX() const override { return 1.6f; }
+};
+
+}  // namespace
+
+const LevelRules& level39Rules() {
+    static const Level39Rules rules;
+    return rules;
+}

@@ -60,6 +60,7 @@ namespace {
 // What level 44 does apart from its volume.
 class Level44Rules final : public Volume3Rules {
 public:
+    float laserWallX() const override { return -320.0f; }
     bool scalesToContent(const std::string& frameName) const override {
         auto has = [&](const char* part) { return frameName.find(part) != std::string::npos; };
         return Volume3Rules::scalesToContent(frameName) || has("top") || has("bossLabel") || has("fonar");

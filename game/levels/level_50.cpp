@@ -32,6 +32,10 @@ namespace {
 // What level 50 does apart from its volume.
 class Level50Rules final : public Volume4Rules {
 public:
+    bool backdropCentred() const override { return true; }
+    bool backdropStill() const override { return true; }
+    float platformStartPause() const override { return 0.0f; }
+    bool medalBarFinishesMoves() const override { return true; }
     bool arrivesFalling() const override { return true; }
 
 protected:

@@ -30,6 +30,7 @@ namespace {
 // What level 51 does apart from its volume.
 class Level51Rules final : public Volume4Rules {
 public:
+    float platformStartPause() const override { return 0.0f; }
     std::optional<bool> beyondCheckPoint(const Level& /*level*/, const std::string& /*entry*/, double x,
                                          double /*y*/) const override {
         return x > -800;

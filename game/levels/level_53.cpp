@@ -32,6 +32,8 @@ namespace {
 // What level 53 does apart from its volume.
 class Level53Rules final : public Volume4Rules {
 public:
+    float platformStartPause() const override { return 0.0f; }
+
 protected:
     bool cameraCentred() const override { return true; }
 };

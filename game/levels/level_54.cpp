@@ -98,6 +98,8 @@ namespace {
 // What level 54 does apart from its volume.
 class Level54Rules final : public Volume4Rules {
 public:
+    float platformStartPause() const override { return 0.0f; }
+    bool switchedLasersStayOff() const override { return true; }
     std::optional<bool> beyondCheckPoint(const Level& /*level*/, const std::string& /*entry*/, double x,
                                          double /*y*/) const override {
         return x == 0;

@@ -29,6 +29,8 @@ namespace {
 // What level 57 does apart from its volume.
 class Level57Rules final : public Volume4Rules {
 public:
+    float platformStartPause() const override { return 0.0f; }
+    bool pitFallTurnsGravity() const override { return true; }
     std::optional<bool> beyondCheckPoint(const Level& level, const std::string& /*entry*/, double /*x*/,
                                          double y) const override {
         const double H = level.designHeight();

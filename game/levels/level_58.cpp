@@ -46,6 +46,8 @@ namespace {
 // What level 58 does apart from its volume.
 class Level58Rules final : public Volume4Rules {
 public:
+    float platformStartPause() const override { return 0.0f; }
+    bool pitFallTurnsGravity() const override { return true; }
     std::optional<bool> beyondCheckPoint(const Level& /*level*/, const std::string& entry, double /*x*/,
                                          double /*y*/) const override {
         return entry != "star1" && entry != "star2" && entry != "alien1" && entry != "alien2";

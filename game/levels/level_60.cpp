@@ -26,6 +26,10 @@ namespace {
 // What level 60 does apart from its volume.
 class Level60Rules final : public Volume4Rules {
 public:
+    bool backdropCentred() const override { return true; }
+    bool backdropLowered() const override { return true; }
+    float platformStartPause() const override { return 0.0f; }
+    bool pitFallTurnsGravity() const override { return true; }
     bool spreadsOnWideScreen() const override { return true; }
 
 protected:

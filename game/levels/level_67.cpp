@@ -62,6 +62,10 @@ namespace {
 // What level 67 does apart from its volume.
 class Level67Rules final : public Volume5Rules {
 public:
+    // Doors 3 and 4 stay shut while the boom box behind the other one is still to be beaten.
+    const char* doorHeldBy(int index) const override {
+        return index == 4 ? "boom3" : index == 3 ? "boom4" : nullptr;
+    }
     void aimCamera(Level& level, CameraAim& aim) const override {
         Volume5Rules::aimCamera(level, aim);
         keepBallBelowTop(aim);

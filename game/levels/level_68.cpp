@@ -28,6 +28,7 @@ namespace {
 // What level 68 does apart from its volume.
 class Level68Rules final : public Volume5Rules {
 public:
+    bool crushes(bool /*ball*/) const override { return false; }
     std::optional<bool> beyondCheckPoint(const Level& level, const std::string& /*entry*/, double x,
                                          double y) const override {
         if (level.session().checkPoint < 2) return std::nullopt;

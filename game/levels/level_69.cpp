@@ -31,6 +31,7 @@ namespace {
 // What level 69 does apart from its volume.
 class Level69Rules final : public Volume5Rules {
 public:
+    bool boomBoxSeesBallAt(float x) const override { return x >= 1944; }
     void aimCamera(Level& level, CameraAim& aim) const override {
         Volume5Rules::aimCamera(level, aim);
         centreOnBall(aim);

@@ -33,6 +33,12 @@ const LevelRules& volume1Rules(int n) {
             return level11Rules();
         case 12:
             return level12Rules();
+        case 2:
+            return level02Rules();
+        case 3:
+            return level03Rules();
+        case 10:
+            return level10Rules();
         default:
             return rules;
     }

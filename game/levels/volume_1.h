@@ -26,7 +26,10 @@ Level* makeLevel15(int n);
 // The rules of volume-1 level n: its own, or the volume's.
 const LevelRules& volume1Rules(int n);
 const LevelRules& level01Rules();
+const LevelRules& level02Rules();
+const LevelRules& level03Rules();
 const LevelRules& level04Rules();
 const LevelRules& level05Rules();
+const LevelRules& level10Rules();
 const LevelRules& level11Rules();
 const LevelRules& level12Rules();

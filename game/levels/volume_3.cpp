@@ -26,6 +26,12 @@ const LevelRules& volume3Rules(int n) {
     switch (n) {
         case 44:
             return level44Rules();
+        case 35:
+            return level35Rules();
+        case 37:
+            return level37Rules();
+        case 39:
+            return level39Rules();
         default:
             return rules;
     }

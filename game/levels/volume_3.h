@@ -25,4 +25,7 @@ Level* makeLevel45(int n);
 
 // The rules of volume-3 level n: its own, or the volume's.
 const LevelRules& volume3Rules(int n);
+const LevelRules& level35Rules();
+const LevelRules& level37Rules();
+const LevelRules& level39Rules();
 const LevelRules& level44Rules();

@@ -87,3 +87,8 @@ void Volume5Rules::keepBallBelowTop(CameraAim& aim) {
     const float H = aim.screenHeight;
     if (aim.ball.y > aim.y + 0.1f * H) aim.y = aim.ball.y - 0.1f * H;
 }
+
+bool Volume5Rules::showsBossHearts(const Level& level) const {
+    // The boss's second phase fights without hearts.
+    return level.isBossLevel && level.session().checkPoint != 2;
+}

@@ -25,6 +25,7 @@ public:
     bool objectsTakeJoints() const override { return true; }
     void createScenery(Level& level) const override;
     void jointsRead(Level& level) const override;
+    float waterCutsCave(float /*flowSpeed*/) const override { return 1.0f; }
     void aimCamera(Level& level, CameraAim& aim) const override;
 
 private:
@@ -35,6 +36,8 @@ private:
 // Volume 3: chains, plank and sphere bodies; the boss can be crushed.
 class Volume3Rules : public VolumeRules {
 public:
+    bool crushesInBossRoom() const override { return true; }
+    int crushDeathAchievement() const override { return 37; }
     bool chainsNumberedBodies() const override { return true; }
     void bodyMade(rbBody* body, const std::string& frameName) const override;
     bool objectsTakeJoints() const override { return true; }
@@ -56,6 +59,8 @@ public:
     void createScenery(Level& level) const override;
     bool winsThroughTeleport() const override { return true; }
     void aimCamera(Level& level, CameraAim& aim) const override;
+    bool jumpsAgainstGravity() const override { return true; }
+    bool enemiesSeeOnScreenOnly() const override { return true; }
 
 protected:
     // The ball in the middle of the screen, and the view at its height.
@@ -78,6 +83,13 @@ public:
     void aimCamera(Level& level, CameraAim& aim) const override;
     bool hasBackdrop() const override { return false; }
     bool shakesLevel() const override { return true; }
+    bool jumpsAgainstGravity() const override { return true; }
+    bool pitFallTurnsGravity() const override { return true; }
+    bool enemiesSeeOnScreenOnly() const override { return true; }
+    bool starsOverBall() const override { return true; }
+    float platformStartPause() const override { return 0.0f; }
+    bool showsBossHearts(const Level& level) const override;
+    bool bossHeartFramesGo() const override { return true; }
 
 protected:
     // The ball's spin as it starts the level from the beginning (radians per second).

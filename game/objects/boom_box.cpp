@@ -20,7 +20,7 @@ constexpr float kPi = 3.14159265358979323846f;
 
 BoomBox::BoomBox(Level* owner, const std::string& entryName) : TaranBox(owner, entryName) {
     thornTagBase = 100 * Level::animationTag(entryName);
-    angerThreshold = level->levelNumber == 70 ? 9.0f : 0.5f;
+    angerThreshold = level->rules().boomBoxesWakeOnScreen() ? 9.0f : 0.5f;
     health = 30;
     scoreValue = 400;
     pushZeroSpeed = 5.65f;
@@ -66,8 +66,9 @@ void BoomBox::update(float dt) {
         TaranBox::update(dt);
         Player* ball = level->player;
         const float ballX = ball && ball->node ? ball->node->getPosition().x : 0.0f;
-        if (level->levelNumber == 69 && ballX < 1944) seesPlayer = false;
-        if (level->levelNumber == 70 && isOnScreenX()) {
+        const bool wakesOnScreen = level->rules().boomBoxesWakeOnScreen();
+        if (!level->rules().boomBoxSeesBallAt(ballX)) seesPlayer = false;
+        if (wakesOnScreen && isOnScreenX()) {
             seesPlayer = true;
             if (!growled_) growl();
         }
@@ -80,7 +81,7 @@ void BoomBox::update(float dt) {
             }
             if (direction != 0) direction = sightStart.x < sightEnd.x ? 1 : -1;
             if (angerTime > 2.0f) die();
-        } else if (level->levelNumber == 70) {
+        } else if (wakesOnScreen) {
             angerTime += dt;
         } else if (seesPlayer && std::fabs(sightStart.y - sightEnd.y) < 10.0f / 3.0f) {
             angerTime += dt;
@@ -140,7 +141,7 @@ void BoomBox::burst() {
         }
     }
     level->playAnimation(node, "boom_die");
-    if (level->levelNumber != 70 || isOnScreenX()) level->playEffect("boom_boom");
+    if (!level->rules().boomBoxesWakeOnScreen() || isOnScreenX()) level->playEffect("boom_boom");
 }
 
 void BoomBox::tendThorns(float dt) {
@@ -161,15 +162,7 @@ void BoomBox::tendThorns(float dt) {
                 Player* ball = level->player;
                 if (living == ball) {
                     level->playEffect("pl_damage");
-                    if (ball->health <= 10) {
-                        if (level->levelNumber == 63 && ball->node && ball->node->getPosition().x < -640) {
-                            level->reportAchievement(74);
-                        }
-                        if (level->levelNumber == 70) {
-                            if (level->inGameMenu) level->inGameMenu->clearPopupDelay();
-                            level->reportAchievement(77);
-                        }
-                    }
+                    if (ball->health <= 10) level->rules().ballHurtByThorns(*level);
                     ball->takeDamage(10);
                 } else {
                     living->die();

@@ -27,8 +27,7 @@ Conveer::Conveer(Level* owner, const std::string& name, Presser* control) : Game
         beltStartX = belt->getPosition().x;
         belt->getParent()->reorderChild(belt, z - 2);
         belt->setScale(1.355f);
-        if (level->levelNumber == 35) belt->setScaleX(1.4f);
-        if (level->levelNumber == 39) belt->setScaleX(1.6f);
+        if (const std::optional<float> wide = level->rules().conveyorBeltScaleX()) belt->setScaleX(*wide);
         beltTravel = 118.0f * belt->getScaleX();
     }
     const float H = level->designHeight();

@@ -88,8 +88,8 @@ void Emitter::fire() {
     level->playAnimation(node, "emitter_fire");
 
     bool audible = isOnScreen();
-    if (level->levelNumber == 73 && node->getPosition().x < 2240 && level->player && level->player->node &&
-        level->player->node->getPosition().y > node->getPosition().y) {
+    if (level->player && level->player->node &&
+        !level->rules().emitterHeard(node->getPosition(), level->player->node->getPosition())) {
         audible = false;
     }
     float& timer = level->session().emitterSoundTimer;

@@ -52,7 +52,7 @@ bool Enemy::beatsPlayer(Player& ball) {
 }
 
 bool Enemy::isPushedByPlayer() {
-    if (level->levelNumber == 10 && node && node->getPosition().x > 960) return false;
+    if (node && level->rules().enemyUnpushableAt(node->getPosition().x)) return false;
     rbBody* ball = level->playerBody();
     if (!body || !ball) return false;
     for (rbContactEdge* e = body->GetContactList(); e; e = e->next) {

@@ -54,7 +54,7 @@ void Hammer::update(float dt) {
             const bool near =
                 ball && ball->alive && ball->node && node &&
                 std::fabs(ball->node->getPosition().x - node->getPosition().x) < level->designWidth();
-            const bool muffled = level->levelNumber == 37 && node && node->getPosition().x >= -512;
+            const bool muffled = node && level->rules().hammerMuffledAt(node->getPosition().x);
             if (near && !muffled) level->playEffect("press");
             if (level->isBossLevel) level->shakeScreen(20);
         }

@@ -87,8 +87,8 @@ KeyDoor::KeyDoor(Level* owner, int index) : GameObject(owner), doorIndex(index) 
     const int reached = level->session().checkPoint;
     gx::GxLog("door %d %d %d", index, checkPointNeeded, reached);
     bool startOpen = checkPointNeeded <= reached;
-    if (n == 67 && index == 4) startOpen = startOpen && !level->shouldCreateObject("boom3");
-    if (n == 67 && index == 3) startOpen = startOpen && !level->shouldCreateObject("boom4");
+    if (const char* guard = level->rules().doorHeldBy(index))
+        startOpen = startOpen && !level->shouldCreateObject(guard);
     if (startOpen) {
         unlocked = true;
         open(true);

@@ -136,7 +136,7 @@ void Laser::fearAndSound(float endX) {
     const float px = ball->node->getPosition().x;
     const float tx = node->getPosition().x;
     // In these levels a wall parts the ball from turrets on the other side of it.
-    const float wall = level->levelNumber == 44 ? -320.0f : level->levelNumber == 35 ? 64.0f : 0.0f;
+    const float wall = level->rules().laserWallX();
     if (wall != 0.0f && (px < wall) != (tx < wall)) {
         stopSound();
         return;

@@ -6,7 +6,8 @@ LaserTurner::LaserTurner(Level* owner, const std::string& name) : GameObject(own
     fullDelay = attrFloat(level->entry(name), "fullDelay");
     attachSprite(level->createSpriteWithBody(name, fullDelay == 0 ? "laserOff" : "laserOffTimer"));
     const bool remembered = level->session().rememberedObjects.count(name) != 0;
-    if (fullDelay == 0 && remembered && (!level->isBeyondCheckpoint(name) || level->levelNumber == 54)) {
+    if (fullDelay == 0 && remembered &&
+        (!level->isBeyondCheckpoint(name) || level->rules().switchedLasersStayOff())) {
         switchedOff = true;
         if (node) node->setVisible(false);
     }

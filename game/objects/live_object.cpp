@@ -92,8 +92,9 @@ void LiveObject::update(float dt) {
                 seenL = true;
             else
                 seenR = true;
-            const bool pressureCounts = (!level->isBossLevel || level->volume == 3) && other->GetUserData() &&
-                                        other != level->playerBody() && other->m_crushing;
+            const bool pressureCounts = (!level->isBossLevel || level->rules().crushesInBossRoom()) &&
+                                        other->GetUserData() && other != level->playerBody() &&
+                                        other->m_crushing;
             if (pressureCounts) {
                 pressure += std::fabs(c->GetManifold()->points[0].normalImpulse);
             } else {
@@ -101,9 +102,8 @@ void LiveObject::update(float dt) {
             }
         }
         bool crushed = ((seenA && seenB) || (seenL && seenR)) && pressure > crushImpulse;
-        const int n = level->levelNumber;
-        if (n == 24 || n == 68 || (n == 2 && isPlayer)) crushed = false;
-        if (n == 3 && crushedWhenPushed()) crushed = true;
+        if (!level->rules().crushes(isPlayer)) crushed = false;
+        if (crushedWhenPushed()) crushed = true;
         if (crushed) crush();
     }
 
@@ -172,7 +172,7 @@ void LiveObject::jump() {
     if (level && level->player == static_cast<void*>(this))
         setMode = level->inJumpZone(node->getPosition().x);
     float v;
-    if (level->volume <= 3) {
+    if (!level->rules().jumpsAgainstGravity()) {
         v = std::max(scale, 0.5f) * jumpSpeed;
     } else if (gravityY() <= 0) {
         v = vy > 0 ? jumpSpeed - vy : jumpSpeed;

@@ -6,7 +6,7 @@
 #include "physics/joints/prismatic_joint.h"
 
 MovePlatform::MovePlatform(Level* owner, const std::string& mapName) : GameObject(owner) {
-    pauseTimer = level->levelNumber < 50 ? 1.0f : 0.0f;
+    pauseTimer = level->rules().platformStartPause();
     const pugi::xml_node e = level->entry(mapName);
     const std::string graph = attrText(e, "graph");
     orient = attrInt(e, "orient");

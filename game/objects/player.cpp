@@ -192,7 +192,7 @@ void Player::fallIntoPit() {
             countDeath(&level->session().pitFallCount, 12);
         }
         level->loseLevel(0.9f);
-        if (level->levelNumber >= 56 && body) {
+        if (level->rules().pitFallTurnsGravity() && body) {
             const float g = body->GetLinearVelocity().y > 0 ? level->gravity : -level->gravity;
             level->world->SetGravity(rbVec2(0.0f, g));
         }
@@ -216,7 +216,7 @@ void Player::cutByBlade() {
 }
 
 void Player::crush() {
-    if (alive) countDeath(&level->session().crushDeathCount, level->volume == 3 ? 37 : 0);
+    if (alive) countDeath(&level->session().crushDeathCount, level->rules().crushDeathAchievement());
     LiveObject::crush();
 }
 

@@ -79,5 +79,5 @@ void RollBox::bounceOffEnemy() {
 }
 
 bool RollBox::crushedWhenPushed() {
-    return level->levelNumber == 3 && node && node->getPosition().x < -904 && isPushedByPlayer();
+    return node && level->rules().crushesPushedRollBoxAt(node->getPosition().x) && isPushedByPlayer();
 }

@@ -30,7 +30,7 @@ Star::Star(Level* owner, int index) : GameObject(owner) {
     }
     pugi::xml_node e = level->mapRoot.child(starName.c_str());
     if (hasAttr(e, "ach")) achievement = attrInt(e, "ach");
-    if (level->volume == 5 && node && level->player && level->player->node) {
+    if (level->rules().starsOverBall() && node && level->player && level->player->node) {
         node->setZOrder(level->player->node->getZOrder() + 1);
     }
 }

@@ -56,7 +56,7 @@ void TaranBox::lookForBall() {
     RayCastAnyCallback ray;
     level->world->RayCast(&ray, sightStart, sightEnd);
     const bool blocked = ray.hit;
-    if (level->volume >= 4) {
+    if (level->rules().enemiesSeeOnScreenOnly()) {
         seesPlayer = !blocked && isOnScreen();
         return;
     }

@@ -83,7 +83,8 @@ Water::Water(Level* owner, const std::string& name, float flowSpeed) : GameObjec
     def.gravity = rbVec2(0.0f, 0.0f);
     controller = static_cast<rbBuoyancyController*>(level->world->CreateController(&def));
 
-    if (level->volume == 2) cutCaveMask(name, flowSpeed);
+    if (const float widths = level->rules().waterCutsCave(flowSpeed); widths > 0.0f)
+        cutCaveMask(name, widths);
 }
 
 Water::~Water() {
@@ -91,10 +92,9 @@ Water::~Water() {
         gx::GxAnimationCache::sharedAnimationCache()->removeAnimationByName(wavesName.c_str());
 }
 
-void Water::cutCaveMask(const std::string& name, float flowSpeed) {
-    if (level->levelNumber == 26 && flowSpeed != 0.0f) return;
+void Water::cutCaveMask(const std::string& name, float widths) {
     gx::GxRect box = node->boundingBox();
-    if (level->levelNumber == 26) box.size.width *= 2;
+    box.size.width *= widths;
     pugi::xml_node e = level->mapRoot.child(name.c_str());
     const float a = attrFloat(e, "a"), b = attrFloat(e, "b"), c = attrFloat(e, "c"), d = attrFloat(e, "d");
     const float minX = box.origin.x, maxX = box.origin.x + box.size.width;

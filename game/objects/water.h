@@ -29,6 +29,7 @@ public:
     std::string wavesName;
 
 private:
-    void cutCaveMask(const std::string& name, float flowSpeed);
+    // `widths`: how many times its box's width the cut is.
+    void cutCaveMask(const std::string& name, float widths);
     bool holds(rbBody* other) const;
 };

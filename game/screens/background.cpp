@@ -151,15 +151,15 @@ Background::Background(Level* owner) : level(owner), volume(owner->volume) {
     const float W = size.width, H = size.height;
     const float s = gx::GxDirector::sharedDirector()->getContentScaleFactor();
     const Factors& f = kFactors[(volume >= 1 && volume <= 4 ? volume : 1) - 1];
-    const int n = level->levelNumber;
-    const bool centred = n == 50 || n == 60;
+    const LevelRules& rules = level->rules();
+    const bool centred = rules.backdropCentred();
     back1 = level->makeSprite("back1");
     if (back1) {
         back1->setScale(s * f.back1);
         back1->setAnchorPoint(gx::GxPoint(centred ? 0.5f : 0.0f, volume == 4 ? 0.5f : 1.0f));
         back1->setPosition(gx::GxPoint(centred ? W / 2 : 0, volume == 4 ? H / 2 : H));
         trimBands(back1);
-        if (n == 60 && H / 2 + 27.2f <= back1->boundingBox().size.height / 2) {
+        if (rules.backdropLowered() && H / 2 + 27.2f <= back1->boundingBox().size.height / 2) {
             back1->setPosition(gx::GxPoint(back1->getPosition().x, H / 2 - 27.2f));
         }
         addChild(back1);
@@ -182,7 +182,7 @@ Background::Background(Level* owner) : level(owner), volume(owner->volume) {
             }
         }
     }
-    if (!level->isBossLevel && n != 50) {
+    if (!level->isBossLevel && !rules.backdropStill()) {
         update(1.0f / 60);
         scheduleUpdate();
     }

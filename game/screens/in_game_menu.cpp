@@ -48,7 +48,7 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
     const gx::GxSize size = gx::GxDirector::sharedDirector()->getWinSize();
     const float W = size.width, H = size.height;
     const float m = game->hasNotch ? 0.02f : 0.0f;
-    const bool timeAttack = level->session().mode == 1;
+    const bool timeAttack = level->session().mode == kModeTimeAttack;
 
     hudLayer = gx::GxLayer::create();
     hudLayer->setAnchorPoint(gx::GxPoint(0, 0));
@@ -69,7 +69,7 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
             hudLayer->addChild(full, 0, i);
         }
     }
-    if (level->isBossLevel && !(level->volume == 5 && level->session().checkPoint == 2)) {
+    if (level->rules().showsBossHearts(*level)) {
         const float b = bossHealth(level);
         for (int j = 0; j < 6; ++j) {
             const gx::GxPoint at(W / 2 - 47 * (j - 2.5f), H - 35 - m * H);
@@ -332,7 +332,7 @@ void InGameMenu::onExit(gx::GxObject*) {
 }
 
 int InGameMenu::currentMedal() const {
-    if (level->session().mode == 1) {
+    if (level->session().mode == kModeTimeAttack) {
         const float r = timeRatio();
         return r <= 1 ? 3 : (r <= 1.5f ? 2 : (r <= 2 ? 1 : 0));
     }
@@ -361,7 +361,7 @@ void InGameMenu::updateHealthBar(bool animated) {
         gx::GxNode* heart = hudLayer->getChildByTag(700 + j);
         if (heart && 10.0f * j >= b) removeNode(heart, animated);
     }
-    if (b <= 0 && level->volume == 5) {
+    if (b <= 0 && level->rules().bossHeartFramesGo()) {
         for (int j = 0; j < 6; ++j) {
             if (gx::GxNode* frame = hudLayer->getChildByTag(900 + j)) removeNode(frame, animated);
         }
@@ -384,7 +384,7 @@ void InGameMenu::updateMedalBar(bool animated, float delay) {
         updateMedalIcon();
         return;
     }
-    if (level->session().mode == 1) {
+    if (level->session().mode == kModeTimeAttack) {
         const float r = timeRatio();
         float p = 0;
         if (r <= 1)
@@ -397,7 +397,7 @@ void InGameMenu::updateMedalBar(bool animated, float delay) {
     } else {
         if (medalBar->getPercentage() == 100.0f) return;
         const float target = scorePercentage();
-        if (level->levelNumber != 50 && level->levelNumber != 55) medalBar->stopAllActions();
+        if (!level->rules().medalBarFinishesMoves()) medalBar->stopAllActions();
         if (animated) {
             medalBar->runAction(gx::GxSequence::create(gx::GxDelayTime::create(delay),
                                                        gx::GxProgressTo::create(0.5f, target), nullptr));
@@ -410,7 +410,7 @@ void InGameMenu::updateMedalBar(bool animated, float delay) {
 
 gx::GxSprite* InGameMenu::medalIcon(int medal) const {
     char name[32];
-    const bool timeAttack = level->session().mode == 1;
+    const bool timeAttack = level->session().mode == kModeTimeAttack;
     std::snprintf(name, sizeof name, timeAttack ? "watch_%04d" : "medal_%04d", medal);
     if (!gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name)) return nullptr;
     gx::GxSprite* icon = gx::GxSprite::createWithSpriteFrameName(name);
@@ -428,7 +428,7 @@ void InGameMenu::updateMedalIcon() {
         gx::GxNode* first = hudLayer->getChildByTag(501);
         if (!first || first->numberOfRunningActions() > 0) return;
     }
-    const bool timeAttack = level->session().mode == 1;
+    const bool timeAttack = level->session().mode == kModeTimeAttack;
     int p = timeAttack ? 3 : 0;
     for (int tag = 501; tag <= 503; ++tag) {
         if (gx::GxNode* icon = hudLayer->getChildByTag(tag)) {

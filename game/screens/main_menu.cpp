@@ -166,13 +166,13 @@ bool MainMenu::busy() {
 }
 
 void MainMenu::onPlay(gx::GxObject*) {
-    Game::sharedGame()->mode = 0;
+    Game::sharedGame()->mode = kModeNormal;
     start();
 }
 
 void MainMenu::onTime(gx::GxObject*) {
     gx::GxUserDefault::sharedUserDefault()->setBoolForKey("wasInTimeMode", true);
-    Game::sharedGame()->mode = 1;
+    Game::sharedGame()->mode = kModeTimeAttack;
     start();
 }
 
@@ -202,7 +202,7 @@ void MainMenu::start() {
 void MainMenu::leaveForLevelSelection() {
     Game* game = Game::sharedGame();
     // A new player's first game opens with the first volume's introduction, then level 1.
-    if (game->mode == 0 && game->currentLevel <= 1 && game->levelMedals[0] == 0) {
+    if (game->mode == kModeNormal && game->currentLevel <= 1 && game->levelMedals[0] == 0) {
         game->videoPlayer()->playVideo("intro1", "3gp", 1);
         return;
     }

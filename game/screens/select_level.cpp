@@ -83,7 +83,7 @@ SelectLevel::SelectLevel(int volume) {
     gx::GxLayer::init();
     Game* game = Game::sharedGame();
     int v = std::clamp(volume, 1, kPages);
-    if (game->currentScreen == kScreenMainMenu && game->mode == 1) v = 1;
+    if (game->currentScreen == kScreenMainMenu && game->mode == kModeTimeAttack) v = 1;
     fromGame = game->currentScreen == kScreenLevel;
     game->applyMenuScale();
     for (const char* sheet : kSheets) game->loadAtlas(sheet);
@@ -151,7 +151,7 @@ SelectLevel::SelectLevel(int volume) {
     scrollView->setContentOffset(gx::GxPoint(-(v - 1) * W, 0), false);
     addChild(scrollView);
 
-    const char* cupFrame = game->mode == 1 ? "timeCup" : "achCup";
+    const char* cupFrame = game->mode == kModeTimeAttack ? "timeCup" : "achCup";
     gx::GxSprite* cupNormal = screens::frameSprite(cupFrame);
     gx::GxSprite* cupSelected = screens::frameSprite(cupFrame);
     cupSelected->setColor(gx::gxColor3B{0, 255, 0});
@@ -299,10 +299,12 @@ void SelectLevel::buildPage(int p, bool grow) {
             item->setScale(0);
             item->runAction(gx::GxEaseElasticOut::create(gx::GxScaleTo::create(1.5f, 1)));
         }
-        const int medal = game->mode == 1 ? game->levelTimeMedals[n - 1] : game->levelMedals[n - 1];
+        const int medal =
+            game->mode == kModeTimeAttack ? game->levelTimeMedals[n - 1] : game->levelMedals[n - 1];
         if (medal > 0) {
             char frame[16];
-            std::snprintf(frame, sizeof frame, game->mode == 1 ? "watch_%04d" : "medal_%04d", medal);
+            std::snprintf(frame, sizeof frame, game->mode == kModeTimeAttack ? "watch_%04d" : "medal_%04d",
+                          medal);
             if (gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame)) {
                 gx::GxSprite* icon = gx::GxSprite::createWithSpriteFrameName(frame);
                 icon->setPosition(gx::GxPoint(item->getContentSize().width - 10, 10));
@@ -561,7 +563,7 @@ void SelectLevel::startLevel(int n) {
     gx::GxTextureCache::sharedTextureCache()->removeTextureForKey("titles.png");
     gx::GxTextureCache::sharedTextureCache()->removeTextureForKey("titlesInv.png");
     startingLevel_ = n;
-    const bool intro = game->mode == 0 && (n == 1 || n == 46 || n == 61);
+    const bool intro = game->mode == kModeNormal && (n == 1 || n == 46 || n == 61);
     if (intro) game->selectedVolume = Game::volumeOfLevel(n);
     runAction(gx::GxSequence::create(
         gx::GxDelayTime::create(0.1f),
@@ -642,7 +644,7 @@ void SelectLevel::leave() {
 void SelectLevel::onCup(gx::GxObject*) {
     Game* game = Game::sharedGame();
     game->playClickSound();
-    if (game->mode == 1)
+    if (game->mode == kModeTimeAttack)
         game->gameKit()->showLeaderboard();
     else
         game->gameKit()->showAchievements();

@@ -48,7 +48,8 @@ for replay in "${replays[@]}"; do
         echo "$name: no recorded hashes"
         differ=$((differ + 1))
     elif ! cmp -s "$dir/$name.hashes" "$now/$name.hashes"; then
-        first=$(diff <(cat "$dir/$name.hashes") <(cat "$now/$name.hashes") | head -2 | tr '\n' ' ')
+        # diff fails on a difference, which pipefail would make the end of the script.
+        first=$(diff <(cat "$dir/$name.hashes") <(cat "$now/$name.hashes") | head -2 | tr '\n' ' ' || true)
         echo "$name: hashes differ ($first)"
         differ=$((differ + 1))
     fi

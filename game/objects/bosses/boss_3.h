@@ -31,7 +31,7 @@ public:
 protected:
     void startAt(int c) override;
     // Its intro ends in the hammer run (state 6).
-    void beginFight() override { state = 6; }
+    void beginFight() override { state = kBossHammerRun; }
     void buildParts(int checkPoint) override;
     void runStates(float dt) override;
 
