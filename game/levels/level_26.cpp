@@ -109,7 +109,19 @@ Level* makeLevel26(int n) {
     return new Level_26(n);
 }
 
+namespace {
+
+// The pool's water is two pools wide (the second is the first's mirror image), and the mirror,
+// which flows, cuts nothing of its own.
+class Level26Rules : public Volume2Rules {
+public:
+    Level26Rules() : Volume2Rules(8.0f, 7) {}
+    float waterCutsCave(float flowSpeed) const override { return flowSpeed != 0.0f ? 0.0f : 2.0f; }
+};
+
+}  // namespace
+
 const LevelRules& level26Rules() {
-    static const Volume2Rules rules(8.0f, 7);
+    static const Level26Rules rules;
     return rules;
 }
