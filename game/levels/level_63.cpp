@@ -24,14 +24,10 @@ Level* makeLevel63(int n) {
 namespace {
 
 // What level 63 does apart from its volume.
-class Level63Rules final : public Volume5Rules {
+class Level63Rules final : public Volume5ClimbRules {
 public:
     void ballHurtByThorns(Level& level) const override {
         if (level.player->node && level.player->node->getPosition().x < -640) level.reportAchievement(74);
-    }
-    void aimCamera(Level& level, CameraAim& aim) const override {
-        Volume5Rules::aimCamera(level, aim);
-        keepBallBelowTop(aim);
     }
 
 protected:

@@ -60,15 +60,11 @@ Level* makeLevel67(int n) {
 namespace {
 
 // What level 67 does apart from its volume.
-class Level67Rules final : public Volume5Rules {
+class Level67Rules final : public Volume5ClimbRules {
 public:
     // Doors 3 and 4 stay shut while the boom box behind the other one is still to be beaten.
     const char* doorHeldBy(int index) const override {
         return index == 4 ? "boom3" : index == 3 ? "boom4" : nullptr;
-    }
-    void aimCamera(Level& level, CameraAim& aim) const override {
-        Volume5Rules::aimCamera(level, aim);
-        keepBallBelowTop(aim);
     }
 
 protected:

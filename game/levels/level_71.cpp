@@ -35,13 +35,7 @@ Level* makeLevel71(int n) {
 namespace {
 
 // What level 71 does apart from its volume.
-class Level71Rules final : public Volume5Rules {
-public:
-    void aimCamera(Level& level, CameraAim& aim) const override {
-        Volume5Rules::aimCamera(level, aim);
-        keepBallBelowTop(aim);
-    }
-};
+class Level71Rules final : public Volume5ClimbRules {};
 
 }  // namespace
 

@@ -25,15 +25,11 @@ Level* makeLevel73(int n) {
 namespace {
 
 // What level 73 does apart from its volume.
-class Level73Rules final : public Volume5Rules {
+class Level73Rules final : public Volume5ClimbRules {
 public:
     // Below the ball at the start, the emitters are not heard.
     bool emitterHeard(const gx::GxPoint& at, const gx::GxPoint& ball) const override {
         return !(at.x < 2240 && ball.y > at.y);
-    }
-    void aimCamera(Level& level, CameraAim& aim) const override {
-        Volume5Rules::aimCamera(level, aim);
-        keepBallBelowTop(aim);
     }
 
 protected:

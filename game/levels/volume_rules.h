@@ -99,3 +99,12 @@ protected:
     // A ball that climbs past the view's top tenth takes the view up with it.
     static void keepBallBelowTop(CameraAim& aim);
 };
+
+// A volume-5 cave climbed upward: the view goes up with the ball.
+class Volume5ClimbRules : public Volume5Rules {
+public:
+    void aimCamera(Level& level, CameraAim& aim) const override {
+        Volume5Rules::aimCamera(level, aim);
+        keepBallBelowTop(aim);
+    }
+};
