@@ -45,15 +45,11 @@ Level* makeLevel65(int n) {
 namespace {
 
 // What level 65 does apart from its volume.
-class Level65Rules final : public Volume5Rules {
+class Level65Rules final : public Volume5CentredRules {
 public:
     std::optional<bool> beyondCheckPoint(const Level& /*level*/, const std::string& /*entry*/, double x,
                                          double /*y*/) const override {
         return x < -720;
-    }
-    void aimCamera(Level& level, CameraAim& aim) const override {
-        Volume5Rules::aimCamera(level, aim);
-        centreOnBall(aim);
     }
 };
 

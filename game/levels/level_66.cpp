@@ -45,13 +45,7 @@ Level* makeLevel66(int n) {
 namespace {
 
 // What level 66 does apart from its volume.
-class Level66Rules final : public Volume5Rules {
-public:
-    void aimCamera(Level& level, CameraAim& aim) const override {
-        Volume5Rules::aimCamera(level, aim);
-        centreOnBall(aim);
-    }
-};
+class Level66Rules final : public Volume5CentredRules {};
 
 }  // namespace
 

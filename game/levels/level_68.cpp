@@ -26,17 +26,13 @@ Level* makeLevel68(int n) {
 namespace {
 
 // What level 68 does apart from its volume.
-class Level68Rules final : public Volume5Rules {
+class Level68Rules final : public Volume5CentredRules {
 public:
     bool crushes(bool /*ball*/) const override { return false; }
     std::optional<bool> beyondCheckPoint(const Level& level, const std::string& /*entry*/, double x,
                                          double y) const override {
         if (level.session().checkPoint < 2) return std::nullopt;
         return x > 6208 || y > level.designHeight() + 2064;
-    }
-    void aimCamera(Level& level, CameraAim& aim) const override {
-        Volume5Rules::aimCamera(level, aim);
-        centreOnBall(aim);
     }
 
 protected:

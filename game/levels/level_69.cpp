@@ -29,13 +29,9 @@ Level* makeLevel69(int n) {
 namespace {
 
 // What level 69 does apart from its volume.
-class Level69Rules final : public Volume5Rules {
+class Level69Rules final : public Volume5CentredRules {
 public:
     bool boomBoxSeesBallAt(float x) const override { return x >= 1944; }
-    void aimCamera(Level& level, CameraAim& aim) const override {
-        Volume5Rules::aimCamera(level, aim);
-        centreOnBall(aim);
-    }
 
 protected:
     float startSpin() const override { return 5.0f; }

@@ -25,16 +25,12 @@ Level* makeLevel70(int n) {
 namespace {
 
 // What level 70 does apart from its volume.
-class Level70Rules final : public Volume5Rules {
+class Level70Rules final : public Volume5CentredRules {
 public:
     bool boomBoxesWakeOnScreen() const override { return true; }
     void ballHurtByThorns(Level& level) const override {
         if (level.inGameMenu) level.inGameMenu->clearPopupDelay();
         level.reportAchievement(77);
-    }
-    void aimCamera(Level& level, CameraAim& aim) const override {
-        Volume5Rules::aimCamera(level, aim);
-        centreOnBall(aim);
     }
 };
 

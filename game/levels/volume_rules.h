@@ -100,6 +100,15 @@ protected:
     static void keepBallBelowTop(CameraAim& aim);
 };
 
+// A volume-5 cave that winds every way: the view keeps the ball in its middle.
+class Volume5CentredRules : public Volume5Rules {
+public:
+    void aimCamera(Level& level, CameraAim& aim) const override {
+        Volume5Rules::aimCamera(level, aim);
+        centreOnBall(aim);
+    }
+};
+
 // A volume-5 cave climbed upward: the view goes up with the ball.
 class Volume5ClimbRules : public Volume5Rules {
 public:
