@@ -5,19 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/recording_delegate.h"
+
 using gx::GxAppLifecycle;
 
 namespace {
 
-class RecordingDelegate : public gx::GxPlatformDelegate {
-public:
-    void applicationWillResignActive() override { calls.push_back("resign"); }
-    void applicationDidBecomeActive() override { calls.push_back("active"); }
-    void applicationDidEnterBackground() override { calls.push_back("background"); }
-    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
-    void applicationWillTerminate() override { calls.push_back("terminate"); }
-    std::vector<std::string> calls;
-};
+using kxtest::RecordingDelegate;
 
 enum Event { FocusLost, FocusGained, Minimized, Restored, Quit };
 

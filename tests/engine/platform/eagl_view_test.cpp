@@ -24,6 +24,7 @@
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/mat4.h"
 #include "engine/scene/scene.h"
+#include "tests/support/recording_delegate.h"
 
 using namespace gx;
 
@@ -45,15 +46,7 @@ private:
     }
 };
 
-class RecordingDelegate : public GxPlatformDelegate {
-public:
-    void applicationWillResignActive() override { calls.push_back("resign"); }
-    void applicationDidBecomeActive() override { calls.push_back("active"); }
-    void applicationDidEnterBackground() override { calls.push_back("background"); }
-    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
-    void applicationWillTerminate() override { calls.push_back("terminate"); }
-    std::vector<std::string> calls;
-};
+using kxtest::RecordingDelegate;
 
 class EAGLViewTest : public ::testing::Test {
 protected:

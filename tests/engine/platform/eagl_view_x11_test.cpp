@@ -13,6 +13,7 @@
 
 #include "engine/platform/app_lifecycle.h"
 #include "engine/platform/eagl_view.h"
+#include "tests/support/recording_delegate.h"
 
 // Xlib's macros (None, Bool, True) last: nothing after them may use those names.
 #include <SDL_syswm.h>
@@ -22,15 +23,7 @@ using namespace gx;
 
 namespace {
 
-class RecordingDelegate : public GxPlatformDelegate {
-public:
-    void applicationWillResignActive() override { calls.push_back("resign"); }
-    void applicationDidBecomeActive() override { calls.push_back("active"); }
-    void applicationDidEnterBackground() override { calls.push_back("background"); }
-    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
-    void applicationWillTerminate() override { calls.push_back("terminate"); }
-    std::vector<std::string> calls;
-};
+using kxtest::RecordingDelegate;
 
 std::string findXvfb() {
     for (const char* dir : {"/usr/bin/", "/usr/local/bin/"}) {
