@@ -8,11 +8,15 @@
 // set unless given, llvmpipe rasterises on this thread) and wall time. 60 frames per second
 // needs frames under 16.7 ms.
 //
-//   bench_menu_play [--frames N]        # N frames per screen, 120 by default
+//   bench_menu_play [--frames N] [--png DIR]   # N frames per screen, 120 by default
+//
+// --png writes each screen's last frame as DIR/menu_N.png (N: 0 the main menu, 1-5 the level
+// selection's pages), off the clock, to compare pictures before and after a change.
 //
 // KRULLEX4_RESOURCES names the bundle (default: resources beside the binary); XDG_DATA_HOME
 // should be a fresh folder, so no saved progress changes what the screens show. Pin it to one
 // core for steady figures: `taskset -c 3 build/release/bench_menu_play`.
+#include <GLES2/gl2.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +35,7 @@
 #include "game/core/game.h"
 #include "game/core/game_tables.h"
 #include "game/launch.h"
+#include "tools/image_writer.h"
 
 namespace {
 
@@ -71,15 +77,32 @@ void summary(const char* name, const Times& change, std::vector<Times> frames) {
                 change.wall, cm, cp, cx, wm, wp, wx);
 }
 
+// What the last frame drew: the frame is drawn into the surface's own framebuffer, which is
+// bound again after the present.
+void writePng(const std::string& dir, int screen) {
+    constexpr int kWidth = 1024, kHeight = 768;
+    std::vector<uint8_t> rows(static_cast<size_t>(kWidth) * kHeight * 4), top(rows.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const size_t stride = static_cast<size_t>(kWidth) * 4;
+    for (int y = 0; y < kHeight; ++y)
+        std::copy_n(&rows[(kHeight - 1 - y) * stride], stride, &top[y * stride]);
+    std::ofstream(dir + "/menu_" + std::to_string(screen) + ".png", std::ios::binary)
+        << kxtools::pngFile(kWidth, kHeight, top, false);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int frames = 120;
+    std::string pngDir;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
+            pngDir = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--frames N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--frames N] [--png DIR]\n", argv[0]);
             return 2;
         }
     }
@@ -96,7 +119,7 @@ int main(int argc, char** argv) {
 
     gx::EAGLView* surface = gx::EAGLView::create("Krullex4", 1024, 768);
     if (!surface) return 1;
-    runGame(*surface, [surface, frames] {
+    runGame(*surface, [surface, frames, &pngDir] {
         std::printf("%-22s | %15s | %20s | %20s\n", "screen", "change CPU wall", "CPU ms: mean p99 max",
                     "wall ms: mean p99 max");
         // The launch has built the main menu; its first frame is the change.
@@ -104,6 +127,7 @@ int main(int argc, char** argv) {
         std::vector<Times> times;
         for (int i = 0; i < frames; ++i) times.push_back(frame(*surface));
         summary("main menu", change, times);
+        if (!pngDir.empty()) writePng(pngDir, 0);
         for (int volume = 1; volume <= 5; ++volume) {
             const double cpu0 = seconds(CLOCK_PROCESS_CPUTIME_ID), wall0 = seconds(CLOCK_MONOTONIC);
             gx::GxDirector::sharedDirector()->replaceScene(
@@ -115,6 +139,7 @@ int main(int argc, char** argv) {
             for (int i = 0; i < frames; ++i) times.push_back(frame(*surface));
             const std::string name = "level selection, " + std::to_string(volume);
             summary(name.c_str(), change, times);
+            if (!pngDir.empty()) writePng(pngDir, volume);
         }
     });
     delete surface;
