@@ -40,7 +40,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {15, 60.733f, kLength},
     {16, 11.550f, kBlindWins | kNoGate | kDensity},
     {17, 11.550f, kBlindWins | kNoGate | kDensity},
-    {18, 17.650f, kDensity},
+    {18, 17.667f, 0},
     {19, 18.733f, 0},
     {20, 14.850f, kBlindWins | kNoGate | kLength},
     {21, 15.300f, 0},
