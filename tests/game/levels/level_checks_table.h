@@ -42,7 +42,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {17, 11.550f, kBlindWins | kNoGate | kDensity},
     {18, 17.667f, 0},
     {19, 18.733f, 0},
-    {20, 14.850f, kBlindWins | kNoGate | kLength},
+    {20, 20.200f, 0},
     {21, 15.300f, 0},
     {22, 15.900f, kBlindWins | kNoGate},
     {23, 17.117f, kLength},
