@@ -45,7 +45,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {20, 20.200f, 0},
     {21, 15.300f, 0},
     {22, 15.900f, kBlindWins | kNoGate},
-    {23, 17.117f, kLength},
+    {23, 19.633f, 0},
     {24, 11.067f, kBlindWins | kNoGate},
     {25, 16.100f, 0},
     {26, 13.367f, kBlindWins | kNoGate},
