@@ -44,7 +44,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {19, 18.733f, 0},
     {20, 20.200f, 0},
     {21, 15.300f, 0},
-    {22, 15.900f, kBlindWins | kNoGate},
+    {22, 19.917f, 0},
     {23, 19.633f, 0},
     {24, 11.067f, kBlindWins | kNoGate},
     {25, 16.100f, 0},
