@@ -48,7 +48,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {23, 19.633f, 0},
     {24, 11.067f, kBlindWins | kNoGate},
     {25, 16.100f, 0},
-    {26, 13.367f, kBlindWins | kNoGate},
+    {26, 18.100f, 0},
     {27, 16.833f, 0},
     {28, 14.217f, 0},
     {29, 18.733f, 0},
