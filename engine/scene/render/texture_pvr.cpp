@@ -162,10 +162,6 @@ bool GxTexturePVR::unpackPVRv2Data(const unsigned char* data, unsigned int lengt
     uint32_t type = readU32(data + 16) & 0xFF;
     uint32_t dataLength = readU32(data + 20);
     uint32_t alphaMask = readU32(data + 40);
-    if (!GxConfiguration::sharedConfiguration()->supportsNPOT() &&
-        (!isPowerOfTwo(width) || !isPowerOfTwo(height))) {
-        return false;
-    }
     const V2Type* found = nullptr;
     for (const V2Type& t : kV2Types) {
         if (t.type == type && rowUsable(t.row)) {
@@ -195,6 +191,13 @@ bool GxTexturePVR::unpackPVRv2Data(const unsigned char* data, unsigned int lengt
         offset += levelSize;
         width = std::max<uint32_t>(width >> 1, 1);
         height = std::max<uint32_t>(height >> 1, 1);
+    }
+    // GL ES 2 draws a texture of any size that has one level and clamped edges; mipmaps need
+    // sides that are powers of two unless the GPU says otherwise.
+    if (numberOfMipmaps_ > 1 && !GxConfiguration::sharedConfiguration()->supportsNPOT() &&
+        (!isPowerOfTwo(width_) || !isPowerOfTwo(height_))) {
+        numberOfMipmaps_ = 0;
+        return false;
     }
     return true;
 }

@@ -55,7 +55,8 @@ int shelfPack(std::vector<Placed>& frames, int width) {
     return y + shelf;
 }
 
-// Picks the power-of-two texture with the least area that holds every frame.
+// Picks the power-of-two width whose power-of-two texture would have the least area holding
+// every frame, so the frames keep the places they had when the heights were powers of two.
 bool pack(std::vector<Placed>& frames, int* texW, int* texH) {
     std::stable_sort(frames.begin(), frames.end(), [](const Placed& a, const Placed& b) {
         if (a.h != b.h) return a.h > b.h;
@@ -79,7 +80,11 @@ bool pack(std::vector<Placed>& frames, int* texW, int* texH) {
     if (best < 0) return false;
     int used = shelfPack(frames, bestW);
     *texW = bestW;
-    *texH = nextPow2(std::max(used, 1));
+    // As high as the frames reach, with the padding below the last shelf that every other
+    // shelf has, not the next power of two: a sheet sized to what it holds inflates and uploads
+    // up to half fewer texels (the menu backdrops' 1,540 rows of 2,048, most level sheets about
+    // half of 4,096), and GL ES 2 draws a clamped texture of one level at any size.
+    *texH = std::min(nextPow2(std::max(used, 1)), (used + kPad + 3) / 4 * 4);
     return true;
 }
 

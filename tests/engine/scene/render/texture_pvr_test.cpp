@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/configuration.h"
 #include "engine/scene/render/drawing.h"
 #include "tests/engine/scene/render/texture_fixture.h"
 #include "tools/compression.h"
@@ -256,6 +257,26 @@ TEST_F(TexturePVRTest, HeadersThatDoNotMatchTheFileAreRefused) {
     // The same files with honest headers load.
     EXPECT_EQ(levels(v2(64, 64, kxtools::kPvrV2RGBA4444, three)), (std::vector<int>{8192, 2048, 512}));
     EXPECT_EQ(levels(v3(1, 1, 16, std::string(16 * 2, '\0'))), std::vector<int>(16, 2));
+}
+
+// A sheet as high as its frames reach is drawn at any size with one level; a mipmapped texture
+// needs power-of-two sides unless the GPU takes any.
+TEST_F(TexturePVRTest, OneLevelOfAnySizeLoadsAndMipmapsNeedPowersOfTwo) {
+    const std::string oneLevel = kxtools::pvrV2File(kxtools::pvrV2Header(12, 6, kxtools::kPvrV2RGBA8888),
+                                                    repeat("\x01\x02\x03\xff", 12 * 6));
+    EXPECT_EQ(levels(oneLevel), std::vector<int>{12 * 6 * 4});
+    GxTexture2D* texture = load("npot.pvr", oneLevel);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 12u);
+    EXPECT_EQ(texture->getPixelsHigh(), 6u);
+    gl().clear(0, 0, 0, 0);
+    drawTexelsAtOrigin(texture);
+    EXPECT_EQ(texel(11, 5), (Rgba{1, 2, 3, 255}));
+
+    const std::string chain = kxtools::pvrV2File(kxtools::pvrV2Header(12, 6, kxtools::kPvrV2RGBA8888),
+                                                 repeat("\x01\x02\x03\xff", 12 * 6 + 6 * 3));
+    const bool anySize = GxConfiguration::sharedConfiguration()->supportsNPOT();
+    EXPECT_EQ(levels(chain), anySize ? (std::vector<int>{12 * 6 * 4, 6 * 3 * 4}) : std::vector<int>{-1});
 }
 
 TEST_F(TexturePVRTest, TexturePremultipliedFlagIsTheProcessSettingNotTheFiles) {
