@@ -28,6 +28,7 @@
 #include "game/core/game_kit_bridge.h"
 #include "game/core/localization.h"
 #include "game/core/video_player.h"
+#include "game/level/level_rules.h"
 #include "game/screens/screen_kit.h"
 
 namespace {
@@ -572,7 +573,7 @@ void SelectLevel::startLevel(int n) {
     gx::GxTextureCache::sharedTextureCache()->removeTextureForKey("titles.png");
     gx::GxTextureCache::sharedTextureCache()->removeTextureForKey("titlesInv.png");
     startingLevel_ = n;
-    const bool intro = game->mode == kModeNormal && (n == 1 || n == 46 || n == 61);
+    const bool intro = game->mode == kModeNormal && LevelRules::ofLevel(n).followsIntroVideo();
     if (intro) game->selectedVolume = Game::volumeOfLevel(n);
     runAction(gx::GxSequence::create(
         gx::GxDelayTime::create(0.1f),
