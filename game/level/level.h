@@ -272,8 +272,6 @@ public:
     std::vector<GameObject*> stairs;
     // Level 67 deals which key entry opens key doors 2, 3 and 4 (empty elsewhere).
     std::vector<int> keyOrder;
-    bool cameraLowered = false;
-    bool cameraRaised = false;
     LevelFrameTimes frameTimes;
     // Not attached to the world: for development only.
     GLESDebugDraw debugDraw;
