@@ -361,6 +361,13 @@ private:
         return progressOf(id) > progressOf(ancestor) + kFreshGain;
     }
 
+    // How long the run has held nothing, up to now.
+    int idleFrames(int id) const {
+        const std::vector<ReplayRun>& runs = candidates_[static_cast<size_t>(id)].input.runs;
+        if (runs.empty() || !(runs.back().state == ControlState{})) return 0;
+        return runs.back().frames;
+    }
+
     // The best states, at most one per cell of position and speed, so the beam stays varied.
     // A widened beam also tells apart the arrangements of the other movable bodies (each gets an
     // equal share of the beam, so one arrangement cannot crowd out the others), and ranks the
@@ -422,6 +429,15 @@ private:
             if (widened && arrangements[r.objects] >= share) continue;
             if (taken(r)) continue;
             take(id, r);
+        }
+        if (options_.waitFrames > 0) {
+            for (int id : alive) {
+                const Report& r = candidates_[static_cast<size_t>(id)].report;
+                const int idle = idleFrames(id);
+                if (idle == 0 || idle > options_.waitFrames || taken(r)) continue;
+                take(id, r);
+                break;
+            }
         }
         // In the order of rank, the best first.
         std::map<int, size_t> rank;

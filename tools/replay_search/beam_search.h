@@ -37,6 +37,9 @@ struct SearchOptions {
     // barge, a climb back to the left that no ranking by progress would choose); the search goes
     // on from where it leaves the level, and a section searched again never goes back into it.
     std::vector<ReplayRun> prefix;
+    // The beam also keeps its best state that has held nothing for at most this many frames (0:
+    // none), so a wait at a bank for a barge or lift outlives runs that go on and fall.
+    int waitFrames = 0;
     bool verbose = false;
 };
 

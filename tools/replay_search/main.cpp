@@ -3,7 +3,7 @@
 //   krullex4_search --level N [--mode normal|time] [--checkpoint C] [--seed S] [--skin K]
 //                   [--levels DIR] [--recipe FILE] [--bundle DIR] [-j N] [--beam W]
 //                   [--segment FRAMES] [--max-frames F] [--retries R] [--try REPLAY]... [--prefix REPLAY]
-//                   [--verbose] --out FILE
+//                   [--wait FRAMES] [--verbose] --out FILE
 //
 // Normal mode looks for a run that passes every check-point after C and wins; time attack for a
 // win with a time medal of at least 1. The search is a beam over short held-input segments
@@ -15,7 +15,8 @@
 // this header, and writes it without searching when it reaches the goal. --prefix plays the input of a
 // replay written by hand (an opening the search would never choose: a wait for a barge, a climb back to
 // the left) and searches on from where it leaves the level; the replay written is that input followed by
-// what the search found. Exit status: 0 written, 1 nothing
+// what the search found. --wait lets the beam keep, beside its best states, the best one that has held
+// nothing for at most that many frames (a wait for a barge). Exit status: 0 written, 1 nothing
 // found, 2 bad arguments or setup.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +38,7 @@ int usage(const char* program) {
         stderr,
         "usage: %s --level N [--mode normal|time] [--checkpoint C] [--seed S] [--skin K] [--levels DIR] "
         "[--recipe FILE] [--bundle DIR] [-j N] [--beam W] [--segment FRAMES] [--max-frames F] "
-        "[--retries R] [--try REPLAY]... [--prefix REPLAY] [--verbose] --out FILE\n",
+        "[--retries R] [--try REPLAY]... [--prefix REPLAY] [--wait FRAMES] [--verbose] --out FILE\n",
         program);
     return 2;
 }
@@ -141,6 +142,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--retries") {
             if (!number(0, 5)) return usage(argv[0]);
             options.retries = static_cast<int>(v);
+        } else if (arg == "--wait") {
+            if (!number(0, 1000000)) return usage(argv[0]);
+            options.waitFrames = static_cast<int>(v);
         } else if (arg == "--verbose") {
             options.verbose = true;
             setup.quiet = false;

@@ -1,12 +1,13 @@
 #!/bin/sh
-# The search guided by an opening written by hand, on the fixture level (a gap, a check-point
+# The search guided by a level designer. With --prefix, an opening written by hand, on the fixture level (a gap, a check-point
 # past it, a wall): the opening rolls back to the left and waits, which no ranking by progress
 # would choose, then takes a run up to the right. The replay written starts with the opening
 # frame for frame and wins from a fresh start, and what follows the opening is shorter than the
 # unguided search's whole replay: the search went on from where the opening left the ball (at
 # speed), not from the start. An opening that already wins is written as it is, and a missing
-# one is bad arguments (exit 2).
-#   check_prefix.sh SEARCH RUNNER FIXTURE_DIR WORK_DIR
+# one is bad arguments (exit 2). With --wait, a beam of one keeps a second state beside its best:
+# one that has held nothing, and it still wins.
+#   check_guidance.sh SEARCH RUNNER FIXTURE_DIR WORK_DIR
 set -eu
 search=$1 runner=$2 fixtures=$3 work=$4
 mkdir -p "$work"
@@ -45,4 +46,13 @@ status=0
     || status=$?
 test "$status" -eq 2
 grep -q "none.replay" "$work/none.err"
-echo "search prefix: ok"
+# shellcheck disable=SC2086
+"$search" $level --beam 1 --verbose --out "$work/narrow.replay" >/dev/null 2>"$work/narrow.err"
+# shellcheck disable=SC2086
+"$search" $level --beam 1 --wait 40 --verbose --out "$work/wait.replay" >/dev/null 2>"$work/wait.err"
+grep -q "^generation 1: .*, 1 kept," "$work/narrow.err"
+test "$(grep -c "^generation [0-9]*: .*, 2 kept," "$work/narrow.err")" -eq 0
+grep -q "^generation 1: .*, 2 kept," "$work/wait.err"
+grep -q "^generation 3: .*, 2 kept," "$work/wait.err"
+"$runner" --levels "$fixtures" --recipe "$fixtures/level_01.recipe" --expect won "$work/wait.replay" >/dev/null
+echo "search guidance: ok"
