@@ -49,6 +49,13 @@ struct LevelFrameTimes {
     long frames = 0;
 };
 
+// Where a level's run stands: playing, or decided one way or the other.
+enum LevelState : int {
+    kLevelPlaying = 0,
+    kLevelWon = 1,
+    kLevelLost = 2,
+};
+
 struct ViewPoint {
     float x = 0.0f;
     float screenFraction = 0.0f;
@@ -223,7 +230,7 @@ public:
     rbBody* frameRightBody = nullptr;
     int levelNumber = 1;
     int volume = 1;
-    int state = 0;
+    LevelState state = kLevelPlaying;
     bool isBossLevel = false;
     bool musicPreloaded = false;
     pugi::xml_document document;
