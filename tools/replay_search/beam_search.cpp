@@ -266,7 +266,8 @@ public:
             // normal beam go on from where it stands (a boss may take long to give it a chance).
             std::string stall;
             if (beam.empty()) {
-                stall = "every run was lost by frame " + std::to_string(startFrame + generation * segmentFrames);
+                stall =
+                    "every run was lost by frame " + std::to_string(startFrame + generation * segmentFrames);
             } else if (candidates_[static_cast<size_t>(beam.front())].report.frame >= maxFrames) {
                 stall = "no win within " + std::to_string(maxFrames) + " frames";
             }
