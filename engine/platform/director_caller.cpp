@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "engine/base/files/user_default.h"
 #include "engine/platform/accelerometer_simulation.h"
 #include "engine/platform/audio/audio_manager.h"
-#include "engine/platform/eagl_view.h"
 #include "engine/scene/director.h"
 
 namespace gx {
@@ -14,6 +14,7 @@ namespace gx {
 namespace {
 
 GxDirectorCaller* s_sharedCaller = nullptr;
+std::function<void()> s_makeCurrent;
 
 double nowSeconds() {
     using namespace std::chrono;
@@ -46,8 +47,12 @@ void GxDirectorCaller::setAnimationInterval(double seconds) {
     schedule();
 }
 
+void GxDirectorCaller::setMakeCurrent(std::function<void()> makeCurrent) {
+    s_makeCurrent = std::move(makeCurrent);
+}
+
 void GxDirectorCaller::doCaller() {
-    if (EAGLView* view = EAGLView::sharedEGLView()) view->makeCurrent();
+    if (s_makeCurrent) s_makeCurrent();
     // The director may end itself here and destroy this driver: touch no member afterwards.
     GxDirector::sharedDirector()->mainLoop();
 }

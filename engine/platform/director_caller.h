@@ -27,6 +27,10 @@ public:
 
     // One frame: makes the surface's GL context current and runs the director's main loop.
     void doCaller();
+    // What makes the platform surface's GL context current before each frame. The surface
+    // installs it when it is made, so the frame driver does not depend on the windowing code
+    // and a program without a window (the level runner) links none of it.
+    static void setMakeCurrent(std::function<void()> makeCurrent);
 
     // Per-pass work done before a frame; returning false ends the main loop (quit).
     using PassHandler = std::function<bool()>;

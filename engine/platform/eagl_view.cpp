@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/app_lifecycle.h"
 #include "engine/platform/application.h"
+#include "engine/platform/director_caller.h"
 #include "engine/platform/edit_box_ui_text_field.h"
 #include "engine/platform/egl_view.h"
 #include "engine/platform/es2_renderer.h"
@@ -126,6 +127,9 @@ EAGLView* EAGLView::create(const char* title, int width, int height, const char*
         return nullptr;
     }
     s_sharedView = view;
+    GxDirectorCaller::setMakeCurrent([] {
+        if (s_sharedView) s_sharedView->makeCurrent();
+    });
     if (driver && std::strcmp(driver, "x11") == 0) x11::watchWindow(view->window_);
 
     // The display link paces frames; waiting for vsync as well would halve a 30 Hz rate.

@@ -34,6 +34,9 @@ public:
 protected:
     // The visit once the stencil buffer is there (or known to be missing).
     void visitWithStencil();
+    // The window pixels the stencil covers (x, y, width, height) when it is one draw node's
+    // axis-aligned rectangle seen without turning: what the scissor can clip to instead.
+    bool scissorBox(int box[4]);
 
     // Placed in this node's space like a child, but never a child.
     GxNode* stencil = nullptr;

@@ -396,9 +396,14 @@ void SelectLevel::applyBackdrop(float f) {
                                             : gx::GxPoint(decorHome[i].x + offset[i], decorHome[i].y));
         }
     }
-    grass->setVisible(grass->getPositionY() > decorHome[5].y);
-    bush->setVisible(bush->getPositionY() > decorHome[6].y);
-    factory->setVisible(factory->getPositionY() > 0);
+    // The cave, once opaque, covers the whole screen and everything drawn before it: the
+    // rasteriser need not fill what it hides.
+    const bool covered = caveLayer && caveLayer->getOpacity() == 255;
+    for (gx::GxNode* node : {back, moon, treeL0, treeL1, treeL2, treeR0, treeR1}) node->setVisible(!covered);
+    if (f > 3) space->setVisible(!covered);
+    grass->setVisible(!covered && grass->getPositionY() > decorHome[5].y);
+    bush->setVisible(!covered && bush->getPositionY() > decorHome[6].y);
+    factory->setVisible(!covered && factory->getPositionY() > 0);
 }
 
 void SelectLevel::fadePages(float share) {

@@ -1,70 +1,46 @@
-// Decodes a video file with FFmpeg's libraries: its picture as RGBA frames with their times,
-// and its sound track (when it has one) as interleaved 16-bit stereo PCM at 44100 Hz.
+// Decodes a video file for the video player: its picture as RGBA frames with their times, and
+// its sound track (when it has one) as interleaved 16-bit stereo PCM at 44100 Hz. The decoding
+// is FFmpeg's, in the module libkx_video.so, loaded the first time a decoder opens a file: it
+// is looked for beside the executable, then where the build made it. Without it no clip opens
+// (the error says why) and the game goes on without its videos.
 #pragma once
 
-#include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
-struct AVFormatContext;
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct SwsContext;
-struct SwrContext;
+#include "game/services/video_source.h"
 
 class VideoDecoder {
 public:
-    static constexpr int kSampleRate = 44100;
-    static constexpr int kChannels = 2;
-
-    struct Frame {
-        double time = 0;            // seconds from the start
-        std::vector<uint8_t> rgba;  // width * height * 4, top row first
-    };
+    static constexpr int kSampleRate = VideoSource::kSampleRate;
+    static constexpr int kChannels = VideoSource::kChannels;
+    using Frame = VideoSource::Frame;
 
     VideoDecoder() = default;
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-    // False with the reason in `error` when the file cannot be read as a video.
+    // False with the reason in `error` when the file cannot be read as a video, or the module
+    // that decodes videos cannot be loaded.
     bool open(const std::string& path, std::string* error);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return source_ ? source_->width() : 0; }
+    int height() const { return source_ ? source_->height() : 0; }
     // Seconds per frame as the stream declares it (a guess of 1/25 when it does not).
-    double frameDuration() const { return frameDuration_; }
-    bool hasSound() const { return audio_ != nullptr; }
+    double frameDuration() const { return source_ ? source_->frameDuration() : 1.0 / 25; }
+    bool hasSound() const { return source_ && source_->hasSound(); }
 
     // The next picture; false once the stream is over (or broken: logged).
     bool nextFrame(Frame* frame);
     // The sound decoded so far, handed over.
     std::vector<int16_t> takeSound();
 
-private:
-    // Reads one packet and decodes it; false at the end of the file.
-    bool pump();
-    void receiveVideo();
-    void receiveAudio();
-    void close();
+    // Loads the module from this path only instead of the usual places (tests); an empty path
+    // goes back to them. A module loaded already stays loaded.
+    static void setModulePath(const std::string& path);
 
-    std::string path_;
-    AVFormatContext* format_ = nullptr;
-    AVCodecContext* video_ = nullptr;
-    AVCodecContext* audio_ = nullptr;
-    int videoStream_ = -1;
-    int audioStream_ = -1;
-    AVFrame* frame_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    SwsContext* sws_ = nullptr;
-    SwrContext* swr_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
-    double timeBase_ = 0;
-    double frameDuration_ = 1.0 / 25;
-    bool drained_ = false;
-    std::deque<Frame> frames_;
-    std::vector<int16_t> sound_;
+private:
+    std::unique_ptr<VideoSource> source_;
 };

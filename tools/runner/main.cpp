@@ -13,18 +13,22 @@
 // (repeatable) holds a mechanism shut, as the level checks' gates do: a door or button never
 // switches, a key is not there, any other body stays static where it starts. --stall SECONDS
 // stops the run once the ball has gone neither further right nor higher for that long.
+// Without --png or --overview nothing is drawn and no GL context is made (see
+// engine/scene/render/drawing.h): the level plays the same, from the same sheets' frames.
 // Exit status: 0 when the run went as expected (or no expectation was given), 1 when not,
 // 2 on bad arguments, a refused level file or a missing GL context.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/scene/director.h"
+#include "engine/scene/render/drawing.h"
 #include "game/level/generic_level.h"
 #include "game/level/level.h"
 #include "game/level/level_runner.h"
@@ -166,11 +170,16 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Sprites need a GL context even when nothing is drawn.
-    kxgl::OffscreenGl gl(kWidth, kHeight);
-    if (!gl.ok()) {
-        std::fprintf(stderr, "no offscreen GL context: %s\n", gl.error().c_str());
-        return 2;
+    // A run that writes no picture does not draw: no GL context, no texels, no shaders.
+    const bool drawing = !pngFrames.empty() || !overviewPath.empty();
+    gx::gxSetDrawingEnabled(drawing);
+    std::unique_ptr<kxgl::OffscreenGl> context;
+    if (drawing) {
+        context = std::make_unique<kxgl::OffscreenGl>(kWidth, kHeight);
+        if (!context->ok()) {
+            std::fprintf(stderr, "no offscreen GL context: %s\n", context->error().c_str());
+            return 2;
+        }
     }
     gx::GxDirector* director = gx::GxDirector::sharedDirector();
     director->setWinSizeInPoints(gx::GxSize(kWidth, kHeight));
@@ -185,12 +194,12 @@ int main(int argc, char** argv) {
     options.stallSeconds = stallSeconds;
     const LevelRecipe* fixtureRecipe = recipePath.empty() ? nullptr : &recipe;
     options.makeLevel = [fixtureRecipe](int n) -> Level* { return makeRunnerLevel(n, fixtureRecipe); };
-    if (!pngFrames.empty() || !overviewPath.empty()) director->setGLDefaultValues();
+    if (drawing) director->setGLDefaultValues();
     bool overviewWritten = false, overviewFailed = false;
     options.afterBuild = [&](Level& level) {
         if (overviewPath.empty() || overviewWritten || !level.loadProblems().empty()) return;
         overviewWritten = true;
-        const std::string png = overviewPng(level, gl);
+        const std::string png = overviewPng(level, *context);
         if (png.empty() || !(std::ofstream(overviewPath, std::ios::binary) << png)) {
             std::fprintf(stderr, "%s: the overview cannot be written\n", overviewPath.c_str());
             overviewFailed = true;
@@ -211,10 +220,10 @@ int main(int argc, char** argv) {
             }
         }
         if (!pngFrames.count(frame) || !level.getParent()) return;
-        gl.makeCurrent();
-        gl.clear(0.1f, 0.12f, 0.16f, 1.0f);
+        context->makeCurrent();
+        context->clear(0.1f, 0.12f, 0.16f, 1.0f);
         level.getParent()->visit();
-        const std::string png = kxtools::pngFile(kWidth, kHeight, gl.readTopDown(), false);
+        const std::string png = kxtools::pngFile(kWidth, kHeight, context->readTopDown(), false);
         char name[64];
         std::snprintf(name, sizeof name, "/frame_%05d.png", frame);
         std::ofstream(pngDir + name, std::ios::binary) << png;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "engine/base/files/file_utils.h"
 #include "engine/base/log.h"
@@ -159,39 +160,77 @@ int gxInflateGZipFile(const char* path, unsigned char** out) {
     return static_cast<int>(total);
 }
 
-int gxInflateGXZFile(const char* path, unsigned char** out) {
-    *out = nullptr;
-    unsigned long fileSize = 0;
-    std::unique_ptr<unsigned char[]> data(GxFileUtils::sharedFileUtils()->getFileData(path, "rb", &fileSize));
-    if (!data || fileSize < kGxzHeaderSize) return -1;
+namespace {
+
+// A GXZ file's bytes with its header checked, and the capacity its contents may fill: the
+// length the header announces, capped by what its compressed bytes can inflate to.
+std::unique_ptr<unsigned char[]> readGXZ(const char* path, unsigned long* fileSize, uLongf* capacity) {
+    std::unique_ptr<unsigned char[]> data(GxFileUtils::sharedFileUtils()->getFileData(path, "rb", fileSize));
+    if (!data || *fileSize < kGxzHeaderSize) return nullptr;
 
     const unsigned char* header = data.get();
     if (std::memcmp(header, "GXZp", 4) == 0) {
         GxLog("enciphered GXZ files are not supported: %s", path);
-        return -1;
+        return nullptr;
     }
-    if (std::memcmp(header, "GXZ!", 4) != 0) return -1;
-    if (bigEndian16(header + 4) != 0) return -1;  // only zlib compression
-    if (bigEndian16(header + 6) > 2) return -1;   // versions 0, 1 and 2
+    if (std::memcmp(header, "GXZ!", 4) != 0) return nullptr;
+    if (bigEndian16(header + 4) != 0) return nullptr;  // only zlib compression
+    if (bigEndian16(header + 6) > 2) return nullptr;   // versions 0, 1 and 2
 
     unsigned long announced = bigEndian32(header + 12);
-    unsigned long compressedSize = fileSize - kGxzHeaderSize;
-    uLongf capacity = announced;
-    if (capacity > compressedSize * kGxDeflateMaxRatio + 64)
-        capacity = compressedSize * kGxDeflateMaxRatio + 64;
+    unsigned long compressedSize = *fileSize - kGxzHeaderSize;
+    *capacity = announced;
+    if (*capacity > compressedSize * kGxDeflateMaxRatio + 64)
+        *capacity = compressedSize * kGxDeflateMaxRatio + 64;
     // Data that really inflates beyond the cap does not fit and fails below.
-    if (capacity > kGxMaxInflatedBytes) capacity = kGxMaxInflatedBytes;
+    if (*capacity > kGxMaxInflatedBytes) *capacity = kGxMaxInflatedBytes;
+    return data;
+}
+
+}  // namespace
+
+int gxInflateGXZFile(const char* path, unsigned char** out) {
+    *out = nullptr;
+    unsigned long fileSize = 0;
+    uLongf capacity = 0;
+    std::unique_ptr<unsigned char[]> data = readGXZ(path, &fileSize, &capacity);
+    if (!data) return -1;
     unsigned char* buffer = new (std::nothrow) unsigned char[capacity ? capacity : 1];
     if (!buffer) return -1;
 
     uLongf inflated = capacity;
-    int err = uncompress(buffer, &inflated, header + kGxzHeaderSize, compressedSize);
+    int err = uncompress(buffer, &inflated, data.get() + kGxzHeaderSize, fileSize - kGxzHeaderSize);
     if (err != Z_OK || inflated > static_cast<uLongf>(INT_MAX)) {
         delete[] buffer;
         return -1;
     }
     *out = buffer;
     return static_cast<int>(inflated);
+}
+
+long gxInflateGXZHead(const char* path, unsigned long count, std::vector<unsigned char>* head) {
+    head->clear();
+    unsigned long fileSize = 0;
+    uLongf capacity = 0;
+    std::unique_ptr<unsigned char[]> data = readGXZ(path, &fileSize, &capacity);
+    if (!data || capacity > static_cast<uLongf>(INT_MAX)) return -1;
+    head->resize(std::min<unsigned long>(count, capacity));
+    if (head->empty()) return static_cast<long>(capacity);
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return -1;
+    stream.next_in = data.get() + kGxzHeaderSize;
+    stream.avail_in = static_cast<uInt>(fileSize - kGxzHeaderSize);
+    stream.next_out = head->data();
+    stream.avail_out = static_cast<uInt>(head->size());
+    int err = Z_OK;
+    while (err == Z_OK && stream.avail_out > 0) err = inflate(&stream, Z_SYNC_FLUSH);
+    head->resize(head->size() - stream.avail_out);
+    inflateEnd(&stream);
+    if (err != Z_OK && err != Z_STREAM_END && err != Z_BUF_ERROR) {
+        head->clear();
+        return -1;
+    }
+    return static_cast<long>(capacity);
 }
 
 }  // namespace gx

@@ -6,6 +6,8 @@
 // with delete[], on failure the output pointer is null.
 #pragma once
 
+#include <vector>
+
 namespace gx {
 
 // No caller can use more decompressed bytes than this (the largest texture or image file the
@@ -38,5 +40,11 @@ int gxInflateGZipFile(const char* path, unsigned char** out);
 // utilities and returns the number of bytes inflated, or -1 with *out null. Enciphered
 // "GXZp" files are not supported and fail with a log line.
 int gxInflateGXZFile(const char* path, unsigned char** out);
+
+// The first `count` bytes of a GXZ file's contents (fewer when it holds fewer) without
+// inflating the rest, for a reader that needs only a header. Returns the length the whole
+// would be given by gxInflateGXZFile's buffer (the announced length, capped as there), or -1
+// with `head` empty when the file is not one it reads or its start does not inflate.
+long gxInflateGXZHead(const char* path, unsigned long count, std::vector<unsigned char>* head);
 
 }  // namespace gx

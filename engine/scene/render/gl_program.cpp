@@ -8,6 +8,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
+#include "engine/scene/render/drawing.h"
 #include "engine/scene/render/gl_matrix.h"
 
 namespace gx {
@@ -69,6 +70,8 @@ GxGLProgram::~GxGLProgram() {
 
 bool GxGLProgram::initWithVertexShaderByteArray(const GLchar* vShaderByteArray,
                                                 const GLchar* fShaderByteArray) {
+    uniformCache_.clear();
+    if (!gxDrawingEnabled()) return true;
     program_ = glCreateProgram();
     vertShader_ = fragShader_ = 0;
     if (vShaderByteArray && !compileShader(&vertShader_, GL_VERTEX_SHADER, vShaderByteArray)) return false;
@@ -103,6 +106,7 @@ void GxGLProgram::addAttribute(const char* attributeName, GLuint index) {
 }
 
 bool GxGLProgram::link() {
+    if (!gxDrawingEnabled()) return true;
     glLinkProgram(program_);
     if (vertShader_) glDeleteShader(vertShader_);
     if (fragShader_) glDeleteShader(fragShader_);
@@ -118,6 +122,7 @@ bool GxGLProgram::link() {
 }
 
 void GxGLProgram::updateUniforms() {
+    if (!gxDrawingEnabled()) return;
     const char* names[kGxUniform_MAX] = {kGxUniformPMatrix_s,  kGxUniformMVMatrix_s, kGxUniformMVPMatrix_s,
                                          kGxUniformTime_s,     kGxUniformSinTime_s,  kGxUniformCosTime_s,
                                          kGxUniformRandom01_s, kGxUniformSampler_s};

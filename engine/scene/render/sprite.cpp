@@ -480,6 +480,17 @@ void GxSprite::updateTransform() {
 
 void GxSprite::draw() {
     if (texture_ == nullptr) return;
+    // Texels times a transparent black colour are nothing, and a blend that keeps the
+    // destination under a transparent source leaves the screen as it was: a quad faded out
+    // (a menu keeps its other pages' layers at opacity 0) costs no fill.
+    const gxColor4B& c = quad_.bl.colors;
+    const bool sameCorners = std::memcmp(&c, &quad_.br.colors, sizeof c) == 0 &&
+                             std::memcmp(&c, &quad_.tl.colors, sizeof c) == 0 &&
+                             std::memcmp(&c, &quad_.tr.colors, sizeof c) == 0;
+    if (sameCorners && c.a == 0 && (blendFunc_.dst == GL_ONE || blendFunc_.dst == GL_ONE_MINUS_SRC_ALPHA) &&
+        ((c.r == 0 && c.g == 0 && c.b == 0) || blendFunc_.src == GL_SRC_ALPHA || blendFunc_.src == GL_ZERO) &&
+        shaderProgram == GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTextureColor))
+        return;
     gxGLEnable(static_cast<unsigned int>(glServerState));
     shaderProgram->use();
     shaderProgram->setUniformsForBuiltins();

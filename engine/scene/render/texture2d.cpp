@@ -7,6 +7,7 @@
 
 #include "engine/base/configuration.h"
 #include "engine/scene/director.h"
+#include "engine/scene/render/drawing.h"
 #include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/image.h"
@@ -51,11 +52,17 @@ std::unique_ptr<unsigned char[]> swappedRedBlue(const void* rgba, size_t texels)
     std::unique_ptr<unsigned char[]> bgra(new unsigned char[texels * 4]);
     const auto* in = static_cast<const unsigned char*>(rgba);
     unsigned char* out = bgra.get();
+    // A texel at a time as one word, which the compiler turns into vector shuffles: a menu's
+    // sheets are several megabytes, swapped at every launch.
     for (size_t i = 0; i < texels * 4; i += 4) {
-        out[i] = in[i + 2];
-        out[i + 1] = in[i + 1];
-        out[i + 2] = in[i];
-        out[i + 3] = in[i + 3];
+        uint32_t texel;
+        std::memcpy(&texel, in + i, 4);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        texel = (texel & 0xFF00FF00u) | ((texel >> 16) & 0xFFu) | ((texel & 0xFFu) << 16);
+#else
+        texel = (texel & 0x00FF00FFu) | ((texel >> 16) & 0xFF00u) | ((texel & 0xFF00u) << 16);
+#endif
+        std::memcpy(out + i, &texel, 4);
     }
     return bgra;
 }
@@ -120,24 +127,28 @@ unsigned int GxTexture2D::bitsPerPixelForFormat(GxTexturePixelFormat format) {
 
 bool GxTexture2D::initWithData(const void* data, GxTexturePixelFormat pixelFormat, unsigned int pixelsWide,
                                unsigned int pixelsHigh, const GxSize& contentSize) {
-    unsigned int rowBytes = pixelsWide * bitsPerPixelForFormat(pixelFormat) / 8;
-    GLint alignment = rowBytes % 8 == 0 ? 8 : rowBytes % 4 == 0 ? 4 : rowBytes % 2 == 0 ? 2 : 1;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    // Without drawing the texture is only its description.
+    if (gxDrawingEnabled()) {
+        unsigned int rowBytes = pixelsWide * bitsPerPixelForFormat(pixelFormat) / 8;
+        GLint alignment = rowBytes % 8 == 0 ? 8 : rowBytes % 4 == 0 ? 4 : rowBytes % 2 == 0 ? 2 : 1;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 
-    glGenTextures(1, &name_);
-    gxGLBindTexture2D(name_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenTextures(1, &name_);
+        gxGLBindTexture2D(name_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    if (pixelFormat >= kGxTexturePixelFormat_RGBA8888 && pixelFormat <= kGxTexturePixelFormat_RGB5A1) {
-        const UploadFormat& f = kUploadFormats[pixelFormat];
-        if (pixelFormat == kGxTexturePixelFormat_RGBA8888)
-            gxTexImageRGBA8888(0, static_cast<GLsizei>(pixelsWide), static_cast<GLsizei>(pixelsHigh), data);
-        else
-            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.format), static_cast<GLsizei>(pixelsWide),
-                         static_cast<GLsizei>(pixelsHigh), 0, f.format, f.type, data);
+        if (pixelFormat >= kGxTexturePixelFormat_RGBA8888 && pixelFormat <= kGxTexturePixelFormat_RGB5A1) {
+            const UploadFormat& f = kUploadFormats[pixelFormat];
+            if (pixelFormat == kGxTexturePixelFormat_RGBA8888)
+                gxTexImageRGBA8888(0, static_cast<GLsizei>(pixelsWide), static_cast<GLsizei>(pixelsHigh),
+                                   data);
+            else
+                glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.format), static_cast<GLsizei>(pixelsWide),
+                             static_cast<GLsizei>(pixelsHigh), 0, f.format, f.type, data);
+        }
     }
 
     contentSize_ = contentSize;
@@ -153,6 +164,7 @@ bool GxTexture2D::initWithData(const void* data, GxTexturePixelFormat pixelForma
 }
 
 void GxTexture2D::updatePixels(const void* rgba) {
+    if (name_ == 0) return;
     gxGLBindTexture2D(name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gxTexSubImageRGBA8888(static_cast<GLsizei>(pixelsWide_), static_cast<GLsizei>(pixelsHigh_), rgba);

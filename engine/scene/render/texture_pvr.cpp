@@ -1,13 +1,19 @@
 #include "engine/scene/render/texture_pvr.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/configuration.h"
 #include "engine/base/files/file_utils.h"
 #include "engine/base/files/zip_utils.h"
+#include "engine/scene/render/drawing.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/texture2d.h"
 
@@ -236,7 +242,7 @@ bool GxTexturePVR::unpackPVRv3Data(const unsigned char* data, unsigned int lengt
 }
 
 bool GxTexturePVR::createGLTexture() {
-    if (numberOfMipmaps_ == 0) return true;
+    if (numberOfMipmaps_ == 0 || !gxDrawingEnabled()) return true;
     if (name_) gxGLDeleteTexture(name_);
     name_ = 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -279,10 +285,46 @@ bool GxTexturePVR::createGLTexture() {
     return true;
 }
 
+bool GxTexturePVR::initDescriptionFromGXZ(const char* path) {
+    // Only the header (and a version 3 header's metadata) is inflated; the rest of the length
+    // the file announces is zero pages never touched, so the levels are checked against that
+    // length as the whole file's would be.
+    std::vector<unsigned char> head;
+    long length = gxInflateGXZHead(path, kHeaderLength, &head);
+    if (length >= 0 && head.size() == kHeaderLength && readU32(head.data()) == kPVRv3Version)
+        length = gxInflateGXZHead(path, kHeaderLength + static_cast<unsigned long>(readU32(head.data() + 48)),
+                                  &head);
+    if (length < 0 || length > static_cast<long>(UINT32_MAX)) {
+        release();
+        return false;
+    }
+    // Fresh anonymous pages, not the heap: a heap block this large may be cleared byte by byte.
+    const size_t mapped = static_cast<size_t>(std::max<long>(length, 1));
+    void* pages = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) {
+        release();
+        return false;
+    }
+    std::unique_ptr<unsigned char, std::function<void(unsigned char*)>> bytes(
+        static_cast<unsigned char*>(pages), [mapped](unsigned char* p) { ::munmap(p, mapped); });
+    std::memcpy(bytes.get(), head.data(), head.size());
+    reset();
+    auto len = static_cast<unsigned int>(length);
+    const bool ok = unpackPVRv2Data(bytes.get(), len) || unpackPVRv3Data(bytes.get(), len);
+    for (gxPVRMipmap& level : mipmaps_) level = {nullptr, 0};
+    if (!ok) {
+        release();
+        return false;
+    }
+    return true;
+}
+
 bool GxTexturePVR::initWithContentsOfFile(const char* path) {
     std::string lower = path ? path : "";
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (path && !gxDrawingEnabled() && lower.find(".gxz") != std::string::npos)
+        return initDescriptionFromGXZ(path);
     unsigned char* bytes = nullptr;
     long length = -1;
     if (!path) {

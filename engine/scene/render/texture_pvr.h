@@ -54,6 +54,8 @@ public:
     void setRetainName(bool retainName) { retainName_ = retainName; }
 
 private:
+    // Without drawing: the description of a GXZ file's texture from its header alone.
+    bool initDescriptionFromGXZ(const char* path);
     void reset();
     // Appends one level of `width` x `height` starting at `offset`, cut to the bytes left.
     // False when the table is full or a level would be empty.

@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -305,6 +306,73 @@ TEST_F(ClippingNodeTest, WithoutStencilBitsChildrenAreDrawnUnclipped) {
     glBindFramebuffer(GL_FRAMEBUFFER, gl().framebuffer());
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteTextures(1, &texture);
+}
+
+// Records which test clipped it when it was drawn.
+class ClipProbe : public GxLayerColor {
+public:
+    void draw() override {
+        scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+        stenciled = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
+        GxLayerColor::draw();
+    }
+    bool scissored = false;
+    bool stenciled = false;
+};
+
+// A draw node's one axis-aligned rectangle, seen unturned, clips by the scissor: the same
+// pixels as the stencil gives for the same rectangle drawn with a fifth point on an edge (which
+// keeps it on the stencil's path).
+TEST_F(ClippingNodeTest, OneUnturnedRectangleClipsByTheScissorToTheStencilsPixels) {
+    struct Case {
+        const char* name;
+        GxRect rect;
+        GxPoint position;
+        float scale;
+        float rotation;
+        bool scissor;
+    };
+    const Case cases[] = {
+        {"whole points", GxRect(8, 8, 20, 20), GxPoint(0, 0), 1, 0, true},
+        {"fractional", GxRect(3.3f, 7.7f, 20.4f, 13.1f), GxPoint(0.25f, 0.6f), 1, 0, true},
+        {"scaled and moved", GxRect(2.2f, 1.4f, 10.3f, 8.6f), GxPoint(5.55f, 9.2f), 1.7f, 0, true},
+        {"partly off the window", GxRect(-10.2f, 40.3f, 30.1f, 60.4f), GxPoint(0, 0), 1, 0, true},
+        {"turned", GxRect(10.2f, 10.3f, 20.1f, 20.4f), GxPoint(32, 0), 1, 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GxRect& r = c.rect;
+        std::vector<uint8_t> pixels[2];
+        for (int fivePoints = 0; fivePoints < 2; ++fivePoints) {
+            std::vector<GxPoint> points = {r.origin, GxPoint(r.getMaxX(), r.getMinY()),
+                                           GxPoint(r.getMaxX(), r.getMaxY()),
+                                           GxPoint(r.getMinX(), r.getMaxY())};
+            if (fivePoints)
+                points.insert(points.begin() + 1, GxPoint(r.origin.x + r.size.width / 2, r.getMinY()));
+            GxDrawNode* shape = GxDrawNode::create();
+            shape->drawPolygon(points.data(), static_cast<unsigned>(points.size()), gxColor4F{1, 0, 0, 1}, 0,
+                               gxColor4F{});
+            GxNode* stencil = GxNode::create();
+            stencil->addChild(shape);
+            GxClippingNode* clip = GxClippingNode::create(stencil);
+            clip->setPosition(c.position);
+            clip->setScale(c.scale);
+            clip->setRotation(c.rotation);
+            auto* probe = new ClipProbe();
+            probe->initWithColor({0, 255, 0, 255}, 200, 200);
+            probe->setPosition(-50, -50);
+            probe->autorelease();
+            clip->addChild(probe);
+            gl().clear(0, 0, 0, 0);
+            clip->visit();
+            pixels[fivePoints] = gl().readPixels();
+            EXPECT_EQ(probe->scissored, c.scissor && !fivePoints);
+            EXPECT_EQ(probe->stenciled, !c.scissor || fivePoints);
+            EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+        }
+        EXPECT_TRUE(pixels[0] == pixels[1]) << "the scissor clips other pixels than the stencil";
+        EXPECT_NE(std::count(pixels[0].begin(), pixels[0].end(), 255), 0) << "nothing drawn";
+    }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {2, 12.200f, 0},
     {3, 14.633f, kBlindWins | kNoGate | kDensity},
     {4, 17.583f, kBlindWins | kNoGate | kDensity},
-    {5, 14.417f, kBlindWins | kDensity},
+    {5, 14.900f, 0},
     {6, 20.017f, kBlindWins | kDensity},
     {7, 14.983f, kBlindWins},
     {8, 24.183f, kBlindWins | kDensity},

@@ -139,6 +139,19 @@ TEST_F(SelectLevelTest, TheBackdropAndPagesFollowTheScrollPosition) {
     EXPECT_EQ(select->caveLayer->getOpacity(), 127);
     EXPECT_FLOAT_EQ(select->moon->getScale(), 0.5f);
     EXPECT_NEAR(page->getOpacity(), 255 * 0.35, 1.0);
+
+    // On the last page the opaque cave hides everything under it, which is then not drawn;
+    // turning back shows it again.
+    gx::GxNode* under[] = {select->back, select->space, select->moon, select->treeL0, select->treeR1};
+    for (gx::GxNode* node : under) EXPECT_TRUE(node->isVisible());
+    select->scrollView->setContentOffset(gx::GxPoint(-4 * 1024, 0), false);
+    EXPECT_EQ(select->caveLayer->getOpacity(), 255);
+    for (gx::GxNode* node : under) EXPECT_FALSE(node->isVisible());
+    select->scrollView->setContentOffset(gx::GxPoint(-3.9f * 1024, 0), false);
+    for (gx::GxNode* node : under) EXPECT_TRUE(node->isVisible());
+    select->scrollView->setContentOffset(gx::GxPoint(-2.5f * 1024, 0), false);
+    EXPECT_TRUE(select->space->isVisible());
+    EXPECT_TRUE(select->back->isVisible());
 }
 
 TEST_F(SelectLevelTest, ATapThatMovesStartsNoLevel) {

@@ -14,6 +14,7 @@
 #include "engine/scene/scene.h"
 #include "game/core/game.h"
 #include "game/services/linux_services.h"
+#include "game/services/video_decoder.h"
 #include "game/services/video_layer.h"
 #include "tests/engine/scene/render/pixel_gl_fixture.h"
 #include "tests/game/services/artefact.h"
@@ -185,6 +186,24 @@ TEST_F(LinuxVideoPlayerTest, AMissingOrBrokenClipGoesStraightOnOnce) {
     temp_.write("bundle/boss3.3gp", "not a video");
     game_->videoPlayer()->playVideo("boss3", "3gp", 4);
     EXPECT_EQ(levelSelectBuilds_, 2);
+
+    // Without the module that decodes videos a good clip goes straight on too, saying why.
+    writeClip("boss4", 12);
+    const std::string module = temp_.path() + "/elsewhere/libkx_video.so";
+    VideoDecoder::setModulePath(module);
+    testing::internal::CaptureStdout();
+    game_->videoPlayer()->playVideo("boss4", "3gp", 4);
+    log = testing::internal::GetCapturedStdout();
+    VideoDecoder::setModulePath("");
+    EXPECT_NE(log.find("boss4.3gp: videos cannot be decoded without the module libkx_video.so"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(module), std::string::npos) << log;
+    EXPECT_FALSE(player().isPlaying());
+    EXPECT_EQ(levelSelectBuilds_, 3);
+    // With it found again the same clip plays.
+    game_->videoPlayer()->playVideo("boss4", "3gp", 4);
+    EXPECT_TRUE(player().isPlaying());
 }
 
 TEST_F(LinuxVideoPlayerTest, PausedVideosHoldTheirPictureAndResumeWhereTheyStopped) {

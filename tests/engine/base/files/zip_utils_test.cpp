@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/engine/base/files/files_fixture.h"
 #include "tools/compression.h"
@@ -234,6 +235,38 @@ TEST_F(ZipUtilsTest, ShortMissingOrCorruptGxzFilesFail) {
         unsigned char* out = reinterpret_cast<unsigned char*>(1);
         EXPECT_EQ(gx::gxInflateGXZFile(path.c_str(), &out), -1) << path;
         EXPECT_EQ(out, nullptr) << path;
+    }
+}
+
+TEST_F(ZipUtilsTest, AGxzHeadIsTheStartOfTheWholeWithTheLengthItsBufferWouldHave) {
+    const std::string plain = sample(3000);
+    const std::string path = temp.write("sheet.gxz", kxtools::gxzFile(plain));
+    std::vector<unsigned char> head;
+    for (unsigned long count : {0ul, 1ul, 52ul, 2999ul, 3000ul, 9000ul}) {
+        EXPECT_EQ(gx::gxInflateGXZHead(path.c_str(), count, &head), 3000) << count;
+        EXPECT_EQ(std::string(head.begin(), head.end()), plain.substr(0, count)) << count;
+    }
+    // The announced length, capped as the whole read caps its buffer.
+    const std::string longer = temp.write("long.gxz", kxtools::gxzFile(plain, {"GXZ!", 0, 1, 0, 5000u}));
+    EXPECT_EQ(gx::gxInflateGXZHead(longer.c_str(), 10, &head), 5000);
+    EXPECT_EQ(std::string(head.begin(), head.end()), plain.substr(0, 10));
+    const std::string huge = kxtools::gxzFile("abc", {"GXZ!", 0, 1, 0, 0xFFFFFFFFu});
+    EXPECT_EQ(gx::gxInflateGXZHead(temp.write("huge.gxz", huge).c_str(), 10, &head),
+              static_cast<long>((huge.size() - 16) * gx::kGxDeflateMaxRatio + 64));
+    EXPECT_EQ(std::string(head.begin(), head.end()), "abc");
+
+    const std::string good = kxtools::gxzFile(plain);
+    const std::string refused[] = {
+        temp.file("missing.gxz"),
+        temp.write("empty.gxz", ""),
+        temp.write("short.gxz", good.substr(0, 15)),
+        temp.write("enciphered.gxz", kxtools::gxzFile(plain, {"GXZp", 0, 1, 0, {}})),
+        temp.write("version3.gxz", kxtools::gxzFile(plain, {"GXZ!", 0, 3, 0, {}})),
+        temp.write("garbled.gxz", good.substr(0, 16) + "not a zlib stream at all"),
+    };
+    for (const std::string& bad : refused) {
+        EXPECT_EQ(gx::gxInflateGXZHead(bad.c_str(), 52, &head), -1) << bad;
+        EXPECT_TRUE(head.empty()) << bad;
     }
 }
 

@@ -212,6 +212,41 @@ TEST_F(SpriteTest, StraightAndPremultipliedAlphaBlendAlike) {
     EXPECT_TRUE(kxtest::nearColor(gl().pixel(30, 40), Rgba{128, 0, 127, 255}, 1)) << gl().pixel(30, 40);
 }
 
+// A sprite at opacity 0 is not drawn when drawing it could not change a pixel: its colour is
+// transparent black (or its source factor is the source's alpha) and the blend keeps the
+// destination under a transparent source. Blends that add or scale by its colour still draw.
+TEST_F(SpriteTest, AFadedOutSpriteIsSkippedOnlyWhereItWouldChangeNothing) {
+    const auto red = [](int, int) { return Rgba{255, 0, 0, 255}; };
+    const Rgba blue{0, 0, 255, 255};
+    struct Case {
+        const char* name;
+        bool premultiplied;
+        gxBlendFunc blend;  // {0, 0}: the texture's own
+        Rgba expected;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"straight, its own blend", false, {0, 0}, blue, false},
+        {"premultiplied, its own blend", true, {0, 0}, blue, false},
+        {"premultiplied, added", true, {GL_ONE, GL_ONE}, blue, false},
+        {"straight, added: its colour is not faded", false, {GL_ONE, GL_ONE}, Rgba{255, 0, 255, 255}, true},
+        {"straight, multiplying the destination", false, {GL_ZERO, GL_SRC_COLOR}, Rgba{0, 0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GxSprite* sprite = GxSprite::createWithTexture(
+            c.premultiplied ? premultipliedTexture("red.png", 8, 8, red) : texture(8, 8, red));
+        if (c.blend.src != 0 || c.blend.dst != 0) sprite->setBlendFunc(c.blend);
+        sprite->setPosition(GxPoint(10, 10));
+        sprite->setOpacity(0);
+        gl().clear(0, 0, 1, 1);
+        const unsigned long calls = gxDrawCallCount;
+        sprite->visit();
+        EXPECT_EQ(gxDrawCallCount - calls, c.drawn ? 1u : 0u);
+        EXPECT_EQ(gl().pixel(10, 10), c.expected);
+    }
+}
+
 TEST_F(SpriteTest, ShowsAFrameOfANamedAnimation) {
     const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255};
     GxTexture2D* tex = texture(8, 4, [&](int x, int) { return x < 4 ? red : green; });

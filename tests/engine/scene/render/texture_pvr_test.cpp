@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/render/drawing.h"
 #include "tests/engine/scene/render/texture_fixture.h"
 #include "tools/compression.h"
 #include "tools/pvr_writer.h"
@@ -313,6 +314,68 @@ TEST_F(TexturePVRTest, ReleasingTheTextureDeletesTheTextureThePVRMade) {
     own_.clear();
     texture->release();
     EXPECT_FALSE(glIsTexture(name));
+}
+
+TEST_F(TexturePVRTest, WithoutDrawingASheetIsDescribedFromItsHeaderAsWhenDrawn) {
+    const std::string level0 = std::string(64 * 64 * 2, '\x11');
+    const std::string chain = level0 + std::string(32 * 32 * 2 + 16 * 16 * 2, '\x22');
+    std::string badTag = kxtools::pvrV2File(kxtools::pvrV2Header(64, 64, kxtools::kPvrV2RGBA4444), level0);
+    badTag[44] = 'X';
+    struct Case {
+        const char* name;
+        std::string pvr;
+    };
+    const Case cases[] = {
+        {"v2 with levels", kxtools::pvrV2File(kxtools::pvrV2Header(64, 64, kxtools::kPvrV2RGBA4444), chain)},
+        {"v2 RGBA8888 not square",
+         kxtools::pvrV2File(kxtools::pvrV2Header(8, 2, kxtools::kPvrV2RGBA8888), std::string(64, '\x10'))},
+        {"v3 with metadata",
+         kxtools::pvrV3File(
+             kxtools::pvrV3Header(0, kxtools::kPvrV3RGBA4444, 64, 64, 3, std::string(100, 'm')), chain)},
+        {"v2 last level cut short",
+         kxtools::pvrV2File(kxtools::pvrV2Header(64, 64, kxtools::kPvrV2RGBA4444), level0.substr(1))},
+        {"v3 more levels than data",
+         kxtools::pvrV3File(kxtools::pvrV3Header(0, kxtools::kPvrV3RGBA4444, 64, 64, 4), chain)},
+        {"v2 bad tag", badTag},
+        {"not a texture", "just some bytes that are not a texture file at all, more than a header long"},
+    };
+    struct Description {
+        bool loaded = false;
+        unsigned wide = 0, high = 0;
+        GxTexturePixelFormat format = kGxTexturePixelFormat_Default;
+        GxSize content;
+        bool mipmaps = false;
+        bool operator==(const Description& o) const {
+            return loaded == o.loaded && wide == o.wide && high == o.high && format == o.format &&
+                   content.equals(o.content) && mipmaps == o.mipmaps;
+        }
+    };
+    auto describe = [&](const std::string& name, const std::string& bytes, GLuint* glName) {
+        Description d;
+        GxTexture2D* texture = load(name, bytes);
+        if (!texture) return d;
+        d = {true,
+             texture->getPixelsWide(),
+             texture->getPixelsHigh(),
+             texture->getPixelFormat(),
+             texture->getContentSizeInPixels(),
+             texture->hasMipmaps()};
+        *glName = texture->getName();
+        return d;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string gxz = kxtools::gxzFile(c.pvr);
+        GLuint drawnName = 0, undrawnName = 0;
+        const Description drawn = describe("drawn.pvr.gxz", gxz, &drawnName);
+        gxSetDrawingEnabled(false);
+        const Description undrawn = describe("undrawn.pvr.gxz", gxz, &undrawnName);
+        gxSetDrawingEnabled(true);
+        EXPECT_TRUE(drawn == undrawn) << drawn.loaded << " " << drawn.wide << "x" << drawn.high << " against "
+                                      << undrawn.loaded << " " << undrawn.wide << "x" << undrawn.high;
+        EXPECT_EQ(drawn.loaded, drawnName != 0);
+        EXPECT_EQ(undrawnName, 0u) << "nothing reaches GL without drawing";
+    }
 }
 
 }  // namespace
