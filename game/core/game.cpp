@@ -122,7 +122,7 @@ void Game::setLevelSceneBuilder(LevelSceneBuilder builder) {
     levelSceneBuilder_ = std::move(builder);
 }
 
-void Game::setSceneBuilder(int screen, SceneBuilder builder) {
+void Game::setSceneBuilder(GameScreen screen, SceneBuilder builder) {
     sceneBuilders_[screen] = std::move(builder);
 }
 
@@ -130,7 +130,7 @@ void Game::setAlertBuilder(AlertBuilder builder) {
     alertBuilder_ = std::move(builder);
 }
 
-gx::GxScene* Game::buildScene(int screen, int argument) {
+gx::GxScene* Game::buildScene(GameScreen screen, int argument) {
     auto it = sceneBuilders_.find(screen);
     if (it == sceneBuilders_.end() || !it->second) return nullptr;
     return it->second(argument);

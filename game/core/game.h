@@ -94,10 +94,10 @@ public:
 
     // Builders installed by the level runtime and the screens.
     void setLevelSceneBuilder(LevelSceneBuilder builder);
-    void setSceneBuilder(int screen, SceneBuilder builder);
+    void setSceneBuilder(GameScreen screen, SceneBuilder builder);
     void setAlertBuilder(AlertBuilder builder);
     // The scene of a screen from its builder, or null when none is installed.
-    gx::GxScene* buildScene(int screen, int argument = 0);
+    gx::GxScene* buildScene(GameScreen screen, int argument = 0);
     void setWallClock(WallClock clock);
     int64_t wallClockSeconds() const;
 
@@ -163,7 +163,7 @@ public:
     void playClickSound();
 
     // Screens, alerts and menu helpers.
-    void refreshScreen(int screen, float delay);
+    void refreshScreen(GameScreen screen, float delay);
     void reloadCurrentScreen();
     // The design size changed: the screen on display is built again for it, or in a level its
     // HUD (the level plays on).
@@ -202,7 +202,7 @@ public:
     void clearFocus();
     static gx::GxNode* findNodeByTag(int tag, gx::GxNode* root);
     gx::GxMenuItem* focusItem(int tag);
-    void setDefaultFocus(int screen, gx::GxNode* root);
+    void setDefaultFocus(GameScreen screen, gx::GxNode* root);
     void onControllersChanged();
     void onControllerButton(int button, bool pressed);
     int videoSkipCount() const { return videoSkipCount_; }
@@ -239,7 +239,7 @@ public:
     float menuScale = 1.0f;
     int playingLevel = 0;
     LevelInterface* level = nullptr;  // not owned: the level scene owns it
-    int currentScreen = kScreenNone;
+    GameScreen currentScreen = kScreenNone;
     bool invertedControl = false;
     int currentLanguage = 0;
     std::array<const char*, kAchievementCount> achievementIds{};
@@ -271,7 +271,7 @@ private:
     std::unique_ptr<VideoPlayer> videoPlayer_;
     std::unique_ptr<Analytics> analytics_;
     LevelSceneBuilder levelSceneBuilder_;
-    std::map<int, SceneBuilder> sceneBuilders_;
+    std::map<GameScreen, SceneBuilder> sceneBuilders_;
     AlertBuilder alertBuilder_;
     WallClock wallClock_;
     int videoSkipCount_ = 0;

@@ -10,6 +10,7 @@
 #include "engine/scene/scene.h"
 #include "game/core/alert_interface.h"
 #include "game/core/controller_bridge.h"
+#include "game/core/focus_tags.h"
 #include "game/core/game.h"
 #include "game/core/level_select_interface.h"
 #include "game/core/video_player.h"
@@ -18,18 +19,18 @@ using gx::GxLog;
 
 namespace {
 
-constexpr int kAlertFocus = 9202;
+constexpr int kAlertFocus = kFocusAlertGreen;
 
 bool isLevelButton(int tag) {
-    return tag >= 3000 && tag <= 3014;
+    return tag >= kFocusLevelButtons && tag <= kFocusLevelButtons + 14;
 }
 
 int buttonRow(int tag) {
-    return (tag - 3000) / 5;
+    return (tag - kFocusLevelButtons) / 5;
 }
 
 int buttonColumn(int tag) {
-    return (tag - 3000) % 5;
+    return (tag - kFocusLevelButtons) % 5;
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ gx::GxNode* Game::findNodeByTag(int tag, gx::GxNode* root) {
 gx::GxMenuItem* Game::focusItem(int tag) {
     gx::GxNode* root = gx::GxDirector::sharedDirector()->getRunningScene();
     if (!root) return nullptr;
-    if ((tag >= 3000 && tag <= 3099) || tag == 3777) {
+    if ((tag >= kFocusLevelButtons && tag <= kFocusLevelButtonsEnd) || tag == kFocusSelectPageButton) {
         // Level buttons repeat on every page: look only on the page on display.
         auto* select = dynamic_cast<LevelSelectInterface*>(root->getChildByTag(LevelSelectInterface::kTag));
         root = select ? select->currentPageButton() : nullptr;
@@ -81,61 +82,69 @@ void Game::clearFocus() {
 int Game::entryFocusTag() const {
     switch (currentScreen) {
         case kScreenMainMenu:
-            return 1202;
+            return kFocusMainPlay;
         case kScreenOptions:
-            return 2101;
+            return kFocusOptionsMusic;
         case kScreenLevelSelect:
-            return 3201;
+            return kFocusSelectReturn;
         case kScreenLevel:
-            return 4102;
+            return kFocusPauseRestart;
         case kScreenProgress:
-            return 6101;
+            return kFocusProgressReset;
         case kScreenCredits:
-            return 7101;
+            return kFocusCreditsReturn;
         case kScreenBallSkins:
-            return 8102;
+            return kFocusSkinsFirstRow;
         default:
             return 0;
     }
 }
 
 int Game::currentLevelButtonTag() const {
-    return currentLevel > kLevelCount ? 3014 : 3000 + (currentLevel - 1) % 15;
+    return currentLevel > kLevelCount ? kFocusLevelButtons + 14
+                                      : kFocusLevelButtons + (currentLevel - 1) % 15;
 }
 
-void Game::setDefaultFocus(int screen, gx::GxNode* root) {
+void Game::setDefaultFocus(GameScreen screen, gx::GxNode* root) {
     if (!controllers_->isController()) return;
     int tag = focusTag;
     if (screen == kScreenAlert) {
         tag = kAlertFocus;
-    } else if (screen != currentScreen || focusTag > 9000) {
+    } else if (screen != currentScreen || focusTag > kFocusAlerts) {
         const int from = currentScreen;
         switch (screen) {
             case kScreenMainMenu:
-                tag = from == kScreenBallSkins ? 1201
-                      : from == kScreenOptions ? 1302
-                                               : (mode == kModeNormal ? 1202 : 1203);
+                tag = from == kScreenBallSkins ? kFocusMainSkins
+                      : from == kScreenOptions
+                          ? kFocusMainOptions
+                          : (mode == kModeNormal ? kFocusMainPlay : kFocusMainTimeAttack);
                 break;
             case kScreenOptions:
-                tag = from == kScreenProgress ? 2501 : from == kScreenCredits ? 2601 : 2101;
+                tag = from == kScreenProgress  ? kFocusOptionsProgress
+                      : from == kScreenCredits ? kFocusOptionsAbout
+                                               : kFocusOptionsMusic;
                 break;
             case kScreenLevelSelect: {
                 int n = from == kScreenLevel ? playingLevel : (mode == kModeNormal ? currentLevel : 1);
                 n = n > kLevelCount ? kLevelCount : (n < 1 ? 1 : n);
-                tag = findNodeByTag(3777, root) ? 3777 : 3000 + (n - 1) % 15;
+                tag = findNodeByTag(kFocusSelectPageButton, root) ? kFocusSelectPageButton
+                                                                  : kFocusLevelButtons + (n - 1) % 15;
                 break;
             }
             case kScreenLevel:
-                tag = 4102;
+                tag = kFocusPauseRestart;
                 break;
             case kScreenProgress:
-                tag = 6101;
+                tag = kFocusProgressReset;
                 break;
             case kScreenCredits:
-                tag = 7101;
+                tag = kFocusCreditsReturn;
                 break;
             case kScreenBallSkins: {
-                static const int kSkinTags[kSkinCount] = {8102, 8103, 8203, 8202, 8104, 8105, 8204, 8205};
+                static const int kSkinTags[kSkinCount] = {kFocusSkinsFirstRow,      kFocusSkinsFirstRow + 1,
+                                                          kFocusSkinsSecondRow + 1, kFocusSkinsSecondRow,
+                                                          kFocusSkinsFirstRow + 2,  kFocusSkinsFirstRow + 3,
+                                                          kFocusSkinsSecondRow + 2, kFocusSkinsSecondRow + 3};
                 tag = kSkinTags[(chrtNum >= 1 && chrtNum <= kSkinCount ? chrtNum : 1) - 1];
                 break;
             }
@@ -187,7 +196,7 @@ void Game::onControllerButton(int button, bool pressed) {
             return;
         }
         videoSkipCount_ = 0;
-        if (paused && focusTag != 4103) director->resume();
+        if (paused && focusTag != kFocusPauseSound) director->resume();
         activateFocus();
         return;
     }
@@ -205,59 +214,70 @@ bool Game::moveFocus(int button) {
         activateFocus();
         return true;
     };
-    AlertInterface* rating = (t == 9202 || t == 9102) ? alertOfKind(kAlertRating) : nullptr;
-    AlertInterface* age = t == 9202 ? alertOfKind(kAlertAgeQuestion) : nullptr;
+    AlertInterface* rating =
+        (t == kFocusAlertGreen || t == kFocusAlertClose) ? alertOfKind(kAlertRating) : nullptr;
+    AlertInterface* age = t == kFocusAlertGreen ? alertOfKind(kAlertAgeQuestion) : nullptr;
     const bool levelButton = isLevelButton(t);
     const int row = levelButton ? buttonRow(t) : 0;
     const int column = levelButton ? buttonColumn(t) : 0;
 
     switch (button) {
         case ControllerBridge::kUp:
-            if (t == 1202 || t == 1203) return setFocus(1102);
-            if (t == 1304) return setFocus(1203);
-            if (t == 2702) return setFocus(2601);
-            if (t == 8201) return setFocus(8202);
-            if (t == 8206) return setFocus(8205);
-            if (t == 3101 || t == 3777 || (levelButton && row == 0)) return setFocus(3999);
-            if (t == 3102) return false;
-            if (t == 3201) return tryTags({3101, 3999});
-            if (t == 9201) return setFocus(9102);
+            if (t == kFocusMainPlay || t == kFocusMainTimeAttack) return setFocus(kFocusMainTop);
+            if (t == kFocusMainFacebook) return setFocus(kFocusMainTimeAttack);
+            if (t == kFocusOptionsPrivacy) return setFocus(kFocusOptionsAbout);
+            if (t == kFocusSkinsReturn) return setFocus(kFocusSkinsSecondRow);
+            if (t == kFocusSkinsTrophy) return setFocus(kFocusSkinsSecondRow + 3);
+            if (t == kFocusSelectLeft || t == kFocusSelectPageButton || (levelButton && row == 0))
+                return setFocus(kFocusSelectTop);
+            if (t == kFocusSelectRight) return false;
+            if (t == kFocusSelectReturn) return tryTags({kFocusSelectLeft, kFocusSelectTop});
+            if (t == kFocusAlertGrey) return setFocus(kFocusAlertClose);
             return setFocus(levelButton ? t - 5 : t - 100);
 
         case ControllerBridge::kDown:
-            if (t == 1102) return setFocus(1203);
-            if (t == 8202) return setFocus(8201);
-            if (t == 8205) return setFocus(8206);
-            if (levelButton && row == 2 && column == 0) return setFocus(3201);
-            if (levelButton && row == 2 && column == 4) return setFocus(3202);
-            if (t == 3777) return setFocus(3201);
-            if (t == 3999) return tryTags({3000, 3101, 3777, 3201});
+            if (t == kFocusMainTop) return setFocus(kFocusMainTimeAttack);
+            if (t == kFocusSkinsSecondRow) return setFocus(kFocusSkinsReturn);
+            if (t == kFocusSkinsSecondRow + 3) return setFocus(kFocusSkinsTrophy);
+            if (levelButton && row == 2 && column == 0) return setFocus(kFocusSelectReturn);
+            if (levelButton && row == 2 && column == 4) return setFocus(kFocusSelectCup);
+            if (t == kFocusSelectPageButton) return setFocus(kFocusSelectReturn);
+            if (t == kFocusSelectTop)
+                return tryTags(
+                    {kFocusLevelButtons, kFocusSelectLeft, kFocusSelectPageButton, kFocusSelectReturn});
             if (levelButton) {
                 if (setFocus(t + 5)) return true;
-                if (column == 0) return setFocus(3201);
-                if (column == 4) return setFocus(3202);
+                if (column == 0) return setFocus(kFocusSelectReturn);
+                if (column == 4) return setFocus(kFocusSelectCup);
                 return false;
             }
             return setFocus(t + 100);
 
         case ControllerBridge::kLeft:
-            if (t == 1102) return setFocus(1203);
-            if (t == 2101 || t == 2201 || t == 2301 || t == 6201) return activate();
-            if (t == 2401) {
+            if (t == kFocusMainTop) return setFocus(kFocusMainTimeAttack);
+            if (t == kFocusOptionsMusic || t == kFocusOptionsSound || t == kFocusOptionsControls ||
+                t == kFocusProgressCloud)
+                return activate();
+            if (t == kFocusOptionsLanguage) {
                 languageStepBack = true;
                 return activate();
             }
-            if (t == 2501 || t == 2601) return setFocus(2701);
-            if (t == 2702) return setFocus(2601);
-            if (t == 6101 || t == 6301 || t == 6401) return setFocus(6501);
+            if (t == kFocusOptionsProgress || t == kFocusOptionsAbout) return setFocus(kFocusOptionsReturn);
+            if (t == kFocusOptionsPrivacy) return setFocus(kFocusOptionsAbout);
+            if (t == kFocusProgressReset || t == kFocusProgressRow3 || t == kFocusProgressAge)
+                return setFocus(kFocusProgressReturn);
             if (levelButton && column == 0) {
-                if (row == 0) return tryTags({3999, 3101, 3201});
-                if (row == 1) return tryTags({3101, 3201});
-                return setFocus(3201);
+                if (row == 0) return tryTags({kFocusSelectTop, kFocusSelectLeft, kFocusSelectReturn});
+                if (row == 1) return tryTags({kFocusSelectLeft, kFocusSelectReturn});
+                return setFocus(kFocusSelectReturn);
             }
-            if (t == 3777) return tryTags({3101, 3201});
-            if (t == 3202) return tryTags({3014, 3009, 3004, currentLevelButtonTag(), 3777, 3201});
-            if (t == 3102) return tryTags({3009, 3004, currentLevelButtonTag(), 3777, 3101});
+            if (t == kFocusSelectPageButton) return tryTags({kFocusSelectLeft, kFocusSelectReturn});
+            if (t == kFocusSelectCup)
+                return tryTags({kFocusLevelButtons + 14, kFocusLevelButtons + 9, kFocusLevelButtons + 4,
+                                currentLevelButtonTag(), kFocusSelectPageButton, kFocusSelectReturn});
+            if (t == kFocusSelectRight)
+                return tryTags({kFocusLevelButtons + 9, kFocusLevelButtons + 4, currentLevelButtonTag(),
+                                kFocusSelectPageButton, kFocusSelectLeft});
             if (rating) {
                 GxLog("mood--");
                 rating->changeRating(-1);
@@ -270,21 +290,29 @@ bool Game::moveFocus(int button) {
             }
             if (levelButton) {
                 if (setFocus(t - 1)) return true;
-                return row <= 1 ? tryTags({3101, 3201}) : setFocus(3201);
+                return row <= 1 ? tryTags({kFocusSelectLeft, kFocusSelectReturn})
+                                : setFocus(kFocusSelectReturn);
             }
             return setFocus(t - 1);
 
         case ControllerBridge::kRight:
-            if (t == 1203) return setFocus(1102);
-            if (t == 2101 || t == 2201 || t == 2301 || t == 2401 || t == 6201) return activate();
-            if (t == 2501 || t == 2601) return setFocus(2702);
-            if (t == 2701) return tryTags({2601, 2501});
-            if (t == 6501) return tryTags({6401, 6301});
-            if (levelButton && column == 4) return row <= 1 ? tryTags({3102, 3202}) : setFocus(3202);
-            if (t == 3101) return tryTags({3005, 3000, 3777, 3102});
-            if (t == 3201) return tryTags({3010, 3005, 3000, 3777, 3202});
-            if (t == 3777) return tryTags({3102, 3202});
-            if (t == 3999) return tryTags({3000, 3777});
+            if (t == kFocusMainTimeAttack) return setFocus(kFocusMainTop);
+            if (t == kFocusOptionsMusic || t == kFocusOptionsSound || t == kFocusOptionsControls ||
+                t == kFocusOptionsLanguage || t == kFocusProgressCloud)
+                return activate();
+            if (t == kFocusOptionsProgress || t == kFocusOptionsAbout) return setFocus(kFocusOptionsPrivacy);
+            if (t == kFocusOptionsReturn) return tryTags({kFocusOptionsAbout, kFocusOptionsProgress});
+            if (t == kFocusProgressReturn) return tryTags({kFocusProgressAge, kFocusProgressRow3});
+            if (levelButton && column == 4)
+                return row <= 1 ? tryTags({kFocusSelectRight, kFocusSelectCup}) : setFocus(kFocusSelectCup);
+            if (t == kFocusSelectLeft)
+                return tryTags(
+                    {kFocusLevelButtons + 5, kFocusLevelButtons, kFocusSelectPageButton, kFocusSelectRight});
+            if (t == kFocusSelectReturn)
+                return tryTags({kFocusLevelButtons + 10, kFocusLevelButtons + 5, kFocusLevelButtons,
+                                kFocusSelectPageButton, kFocusSelectCup});
+            if (t == kFocusSelectPageButton) return tryTags({kFocusSelectRight, kFocusSelectCup});
+            if (t == kFocusSelectTop) return tryTags({kFocusLevelButtons, kFocusSelectPageButton});
             if (rating) {
                 GxLog("mood++");
                 rating->changeRating(1);
@@ -297,7 +325,7 @@ bool Game::moveFocus(int button) {
             }
             if (levelButton) {
                 if (setFocus(t + 1)) return true;
-                return row <= 1 ? tryTags({3102, 3202}) : setFocus(3202);
+                return row <= 1 ? tryTags({kFocusSelectRight, kFocusSelectCup}) : setFocus(kFocusSelectCup);
             }
             return setFocus(t + 1);
 

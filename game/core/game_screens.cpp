@@ -31,7 +31,7 @@ void fadeTo(gx::GxScene* scene) {
 
 }  // namespace
 
-void Game::refreshScreen(int screen, float delay) {
+void Game::refreshScreen(GameScreen screen, float delay) {
     if (currentScreen != screen) return;
     GxLog("update scene = %d %.2f", screen, delay);
     if (screen == kScreenMainMenu && isAlertShown()) return;

@@ -49,6 +49,13 @@ struct LevelFrameTimes {
     long frames = 0;
 };
 
+// Where a level's run stands: playing, or decided one way or the other.
+enum LevelState : int {
+    kLevelPlaying = 0,
+    kLevelWon = 1,
+    kLevelLost = 2,
+};
+
 struct ViewPoint {
     float x = 0.0f;
     float screenFraction = 0.0f;
@@ -223,7 +230,7 @@ public:
     rbBody* frameRightBody = nullptr;
     int levelNumber = 1;
     int volume = 1;
-    int state = 0;
+    LevelState state = kLevelPlaying;
     bool isBossLevel = false;
     bool musicPreloaded = false;
     pugi::xml_document document;
@@ -265,8 +272,6 @@ public:
     std::vector<GameObject*> stairs;
     // Level 67 deals which key entry opens key doors 2, 3 and 4 (empty elsewhere).
     std::vector<int> keyOrder;
-    bool cameraLowered = false;
-    bool cameraRaised = false;
     LevelFrameTimes frameTimes;
     // Not attached to the world: for development only.
     GLESDebugDraw debugDraw;

@@ -51,7 +51,7 @@ void Level::update(float dt) {
     if (frameTimes.measuring) ++frameTimes.frames;
     applyControls();
     stepWorld(dt);
-    if (state != 1 && !isBossLevel) updateCamera(dt);
+    if (state != kLevelWon && !isBossLevel) updateCamera(dt);
     if (player && player->alive) {
         if (!isBossLevel) {
             if (rules_->winsThroughTeleport()) {
@@ -67,12 +67,12 @@ void Level::update(float dt) {
                 winLevel(0.0f);
             }
         }
-        if (state == 0) {
+        if (state == kLevelPlaying) {
             passCheckPoints();
             rules_->playing(*this, dt);
         }
     }
-    if (state == 0 && player) {
+    if (state == kLevelPlaying && player) {
         if (player->hasMoved && !player->teleported) session().levelTime += dt;
         if (session().mode == kModeTimeAttack && session().levelTime > 0 && inGameMenu)
             inGameMenu->updateMedalBar(true, 0.0f);
@@ -81,7 +81,7 @@ void Level::update(float dt) {
 
 void Level::applyControls() {
     if (host().controllerConnected()) {
-        if (state == 0) {
+        if (state == kLevelPlaying) {
             const ControlState c = host().controllerState();
             leftPressed = c.left;
             rightPressed = c.right;
@@ -298,7 +298,7 @@ void Level::runAfter(float delay, void (Level::*step)()) {
 }
 
 void Level::winLevel(float delay) {
-    if (state != 0) return;
+    if (state != kLevelPlaying) return;
     LevelSession& s = session();
     if (s.mode == kModeNormal) {
         WinTally tally;
@@ -313,7 +313,7 @@ void Level::winLevel(float delay) {
     }
     host().awardMedals(*this);
     gx::GxLog("------>>>>>> level %02d time = %.2f", levelNumber, static_cast<double>(s.levelTime));
-    state = 1;
+    state = kLevelWon;
     healthAtWin_ = player ? player->health : 0.0f;
     if (player) {
         player->controlEnabled = false;
@@ -329,8 +329,8 @@ void Level::finishWin() {
 }
 
 void Level::loseLevel(float delay) {
-    if (state != 0) return;
-    state = 2;
+    if (state != kLevelPlaying) return;
+    state = kLevelLost;
     runAfter(std::max(delay, inGameMenu ? inGameMenu->popupDelay() : 0.0f), &Level::finishLoss);
 }
 
@@ -365,7 +365,7 @@ void Level::addScore(int points, bool toLevel, float delay) {
 }
 
 void Level::suggestReset(bool show) {
-    if (!show || state != 0 || !player || !player->alive || player->resetSuggested) return;
+    if (!show || state != kLevelPlaying || !player || !player->alive || player->resetSuggested) return;
     player->resetSuggested = true;
     char name[32];
     std::snprintf(name, sizeof name, "player_%02d_0123", session().chrtNum);

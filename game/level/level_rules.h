@@ -27,6 +27,24 @@ struct CameraAim {
     float dt = 0.0f;
 };
 
+// A key door as a level builds it: the entries of its keys, its frames (door, lock, key) and its
+// lock's lift over the door's middle (points).
+struct KeyDoorParts {
+    std::vector<std::string> keys;
+    std::string door, lock, key;
+    float lockLift = 0.0f;
+};
+
+// How a volume's backdrop is laid: the scales of its far picture ("back1") and its near one
+// ("back2", none at scale 0), the far one held at the middle of the screen's height rather than
+// at its top, and the near one drawn twice side by side (it then scrolls twice as far).
+struct BackdropLayout {
+    float farScale = 1.1577f;
+    float nearScale = 1.7448f;
+    bool farAtMiddle = false;
+    bool nearTwice = false;
+};
+
 // The counters of a won level, for the achievements a win earns.
 struct WinTally {
     int kills = 0;
@@ -49,6 +67,10 @@ public:
     virtual float gravity() const { return 15.0f; }
     // Game seconds per real second.
     virtual float timeScale() const { return 1.0f; }
+
+    // Started from the level selection in normal mode, the level comes after its volume's
+    // introduction video.
+    virtual bool followsIntroVideo() const { return false; }
 
     // Loading: the level's own sheet, and a second sheet of the volume (or null).
     virtual bool hasOwnAtlas() const { return true; }
@@ -157,8 +179,13 @@ public:
     virtual float platformStartPause() const { return 1.0f; }
     // A laser switch turned off before stays off even ahead of the reached check-point.
     virtual bool switchedLasersStayOff() const { return false; }
+    // Key door `index`: key `index` opens door `index`, each with the frames of its number.
+    // `keyOrder` is the level's dealt order of keys (Level::keyOrder).
+    virtual KeyDoorParts keyDoor(int index, const std::vector<int>& keyOrder) const;
     // Key door `index` starts open only while the entry this names is not made again (null: always).
     virtual const char* doorHeldBy(int /*index*/) const { return nullptr; }
+    // The scale of the waves of the water entry `water` in level n: its frames fit one pool size.
+    virtual float waterWaveScale(int /*n*/, const std::string& /*water*/) const { return 1.0f; }
     // Water of that flow speed cuts the cave strips as wide as this many times its box (0: not at all).
     virtual float waterCutsCave(float /*flowSpeed*/) const { return 0.0f; }
 
@@ -169,6 +196,7 @@ public:
     virtual bool bossHeartFramesGo() const { return false; }
     // The medal bar's moves run to their end rather than being cut by the next.
     virtual bool medalBarFinishesMoves() const { return false; }
+    virtual BackdropLayout backdropLayout() const { return {}; }
     // The backdrop stands centred, still, or lowered to show its middle.
     virtual bool backdropCentred() const { return false; }
     virtual bool backdropStill() const { return false; }
@@ -179,6 +207,11 @@ public:
     // A one-way platform lets the ball through from above at x (metres).
     virtual bool oneWayOpenAt(float /*x*/) const { return false; }
 };
+
+inline KeyDoorParts LevelRules::keyDoor(int index, const std::vector<int>& /*keyOrder*/) const {
+    const std::string n = std::to_string(index);
+    return {{"key" + n}, "door" + n, "lock" + n, "key" + n, 0.0f};
+}
 
 inline bool LevelRules::scalesToContent(const std::string& frameName) const {
     return frameName.find("land") != std::string::npos;

@@ -71,7 +71,7 @@ CarriedBall LevelLink::carriedBall() const {
         ball.angularVelocity = body->GetAngularVelocity();
     }
     // A ball that dies after crossing the finish has still won: it carries the health it won with.
-    ball.health = level_.state == 1 ? level_.healthAtWin() : p->health;
+    ball.health = level_.state == kLevelWon ? level_.healthAtWin() : p->health;
     return ball;
 }
 

@@ -128,9 +128,9 @@ bool Replay::parse(const std::string& text, Replay* out, std::string* error) {
             std::string mode;
             in >> mode;
             if (mode == "normal")
-                replay.mode = 0;
+                replay.mode = kModeNormal;
             else if (mode == "time")
-                replay.mode = 1;
+                replay.mode = kModeTimeAttack;
             else
                 return fail(error, number, "mode must be normal or time");
         } else if (key == "checkpoint") {

@@ -44,6 +44,7 @@ namespace {
 class Level01Rules final : public Volume1Rules {
 public:
     bool inJumpZone(float x) const override { return x > 960 && x < 1688; }
+    bool followsIntroVideo() const override { return true; }
 };
 
 }  // namespace

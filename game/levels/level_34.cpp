@@ -34,8 +34,9 @@ public:
         Level::update(dt);
         gx::GxNode* ball = player ? player->node : nullptr;
         // The lift's hum plays while the lift moves and the ball is near enough to hear it.
-        const bool liftHeard = state == 0 && plank1_ && std::fabs(plank1_->GetLinearVelocity().y) > 0.5f &&
-                               ball && std::fabs(ball->getPosition().x - 1648) < designWidth();
+        const bool liftHeard = state == kLevelPlaying && plank1_ &&
+                               std::fabs(plank1_->GetLinearVelocity().y) > 0.5f && ball &&
+                               std::fabs(ball->getPosition().x - 1648) < designWidth();
         if (liftHeard) {
             if (liftSound_ == 0) liftSound_ = playSound("lift_loop", true);
             return;

@@ -26,6 +26,7 @@ namespace {
 class Level46Rules final : public Volume4Rules {
 public:
     bool startsFromTeleport(const Level& /*level*/) const override { return false; }
+    bool followsIntroVideo() const override { return true; }
 };
 
 }  // namespace

@@ -40,6 +40,10 @@ public:
             cameraRaised = true;
     }
 
+    // The wide-screen view drops once the second turner is off, and rises again near the end.
+    bool cameraLowered = false;
+    bool cameraRaised = false;
+
 private:
     GameObject* static1_ = nullptr;
     LaserTurner* triangle2_ = nullptr;
@@ -59,10 +63,11 @@ class Level49Rules final : public Volume4Rules {
 public:
     // On a wide screen the view drops near the end, and rises again once the level's script raises it.
     void aimWideCamera(Level& level, float across, CameraAim& /*aim*/, float& lift) const override {
-        if (level.cameraLowered) {
+        auto* own = dynamic_cast<Level_49*>(&level);
+        if (own && own->cameraLowered) {
             lift -= 100;
-            if (across > 0.92f) level.cameraRaised = true;
-            if (level.cameraRaised)
+            if (across > 0.92f) own->cameraRaised = true;
+            if (own->cameraRaised)
                 lift += 150;
             else if (across > 0.88f && across <= 0.92f)
                 lift += (across - 0.88f) * 150 / 0.04f;

@@ -21,3 +21,18 @@ public:
 Level* makeLevel61(int n) {
     return new Level_61(n);
 }
+
+namespace {
+
+// What level 61 does apart from its volume.
+class Level61Rules final : public Volume5Rules {
+public:
+    bool followsIntroVideo() const override { return true; }
+};
+
+}  // namespace
+
+const LevelRules& level61Rules() {
+    static const Level61Rules rules;
+    return rules;
+}

@@ -26,6 +26,11 @@ namespace {
 // What level 63 does apart from its volume.
 class Level63Rules final : public Volume5ClimbRules {
 public:
+    KeyDoorParts keyDoor(int index, const std::vector<int>& keyOrder) const override {
+        KeyDoorParts parts = Volume5ClimbRules::keyDoor(index, keyOrder);
+        if (index == 1) parts.lockLift = -12;
+        return parts;
+    }
     void ballHurtByThorns(Level& level) const override {
         if (level.player->node && level.player->node->getPosition().x < -640) level.reportAchievement(74);
     }

@@ -31,6 +31,11 @@ namespace {
 // What level 64 does apart from its volume.
 class Level64Rules final : public Volume5Rules {
 public:
+    KeyDoorParts keyDoor(int index, const std::vector<int>& keyOrder) const override {
+        KeyDoorParts parts = Volume5Rules::keyDoor(index, keyOrder);
+        if (index == 1) parts.lockLift = -12;
+        return parts;
+    }
     std::optional<bool> beyondCheckPoint(const Level& level, const std::string& /*entry*/, double /*x*/,
                                          double y) const override {
         const double H = level.designHeight();

@@ -47,6 +47,11 @@ namespace {
 // What level 65 does apart from its volume.
 class Level65Rules final : public Volume5CentredRules {
 public:
+    KeyDoorParts keyDoor(int index, const std::vector<int>& keyOrder) const override {
+        KeyDoorParts parts = Volume5CentredRules::keyDoor(index, keyOrder);
+        if (index != 0) parts.lockLift = -12;
+        return parts;
+    }
     std::optional<bool> beyondCheckPoint(const Level& /*level*/, const std::string& /*entry*/, double x,
                                          double /*y*/) const override {
         return x < -720;

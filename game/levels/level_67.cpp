@@ -62,6 +62,16 @@ namespace {
 // What level 67 does apart from its volume.
 class Level67Rules final : public Volume5ClimbRules {
 public:
+    // Doors 2, 3 and 4 look alike and open with the keys in the dealt order.
+    KeyDoorParts keyDoor(int index, const std::vector<int>& keyOrder) const override {
+        KeyDoorParts parts = Volume5ClimbRules::keyDoor(index < 2 ? index : 2, keyOrder);
+        if (index >= 2) {
+            const size_t at = static_cast<size_t>(index - 2);
+            parts.keys = {"key" + std::to_string(at < keyOrder.size() ? keyOrder[at] : index)};
+        }
+        parts.lockLift = index == 1 || index == 2 ? -12 : 0;
+        return parts;
+    }
     // Doors 3 and 4 stay shut while the boom box behind the other one is still to be beaten.
     const char* doorHeldBy(int index) const override {
         return index == 4 ? "boom3" : index == 3 ? "boom4" : nullptr;

@@ -28,6 +28,14 @@ namespace {
 // What level 68 does apart from its volume.
 class Level68Rules final : public Volume5CentredRules {
 public:
+    // Door 1 is long and opens with key1b; door 3 looks like door 1 and opens with key3.
+    KeyDoorParts keyDoor(int index, const std::vector<int>& keyOrder) const override {
+        KeyDoorParts parts = Volume5CentredRules::keyDoor(index, keyOrder);
+        if (index == 1) parts = {{"key1b"}, "door1Long", "lock1", "key1", 0.0f};
+        if (index >= 3) parts = {{"key3"}, "door1", "lock1", "key1", 0.0f};
+        if (index == 2) parts.lockLift = -12;
+        return parts;
+    }
     bool crushes(bool /*ball*/) const override { return false; }
     std::optional<bool> beyondCheckPoint(const Level& level, const std::string& /*entry*/, double x,
                                          double y) const override {

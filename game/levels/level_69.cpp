@@ -31,6 +31,11 @@ namespace {
 // What level 69 does apart from its volume.
 class Level69Rules final : public Volume5CentredRules {
 public:
+    KeyDoorParts keyDoor(int index, const std::vector<int>& keyOrder) const override {
+        KeyDoorParts parts = Volume5CentredRules::keyDoor(index, keyOrder);
+        if (index == 1) parts.lockLift = -10;
+        return parts;
+    }
     bool boomBoxSeesBallAt(float x) const override { return x >= 1944; }
 
 protected:

@@ -27,6 +27,10 @@ namespace {
 // What level 70 does apart from its volume.
 class Level70Rules final : public Volume5CentredRules {
 public:
+    // Every door is the exit's: its frames and its key.
+    KeyDoorParts keyDoor(int /*index*/, const std::vector<int>& keyOrder) const override {
+        return Volume5CentredRules::keyDoor(0, keyOrder);
+    }
     bool boomBoxesWakeOnScreen() const override { return true; }
     void ballHurtByThorns(Level& level) const override {
         if (level.inGameMenu) level.inGameMenu->clearPopupDelay();

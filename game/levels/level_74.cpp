@@ -48,6 +48,17 @@ namespace {
 // What level 74 does apart from its volume.
 class Level74Rules final : public Volume5Rules {
 public:
+    // Door 1 is of middle length; the later doors look like door 2 and open with any of its three
+    // keys.
+    KeyDoorParts keyDoor(int index, const std::vector<int>& keyOrder) const override {
+        KeyDoorParts parts = Volume5Rules::keyDoor(index < 2 ? index : 2, keyOrder);
+        if (index == 1) {
+            parts.door = "door1Middle";
+            parts.lockLift = 12;
+        }
+        if (index >= 2) parts.keys = {"key21", "key22", "key23"};
+        return parts;
+    }
     void aimCamera(Level& level, CameraAim& aim) const override {
         Volume5Rules::aimCamera(level, aim);
         const float H = aim.screenHeight;

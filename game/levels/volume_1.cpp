@@ -20,6 +20,21 @@ void registerVolume1Levels() {
     registerLevelClass(15, makeLevel15);
 }
 
+float Volume1Rules::waterWaveScale(int n, const std::string& /*water*/) const {
+    switch (n) {
+        case 6:
+            return 1.05f;
+        case 9:
+            return 1.11865f;
+        case 11:
+            return 1.49f;
+        case 12:
+            return 1.1658f;
+        default:
+            return 1.0f;
+    }
+}
+
 const LevelRules& volume1Rules(int n) {
     static const Volume1Rules rules;
     switch (n) {

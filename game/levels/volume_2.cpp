@@ -34,6 +34,31 @@ void registerVolume2Levels() {
     registerLevelClass(30, makeLevel30);
 }
 
+float Volume2Rules::waterWaveScale(int n, const std::string& water) const {
+    switch (n) {
+        case 18:
+            return 1.03515f;
+        case 19:
+            return 1.2471f;
+        case 21:
+            return 1.25586f;
+        case 23:
+            return 1.3135f;
+        case 24:
+            return 1.27f;
+        case 25:
+            return 1.3857f;
+        case 26:
+            return 1.17334f;
+        case 28:
+            return water == "water2" ? 1.2314f : 1.0f;
+        case 29:
+            return 1.2051f;
+        default:
+            return 1.0f;
+    }
+}
+
 const LevelRules& volume2Rules(int n) {
     static const Volume2Rules rules;
     switch (n) {

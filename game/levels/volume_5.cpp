@@ -27,6 +27,8 @@ void registerVolume5Levels() {
 const LevelRules& volume5Rules(int n) {
     static const Volume5Rules rules;
     switch (n) {
+        case 61:
+            return level61Rules();
         case 62:
             return level62Rules();
         case 63:

@@ -32,6 +32,7 @@ std::vector<int> dealLevel67Keys(LevelRandom& random);
 
 // The rules of volume-5 level n: its own, or the volume's.
 const LevelRules& volume5Rules(int n);
+const LevelRules& level61Rules();
 const LevelRules& level62Rules();
 const LevelRules& level63Rules();
 const LevelRules& level64Rules();

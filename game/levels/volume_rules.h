@@ -10,7 +10,10 @@ public:
     void levelWon(Level& level, const WinTally& tally) const override;
 };
 
-class Volume1Rules : public VolumeRules {};
+class Volume1Rules : public VolumeRules {
+public:
+    float waterWaveScale(int n, const std::string& water) const override;
+};
 
 // Volume 2: caves cut by water, bushes and grass; joints go to their objects.
 class Volume2Rules : public VolumeRules {
@@ -26,7 +29,9 @@ public:
     void createScenery(Level& level) const override;
     void jointsRead(Level& level) const override;
     float waterCutsCave(float /*flowSpeed*/) const override { return 1.0f; }
+    float waterWaveScale(int n, const std::string& water) const override;
     void aimCamera(Level& level, CameraAim& aim) const override;
+    BackdropLayout backdropLayout() const override { return {1.8282f, 1.488f, false, true}; }
 
 private:
     float landOffset_;
@@ -41,6 +46,7 @@ public:
     bool chainsNumberedBodies() const override { return true; }
     void bodyMade(rbBody* body, const std::string& frameName) const override;
     bool objectsTakeJoints() const override { return true; }
+    BackdropLayout backdropLayout() const override { return {1.5f, 2.3297f, false, false}; }
 };
 
 // Volume 4: lower gravity and slower time, teleports at both ends, check-point boxes, gravity
@@ -61,6 +67,7 @@ public:
     void aimCamera(Level& level, CameraAim& aim) const override;
     bool jumpsAgainstGravity() const override { return true; }
     bool enemiesSeeOnScreenOnly() const override { return true; }
+    BackdropLayout backdropLayout() const override { return {1.5f, 0.0f, true, false}; }
 
 protected:
     // The ball in the middle of the screen, and the view at its height.

@@ -111,7 +111,7 @@ void Conveer::update(float dt) {
 
     // A belt without rolls has no span to be near: the ball counts as far away.
     bool near = false;
-    if (!rolls.empty() && level->player && level->player->node && level->state == 0) {
+    if (!rolls.empty() && level->player && level->player->node && level->state == kLevelPlaying) {
         const float x = level->player->node->getPosition().x;
         const float from = rolls.front()->getPosition().x, to = rolls.back()->getPosition().x;
         const float lo = std::min(from, to), hi = std::max(from, to);

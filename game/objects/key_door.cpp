@@ -24,60 +24,24 @@ void hide(gx::GxNode* node) {
 
 }  // namespace
 
-std::vector<std::string> KeyDoor::keyNamesFor(int level, int i, const std::vector<int>& keyOrder) {
-    const std::string own = "key" + std::to_string(i);
-    if (level == 67 && i >= 2) {
-        const size_t at = static_cast<size_t>(i - 2);
-        return {at < keyOrder.size() ? "key" + std::to_string(keyOrder[at]) : own};
-    }
-    if (level == 68 && i == 1) return {"key1b"};
-    if (level == 68 && i >= 3) return {"key3"};
-    if (level == 70) return {"key0"};
-    if (level == 74 && i >= 2) return {"key21", "key22", "key23"};
-    return {own};
-}
-
-KeyDoor::Frames KeyDoor::framesFor(int level, int i) {
-    const int part = level == 67 && i >= 2 ? 2 : i;
-    const std::string n = std::to_string(part);
-    Frames f{"door" + n, "lock" + n, "key" + n};
-    if (level == 68 && i == 1) f.door = "door1Long";
-    if (level == 68 && i >= 3) f = {"door1", "lock1", "key1"};
-    if (level == 70) f = {"door0", "lock0", "key0"};
-    if (level == 74 && i == 1) f.door = "door1Middle";
-    if (level == 74 && i >= 2) f = {"door2", "lock2", "key2"};
-    return f;
-}
-
-float KeyDoor::lockOffsetFor(int level, int i) {
-    if ((level == 63 || level == 64) && i == 1) return -12;
-    if (level == 65 && i != 0) return -12;
-    if (level == 67 && (i == 1 || i == 2)) return -12;
-    if (level == 68 && i == 2) return -12;
-    if (level == 69 && i == 1) return -10;
-    if (level == 74 && i == 1) return 12;
-    return 0;
-}
-
 KeyDoor::KeyDoor(Level* owner, int index) : GameObject(owner), doorIndex(index) {
-    const int n = level->levelNumber;
     const std::string doorName = "door" + std::to_string(index);
-    keyNames = keyNamesFor(n, index, level->keyOrder);
-    const Frames frames = framesFor(n, index);
+    const KeyDoorParts parts = level->rules().keyDoor(index, level->keyOrder);
+    keyNames = parts.keys;
 
-    attachSprite(level->createSpriteWithBody(doorName, frames.door));
-    lock = level->makeSprite(frames.lock);
+    attachSprite(level->createSpriteWithBody(doorName, parts.door));
+    lock = level->makeSprite(parts.lock);
     if (lock && node) {
         lock->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
         const gx::GxSize size = node->getContentSize();
-        lock->setPosition(gx::GxPoint(size.width * 0.5f, size.height * 0.5f + lockOffsetFor(n, index)));
+        lock->setPosition(gx::GxPoint(size.width * 0.5f, size.height * 0.5f + parts.lockLift));
         lock->setRotation(-node->getRotation());
         node->addChild(lock);
     }
     if (auto* rgba = dynamic_cast<gx::GxRGBAProtocol*>(node)) rgba->setCascadeOpacityEnabled(true);
 
     for (const std::string& key : keyNames) {
-        rbBody* keyBody = level->createSpriteWithBody(key, frames.key);
+        rbBody* keyBody = level->createSpriteWithBody(key, parts.key);
         keyBodies.push_back(keyBody);
         keyNodes.push_back(static_cast<gx::GxNode*>(keyBody->GetUserData()));
     }

@@ -22,15 +22,6 @@ public:
     void open(bool silent);
     void onDoorFaded();
 
-    // The entries of a door's keys and its frames (door, lock, key) in a level.
-    static std::vector<std::string> keyNamesFor(int levelNumber, int doorIndex,
-                                                const std::vector<int>& keyOrder);
-    struct Frames {
-        std::string door, lock, key;
-    };
-    static Frames framesFor(int levelNumber, int doorIndex);
-    static float lockOffsetFor(int levelNumber, int doorIndex);
-
     gx::GxSprite* lock = nullptr;
     std::vector<std::string> keyNames;
     std::vector<gx::GxNode*> keyNodes;

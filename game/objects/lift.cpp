@@ -39,7 +39,7 @@ void Lift::update(float dt) {
     const gx::GxNode* ball = level->player ? level->player->node : nullptr;
     const bool near =
         ball && node && std::fabs(ball->getPosition().x - node->getPosition().x) < level->designWidth() / 2;
-    if (level->state != 0 || !near || std::fabs(s) <= 1.0f) {
+    if (level->state != kLevelPlaying || !near || std::fabs(s) <= 1.0f) {
         stopLoopSound();
     } else if (soundId == 0) {
         soundId = level->playSound("lift_loop", true);

@@ -47,7 +47,7 @@ void Trolley::update(float dt) {
     if (!motorFrozen) joint->SetMotorSpeed(v);
     const gx::GxNode* ball = level->player ? level->player->node : nullptr;
     const bool near = ball && std::fabs(ball->getPosition().x - x) < level->designWidth();
-    if (level->state != 0 || !near || std::fabs(v) <= 1.0f) {
+    if (level->state != kLevelPlaying || !near || std::fabs(v) <= 1.0f) {
         stopLoopSound();
     } else if (soundId == 0) {
         soundId = level->playSound("lift_loop", true);

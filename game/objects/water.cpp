@@ -15,39 +15,6 @@
 #include "physics/fixture.h"
 #include "physics/world.h"
 
-float Water::waveScale(int levelNumber, const std::string& name) {
-    switch (levelNumber) {
-        case 6:
-            return 1.05f;
-        case 9:
-            return 1.11865f;
-        case 11:
-            return 1.49f;
-        case 12:
-            return 1.1658f;
-        case 18:
-            return 1.03515f;
-        case 19:
-            return 1.2471f;
-        case 21:
-            return 1.25586f;
-        case 23:
-            return 1.3135f;
-        case 24:
-            return 1.27f;
-        case 25:
-            return 1.3857f;
-        case 26:
-            return 1.17334f;
-        case 28:
-            return name == "water2" ? 1.2314f : 1.0f;
-        case 29:
-            return 1.2051f;
-        default:
-            return 1.0f;
-    }
-}
-
 Water::Water(Level* owner, const std::string& name, float flowSpeed) : GameObject(owner) {
     attachSprite(level->createSpriteWithBodyNamed(name));
     if (!node) return;
@@ -56,7 +23,7 @@ Water::Water(Level* owner, const std::string& name, float flowSpeed) : GameObjec
     wavesName = name + "_" + std::to_string(level->levelNumber) + "_waves";
     Level::addAnimation(wavesName, name, "1-10, 9-2", false, true);
 
-    const float scale = waveScale(level->levelNumber, name);
+    const float scale = level->rules().waterWaveScale(level->levelNumber, name);
     const float content = gx::GxDirector::sharedDirector()->getContentScaleFactor();
     node->setScale(scale * content);
 

@@ -20,9 +20,6 @@ public:
 
     void update(float dt) override;
 
-    // The wave scale of an entry in a level (1 where the level has none of its own).
-    static float waveScale(int levelNumber, const std::string& name);
-
     rbBuoyancyController* controller = nullptr;
     bool firstFrame = true;
     gx::GxSprite* surfaceSprite = nullptr;

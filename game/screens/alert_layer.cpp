@@ -20,6 +20,7 @@
 #include "engine/scene/render/sprite_frame_cache.h"
 #include "engine/scene/render/texture2d.h"
 #include "game/core/cloud_bridge.h"
+#include "game/core/focus_tags.h"
 #include "game/core/game.h"
 #include "game/core/game_tables.h"
 #include "game/core/localization.h"
@@ -34,7 +35,7 @@ constexpr int kAgeTag = 9901;
 constexpr int kAgeLeftTag = 9902;
 constexpr int kAgeRightTag = 9903;
 constexpr int kStarTag = 9400;
-constexpr int kCloseTag = 9102;
+constexpr int kCloseTag = kFocusAlertClose;
 
 // The age picker's swipe, shared by every dialog.
 float g_swipeDistance = 0;
@@ -229,7 +230,7 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
         shirts->setScale(1.32f);
         content->addChild(shirts, -1);
         w = std::max(w, shirts->getContentSize().width + 100);
-        h += shirts->getContentSize().height - 90 * H / 768;
+        h += shirts->getContentSize().height - 90 * H / screens::kDesignHeight;
     }
 
     auto makeButton = [&](const char* key, const char* frame, void (AlertLayer::*handler)(gx::GxObject*),
@@ -250,7 +251,7 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
     };
     float greenWidth = 0, greyWidth = 0;
     if (texts.green) {
-        greenButton = makeButton(texts.green, "greenBut", &AlertLayer::onGreen, 9202);
+        greenButton = makeButton(texts.green, "greenBut", &AlertLayer::onGreen, kFocusAlertGreen);
         const gx::GxSize size = greenButton->getContentSize();
         greenWidth = size.width + 70;
         w = std::max(size.width + 100, w);
@@ -258,7 +259,7 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
         greenButton->setPosition(gx::GxPoint(0, size.height / 2 - h - 15));
     }
     if (texts.grey) {
-        greyButton = makeButton(texts.grey, "greyBut", &AlertLayer::onGrey, 9201);
+        greyButton = makeButton(texts.grey, "greyBut", &AlertLayer::onGrey, kFocusAlertGrey);
         const gx::GxSize size = greyButton->getContentSize();
         greyWidth = size.width + 70;
         w = std::max(size.width + 100, w);
@@ -285,13 +286,13 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
         twitter->setTarget(this, gx::gxMenuSelector(&AlertLayer::onTwitter));
         twitter->setPosition(gx::GxPoint(-75, -h));
         twitter->setScale(1.25f);
-        twitter->setTag(9201);
+        twitter->setTag(kFocusAlertGrey);
         menu->addChild(twitter);
         gx::GxMenuItemSprite* facebook = game->createMenuButton("facebook");
         facebook->setTarget(this, gx::gxMenuSelector(&AlertLayer::onFacebook));
         facebook->setPosition(gx::GxPoint(75, -h));
         facebook->setScale(1.25f);
-        facebook->setTag(9202);
+        facebook->setTag(kFocusAlertGreen);
         menu->addChild(facebook);
     }
 
@@ -362,7 +363,7 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
     setTouchMode(gx::kGxTouchesOneByOne);
     setTouchPriority(-1000);
     setTouchEnabled(true);
-    savedFocus = game->focusTag < 9000 ? game->focusTag : 0;
+    savedFocus = game->focusTag < kFocusAlerts ? game->focusTag : 0;
     gx::GxLog("save ex focus = %d", savedFocus);
     game->setDefaultFocus(kScreenAlert, this);
     if (kind == kAlertAgeQuestion) scheduleUpdate();

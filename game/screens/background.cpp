@@ -133,11 +133,6 @@ void trimBands(gx::GxSprite* sprite) {
     if (bottomBand > 0) band(h - bottomBand, h - 1, rowY(static_cast<float>(h - bottomBand)), bottom);
 }
 
-struct Factors {
-    float back1, back2;
-};
-const Factors kFactors[] = {{1.1577f, 1.7448f}, {1.8282f, 1.488f}, {1.5f, 2.3297f}, {1.5f, 0.0f}};
-
 }  // namespace
 
 Background::Background(Level* owner) : level(owner), volume(owner->volume) {
@@ -150,29 +145,30 @@ Background::Background(Level* owner) : level(owner), volume(owner->volume) {
     const gx::GxSize size = gx::GxDirector::sharedDirector()->getWinSize();
     const float W = size.width, H = size.height;
     const float s = gx::GxDirector::sharedDirector()->getContentScaleFactor();
-    const Factors& f = kFactors[(volume >= 1 && volume <= 4 ? volume : 1) - 1];
     const LevelRules& rules = level->rules();
+    const BackdropLayout layout = rules.backdropLayout();
+    nearTwice = layout.nearTwice;
     const bool centred = rules.backdropCentred();
     back1 = level->makeSprite("back1");
     if (back1) {
-        back1->setScale(s * f.back1);
-        back1->setAnchorPoint(gx::GxPoint(centred ? 0.5f : 0.0f, volume == 4 ? 0.5f : 1.0f));
-        back1->setPosition(gx::GxPoint(centred ? W / 2 : 0, volume == 4 ? H / 2 : H));
+        back1->setScale(s * layout.farScale);
+        back1->setAnchorPoint(gx::GxPoint(centred ? 0.5f : 0.0f, layout.farAtMiddle ? 0.5f : 1.0f));
+        back1->setPosition(gx::GxPoint(centred ? W / 2 : 0, layout.farAtMiddle ? H / 2 : H));
         trimBands(back1);
         if (rules.backdropLowered() && H / 2 + 27.2f <= back1->boundingBox().size.height / 2) {
             back1->setPosition(gx::GxPoint(back1->getPosition().x, H / 2 - 27.2f));
         }
         addChild(back1);
     }
-    if (volume != 4) {
+    if (layout.nearScale > 0) {
         back2 = level->makeSprite("back2");
         if (back2) {
-            back2->setScale(s * f.back2);
+            back2->setScale(s * layout.nearScale);
             back2->setAnchorPoint(gx::GxPoint(0, 0));
             back2->setPosition(gx::GxPoint(0, H - 768));
             trimBands(back2);
             addChild(back2);
-            if (volume == 2) {
+            if (nearTwice) {
                 if (gx::GxSprite* copy = level->makeSprite("back2")) {
                     copy->setAnchorPoint(gx::GxPoint(0, 0));
                     copy->setPosition(gx::GxPoint(back2->getContentSize().width - 2, 0));
@@ -193,7 +189,7 @@ void Background::update(float) {
     const float p = level->cameraProgress;
     if (back1) back1->setPositionX(-p * (back1->boundingBox().size.width - W));
     if (back2) {
-        const float k = volume == 2 ? 2.0f : 1.0f;
+        const float k = nearTwice ? 2.0f : 1.0f;
         back2->setPositionX(-p * (k * back2->boundingBox().size.width - W));
     }
 }

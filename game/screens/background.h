@@ -19,4 +19,6 @@ public:
     int volume = 1;
     gx::GxSprite* back1 = nullptr;
     gx::GxSprite* back2 = nullptr;
+    // The front sprite is drawn twice side by side and pans over both.
+    bool nearTwice = false;
 };

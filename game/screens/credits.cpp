@@ -11,6 +11,7 @@
 #include "engine/scene/render/texture2d.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_flip.h"
+#include "game/core/focus_tags.h"
 #include "game/core/game.h"
 #include "game/core/game_tables.h"
 #include "game/core/localization.h"
@@ -41,7 +42,7 @@ Credits::Credits() {
     Game* game = Game::sharedGame();
     const float W = s.W, H = s.H;
 
-    screens::addReturnMenu(this, gx::gxMenuSelector(&Credits::onReturn), 7101);
+    screens::addReturnMenu(this, gx::gxMenuSelector(&Credits::onReturn), kFocusCreditsReturn);
 
     gx::GxTexture2D::setDefaultAlphaPixelFormat(gx::kGxTexturePixelFormat_RGBA4444);
     content = gx::GxLayer::create();

@@ -23,11 +23,18 @@
 #include "engine/scene/render/texture2d.h"
 #include "engine/scene/transition_flip.h"
 #include "game/core/controller_bridge.h"
+#include "game/core/focus_tags.h"
 #include "game/core/game.h"
 #include "game/core/localization.h"
 #include "game/objects/player.h"
+#include "game/screens/screen_kit.h"
 
 namespace {
+
+// Tags of the HUD's pieces on its layer; the ball's three hearts are tagged 0 to 2.
+constexpr int kBossHeartTag = 700;       // + heart 0 to 5
+constexpr int kBossHeartFrameTag = 900;  // + heart 0 to 5
+constexpr int kMedalIconTag = 500;       // + medal 1 to 3
 
 float bossHealth(Level* level) {
     auto* boss = dynamic_cast<LiveObject*>(level->boss);
@@ -43,11 +50,11 @@ void placeItem(gx::GxNode* item, float x, float y) {
 InGameMenu::InGameMenu(Level* owner) : level(owner) {
     gx::GxLayer::init();
     autorelease();
-    setTag(10);
+    setTag(kTag);
     Game* game = Game::sharedGame();
     const gx::GxSize size = gx::GxDirector::sharedDirector()->getWinSize();
     const float W = size.width, H = size.height;
-    const float m = game->hasNotch ? 0.02f : 0.0f;
+    const float m = game->hasNotch ? screens::kNotchMargin : 0.0f;
     const bool timeAttack = level->session().mode == kModeTimeAttack;
 
     hudLayer = gx::GxLayer::create();
@@ -75,12 +82,12 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
             const gx::GxPoint at(W / 2 - 47 * (j - 2.5f), H - 35 - m * H);
             if (gx::GxSprite* frame = level->makeSprite("blackHeart_0002")) {
                 frame->setPosition(at);
-                hudLayer->addChild(frame, 0, 900 + j);
+                hudLayer->addChild(frame, 0, kBossHeartFrameTag + j);
             }
             if (10.0f * j < b) {
                 if (gx::GxSprite* full = level->makeSprite("blackHeart_0001")) {
                     full->setPosition(at);
-                    hudLayer->addChild(full, 0, 700 + j);
+                    hudLayer->addChild(full, 0, kBossHeartTag + j);
                 }
             }
         }
@@ -137,8 +144,8 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
         item->setTag(tag);
         return item;
     };
-    resumeButton = panelButton("resume", W / 2 + 150, 4104, &InGameMenu::onResume);
-    resetButton = panelButton("reset", W / 2 - 50, 4102, &InGameMenu::onRestart);
+    resumeButton = panelButton("resume", W / 2 + 150, kFocusPauseResume, &InGameMenu::onResume);
+    resetButton = panelButton("reset", W / 2 - 50, kFocusPauseRestart, &InGameMenu::onRestart);
     soundToggle = gx::GxMenuItemToggle::create();
     soundToggle->setTarget(this, gx::gxMenuSelector(&InGameMenu::onSound));
     if (gx::GxMenuItemSprite* off = game->createMenuButton("soundOff")) soundToggle->addSubItem(off);
@@ -148,8 +155,8 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
                                                                                                        : 0);
     placeItem(soundToggle, W / 2 + 50, H / 2);
     soundToggle->setScale(0.8f);
-    soundToggle->setTag(4103);
-    exitButton = panelButton("exit", W / 2 - 150, 4101, &InGameMenu::onExit);
+    soundToggle->setTag(kFocusPauseSound);
+    exitButton = panelButton("exit", W / 2 - 150, kFocusPauseExit, &InGameMenu::onExit);
 
     pauseMenu = gx::GxMenu::create();
     for (gx::GxMenuItem* item :
@@ -280,7 +287,7 @@ void InGameMenu::setTouchControlsHidden(bool hidden) {
 }
 
 void InGameMenu::onPause(gx::GxObject*) {
-    if (level->state != 0) return;
+    if (level->state != kLevelPlaying) return;
     Game* game = Game::sharedGame();
     game->setDefaultFocus(kScreenLevel, this);
     game->pauseGame();
@@ -293,7 +300,7 @@ void InGameMenu::onResume(gx::GxObject*) {
 }
 
 void InGameMenu::onRestart(gx::GxObject*) {
-    level->state = 2;
+    level->state = kLevelLost;
     gx::GxDirector::sharedDirector()->resume();
     gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();
     audio->resumeBackgroundMusic();
@@ -358,12 +365,13 @@ void InGameMenu::updateHealthBar(bool animated) {
     if (!level->isBossLevel) return;
     const float b = bossHealth(level);
     for (int j = 0; j < 6; ++j) {
-        gx::GxNode* heart = hudLayer->getChildByTag(700 + j);
+        gx::GxNode* heart = hudLayer->getChildByTag(kBossHeartTag + j);
         if (heart && 10.0f * j >= b) removeNode(heart, animated);
     }
     if (b <= 0 && level->rules().bossHeartFramesGo()) {
         for (int j = 0; j < 6; ++j) {
-            if (gx::GxNode* frame = hudLayer->getChildByTag(900 + j)) removeNode(frame, animated);
+            if (gx::GxNode* frame = hudLayer->getChildByTag(kBossHeartFrameTag + j))
+                removeNode(frame, animated);
         }
     }
 }
@@ -415,7 +423,7 @@ gx::GxSprite* InGameMenu::medalIcon(int medal) const {
     if (!gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name)) return nullptr;
     gx::GxSprite* icon = gx::GxSprite::createWithSpriteFrameName(name);
     const gx::GxSize size = gx::GxDirector::sharedDirector()->getWinSize();
-    const float m = Game::sharedGame()->hasNotch ? 0.02f : 0.0f;
+    const float m = Game::sharedGame()->hasNotch ? screens::kNotchMargin : 0.0f;
     icon->setPosition(gx::GxPoint(size.width - (timeAttack ? 240 : 215) - m * size.width,
                                   size.height - 35 - m * size.height));
     return icon;
@@ -423,16 +431,16 @@ gx::GxSprite* InGameMenu::medalIcon(int medal) const {
 
 void InGameMenu::updateMedalIcon() {
     const int k = currentMedal();
-    if (k > 0 && hudLayer->getChildByTag(500 + k)) return;
+    if (k > 0 && hudLayer->getChildByTag(kMedalIconTag + k)) return;
     if (k == 0) {
-        gx::GxNode* first = hudLayer->getChildByTag(501);
+        gx::GxNode* first = hudLayer->getChildByTag(kMedalIconTag + 1);
         if (!first || first->numberOfRunningActions() > 0) return;
     }
     const bool timeAttack = level->session().mode == kModeTimeAttack;
     int p = timeAttack ? 3 : 0;
-    for (int tag = 501; tag <= 503; ++tag) {
+    for (int tag = kMedalIconTag + 1; tag <= kMedalIconTag + 3; ++tag) {
         if (gx::GxNode* icon = hudLayer->getChildByTag(tag)) {
-            p = tag - 500;
+            p = tag - kMedalIconTag;
             icon->setTag(-1);
             icon->runAction(gx::GxSequence::create(gx::GxFadeOut::create(0.25f),
                                                    gx::GxRemoveSelf::create(true), nullptr));
@@ -441,7 +449,7 @@ void InGameMenu::updateMedalIcon() {
     if (k > 0) {
         if (gx::GxSprite* icon = medalIcon(k)) {
             icon->setOpacity(0);
-            hudLayer->addChild(icon, 0, 500 + k);
+            hudLayer->addChild(icon, 0, kMedalIconTag + k);
             icon->runAction(gx::GxFadeIn::create(0.25f));
         }
     }

@@ -20,6 +20,9 @@ class GxLabelTTF;
 
 class InGameMenu : public gx::GxLayer, public LevelOverlay {
 public:
+    // Its tag in the level scene.
+    static constexpr int kTag = 10;
+
     explicit InGameMenu(Level* level);
 
     void update(float dt) override;

@@ -17,6 +17,7 @@
 #include "engine/scene/transition_slide_in.h"
 #include "game/core/app_delegate.h"
 #include "game/core/cloud_bridge.h"
+#include "game/core/focus_tags.h"
 #include "game/core/game.h"
 #include "game/core/video_player.h"
 #include "game/screens/screen_kit.h"
@@ -58,18 +59,21 @@ MainMenu::MainMenu() {
 
     label = screens::frameSprite("label");
     label->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
-    label->setPosition(gx::GxPoint(W / 2, from == kScreenOptions ? H + H * -145 / 768 : H + H * 80 / 768));
+    label->setPosition(gx::GxPoint(W / 2, from == kScreenOptions ? H + H * -145 / screens::kDesignHeight
+                                                                 : H + H * 80 / screens::kDesignHeight));
     addChild(label);
 
     red = screens::frameSprite("red");
     red->setAnchorPoint(gx::GxPoint(0, -1));
-    red->setPosition(gx::GxPoint(-H * 115 / 768, -red->getContentSize().height - H * 80 / 768));
+    red->setPosition(gx::GxPoint(-H * 115 / screens::kDesignHeight,
+                                 -red->getContentSize().height - H * 80 / screens::kDesignHeight));
     red->setRotation(-30);
     addChild(red);
 
     black = screens::frameSprite("black");
     black->setAnchorPoint(gx::GxPoint(1, -1));
-    black->setPosition(gx::GxPoint(W + H * 85 / 768, -black->getContentSize().height - H * 70 / 768));
+    black->setPosition(gx::GxPoint(W + H * 85 / screens::kDesignHeight,
+                                   -black->getContentSize().height - H * 70 / screens::kDesignHeight));
     black->setRotation(30);
     addChild(black);
 
@@ -78,10 +82,11 @@ MainMenu::MainMenu() {
     black->runAction(static_cast<gx::GxAction*>(swing->copy()->autorelease()));
 
     if (from != kScreenOptions) {
-        label->runAction(gx::GxSequence::create(
-            gx::GxDelayTime::create(0),
-            gx::GxEaseBounceOut::create(gx::GxMoveTo::create(1.25f, gx::GxPoint(W / 2, H - H * 145 / 768))),
-            nullptr));
+        label->runAction(
+            gx::GxSequence::create(gx::GxDelayTime::create(0),
+                                   gx::GxEaseBounceOut::create(gx::GxMoveTo::create(
+                                       1.25f, gx::GxPoint(W / 2, H - H * 145 / screens::kDesignHeight))),
+                                   nullptr));
     }
 
     auto button = [&](const char* name, void (MainMenu::*handler)(gx::GxObject*), int tag) {
@@ -90,19 +95,19 @@ MainMenu::MainMenu() {
         item->setTag(tag);
         return item;
     };
-    gx::GxMenuItemSprite* play = button("play", &MainMenu::onPlay, 1202);
-    timeButton = button("time", &MainMenu::onTime, 1203);
-    gx::GxMenuItemSprite* more = button("more", &MainMenu::onMore, 1301);
-    gx::GxMenuItemSprite* mask = button("mask", &MainMenu::onMask, 1201);
-    gx::GxMenuItemSprite* options = button("options", &MainMenu::onOptions, 1302);
-    gx::GxMenuItemSprite* twitter = button("twetter", &MainMenu::onTwitter, 1303);
-    gx::GxMenuItemSprite* facebook = button("facebook", &MainMenu::onFacebook, 1304);
+    gx::GxMenuItemSprite* play = button("play", &MainMenu::onPlay, kFocusMainPlay);
+    timeButton = button("time", &MainMenu::onTime, kFocusMainTimeAttack);
+    gx::GxMenuItemSprite* more = button("more", &MainMenu::onMore, kFocusMainMore);
+    gx::GxMenuItemSprite* mask = button("mask", &MainMenu::onMask, kFocusMainSkins);
+    gx::GxMenuItemSprite* options = button("options", &MainMenu::onOptions, kFocusMainOptions);
+    gx::GxMenuItemSprite* twitter = button("twetter", &MainMenu::onTwitter, kFocusMainTwitter);
+    gx::GxMenuItemSprite* facebook = button("facebook", &MainMenu::onFacebook, kFocusMainFacebook);
 
     Game::resizeMenuItem(play, 1.2f, 1.2f);
-    play->setPosition(gx::GxPoint(W / 2, H / 2 - H * 40 / 768));
+    play->setPosition(gx::GxPoint(W / 2, H / 2 - H * 40 / screens::kDesignHeight));
     const float d = 0.15f * W;
     mask->setPosition(gx::GxPoint(play->getPositionX() - d, play->getPositionY()));
-    const float rowY = game->hasNotch ? H * 100 / 768 : H * 60 / 768;
+    const float rowY = game->hasNotch ? H * 100 / screens::kDesignHeight : H * 60 / screens::kDesignHeight;
     more->setPosition(gx::GxPoint(W / 2 - 0.15f * W, rowY));
     options->setPosition(gx::GxPoint(W / 2 - 0.05f * W, rowY));
     twitter->setPosition(gx::GxPoint(W / 2 + 0.05f * W, rowY));
@@ -190,8 +195,8 @@ void MainMenu::start() {
     swingOut();
     const screens::ScreenSize s = screens::screenSize();
     label->stopAllActions();
-    label->runAction(
-        gx::GxEaseBackIn::create(gx::GxMoveTo::create(1.0f, gx::GxPoint(s.W / 2, s.H + s.H * 80 / 768))));
+    label->runAction(gx::GxEaseBackIn::create(
+        gx::GxMoveTo::create(1.0f, gx::GxPoint(s.W / 2, s.H + s.H * 80 / screens::kDesignHeight))));
     menu->setEnabled(false);
     menu->runAction(gx::GxFadeOut::create(0.4f));
     runAction(gx::GxSequence::create(gx::GxDelayTime::create(1.15f),

@@ -13,6 +13,7 @@
 #include "engine/scene/transition_flip.h"
 #include "engine/scene/transition_slide_in.h"
 #include "game/core/cloud_bridge.h"
+#include "game/core/focus_tags.h"
 #include "game/core/game.h"
 #include "game/core/localization.h"
 #include "game/screens/screen_kit.h"
@@ -57,11 +58,13 @@ Options::Options() {
     Game* game = Game::sharedGame();
     const float W = s.W, H = s.H, m = s.m;
 
-    gx::GxMenu* buttons = screens::addReturnMenu(this, gx::gxMenuSelector(&Options::onReturn), 2701);
+    gx::GxMenu* buttons =
+        screens::addReturnMenu(this, gx::gxMenuSelector(&Options::onReturn), kFocusOptionsReturn);
     gx::GxMenuItemSprite* privacy = game->createMenuButton("privacy");
     privacy->setTarget(this, gx::gxMenuSelector(&Options::onPrivacy));
-    privacy->setPosition(gx::GxPoint(W - (m * W + 60) * H / 768, (m * H + 60) * H / 768));
-    privacy->setTag(2702);
+    privacy->setPosition(gx::GxPoint(W - (m * W + 60) * H / screens::kDesignHeight,
+                                     (m * H + 60) * H / screens::kDesignHeight));
+    privacy->setTag(kFocusOptionsPrivacy);
     Game::resizeMenuItem(privacy, 1.5f, 1.5f);
     buttons->addChild(privacy);
 
@@ -82,20 +85,25 @@ Options::Options() {
          "MUSIC",
          audio->getBackgroundMusicVolume() > 0,
          &Options::onMusic,
-         2101},
+         kFocusOptionsMusic},
         {&soundToggle,
          {text("OFF"), text("ON")},
          "SOUND",
          audio->getEffectsVolume() > 0,
          &Options::onSound,
-         2201},
+         kFocusOptionsSound},
         {&controlsToggle,
          {text("STANDART"), text("INVERTED")},
          "CONTROLS",
          game->invertedControl,
          &Options::onControls,
-         2301},
-        {&languageToggle, {text("LANG_NAME")}, "LANGUAGE", false, &Options::onLanguage, 2401},
+         kFocusOptionsControls},
+        {&languageToggle,
+         {text("LANG_NAME")},
+         "LANGUAGE",
+         false,
+         &Options::onLanguage,
+         kFocusOptionsLanguage},
     };
     const bool rtl = game->isArabic();
     int k = 1;
@@ -130,8 +138,8 @@ Options::Options() {
         item->setTag(tag);
         return item;
     };
-    gx::GxMenuItemLabel* progress = entry("PROGRESS", 5, &Options::onProgress, 2501);
-    gx::GxMenuItemLabel* about = entry("ABOUT", 6, &Options::onAbout, 2601);
+    gx::GxMenuItemLabel* progress = entry("PROGRESS", 5, &Options::onProgress, kFocusOptionsProgress);
+    gx::GxMenuItemLabel* about = entry("ABOUT", 6, &Options::onAbout, kFocusOptionsAbout);
 
     gx::GxMenu* menu = gx::GxMenu::create(musicToggle, soundToggle, languageToggle, controlsToggle, progress,
                                           about, nullptr);

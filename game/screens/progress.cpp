@@ -7,6 +7,7 @@
 #include "engine/scene/render/texture2d.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_flip.h"
+#include "game/core/focus_tags.h"
 #include "game/core/game.h"
 #include "game/screens/screen_kit.h"
 
@@ -24,7 +25,7 @@ Progress::Progress() {
     Game* game = Game::sharedGame();
     const float W = s.W, H = s.H;
 
-    screens::addReturnMenu(this, gx::gxMenuSelector(&Progress::onReturn), 6501);
+    screens::addReturnMenu(this, gx::gxMenuSelector(&Progress::onReturn), kFocusProgressReturn);
 
     gx::GxTexture2D::setDefaultAlphaPixelFormat(gx::kGxTexturePixelFormat_RGBA4444);
     const float B = H / 7;
@@ -35,11 +36,11 @@ Progress::Progress() {
         item->setTag(tag);
         return item;
     };
-    gx::GxMenuItemLabel* reset = entry("RESET", &Progress::onReset, 6101);
+    gx::GxMenuItemLabel* reset = entry("RESET", &Progress::onReset, kFocusProgressReset);
     reset->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
     reset->setPosition(gx::GxPoint(W / 2, H - 2 * B));
 
-    cloudItem = entry(game->isCloudSyncOn() ? "ON" : "OFF", &Progress::onCloud, 6201);
+    cloudItem = entry(game->isCloudSyncOn() ? "ON" : "OFF", &Progress::onCloud, kFocusProgressCloud);
     cloudItem->setAnchorPoint(gx::GxPoint(0, 0.5f));
     cloudItem->setPosition(gx::GxPoint(W / 2 + 50, H - 3 * B));
     cloudItem->setEnabled(game->isCloudAvailable());
@@ -52,7 +53,7 @@ Progress::Progress() {
         addChild(caption);
     }
 
-    gx::GxMenuItemLabel* age = entry("OPTIONS_AGE_BUTTON", &Progress::onAge, 6401);
+    gx::GxMenuItemLabel* age = entry("OPTIONS_AGE_BUTTON", &Progress::onAge, kFocusProgressAge);
     age->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
     age->setPosition(gx::GxPoint(W / 2, H - 5 * B));
 

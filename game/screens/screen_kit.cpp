@@ -18,7 +18,7 @@ namespace screens {
 
 ScreenSize screenSize() {
     const gx::GxSize size = gx::GxDirector::sharedDirector()->getWinSize();
-    return {size.width, size.height, Game::sharedGame()->hasNotch ? 0.02f : 0.0f};
+    return {size.width, size.height, Game::sharedGame()->hasNotch ? kNotchMargin : 0.0f};
 }
 
 void loadMenuSheets() {
@@ -49,7 +49,8 @@ gx::GxMenuItemSprite* makeReturnButton(gx::GxObject* target, void (gx::GxObject:
     gx::GxMenuItemSprite* item = Game::sharedGame()->createMenuButton("return");
     if (!item) return nullptr;
     item->setTarget(target, handler);
-    item->setPosition(gx::GxPoint((s.m * s.W + 60) * s.H / 768, (s.m * s.H + 60) * s.H / 768));
+    item->setPosition(
+        gx::GxPoint((s.m * s.W + 60) * s.H / kDesignHeight, (s.m * s.H + 60) * s.H / kDesignHeight));
     item->setTag(tag);
     Game::resizeMenuItem(item, 1.5f, 1.5f);
     return item;

@@ -17,7 +17,17 @@ class GxSprite;
 
 namespace screens {
 
-// W and H (design points) and the edge margin factor m (0.02 with a notch, else 0).
+// The design size every layout number of the screens is given for; a screen of another size
+// scales those numbers by its own width or height over these.
+constexpr float kDesignWidth = 1024.0f;
+constexpr float kDesignHeight = 768.0f;
+// The edge margin, as a fraction of the screen's size, that keeps items clear of a notch.
+constexpr float kNotchMargin = 0.02f;
+// A grid of buttons (levels, ball skins) steps this fraction of its cell's size from one button
+// to the next.
+constexpr float kGridStep = 0.875f;
+
+// W and H (design points) and the edge margin factor m (kNotchMargin with a notch, else 0).
 struct ScreenSize {
     float W;
     float H;

@@ -23,10 +23,12 @@
 #include "engine/scene/render/texture_cache.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_flip.h"
+#include "game/core/focus_tags.h"
 #include "game/core/game.h"
 #include "game/core/game_kit_bridge.h"
 #include "game/core/localization.h"
 #include "game/core/video_player.h"
+#include "game/level/level_rules.h"
 #include "game/screens/screen_kit.h"
 
 namespace {
@@ -97,7 +99,7 @@ SelectLevel::SelectLevel(int volume) {
         titleBitmapLabel = gx::GxLabelBMFont::create(volumeTitle(v).c_str(), "titles.fnt");
         if (titleBitmapLabel) {
             titleBitmapLabel->setAnchorPoint(gx::GxPoint(0.5f, 0.55f));
-            titleBitmapLabel->setPosition(gx::GxPoint(W / 2, H - 90 * H / 768));
+            titleBitmapLabel->setPosition(gx::GxPoint(W / 2, H - 90 * H / screens::kDesignHeight));
             addChild(titleBitmapLabel);
         }
     } else {
@@ -105,7 +107,7 @@ SelectLevel::SelectLevel(int volume) {
         if (titleLabel) {
             titleLabel->setFontFillColor(titlePage <= 1 ? gx::gxColor3B{204, 51, 51}
                                                         : gx::gxColor3B{255, 255, 255});
-            titleLabel->setPosition(gx::GxPoint(W / 2, H - 90 * H / 768));
+            titleLabel->setPosition(gx::GxPoint(W / 2, H - 90 * H / screens::kDesignHeight));
             addChild(titleLabel);
         }
     }
@@ -117,13 +119,13 @@ SelectLevel::SelectLevel(int volume) {
     bottomMenu->setAnchorPoint(gx::GxPoint(0, 0));
     bottomMenu->setPosition(gx::GxPoint(0, 0));
     if (gx::GxMenuItemSprite* ret =
-            screens::makeReturnButton(this, gx::gxMenuSelector(&SelectLevel::onReturn), 3201))
+            screens::makeReturnButton(this, gx::gxMenuSelector(&SelectLevel::onReturn), kFocusSelectReturn))
         bottomMenu->addChild(ret);
     addChild(bottomMenu);
 
     pageIndicator = gx::GxSprite::create();
     pageIndicator->setAnchorPoint(gx::GxPoint(0, 0));
-    pageIndicator->setPosition(gx::GxPoint(W / 2, 55 * H / 768));
+    pageIndicator->setPosition(gx::GxPoint(W / 2, 55 * H / screens::kDesignHeight));
     for (int i = 0; i < kPages; ++i)
         decor(pageIndicator, "tee0", gx::GxPoint(0.5f, 0.5f), gx::GxPoint(-120.0f + 60 * i, 0));
     pageMarker = decor(pageIndicator, "tee1", gx::GxPoint(0.5f, 0.5f), gx::GxPoint((v - 3) * 60.0f, 0));
@@ -131,16 +133,16 @@ SelectLevel::SelectLevel(int volume) {
 
     leftArrow = game->createMenuButton("arrow");
     leftArrow->setTarget(this, gx::gxMenuSelector(&SelectLevel::onLeftArrow));
-    leftArrow->setPosition(gx::GxPoint(75 * W / 1024, H / 2));
+    leftArrow->setPosition(gx::GxPoint(75 * W / screens::kDesignWidth, H / 2));
     leftArrow->setScaleX(-1);
     Game::resizeMenuItem(leftArrow, 2.5f, 1.5f);
-    leftArrow->setTag(3101);
+    leftArrow->setTag(kFocusSelectLeft);
     bottomMenu->addChild(leftArrow);
     rightArrow = game->createMenuButton("arrow");
     rightArrow->setTarget(this, gx::gxMenuSelector(&SelectLevel::onRightArrow));
-    rightArrow->setPosition(gx::GxPoint(W - 75 * W / 1024, H / 2));
+    rightArrow->setPosition(gx::GxPoint(W - 75 * W / screens::kDesignWidth, H / 2));
     Game::resizeMenuItem(rightArrow, 2.5f, 1.5f);
-    rightArrow->setTag(3102);
+    rightArrow->setTag(kFocusSelectRight);
     bottomMenu->addChild(rightArrow);
 
     pagesLayer->setContentSize(gx::GxSize(kPages * W, H));
@@ -159,8 +161,9 @@ SelectLevel::SelectLevel(int volume) {
     auto* cup =
         gx::GxMenuItemSprite::create(cupNormal, cupSelected, this, gx::gxMenuSelector(&SelectLevel::onCup));
     cup->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
-    cup->setPosition(gx::GxPoint(W - (m * W + 70) * H / 768, (m * H + 115) * H / 768));
-    cup->setTag(3202);
+    cup->setPosition(gx::GxPoint(W - (m * W + 70) * H / screens::kDesignHeight,
+                                 (m * H + 115) * H / screens::kDesignHeight));
+    cup->setTag(kFocusSelectCup);
     bottomMenu->addChild(cup);
 
     int focusPage = v - 1;
@@ -193,7 +196,8 @@ void SelectLevel::buildBackdrop(int v) {
     space = decor(this, "space", gx::GxPoint(0.5f, 0.5f), gx::GxPoint(W / 2, H / 2));
     space->setScaleX(W / std::max(1.0f, space->getContentSize().width));
     space->setVisible(false);
-    moon = decor(this, "moon", gx::GxPoint(0.5f, 0.5f), gx::GxPoint(W / 2, H / 2 - 25 * H / 768));
+    moon = decor(this, "moon", gx::GxPoint(0.5f, 0.5f),
+                 gx::GxPoint(W / 2, H / 2 - 25 * H / screens::kDesignHeight));
     moon->setScale(0);
     moon->setOpacity(0);
     factory = decor(this, "factory", gx::GxPoint(0.5f, 1), gx::GxPoint(W / 2, 0));
@@ -219,7 +223,7 @@ void SelectLevel::buildBackdrop(int v) {
         else if (i == 5)
             decorHome[i] = gx::GxPoint(W / 2, -box.height);
         else
-            decorHome[i] = gx::GxPoint(W - 150 * W / 1024, -box.height);
+            decorHome[i] = gx::GxPoint(W - 150 * W / screens::kDesignWidth, -box.height);
         sprite->setPosition(decorHome[i]);
     }
     for (gx::GxSprite* sprite : {treeL1, treeL2, treeR1, grass, bush, treeL0, treeR0}) addChild(sprite);
@@ -290,10 +294,11 @@ void SelectLevel::buildPage(int p, bool grow) {
             label->setScale(aspect > 1.7777778f ? 1.7777778f / aspect : 1.0f);
             item->addChild(label, 200);
         }
-        const float x = (W / 5.5f) * (1 + 0.875f * (i % 5));
-        const float y = H - 25 * H / 768 - H / 3.75f - 0.875f * (H / 3.75f) * (i / 5);
+        const float x = (W / 5.5f) * (1 + screens::kGridStep * (i % 5));
+        const float y =
+            H - 25 * H / screens::kDesignHeight - H / 3.75f - screens::kGridStep * (H / 3.75f) * (i / 5);
         item->setPosition(gx::GxPoint(x, y));
-        item->setTag(3000 + i);
+        item->setTag(kFocusLevelButtons + i);
         item->setEnabled(true);
         if (grow) {
             item->setScale(0);
@@ -345,7 +350,7 @@ void SelectLevel::applyBackdrop(float f) {
     const float wL2 = treeL2->boundingBox().size.width, wR0 = treeR0->boundingBox().size.width;
     const float wR1 = treeR1->boundingBox().size.width;
     const float hG = grass->boundingBox().size.height, hB = bush->boundingBox().size.height;
-    const float extra = 75 * W / 1024;
+    const float extra = 75 * W / screens::kDesignWidth;
     if (f >= 0 && f <= 1) {
         offset[0] = f * wL0, offset[1] = f * wL1, offset[2] = f * (wL2 + extra);
         offset[3] = -f * wR0, offset[4] = -f * wR1, offset[5] = f * hG, offset[6] = f * hB;
@@ -362,7 +367,7 @@ void SelectLevel::applyBackdrop(float f) {
         grey(treeL2, u + 0.35f * t);
         grey(treeR1, u + 0.35f * t);
         grey(back, u + 0.45f * t);
-        factory->setPosition(gx::GxPoint(W / 2, (H - 160 * H / 768) * t));
+        factory->setPosition(gx::GxPoint(W / 2, (H - 160 * H / screens::kDesignHeight) * t));
         if (glowLayer) glowLayer->setOpacity(static_cast<uint8_t>(25.5f * t));
         if (caveLayer) caveLayer->setOpacity(0);
         space->setVisible(false);
@@ -372,7 +377,7 @@ void SelectLevel::applyBackdrop(float f) {
         offset[2] = wL2 + extra - 120 * (1.5f * f - 2);
         offset[3] = -wR0 + 100 * sh, offset[4] = -wR1 + 75 * (3 * f - 5);
         offset[5] = hG - 100 * (2 * f - 3.5f), offset[6] = hB - 100 * sh;
-        factory->setPosition(gx::GxPoint(W / 2, (H - 160 * H / 768) * (3 - f)));
+        factory->setPosition(gx::GxPoint(W / 2, (H - 160 * H / screens::kDesignHeight) * (3 - f)));
         glowLayer->setColor(gx::gxColor3B{255, 170, 0});
         glowLayer->setOpacity(static_cast<uint8_t>((3 - f) * 25.5f));
         space->setVisible(true);
@@ -421,7 +426,7 @@ void SelectLevel::updateArrows(float f) {
         leftArrow->setOpacity(static_cast<uint8_t>(255 - 255 * d / 0.05f));
     if (f == 0) {
         leftArrow->setEnabled(false);
-        if (game->focusTag == 3101) game->setFocus(3201);
+        if (game->focusTag == kFocusSelectLeft) game->setFocus(kFocusSelectReturn);
     }
     if (f >= 1) {
         leftArrow->setEnabled(true);
@@ -432,7 +437,7 @@ void SelectLevel::updateArrows(float f) {
         rightArrow->setOpacity(static_cast<uint8_t>(255 - 255 * d / 0.05f));
     if (f == 4) {
         rightArrow->setEnabled(false);
-        if (game->focusTag == 3102) game->setFocus(3202);
+        if (game->focusTag == kFocusSelectRight) game->setFocus(kFocusSelectCup);
     }
     if (f <= 3) {
         rightArrow->setEnabled(true);
@@ -553,7 +558,7 @@ void SelectLevel::onLevelButton(gx::GxObject* sender) {
     auto* item = dynamic_cast<gx::GxMenuItem*>(sender);
     if (!item) return;
     item->selected();
-    startLevel(kButtonsPerPage * currentPage() + item->getTag() - 2999);
+    startLevel(kButtonsPerPage * currentPage() + item->getTag() - kFocusLevelButtons + 1);
 }
 
 void SelectLevel::startLevel(int n) {
@@ -568,7 +573,7 @@ void SelectLevel::startLevel(int n) {
     gx::GxTextureCache::sharedTextureCache()->removeTextureForKey("titles.png");
     gx::GxTextureCache::sharedTextureCache()->removeTextureForKey("titlesInv.png");
     startingLevel_ = n;
-    const bool intro = game->mode == kModeNormal && (n == 1 || n == 46 || n == 61);
+    const bool intro = game->mode == kModeNormal && LevelRules::ofLevel(n).followsIntroVideo();
     if (intro) game->selectedVolume = Game::volumeOfLevel(n);
     runAction(gx::GxSequence::create(
         gx::GxDelayTime::create(0.1f),

@@ -11,6 +11,7 @@
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_slide_in.h"
+#include "game/core/focus_tags.h"
 #include "game/core/game.h"
 #include "game/core/game_kit_bridge.h"
 #include "game/core/localization.h"
@@ -26,8 +27,10 @@ struct Entry {
 
 // In the order the screen lays them out.
 const Entry kEntries[] = {
-    {1, 8102, nullptr},     {2, 8103, "kx4gold"}, {5, 8104, "kx4social"}, {6, 8105, "kx4black"},
-    {4, 8202, "kx4basket"}, {3, 8203, "kx4foot"}, {7, 8204, "kx4berry"},  {8, 8205, "kx4cover"},
+    {1, kFocusSkinsFirstRow, nullptr},         {2, kFocusSkinsFirstRow + 1, "kx4gold"},
+    {5, kFocusSkinsFirstRow + 2, "kx4social"}, {6, kFocusSkinsFirstRow + 3, "kx4black"},
+    {4, kFocusSkinsSecondRow, "kx4basket"},    {3, kFocusSkinsSecondRow + 1, "kx4foot"},
+    {7, kFocusSkinsSecondRow + 2, "kx4berry"}, {8, kFocusSkinsSecondRow + 3, "kx4cover"},
 };
 
 }  // namespace
@@ -63,7 +66,7 @@ Shirts::Shirts() {
     menu->setAnchorPoint(gx::GxPoint(0, 0));
     menu->setPosition(gx::GxPoint(0, 0));
     if (gx::GxMenuItemSprite* ret =
-            screens::makeReturnButton(this, gx::gxMenuSelector(&Shirts::onReturn), 8201))
+            screens::makeReturnButton(this, gx::gxMenuSelector(&Shirts::onReturn), kFocusSkinsReturn))
         menu->addChild(ret);
 
     gx::GxPoint chosenAt;
@@ -83,7 +86,8 @@ Shirts::Shirts() {
         item->setCascadeOpacityEnabled(true);
         const int c = i % 4, r = i / 4;
         item->setPosition(
-            gx::GxPoint((W / 4.625f) * (1 + 0.875f * c), H - H * 35 / 768 - (H / 2.875f) * (1 + 0.875f * r)));
+            gx::GxPoint((W / 4.625f) * (1 + screens::kGridStep * c),
+                        H - H * 35 / screens::kDesignHeight - (H / 2.875f) * (1 + screens::kGridStep * r)));
         item->setTag(e.tag);
         if (!unlocked) item->setOpacity(125);
         menu->addChild(item);
@@ -95,7 +99,7 @@ Shirts::Shirts() {
     if (chosen == 0) {
         // The stored skin is locked (its key was lost): ball 1 for now; the stored choice stays.
         chosen = 1;
-        chosenAt = menu->getChildByTag(8102)->getPosition();
+        chosenAt = menu->getChildByTag(kFocusSkinsFirstRow)->getPosition();
     }
     game->chrtNum = chosen;
 
@@ -114,7 +118,7 @@ Shirts::Shirts() {
         label = gx::GxLabelBMFont::create(title, "titles.fnt");
     }
     if (label) {
-        label->setPosition(gx::GxPoint(W / 2, H - H * 100 / 768));
+        label->setPosition(gx::GxPoint(W / 2, H - H * 100 / screens::kDesignHeight));
         addChild(label);
     }
 
@@ -125,8 +129,8 @@ Shirts::Shirts() {
     auto* trophy =
         gx::GxMenuItemSprite::create(cup, cupSelected, this, gx::gxMenuSelector(&Shirts::onAchievements));
     trophy->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
-    trophy->setPosition(gx::GxPoint(W - H * 70 / 768, H * 115 / 768));
-    trophy->setTag(8206);
+    trophy->setPosition(gx::GxPoint(W - H * 70 / screens::kDesignHeight, H * 115 / screens::kDesignHeight));
+    trophy->setTag(kFocusSkinsTrophy);
     menu->addChild(trophy);
 
     addChild(menu);

@@ -95,15 +95,47 @@ public:
             result.message = "the level did not start";
             return result;
         }
-        const Report& root = candidates_[0].report;
-        if (root.status == kRefused) {
+        if (candidates_[0].report.status == kRefused) {
             result.message = "the level file was refused";
             return result;
         }
-        if (root.status != kAlive) {
+        if (candidates_[0].report.status != kAlive) {
             result.message = "the level ended before its first frame";
             return result;
         }
+        int first = 0;  // the state the search starts from: the root, or the end of the prefix
+        if (!options_.prefix.empty()) {
+            Candidate c;
+            c.id = first = 1;
+            c.parent = c.host = 0;
+            c.input = candidates_[0].input;
+            for (const ReplayRun& run : options_.prefix) {
+                c.input.append(run.state, run.frames);
+                c.segment.push_back({run.frames, keysOf(run.state)});
+            }
+            if (c.segment.size() > static_cast<size_t>(kMaxSegmentRuns)) {
+                result.message = "the prefix has more than " + std::to_string(kMaxSegmentRuns) + " runs";
+                return result;
+            }
+            candidates_.push_back(std::move(c));
+            if (!gather({first})) {
+                result.message = "a simulation stopped answering";
+                return result;
+            }
+            const Candidate& end = candidates_[static_cast<size_t>(first)];
+            if (end.report.status == kWon && reachesGoal(end.report)) return found(end, result);
+            if (end.report.status != kAlive) {
+                result.message = "the prefix's run ended at frame " + std::to_string(end.report.frame);
+                return result;
+            }
+            if (options_.verbose) {
+                std::fprintf(stderr, "the prefix ends at frame %d, progress %.1f at (%.0f, %.0f) cp %d\n",
+                             end.report.frame, static_cast<double>(end.report.progress),
+                             static_cast<double>(end.report.x), static_cast<double>(end.report.y),
+                             end.report.checkPoint);
+            }
+        }
+        const Report& root = candidates_[static_cast<size_t>(first)].report;
         int maxFrames = options_.maxFrames;
         if (maxFrames <= 0) {
             const float target = kTargetTimes[static_cast<size_t>(header_.level - 1)];
@@ -112,6 +144,7 @@ public:
             maxFrames = static_cast<int>(std::lround((target + 2.0f) * ratio * 60.0f)) + 120;
         }
         bossFight_ = root.bossFight != 0;
+        const int startFrame = root.frame;
         const int segmentFrames = options_.segmentFrames;
         const int stallFrames =
             bossFight_ ? std::max(options_.stallFrames, kBossStallFrames) : options_.stallFrames;
@@ -121,8 +154,8 @@ public:
         // kept[g]: the beam after generation g, and the first generation of the current section
         // (where a stalled search starts again): a section begins at a check-point or at a leap
         // of progress (a blow to a boss), so a retry keeps what was won before.
-        std::vector<std::vector<int>> kept = {{0}};
-        std::vector<int> beam = {0};
+        std::vector<std::vector<int>> kept = {{first}};
+        std::vector<int> beam = {first};
         int sectionStart = 0, sectionCheckPoint = root.checkPoint;
         float sectionBase = root.progress;
         float best = -std::numeric_limits<float>::infinity();
@@ -173,28 +206,7 @@ public:
                                  std::to_string(generation);
                 return result;
             }
-            if (winner) {
-                result.found = true;
-                result.replay = header_;
-                result.replay.runs.clear();
-                int left = winner->report.frame;
-                for (const ReplayRun& run : winner->input.runs) {
-                    if (left <= 0) break;
-                    result.replay.append(run.state, std::min(left, run.frames));
-                    left -= run.frames;
-                }
-                char text[160];
-                std::snprintf(text, sizeof text, "won at frame %d, level time %.3f", winner->report.frame,
-                              static_cast<double>(winner->report.levelTime));
-                result.message = text;
-                if (header_.mode == 1) {
-                    result.message += ", time medal " + std::to_string(winner->report.timeMedal);
-                } else {
-                    result.message += ", check-point " + std::to_string(winner->report.checkPoint) + " of " +
-                                      std::to_string(winner->report.checkPoints - 1);
-                }
-                return result;
-            }
+            if (winner) return found(*winner, result);
             const bool widened = attempt > 0 && !spent && best <= stuckAt + kFreshGain;
             const int width = widened ? options_.beamWidth * (4 << (attempt - 1)) : options_.beamWidth;
             beam = select(alive, width, widened);
@@ -254,7 +266,7 @@ public:
             // normal beam go on from where it stands (a boss may take long to give it a chance).
             std::string stall;
             if (beam.empty()) {
-                stall = "every run was lost by frame " + std::to_string(generation * segmentFrames);
+                stall = "every run was lost by frame " + std::to_string(startFrame + generation * segmentFrames);
             } else if (candidates_[static_cast<size_t>(beam.front())].report.frame >= maxFrames) {
                 stall = "no win within " + std::to_string(maxFrames) + " frames";
             }
@@ -272,7 +284,7 @@ public:
             if (stall.empty() && stalled && attempt < options_.retries) {
                 char text[120];
                 std::snprintf(text, sizeof text, "progress stalled at %.1f by frame %d",
-                              static_cast<double>(best), generation * segmentFrames);
+                              static_cast<double>(best), startFrame + generation * segmentFrames);
                 stall = text;
             }
             if (stall.empty()) continue;
@@ -305,6 +317,30 @@ public:
     }
 
 private:
+    // The replay of a run that reached the goal: its input up to the winning frame.
+    SearchResult found(const Candidate& winner, SearchResult result) const {
+        result.found = true;
+        result.replay = header_;
+        result.replay.runs.clear();
+        int left = winner.report.frame;
+        for (const ReplayRun& run : winner.input.runs) {
+            if (left <= 0) break;
+            result.replay.append(run.state, std::min(left, run.frames));
+            left -= run.frames;
+        }
+        char text[160];
+        std::snprintf(text, sizeof text, "won at frame %d, level time %.3f", winner.report.frame,
+                      static_cast<double>(winner.report.levelTime));
+        result.message = text;
+        if (header_.mode == 1) {
+            result.message += ", time medal " + std::to_string(winner.report.timeMedal);
+        } else {
+            result.message += ", check-point " + std::to_string(winner.report.checkPoint) + " of " +
+                              std::to_string(winner.report.checkPoints - 1);
+        }
+        return result;
+    }
+
     bool reachesGoal(const Report& r) const {
         if (header_.mode == 1) return r.timeMedal >= 1;
         return r.checkPoint >= r.checkPoints - 1;
@@ -323,6 +359,13 @@ private:
             if (ancestor < 0) return true;
         }
         return progressOf(id) > progressOf(ancestor) + kFreshGain;
+    }
+
+    // How long the run has held nothing, up to now.
+    int idleFrames(int id) const {
+        const std::vector<ReplayRun>& runs = candidates_[static_cast<size_t>(id)].input.runs;
+        if (runs.empty() || !(runs.back().state == ControlState{})) return 0;
+        return runs.back().frames;
     }
 
     // The best states, at most one per cell of position and speed, so the beam stays varied.
@@ -386,6 +429,15 @@ private:
             if (widened && arrangements[r.objects] >= share) continue;
             if (taken(r)) continue;
             take(id, r);
+        }
+        if (options_.waitFrames > 0) {
+            for (int id : alive) {
+                const Report& r = candidates_[static_cast<size_t>(id)].report;
+                const int idle = idleFrames(id);
+                if (idle == 0 || idle > options_.waitFrames || taken(r)) continue;
+                take(id, r);
+                break;
+            }
         }
         // In the order of rank, the best first.
         std::map<int, size_t> rank;

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/level/replay.h"
 
@@ -32,6 +33,13 @@ struct SearchOptions {
     int maxFrames = 0;      // give up after this many frames (0: from the level's target time)
     int retries = 2;        // wider searches of a section where the search stalled
     int stallFrames = 240;  // no better progress for this long is a stall
+    // Input played before the search begins (an opening written by hand: a wait at a bank for a
+    // barge, a climb back to the left that no ranking by progress would choose); the search goes
+    // on from where it leaves the level, and a section searched again never goes back into it.
+    std::vector<ReplayRun> prefix;
+    // The beam also keeps its best state that has held nothing for at most this many frames (0:
+    // none), so a wait at a bank for a barge or lift outlives runs that go on and fall.
+    int waitFrames = 0;
     bool verbose = false;
 };
 

@@ -2,8 +2,8 @@
 //
 //   krullex4_search --level N [--mode normal|time] [--checkpoint C] [--seed S] [--skin K]
 //                   [--levels DIR] [--recipe FILE] [--bundle DIR] [-j N] [--beam W]
-//                   [--segment FRAMES] [--max-frames F] [--retries R] [--try REPLAY]... [--verbose] --out
-//                   FILE
+//                   [--segment FRAMES] [--max-frames F] [--retries R] [--try REPLAY]... [--prefix REPLAY]
+//                   [--wait FRAMES] [--verbose] --out FILE
 //
 // Normal mode looks for a run that passes every check-point after C and wins; time attack for a
 // win with a time medal of at least 1. The search is a beam over short held-input segments
@@ -12,7 +12,11 @@
 // into) the section is searched again up to R times (default 2), each time wider. The replay
 // found is played once more from a fresh build before it is written. --try first plays the input of an
 // existing replay (a level's replay from before a change, or its normal-mode replay for time attack) with
-// this header, and writes it without searching when it reaches the goal. Exit status: 0 written, 1 nothing
+// this header, and writes it without searching when it reaches the goal. --prefix plays the input of a
+// replay written by hand (an opening the search would never choose: a wait for a barge, a climb back to
+// the left) and searches on from where it leaves the level; the replay written is that input followed by
+// what the search found. --wait lets the beam keep, beside its best states, the best one that has held
+// nothing for at most that many frames (a wait for a barge). Exit status: 0 written, 1 nothing
 // found, 2 bad arguments or setup.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,7 +38,7 @@ int usage(const char* program) {
         stderr,
         "usage: %s --level N [--mode normal|time] [--checkpoint C] [--seed S] [--skin K] [--levels DIR] "
         "[--recipe FILE] [--bundle DIR] [-j N] [--beam W] [--segment FRAMES] [--max-frames F] "
-        "[--retries R] [--try REPLAY]... [--verbose] --out FILE\n",
+        "[--retries R] [--try REPLAY]... [--prefix REPLAY] [--wait FRAMES] [--verbose] --out FILE\n",
         program);
     return 2;
 }
@@ -93,7 +97,7 @@ int main(int argc, char** argv) {
     header.seed = 1;
     search::SimulationSetup setup;
     search::SearchOptions options;
-    std::string recipePath, outPath;
+    std::string recipePath, outPath, prefixPath;
     std::vector<std::string> tries;
     bool haveLevel = false;
     for (int i = 1; i < argc; ++i) {
@@ -138,6 +142,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--retries") {
             if (!number(0, 5)) return usage(argv[0]);
             options.retries = static_cast<int>(v);
+        } else if (arg == "--wait") {
+            if (!number(0, 1000000)) return usage(argv[0]);
+            options.waitFrames = static_cast<int>(v);
         } else if (arg == "--verbose") {
             options.verbose = true;
             setup.quiet = false;
@@ -149,6 +156,8 @@ int main(int argc, char** argv) {
             setup.bundle = argv[++i];
         } else if (arg == "--try" && value) {
             tries.push_back(argv[++i]);
+        } else if (arg == "--prefix" && value) {
+            prefixPath = argv[++i];
         } else if (arg == "--out" && value) {
             outPath = argv[++i];
         } else {
@@ -166,6 +175,20 @@ int main(int argc, char** argv) {
             return 2;
         }
         setup.useRecipe = true;
+    }
+    if (!prefixPath.empty()) {
+        // Only its input counts: the level, mode and the rest come from these arguments.
+        Replay prefix;
+        std::string error;
+        if (!Replay::load(prefixPath, &prefix, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());  // it names the file
+            return 2;
+        }
+        if (prefix.runs.empty()) {
+            std::fprintf(stderr, "%s: the prefix has no input\n", prefixPath.c_str());
+            return 2;
+        }
+        options.prefix = prefix.runs;
     }
 
     for (const std::string& path : tries) {

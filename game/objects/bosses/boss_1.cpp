@@ -20,7 +20,7 @@ void Boss1::startAt(int c) {
 }
 
 // The chase sets check-point 2.
-int Boss1::checkPointOfState(int newState) const {
+int Boss1::checkPointOfState(BossState newState) const {
     return newState == kBossChase ? 2 : BossBox::checkPointOfState(newState);
 }
 
@@ -28,7 +28,7 @@ void Boss1::runStates(float dt) {
     chargeTurning();
     if (state == kBossCallHelp) releaseBoxes();
     if (state == kBossChase) chase(dt);
-    if (state == kBossCharge && health == 30 && timer <= 0) enterState3();
+    if (state == kBossCharge && health == 30 && timer <= 0) enterCallHelp();
 }
 
 bool Boss1::runBack() {

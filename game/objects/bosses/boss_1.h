@@ -12,7 +12,7 @@ class Boss1 : public BossBox {
 public:
     explicit Boss1(Level* level);
 
-    int checkPointOfState(int newState) const override;
+    int checkPointOfState(BossState newState) const override;
 
     // The boxes it releases at half health ("rollBox1", "rollBox2", "taranBox1", "taranBox2").
     RollBox* rollBox1 = nullptr;

@@ -18,11 +18,11 @@ Boss2::Boss2(Level* level) : BossBox(level, kBoss2) {}
 
 void Boss2::startAt(int c) {
     if (c == 1) state = kBossCallHelp;
-    if (c == 2) enterState2();
+    if (c == 2) enterCharge();
 }
 
 // Its charge comes last and sets check-point 2.
-int Boss2::checkPointOfState(int newState) const {
+int Boss2::checkPointOfState(BossState newState) const {
     return newState == kBossCharge ? 2 : BossBox::checkPointOfState(newState);
 }
 
@@ -85,7 +85,7 @@ void Boss2::callNinjas() {
     if (step == 4) {
         timer = 1.0f;
         showMood("angry");
-        enterState2();
+        enterCharge();
     }
 }
 
@@ -149,7 +149,7 @@ void Boss2::sendSaws() {
         timer = 1.0f;
         showMood("static");
         if (health == 30) {
-            enterState3();
+            enterCallHelp();
             return;
         }
         step = 5;

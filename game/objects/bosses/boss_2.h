@@ -13,7 +13,7 @@ class Boss2 : public BossBox {
 public:
     explicit Boss2(Level* level);
 
-    int checkPointOfState(int newState) const override;
+    int checkPointOfState(BossState newState) const override;
 
     // The saws "blade1" and "blade2" and their carriers.
     Blade* blade1 = nullptr;
@@ -26,8 +26,8 @@ public:
 
 protected:
     void startAt(int c) override;
-    // Its intro ends in the saw run (state 5).
-    void beginFight() override { setState(5); }
+    // Its intro ends in the saw run (kBossSaws).
+    void beginFight() override { setState(kBossSaws); }
     void buildParts(int checkPoint) override;
     void runStates(float dt) override;
 

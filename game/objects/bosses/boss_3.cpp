@@ -26,7 +26,7 @@ void Boss3::startAt(int c) {
     if (c == 2) state = kBossCallHelp;
 }
 
-int Boss3::checkPointOfState(int newState) const {
+int Boss3::checkPointOfState(BossState newState) const {
     return newState == kBossCallHelp ? 2 : BossBox::checkPointOfState(newState);
 }
 

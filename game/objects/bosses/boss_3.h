@@ -17,7 +17,7 @@ public:
     // Off one side, in at the other; stops once it has come into the near half.
     void wrapAround();
     // Its bomb run sets check-point 2.
-    int checkPointOfState(int newState) const override;
+    int checkPointOfState(BossState newState) const override;
 
     Hammer* hammers[6] = {};
     // Follows the boss.
@@ -30,7 +30,7 @@ public:
 
 protected:
     void startAt(int c) override;
-    // Its intro ends in the hammer run (state 6).
+    // Its intro ends in the hammer run (kBossHammerRun).
     void beginFight() override { state = kBossHammerRun; }
     void buildParts(int checkPoint) override;
     void runStates(float dt) override;

@@ -30,7 +30,7 @@ void Boss4::startAt(int c) {
     if (c == 2) state = kBossChase;
 }
 
-int Boss4::checkPointOfState(int newState) const {
+int Boss4::checkPointOfState(BossState newState) const {
     return newState == kBossChase ? 2 : BossBox::checkPointOfState(newState);
 }
 
@@ -61,7 +61,7 @@ void Boss4::buildParts(int checkPoint) {
 void Boss4::runStates(float dt) {
     dampSpinWhenStanding(2.0f);
     if (state == kBossCharge) turnOnFloorOrCeiling();
-    if (state == kBossCharge && health == 30.0f && timer <= 0) enterState8();
+    if (state == kBossCharge && health == 30.0f && timer <= 0) enterLasers();
     if (state == kBossChase) {
         chaseRules();
         chase(dt);
@@ -128,7 +128,7 @@ void Boss4::runLasers(float dt) {
         laserSpeed = 3.0f;
         return;
     }
-    if (step == 9 && timer < 1.0f && openLasers()) enterState4();
+    if (step == 9 && timer < 1.0f && openLasers()) enterChase();
 }
 
 bool Boss4::closeInLasers(float dt) {

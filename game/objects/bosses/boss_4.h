@@ -13,7 +13,7 @@ public:
     explicit Boss4(Level* level);
 
     // Its chase sets check-point 2.
-    int checkPointOfState(int newState) const override;
+    int checkPointOfState(BossState newState) const override;
     // In the chase every landing turns the room's gravity over.
     void landingBoom(float amplitude) override;
 
@@ -38,12 +38,12 @@ protected:
     bool atTiringPoint() const override { return true; }
 
 private:
-    // State 2: it turns at its right limit only on the floor and at its left limit only on the
+    // The charge: it turns at its right limit only on the floor and at its left limit only on the
     // ceiling; the pads between carry it from one to the other.
     void turnOnFloorOrCeiling();
-    // State 4's own rules, every frame before the chase.
+    // The chase's own rules, every frame before the chase.
     void chaseRules();
-    // State 8: leave the room, close the laser lines in on the middle, open them again.
+    // The lasers: leave the room, close the laser lines in on the middle, open them again.
     void runLasers(float dt);
     // One frame of closing in; true, with nothing moved, once laser1 has reached its stop.
     bool closeInLasers(float dt);

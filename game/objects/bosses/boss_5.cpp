@@ -91,7 +91,7 @@ void Boss5::everyFrame(float dt) {
     const int a = tilt();
     if (state == kBossCharge && health == 30.0f && timer <= 0 && onGround == 1 && a < 5 &&
         (x() < patrolMinX || x() > patrolMaxX)) {
-        enterState9();
+        enterLeaps();
     }
     if (alive && body) {
         if (a < 10 && landCooldown <= 0 && std::fabs(body->GetAngularVelocity()) > 0.75f) landingBoom(10);
@@ -177,7 +177,7 @@ void Boss5::hurtByEnemy() {
     }
 }
 
-void Boss5::enterState9() {
+void Boss5::enterLeaps() {
     if (!setState(kBossLeaps)) return;
     mood = kMoodAngry;
     showMood("angry");
@@ -190,7 +190,7 @@ void Boss5::enterState9() {
     }
 }
 
-void Boss5::enterState10() {
+void Boss5::enterFinale() {
     if (!setState(kBossFinale)) return;
     if (body && body->GetFixtureList()) body->GetFixtureList()->SetSensor(true);
     timer = 4.0f;

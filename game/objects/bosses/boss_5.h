@@ -12,9 +12,9 @@ public:
     explicit Boss5(Level* level);
 
     // The jumping state (check-point 1): it leaps toward the middle.
-    void enterState9();
+    void enterLeaps();
     // The finale (check-point 2): the dead boss becomes a sensor, the stairs leave.
-    void enterState10();
+    void enterFinale();
     void setFinale(bool on) { props.setFinale(on); }
     // The ball cannot beat it in a clash.
     bool beatsPlayer(Player& ball) override;
@@ -37,10 +37,10 @@ protected:
     // The ball cannot hurt it; a stone can: 200 points and a heart, and at its death it spins.
     void hurtByEnemy() override;
     // Its death starts the finale instead of winning the level.
-    void defeated() override { enterState10(); }
+    void defeated() override { enterFinale(); }
 
 private:
-    // State 2: it turns past a patrol limit only while it stands on a face.
+    // The charge: it turns past a patrol limit only while it stands on a face.
     void turnStandingOnAFace();
     // The block run every frame whatever the state.
     void everyFrame(float dt);

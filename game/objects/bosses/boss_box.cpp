@@ -97,7 +97,7 @@ bool BossBox::gone(const Enemy* box) {
 
 // ---------------------------------------------------------------- shared operations
 
-bool BossBox::setState(int newState) {
+bool BossBox::setState(BossState newState) {
     if (state == newState) return false;
     state = newState;
     level->bankCounters();
@@ -109,7 +109,7 @@ bool BossBox::setState(int newState) {
     return true;
 }
 
-int BossBox::checkPointOfState(int newState) const {
+int BossBox::checkPointOfState(BossState newState) const {
     switch (newState) {
         case kBossCallHelp:
         case kBossHammerWaves:
@@ -167,7 +167,7 @@ void BossBox::faceCentre() {
     direction = x() < screenWidth() / 2 ? 1 : -1;
 }
 
-void BossBox::enterState2() {
+void BossBox::enterCharge() {
     if (!setState(kBossCharge)) return;
     direction = -1;
     if (mood != kMoodAngry) {
@@ -176,21 +176,21 @@ void BossBox::enterState2() {
     }
 }
 
-void BossBox::enterState3() {
+void BossBox::enterCallHelp() {
     if (!setState(kBossCallHelp)) return;
     direction = 0;
     mood = kMoodAngry;
     showMood("angry");
 }
 
-void BossBox::enterState4() {
+void BossBox::enterChase() {
     if (!setState(kBossChase)) return;
     direction = 0;
     mood = kMoodAngry;
     showMood("angry");
 }
 
-void BossBox::enterState8() {
+void BossBox::enterLasers() {
     if (!setState(kBossLasers)) return;
     direction = 0;
     mood = kMoodAngry;

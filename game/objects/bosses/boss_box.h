@@ -84,10 +84,10 @@ public:
     // Shared operations of the fight.
     // False when the state is already current; else resets the step, banks the level's
     // counters and (in normal mode) sets the check-point the state stands for.
-    bool setState(int newState);
-    // The check-point entering the state sets in normal mode; -1 for none. Every boss: 3, 7, 8
-    // and 9 set 1, 10 sets 2.
-    virtual int checkPointOfState(int newState) const;
+    bool setState(BossState newState);
+    // The check-point entering the state sets in normal mode; -1 for none. Every boss: calling
+    // help, hammer waves, lasers and leaps set 1, the finale sets 2.
+    virtual int checkPointOfState(BossState newState) const;
     // Plays the mood's sound and animation; does not change `mood`.
     void showMood(const std::string& moodName);
     // Moves the body to screen x (points) on the boss's floor height, at this angle (radians).
@@ -100,10 +100,10 @@ public:
     void rest(float seconds);
     // Enemy::direction toward the middle of the screen.
     void faceCentre();
-    void enterState2();
-    void enterState3();
-    void enterState4();
-    void enterState8();
+    void enterCharge();
+    void enterCallHelp();
+    void enterChase();
+    void enterLasers();
 
     // The boss node's x (points), 0 without a node.
     float x() const;
@@ -111,8 +111,8 @@ public:
     float screenHeight() const;
 
     const int bossNumber;
-    int state = kBossIntro;  // a BossState
-    int mood = kMoodCalm;    // a BossMood
+    BossState state = kBossIntro;
+    BossMood mood = kMoodCalm;
     float timer = 2.0f;
     int step = 0;
     float chaseTime = 0.0f;
@@ -124,8 +124,8 @@ protected:
     // Where the reached check-point c starts the fight (state, step, place), after the shared
     // start: the ball held at 0, half health after.
     virtual void startAt(int /*c*/) {}
-    // State 1 when the intro is over.
-    virtual void beginFight() { enterState2(); }
+    // The intro is over.
+    virtual void beginFight() { enterCharge(); }
     // When the intro is over and the boss not angry yet: it turns angry, or static outside a
     // charge.
     virtual void showReady();
@@ -144,9 +144,9 @@ protected:
     // level 2 s later; boss 5 starts its finale.
     virtual void defeated();
 
-    // The charge of state 2 (bosses 1 and 2): past a patrol limit the boss turns and rests.
+    // The charge (bosses 1 and 2): past a patrol limit the boss turns and rests.
     void chargeTurning();
-    // The chase of state 4: the boss jumps after the ball and tires after maxChaseTime seconds
+    // The chase: the boss jumps after the ball and tires after maxChaseTime seconds
     // at its tiring point.
     void chase(float dt);
     // Where the boss may tire in the chase: just before it lands.

@@ -90,7 +90,7 @@ protected:
         });
     }
     // Makes a builder for a screen that records its calls and returns a new scene.
-    void recordBuilds(int screen) {
+    void recordBuilds(GameScreen screen) {
         game()->setSceneBuilder(screen, [this, screen](int argument) {
             log.push_back("build " + std::to_string(screen) + " " + std::to_string(argument));
             return gx::GxScene::create();

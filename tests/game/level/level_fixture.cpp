@@ -84,8 +84,8 @@ void LevelFixture::writeLevel(int number, const std::string& xml) {
 
 Replay LevelFixture::replay(int level, const std::string& input, int mode, int checkPoint) const {
     std::string text = "krullex4-replay 1\nlevel " + std::to_string(level) + "\nmode " +
-                       (mode == 1 ? "time" : "normal") + "\ncheckpoint " + std::to_string(checkPoint) +
-                       "\nseed 7\nskin 1\ninput\n" + input;
+                       (mode == kModeTimeAttack ? "time" : "normal") + "\ncheckpoint " +
+                       std::to_string(checkPoint) + "\nseed 7\nskin 1\ninput\n" + input;
     Replay r;
     std::string error;
     EXPECT_TRUE(Replay::parse(text, &r, &error)) << error;

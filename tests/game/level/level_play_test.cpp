@@ -153,7 +153,7 @@ TEST_F(LevelFlowTest, ABallThatDiesAfterTheFinishCarriesTheHealthItWonWith) {
     CarriedBall carried;
     int state = -1;
     play(replay(1, "600 R\n"), "", 0, nullptr, [&](int, Level& level) {
-        if (level.state == 1 && level.player->alive) {
+        if (level.state == kLevelWon && level.player->alive) {
             level.player->takeDamage(10);
             level.player->die();  // a hazard after the line
             carried = level.link().carriedBall();
@@ -169,7 +169,7 @@ TEST_F(LevelFlowTest, AWonLevelCarriesTheBallsMotionIntoTheNextOne) {
     writeLevel(2, kxtest::flatLevelXml());
     CarriedBall carried;
     play(replay(1, "600 R\n"), "", 0, nullptr, [&](int, Level& level) {
-        if (level.state == 1 && carried.velocityX == 0) carried = level.link().carriedBall();
+        if (level.state == kLevelWon && carried.velocityX == 0) carried = level.link().carriedBall();
     });
     ASSERT_GT(carried.velocityX, 1.0f);
     carried.health = 20;

@@ -317,7 +317,7 @@ TEST_F(LevelWorldTest, BodiesDestroyedDuringTheWalkGoAfterItAndTheBallLivesOnWit
     for (int i = 0; i < 30; ++i) level->update(1.0f / 60);
     level->player->node->setPosition(gx::GxPoint(2000, 100));
     level->update(1.0f / 60);
-    EXPECT_EQ(level->state, 1);
+    EXPECT_EQ(level->state, kLevelWon);
     EXPECT_EQ(level->link().carriedBall().velocityX, 0.0f);
 }
 

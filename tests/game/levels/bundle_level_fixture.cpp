@@ -6,6 +6,7 @@
 
 #include "engine/base/array.h"
 #include "engine/scene/director.h"
+#include "engine/scene/render/drawing.h"
 #include "tests/game/resources/bundle_dir.h"
 
 namespace kxtest {
@@ -13,6 +14,8 @@ namespace kxtest {
 void BundleLevelTest::SetUp() {
     ::setenv("KRULLEX4_RESOURCES", bundleDir().c_str(), 1);
     GlTest::SetUp();
+    // Nothing here is drawn: the levels' sheets are read for their frames, not their texels.
+    gx::gxSetDrawingEnabled(false);
     screen(1024, 768);
     useLevelBundle(bundleDir());
 }
@@ -20,6 +23,7 @@ void BundleLevelTest::SetUp() {
 void BundleLevelTest::TearDown() {
     LevelHost::setCurrent(nullptr);
     GlTest::TearDown();
+    gx::gxSetDrawingEnabled(true);
 }
 
 void BundleLevelTest::screen(float w, float h) {

@@ -1,6 +1,7 @@
-// The game's own levels as the bundle gives them, played headless: a small offscreen GL context,
-// a 1024 x 768 design screen, the generated resource bundle installed as the game installs it
-// (level classes registered) and a runner host that loads each level's real sheets.
+// The game's own levels as the bundle gives them, played headless as the runner plays them,
+// without drawing (textures without texels, see engine/scene/render/drawing.h): a small offscreen
+// GL context, a 1024 x 768 design screen, the generated resource bundle installed as the game
+// installs it (level classes registered) and a runner host that loads each level's real sheets.
 #pragma once
 
 #include <functional>

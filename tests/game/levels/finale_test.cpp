@@ -54,7 +54,7 @@ protected:
         auto* boss = dynamic_cast<Boss5*>(level->boss);
         EXPECT_NE(boss, nullptr);
         if (!boss) return 0;
-        EXPECT_EQ(boss->state, 10);
+        EXPECT_EQ(boss->state, kBossFinale);
         EXPECT_FALSE(boss->alive);
         // The layer of a 4:3 screen keeps its scale.
         EXPECT_EQ(level->getScale(), 1.0f);

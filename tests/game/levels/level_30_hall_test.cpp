@@ -36,9 +36,9 @@ void holdBallAside(rbBody* ball) {
 // blow.
 struct RestStriker {
     bool operator()(BossBox* boss) {
-        const bool resting = boss->mood == 2 && boss->timer > 0;
+        const bool resting = boss->mood == kMoodTired && boss->timer > 0;
         if (!resting) struck = false;
-        if (boss->state != 5 || !resting || boss->timer >= 2.5f || struck) return false;
+        if (boss->state != kBossSaws || !resting || boss->timer >= 2.5f || struck) return false;
         boss->hurtByEnemy();
         struck = true;
         return true;
@@ -56,8 +56,8 @@ TEST_F(Level30HallTest, ABlowInEachRestEndsTheSawPhaseWithNoSawHeldStill) {
         ASSERT_NE(boss, nullptr);
         if (rbBody* ball = level.playerBody()) holdBallAside(ball);
         if (strike(boss)) blows += 1;
-        if (boss->state == 3 && ninjasAt < 0) ninjasAt = frame;
-        if (boss->state != 5) return;
+        if (boss->state == kBossCallHelp && ninjasAt < 0) ninjasAt = frame;
+        if (boss->state != kBossSaws) return;
         Blade* saws[2] = {boss->blade1, boss->blade2};
         for (int i = 0; i < 2; ++i) {
             ASSERT_NE(saws[i], nullptr);
@@ -99,8 +99,8 @@ TEST_F(Level30HallTest, ABossSetWalkingAcrossTheMiddleByAClashStillLetsItsSawGo)
         ASSERT_NE(ball, nullptr);
         Blade* saw = boss->blade1;
         ASSERT_TRUE(saw && saw->node);
-        const bool resting = boss->mood == 2 && boss->timer > 0;
-        if (droppedAt < 0 && boss->state == 5 && boss->step == 2 && resting) {
+        const bool resting = boss->mood == kMoodTired && boss->timer > 0;
+        if (droppedAt < 0 && boss->state == kBossSaws && boss->step == 2 && resting) {
             // Resting on the right, the boss sent its saw in from the left.
             ASSERT_GT(boss->x(), W / 2 + 200);
             ball->SetTransform(rbVec2((boss->x() + 40) / 48.0f, (boss->node->getPosition().y + 200) / 48.0f),
@@ -118,12 +118,13 @@ TEST_F(Level30HallTest, ABossSetWalkingAcrossTheMiddleByAClashStillLetsItsSawGo)
             holdBallAside(ball);
             if (droppedAt >= 0) strike(boss);
         }
-        if (boss->state == 5 && crossedAt < 0 && saw->direction != 0 && boss->x() < W / 2) crossedAt = frame;
+        if (boss->state == kBossSaws && crossedAt < 0 && saw->direction != 0 && boss->x() < W / 2)
+            crossedAt = frame;
         if (crossedAt >= 0 && goneAt < 0 && saw->direction == 0) goneAt = frame;
-        if (boss->state == 5 && saw->direction != 0) {
+        if (boss->state == kBossSaws && saw->direction != 0) {
             tightestTrack = std::min(tightestTrack, saw->trackMaxX - saw->trackMinX);
         }
-        if (boss->state == 3 && ninjasAt < 0) ninjasAt = frame;
+        if (boss->state == kBossCallHelp && ninjasAt < 0) ninjasAt = frame;
         blows = static_cast<int>((60.0f - boss->health) / 10.0f);
     });
     ASSERT_TRUE(out.refused.empty()) << out.refused;

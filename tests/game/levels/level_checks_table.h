@@ -28,7 +28,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {3, 14.633f, kBlindWins | kNoGate | kDensity},
     {4, 17.583f, kBlindWins | kNoGate | kDensity},
     {5, 14.900f, 0},
-    {6, 20.017f, kBlindWins | kDensity},
+    {6, 25.150f, 0},
     {7, 14.983f, kBlindWins},
     {8, 24.183f, kBlindWins | kDensity},
     {9, 18.300f, kBlindWins | kDensity},

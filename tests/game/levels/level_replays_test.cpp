@@ -43,7 +43,7 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
     Replay replay;
     std::string error;
     ASSERT_TRUE(Replay::load(replayDir() + "/" + GetParam(), &replay, &error)) << error;
-    const std::string mode = replay.mode == 1 ? "time" : "normal";
+    const std::string mode = replay.mode == kModeTimeAttack ? "time" : "normal";
     char expected[48];
     std::snprintf(expected, sizeof expected, "level_%02d_%s.replay", replay.level, mode.c_str());
     EXPECT_EQ(GetParam(), expected) << "the file name says another level or mode than its header";
@@ -55,7 +55,7 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
     ASSERT_TRUE(out.refused.empty()) << out.refused;
     EXPECT_TRUE(out.won) << out.summary();
     EXPECT_TRUE(out.missing.empty()) << out.summary();
-    if (replay.mode == 0) {
+    if (replay.mode == kModeNormal) {
         // Every check-point of the file; a level's script may grant one more (level 54's return).
         EXPECT_GE(out.checkPoint, checkPoints - 1) << "check-points passed\n" << out.summary();
     } else {

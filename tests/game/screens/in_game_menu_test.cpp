@@ -158,7 +158,7 @@ TEST_F(InGameMenuTest, TheTouchControlsDriveTheBallAndPauseStopsIt) {
     EXPECT_GT(ballX(), paused + 0.2f);
 
     // A lost or won level is not paused.
-    level_->state = 2;
+    level_->state = kLevelLost;
     hud_->onPause();
     EXPECT_FALSE(gx::GxDirector::sharedDirector()->isPaused());
 }

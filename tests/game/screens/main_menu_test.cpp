@@ -146,7 +146,7 @@ TEST_F(MainMenuTest, TheFirstVisitToASocialPageUnlocksBallFiveAndSaysSo) {
 
 TEST_F(MainMenuTest, TheTitleDropsInExceptOnTheWayBackFromTheOptions) {
     const float H = 768;
-    for (int from : {kScreenNone, kScreenOptions}) {
+    for (GameScreen from : {kScreenNone, kScreenOptions}) {
         game()->currentScreen = from;
         show(MainMenu::scene());
         const float y = screen<MainMenu>()->label->getPositionY();

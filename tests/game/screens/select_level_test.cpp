@@ -226,12 +226,12 @@ TEST_F(SelectLevelTest, TheFirstLevelsOfVolumesOneFourAndFivePlayTheirIntroducti
         int mode, level;
         const char* video;  // null: none
     };
-    const Case cases[] = {{0, 1, "video intro1.3gp then 3"},
-                          {0, 46, "video intro4.3gp then 3"},
-                          {0, 61, "video intro5.3gp then 3"},
-                          {0, 16, nullptr},
-                          {0, 31, nullptr},
-                          {1, 1, nullptr}};
+    const Case cases[] = {{kModeNormal, 1, "video intro1.3gp then 3"},
+                          {kModeNormal, 46, "video intro4.3gp then 3"},
+                          {kModeNormal, 61, "video intro5.3gp then 3"},
+                          {kModeNormal, 16, nullptr},
+                          {kModeNormal, 31, nullptr},
+                          {kModeTimeAttack, 1, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         outside.clear();
@@ -342,13 +342,13 @@ TEST_F(SelectLevelTest, FocusKeysDuringAnIntroductionFindNoPageOfTheSelection) {
 }
 
 TEST_F(SelectLevelTest, TheCupOpensTheLeaderboardInTimeAttackAndTheAchievementsOtherwise) {
-    for (int mode : {0, 1}) {
+    for (int mode : {kModeNormal, kModeTimeAttack}) {
         outside.clear();
         game()->mode = mode;
         game()->currentScreen = kScreenLevelSelect;
         SelectLevel* select = open(1);
         tapNode(select->bottomMenu->getChildByTag(3202));
-        EXPECT_EQ(count(mode == 1 ? "leaderboard" : "achievements"), 1);
+        EXPECT_EQ(count(mode == kModeTimeAttack ? "leaderboard" : "achievements"), 1);
     }
 }
 

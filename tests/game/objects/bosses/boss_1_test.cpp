@@ -38,11 +38,11 @@ struct FightLog : kxtest::BossFightLog {
 
     void record(int frame, Level& level, BossBox& boss) {
         BossFightLog::record(frame, level, boss);
-        if (boss.state == 2 && boss.mood == 2 && healths.size() == 1) restFrames += 1;
-        if (boss.state == 4 && boss.mood == 2 && boss.timer > 2.98f && tiringY == 0) {
+        if (boss.state == kBossCharge && boss.mood == kMoodTired && healths.size() == 1) restFrames += 1;
+        if (boss.state == kBossChase && boss.mood == kMoodTired && boss.timer > 2.98f && tiringY == 0) {
             tiringY = boss.node->getPosition().y;
         }
-        if (boss.state == 4 && boss.timer <= 0)
+        if (boss.state == kBossChase && boss.timer <= 0)
             chaseBeforeTiring = std::max(chaseBeforeTiring, boss.chaseTime);
     }
 };

@@ -43,12 +43,12 @@ struct Boss3Log : kxtest::BossFightLog {
         for (int i = 0; i < 6; ++i) {
             const bool down = asBoss3(boss).hammers[i]->released;
             if (down && !released[i]) {
-                if (boss.state == 7) waves[frame].push_back(i);
-                if (boss.state == 6) sweeps.emplace_back(i, frame);
+                if (boss.state == kBossHammerWaves) waves[frame].push_back(i);
+                if (boss.state == kBossHammerRun) sweeps.emplace_back(i, frame);
             }
             released[i] = down;
         }
-        const bool resting = boss.state == 6 && boss.mood == 2 && boss.timer > 0;
+        const bool resting = boss.state == kBossHammerRun && boss.mood == kMoodTired && boss.timer > 0;
         if (resting && !wasResting) restSides.push_back(boss.x() < 512 ? 'L' : 'R');
         wasResting = resting;
         if (asBoss3(boss).limitBody && boss.body) {

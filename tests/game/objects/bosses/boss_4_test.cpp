@@ -43,7 +43,7 @@ class BallPlayer {
 public:
     void operator()(Level& level, Boss4& boss) {
         rbBody* ball = level.player->body;
-        const bool resting = boss.mood == 2 && boss.timer > 0.5f && boss.alive;
+        const bool resting = boss.mood == kMoodTired && boss.timer > 0.5f && boss.alive;
         if (resting && !hitThisRest_ && boss.body) {
             // Against the boss's free side: above it on the floor, below it on the ceiling.
             const float side = level.world->GetGravity().y < 0 ? 1.0f : -1.0f;
@@ -60,7 +60,7 @@ public:
             return;
         }
         float x = kW / 2;
-        if (boss.state == 4) {
+        if (boss.state == kBossChase) {
             if (chaseSide_ == 0) chaseSide_ = boss.x() < kW / 2 ? 1 : -1;
             x = chaseSide_ > 0 ? kW + 100 : -100;
         }
@@ -91,15 +91,15 @@ struct FightLog : kxtest::BossFightLog {
         BossFightLog::record(frame, level, boss);
         const float g = level.world->GetGravity().y;
         if (g != lastGravity) {
-            if (boss.state == 2 && frame > 0) ++gravityFlipsInCharge;
-            if (boss.state == 4) ++gravityFlipsInChase;
+            if (boss.state == kBossCharge && frame > 0) ++gravityFlipsInCharge;
+            if (boss.state == kBossChase) ++gravityFlipsInChase;
             lastGravity = g;
         }
-        if (boss.state == 2 && lastDirection != 0 && boss.direction == -lastDirection) {
+        if (boss.state == kBossCharge && lastDirection != 0 && boss.direction == -lastDirection) {
             (boss.direction == -1 ? floorTurns : ceilingTurns) += 1;
         }
         lastDirection = boss.direction;
-        if (boss.state == 8 && boss.laser1) {
+        if (boss.state == kBossLasers && boss.laser1) {
             const float at = boss.laser1->lineX();
             if (at > closestLaser1) {
                 closestLaser1 = at;

@@ -45,7 +45,7 @@ public:
         rbBody* ball = level.player->body;
         // The octagon comes to rest a fraction of a degree short of its face, which counts as
         // standing on the next face but one; stand it squarely while it rests at half health.
-        if (boss.state == 2 && boss.health == 30 && boss.timer > 0 && boss.body) {
+        if (boss.state == kBossCharge && boss.health == 30 && boss.timer > 0 && boss.body) {
             const float quarter = static_cast<float>(M_PI / 2);
             const float angle = std::round(boss.body->GetAngle() / quarter) * quarter;
             boss.body->SetTransform(boss.body->GetPosition(), angle);
@@ -54,14 +54,15 @@ public:
         ++sinceTouch_;
         const Boss5Props& p = boss.props;
         bool touch = false;
-        if (boss.state == 10) {
+        if (boss.state == kBossFinale) {
             touch = !p.keyParked() && sinceTouch_ > 80;
-        } else if ((boss.state == 2 || boss.state == 9) && !p.stoneBody && sinceTouch_ > 60 && boss.body) {
+        } else if ((boss.state == kBossCharge || boss.state == kBossLeaps) && !p.stoneBody &&
+                   sinceTouch_ > 60 && boss.body) {
             // One stone for each pass of the boss over the middle.
             const float toMiddle = kW / 2 - boss.x();
             touch = boss.direction != 0 && boss.direction != passTouched_ &&
                     boss.direction * toMiddle > 150 && boss.direction * toMiddle < 260;
-            if (boss.state == 9) touch = std::fabs(toMiddle) < 120;
+            if (boss.state == kBossLeaps) touch = std::fabs(toMiddle) < 120;
             if (touch) passTouched_ = boss.direction;
         }
         if (touch && p.keyBody) {
@@ -95,7 +96,7 @@ struct FightLog : kxtest::BossFightLog {
             if (b->m_projectile && std::fabs(b->GetLinearVelocity().Length() - 3.0f) < 0.3f) ++fan;
         }
         mostFanBullets = std::max(mostFanBullets, fan);
-        if (boss.state == 10) {
+        if (boss.state == kBossFinale) {
             stairsGone = true;
             for (GameObject* s : level.stairs) stairsGone = stairsGone && s->body->GetPosition().x == 8000.0f;
         }
@@ -206,7 +207,7 @@ TEST_F(Boss5Test, ItWinsEveryClashWhateverItsMood) {
     play(replay(75, "1 -\n"), kRecipe, 0, nullptr, nullptr, [&](Level& level) {
         Boss5* boss = bossOf(level);
         ASSERT_NE(boss, nullptr);
-        for (const int mood : {1, 2, 3}) {
+        for (const BossMood mood : {kMoodCalm, kMoodTired, kMoodAngry}) {
             boss->mood = mood;
             EXPECT_TRUE(boss->beatsPlayer(*level.player)) << "mood " << mood;
         }

@@ -116,8 +116,8 @@ void BallDropper::operator()(Level& level, BossBox& boss) {
         ball->body->SetAngularVelocity(0);
         sinceDrop_ = -1;
     }
-    if (sinceDrop_ < 0 && boss.alive && boss.mood == 2 && boss.timer > 0.6f && boss.health > downTo_ &&
-        boss.hurtTimer <= 0) {
+    if (sinceDrop_ < 0 && boss.alive && boss.mood == kMoodTired && boss.timer > 0.6f &&
+        boss.health > downTo_ && boss.hurtTimer <= 0) {
         ball->body->SetTransform(boss.body->GetPosition() + rbVec2(0, 2.2f), 0);
         ball->body->SetLinearVelocity(rbVec2(0, 0));
         ball->body->SetAngularVelocity(0);

@@ -27,7 +27,7 @@ std::string roomOf(int boss) {
 TEST_F(BossBoxTest, EachBossIsBuiltForItsNumberAndTheReachedCheckPoint) {
     struct Case {
         int boss, checkPoint;
-        int state;
+        BossState state;
         float health;
         float screenX;  // where the boss stands, < 0 where its level entry puts it
         bool ballHeld;
@@ -35,15 +35,15 @@ TEST_F(BossBoxTest, EachBossIsBuiltForItsNumberAndTheReachedCheckPoint) {
         float jumpSpeed, airMaxSpeed, airForce;
     };
     const Case cases[] = {
-        {1, 0, 1, 60, -1, true, 700, 2100, 9.55f, 2.0f, 10.75f},
-        {1, 1, 3, 30, -1, false, 700, 2100, 9.55f, 2.0f, 10.75f},
-        {1, 2, 4, 30, -1, false, 700, 2100, 9.55f, 2.0f, 10.75f},
-        {2, 0, 1, 60, -1, true, 600, 1800, 9.0f, 2.4f, 12.9f},
-        {2, 1, 3, 30, -1, false, 600, 1800, 9.0f, 2.4f, 12.9f},
-        {2, 2, 2, 30, -1, false, 600, 1800, 9.0f, 2.4f, 12.9f},
-        {3, 0, 1, 60, 1024 - 160, true, 0, 1200, 9.0f, 2.0f, 10.75f},
-        {3, 1, 7, 30, 1024 + 160, false, 0, 1200, 9.0f, 2.0f, 10.75f},
-        {3, 2, 3, 30, 1024 + 160, false, 0, 1200, 9.0f, 2.0f, 10.75f},
+        {1, 0, kBossIntro, 60, -1, true, 700, 2100, 9.55f, 2.0f, 10.75f},
+        {1, 1, kBossCallHelp, 30, -1, false, 700, 2100, 9.55f, 2.0f, 10.75f},
+        {1, 2, kBossChase, 30, -1, false, 700, 2100, 9.55f, 2.0f, 10.75f},
+        {2, 0, kBossIntro, 60, -1, true, 600, 1800, 9.0f, 2.4f, 12.9f},
+        {2, 1, kBossCallHelp, 30, -1, false, 600, 1800, 9.0f, 2.4f, 12.9f},
+        {2, 2, kBossCharge, 30, -1, false, 600, 1800, 9.0f, 2.4f, 12.9f},
+        {3, 0, kBossIntro, 60, 1024 - 160, true, 0, 1200, 9.0f, 2.0f, 10.75f},
+        {3, 1, kBossHammerWaves, 30, 1024 + 160, false, 0, 1200, 9.0f, 2.0f, 10.75f},
+        {3, 2, kBossCallHelp, 30, 1024 + 160, false, 0, 1200, 9.0f, 2.0f, 10.75f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("boss " + std::to_string(c.boss) + " at check-point " + std::to_string(c.checkPoint));
@@ -83,32 +83,37 @@ TEST_F(BossBoxTest, EachBossIsBuiltForItsNumberAndTheReachedCheckPoint) {
 
 TEST_F(BossBoxTest, StatesSetTheirCheckPointsInNormalModeOnly) {
     struct Case {
-        int boss, state, checkPoint;
+        int boss;
+        BossState state;
+        int checkPoint;
     };
     // 0: the state leaves the check-point as it was (0 here).
     const Case cases[] = {
-        {1, 2, 0}, {2, 2, 2}, {4, 2, 0}, {1, 3, 1}, {2, 3, 1}, {3, 3, 2}, {5, 3, 1}, {1, 4, 2},  {2, 4, 0},
-        {3, 4, 0}, {4, 4, 2}, {1, 5, 0}, {3, 6, 0}, {3, 7, 1}, {4, 8, 1}, {5, 9, 1}, {5, 10, 2},
+        {1, kBossCharge, 0},    {2, kBossCharge, 2},      {4, kBossCharge, 0},   {1, kBossCallHelp, 1},
+        {2, kBossCallHelp, 1},  {3, kBossCallHelp, 2},    {5, kBossCallHelp, 1}, {1, kBossChase, 2},
+        {2, kBossChase, 0},     {3, kBossChase, 0},       {4, kBossChase, 2},    {1, kBossSaws, 0},
+        {3, kBossHammerRun, 0}, {3, kBossHammerWaves, 1}, {4, kBossLasers, 1},   {5, kBossLeaps, 1},
+        {5, kBossFinale, 2},
     };
     writeLevel(15, kxtest::boss1Room());
-    for (const int mode : {0, 1}) {
+    for (const int mode : {kModeNormal, kModeTimeAttack}) {
         play(replay(15, "1 -\n", mode), kxtest::bossRecipe(1), 0, nullptr, nullptr, [&](Level& level) {
             for (const Case& c : cases) {
                 SCOPED_TRACE("boss " + std::to_string(c.boss) + " state " + std::to_string(c.state) +
-                             (mode ? " time attack" : " normal"));
+                             (mode == kModeTimeAttack ? " time attack" : " normal"));
                 // Each boss's own rules, on a boss of that kind that is not built into the room.
                 BossBox* boss = newBoss(level, c.boss);
                 ASSERT_NE(boss, nullptr);
                 EXPECT_EQ(boss->bossNumber, c.boss);
                 level.session().checkPoint = 0;
-                boss->state = 1;
+                boss->state = kBossIntro;
                 boss->step = 5;
                 level.score = 40;
                 EXPECT_TRUE(boss->setState(c.state));
                 EXPECT_EQ(boss->step, 0);
-                EXPECT_EQ(level.session().checkPoint, mode == 0 ? c.checkPoint : 0);
+                EXPECT_EQ(level.session().checkPoint, mode == kModeNormal ? c.checkPoint : 0);
                 // Entering a state banks the level's score in normal mode.
-                EXPECT_EQ(level.score, mode == 0 ? 0 : 40);
+                EXPECT_EQ(level.score, mode == kModeNormal ? 0 : 40);
                 boss->step = 5;
                 EXPECT_FALSE(boss->setState(c.state));
                 EXPECT_EQ(boss->step, 5);
@@ -149,11 +154,11 @@ TEST_F(BossBoxTest, TheIntroHoldsBallAndBossForTwoSeconds) {
 
 TEST_F(BossBoxTest, TheBallHurtsABossOnlyWhileItIsTiredAndLosesClashesWhileItIsAngry) {
     struct Case {
-        int mood;
+        BossMood mood;
         bool beatsBall;
         float healthAfterHit;
     };
-    const Case cases[] = {{1, false, 60}, {2, false, 50}, {3, true, 60}};
+    const Case cases[] = {{kMoodCalm, false, 60}, {kMoodTired, false, 50}, {kMoodAngry, true, 60}};
     writeLevel(15, kxtest::boss1Room());
     play(replay(15, "1 -\n"), kxtest::bossRecipe(1), 0, nullptr, nullptr, [&](Level& level) {
         BossBox* boss = bossOf(level);
@@ -168,7 +173,7 @@ TEST_F(BossBoxTest, TheBallHurtsABossOnlyWhileItIsTiredAndLosesClashesWhileItIsA
             EXPECT_EQ(boss->beatsPlayer(ball), c.beatsBall);
             boss->hurtByEnemy();
             EXPECT_EQ(boss->health, c.healthAfterHit);
-            EXPECT_EQ(boss->mood, 1);
+            EXPECT_EQ(boss->mood, kMoodCalm);
             EXPECT_FLOAT_EQ(boss->timer, 0.75f);
             EXPECT_EQ(count("boss_damage"), c.healthAfterHit < 60 ? 1 : 0);
         }

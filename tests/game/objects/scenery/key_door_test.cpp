@@ -133,12 +133,12 @@ TEST(KeyDoorNames, EachDoorHasItsKeysAndPictures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " door " + std::to_string(c.door));
-        EXPECT_EQ(KeyDoor::keyNamesFor(c.level, c.door, {4, 2, 3}), c.keys);
-        const KeyDoor::Frames f = KeyDoor::framesFor(c.level, c.door);
-        EXPECT_EQ(f.door, c.doorFrame);
-        EXPECT_EQ(f.lock, c.lockFrame);
-        EXPECT_EQ(f.key, c.keyFrame);
-        EXPECT_EQ(KeyDoor::lockOffsetFor(c.level, c.door), c.lockOffset);
+        const KeyDoorParts parts = LevelRules::ofLevel(c.level).keyDoor(c.door, {4, 2, 3});
+        EXPECT_EQ(parts.keys, c.keys);
+        EXPECT_EQ(parts.door, c.doorFrame);
+        EXPECT_EQ(parts.lock, c.lockFrame);
+        EXPECT_EQ(parts.key, c.keyFrame);
+        EXPECT_EQ(parts.lockLift, c.lockOffset);
     }
 }
 

@@ -162,7 +162,8 @@ TEST(WaterScale, LevelsHaveTheirOwnWaveScales) {
                           {28, "water2", 1.2314f},  {28, "water1", 1.0f}, {29, "water1", 1.2051f},
                           {26, "water3", 1.17334f}, {40, "water1", 1.0f}};
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(Water::waveScale(c.level, c.name), c.scale) << c.level << c.name;
+        EXPECT_FLOAT_EQ(LevelRules::ofLevel(c.level).waterWaveScale(c.level, c.name), c.scale)
+            << c.level << c.name;
 }
 
 }  // namespace
