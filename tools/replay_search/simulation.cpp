@@ -18,6 +18,7 @@
 #include "game/core/game.h"
 #include "game/core/game_tables.h"
 #include "game/level/level.h"
+#include "game/objects/bosses/boss_3.h"
 #include "game/objects/bosses/boss_5.h"
 #include "game/objects/bosses/boss_box.h"
 #include "game/objects/key_door.h"
@@ -209,6 +210,8 @@ void silence(const SimulationSetup& setup) {
 constexpr float kHighCheckPoint = 96.0f;
 // How far (points) from a boss that is not tired the ball waits for its chance.
 constexpr float kBossJumpAway = 250.0f;
+// How far (points) from boss 3 the ball waits for the bomb it sends.
+constexpr float kBombWait = 200.0f;
 
 float progressOf(Level& level) {
     float score = 100000.0f * static_cast<float>(level.session().checkPoint);
@@ -247,7 +250,7 @@ float progressOf(Level& level) {
         // A boss is beaten from above while it is tired: then keep near it (inside the room)
         // rather than pressed to a wall where its charge crushes the ball. Otherwise keep a jump
         // away: a ball that lands on a calm boss only calms it again, so sitting on it holds the
-        // fight still for good (boss 3 throwing bombs is the exception: stay close under them).
+        // fight still for good (boss 3 throwing bombs is the exception: wait on the bomb's way to it).
         // And unhurt: three blows lose the ball; one blow to the boss is worth more than one to
         // the ball.
         const float left = level.frame.origin.x, right = left + level.frame.size.width;
@@ -258,6 +261,13 @@ float progressOf(Level& level) {
             const bool tired = bossBox->mood == 2 && bossBox->timer > 0;
             const bool bombs = bossBox->bossNumber == 3 && bossBox->state == 3;
             if (!tired && !bombs) away = std::fabs(away - kBossJumpAway);
+            // Boss 3's bomb lights when it sees the ball ahead and runs at it for its fuse: wait
+            // on its way a little short of the boss, so that it goes off beside the boss.
+            if (!tired && bombs) away = std::fabs(away - kBombWait);
+            // Boss 3's hammer waves hurt nobody for 21 s: each wave dodged is a step on, so the
+            // wait is not taken for a stall.
+            if (const auto* boss3 = dynamic_cast<const Boss3*>(bossBox); boss3 && boss3->state == 7)
+                score += 100.0f * static_cast<float>(boss3->hammerWave);
             // Boss 4 away from the room closes its two laser lines in on the middle: stay there.
             if (bossBox->bossNumber == 4 && bossBox->state == 8)
                 away = std::fabs(p.x - bossBox->screenWidth() / 2);

@@ -46,7 +46,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {21, 15.300f, 0},
     {22, 19.917f, 0},
     {23, 19.633f, 0},
-    {24, 11.067f, kBlindWins | kNoGate},
+    {24, 15.767f, 0},
     {25, 16.100f, 0},
     {26, 18.100f, 0},
     {27, 16.833f, 0},
