@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame_times.h"
 #include "engine/platform/eagl_view.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
@@ -38,35 +39,9 @@
 
 namespace {
 
-double seconds(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-struct Stats {
-    double mean = 0, p99 = 0, max = 0;
-    int worstFrame = 0;
-};
-
-Stats stats(const std::vector<double>& ms) {
-    Stats s;
-    if (ms.empty()) return s;
-    double sum = 0;
-    for (size_t i = 0; i < ms.size(); ++i) {
-        sum += ms[i];
-        if (ms[i] > s.max) {
-            s.max = ms[i];
-            s.worstFrame = static_cast<int>(i);
-        }
-    }
-    s.mean = sum / static_cast<double>(ms.size());
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    s.p99 =
-        sorted[std::min(sorted.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(sorted.size())))];
-    return s;
-}
+using kxbench::FrameStats;
+using kxbench::frameStats;
+using kxbench::seconds;
 
 int usage(const char* program) {
     std::fprintf(stderr,
@@ -181,7 +156,7 @@ int main(int argc, char** argv) {
         LevelRunner runner(host, options);
         beginFrame();
         const RunOutcome out = runner.run(replay);
-        const Stats c = stats(cpu), w = stats(wall);
+        const FrameStats c = frameStats(cpu), w = frameStats(wall);
         std::printf("%-6d %6zu | %7.2f %7.2f %7.2f (%5d) | %7.2f %7.2f %7.2f  %s\n", n, cpu.size(), c.mean,
                     c.p99, c.max, c.worstFrame, w.mean, w.p99, w.max,
                     stop ? "(cut)" : (out.won ? "won" : (out.lost ? "lost" : "unfinished")));

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame_times.h"
 #include "engine/platform/director_caller.h"
 #include "engine/platform/eagl_view.h"
 #include "engine/scene/director.h"
@@ -39,11 +40,7 @@
 
 namespace {
 
-double seconds(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using kxbench::seconds;
 
 struct Times {
     double cpu = 0, wall = 0;
@@ -61,14 +58,10 @@ void summary(const char* name, const Times& change, std::vector<Times> frames) {
     auto figures = [&](double Times::*field, double* mean, double* p99, double* max) {
         std::vector<double> v;
         for (const Times& t : frames) v.push_back(t.*field);
-        std::sort(v.begin(), v.end());
-        double sum = 0;
-        for (double x : v) sum += x;
-        *mean = v.empty() ? 0 : sum / static_cast<double>(v.size());
-        *p99 = v.empty()
-                   ? 0
-                   : v[std::min(v.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(v.size())))];
-        *max = v.empty() ? 0 : v.back();
+        const kxbench::FrameStats s = kxbench::frameStats(v);
+        *mean = s.mean;
+        *p99 = s.p99;
+        *max = s.max;
     };
     double cm, cp, cx, wm, wp, wx;
     figures(&Times::cpu, &cm, &cp, &cx);
