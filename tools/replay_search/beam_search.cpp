@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "game/core/game_mode.h"
 #include "game/core/game_tables.h"
 #include "tools/replay_search/search_protocol.h"
 
@@ -140,7 +141,7 @@ public:
         if (maxFrames <= 0) {
             const float target = kTargetTimes[static_cast<size_t>(header_.level - 1)];
             // Time attack needs a ratio of at most 2 to the target (plus 2 s); a normal run may dawdle more.
-            const float ratio = header_.mode == 1 ? 2.0f : 3.0f;
+            const float ratio = header_.mode == kModeTimeAttack ? 2.0f : 3.0f;
             maxFrames = static_cast<int>(std::lround((target + 2.0f) * ratio * 60.0f)) + 120;
         }
         bossFight_ = root.bossFight != 0;
@@ -333,7 +334,7 @@ private:
         std::snprintf(text, sizeof text, "won at frame %d, level time %.3f", winner.report.frame,
                       static_cast<double>(winner.report.levelTime));
         result.message = text;
-        if (header_.mode == 1) {
+        if (header_.mode == kModeTimeAttack) {
             result.message += ", time medal " + std::to_string(winner.report.timeMedal);
         } else {
             result.message += ", check-point " + std::to_string(winner.report.checkPoint) + " of " +
@@ -343,7 +344,7 @@ private:
     }
 
     bool reachesGoal(const Report& r) const {
-        if (header_.mode == 1) return r.timeMedal >= 1;
+        if (header_.mode == kModeTimeAttack) return r.timeMedal >= 1;
         return r.checkPoint >= r.checkPoints - 1;
     }
 

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/game_mode.h"
 #include "tools/replay_search/beam_search.h"
 #include "tools/replay_search/simulation.h"
 
@@ -66,7 +67,8 @@ bool verify(const search::SimulationSetup& setup, const Replay& replay, std::str
         bool ok = search::playReplay(setup, replay, &out, &checkPoints, &error);
         std::string text = ok ? out.summary() : error + "\n";
         // A level's script may grant a check-point past the file's last one (level 54 does).
-        ok = ok && out.won && (replay.mode == 1 ? out.timeMedal >= 1 : out.checkPoint >= checkPoints - 1);
+        ok = ok && out.won &&
+             (replay.mode == kModeTimeAttack ? out.timeMedal >= 1 : out.checkPoint >= checkPoints - 1);
         if (::write(pipeFds[1], text.data(), text.size()) < 0) ok = false;
         ::_exit(ok ? 0 : 1);
     }
@@ -211,7 +213,7 @@ int main(int argc, char** argv) {
     std::printf("%d generations, %ld candidates\n", result.generations, result.candidates);
     if (!result.found) {
         std::fprintf(stderr, "level %d (%s): nothing found: %s\n", header.level,
-                     header.mode == 1 ? "time" : "normal", result.message.c_str());
+                     header.mode == kModeTimeAttack ? "time" : "normal", result.message.c_str());
         return 1;
     }
     std::printf("%s\n", result.message.c_str());

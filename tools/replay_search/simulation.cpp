@@ -74,7 +74,7 @@ Report measure(Level& level, int frames, int status) {
     r.checkPoints = static_cast<int>(level.checkPoints.size());
     r.missing = static_cast<int>(node.host->missing().entries().size());
     r.levelTime = level.session().levelTime;
-    if (status == kWon && level.session().mode == 1) {
+    if (status == kWon && level.session().mode == kModeTimeAttack) {
         r.timeMedal = Game::timeMedalForTime(level.session().levelTime,
                                              kTargetTimes[static_cast<size_t>(level.levelNumber - 1)]);
     }
@@ -242,7 +242,7 @@ float progressOf(Level& level) {
         if (props.keyBody && !props.keyParked()) {
             float s = score + 50000.0f + 300.0f * level.player->health;
             if (props.stoneBody) s += 3000.0f;
-            if (boss5->state == 10) s += 20000.0f * static_cast<float>(3 - boss5->keyHits);
+            if (boss5->state == kBossFinale) s += 20000.0f * static_cast<float>(3 - boss5->keyHits);
             return s - distanceTo(props.keyBody->GetPosition());
         }
     }
@@ -259,17 +259,18 @@ float progressOf(Level& level) {
         float away = std::fabs(p.x - bossX);
         if (const auto* bossBox = dynamic_cast<const BossBox*>(level.boss)) {
             const bool tired = bossBox->mood == 2 && bossBox->timer > 0;
-            const bool bombs = bossBox->bossNumber == 3 && bossBox->state == 3;
+            const bool bombs = bossBox->bossNumber == 3 && bossBox->state == kBossCallHelp;
             if (!tired && !bombs) away = std::fabs(away - kBossJumpAway);
             // Boss 3's bomb lights when it sees the ball ahead and runs at it for its fuse: wait
             // on its way a little short of the boss, so that it goes off beside the boss.
             if (!tired && bombs) away = std::fabs(away - kBombWait);
             // Boss 3's hammer waves hurt nobody for 21 s: each wave dodged is a step on, so the
             // wait is not taken for a stall.
-            if (const auto* boss3 = dynamic_cast<const Boss3*>(bossBox); boss3 && boss3->state == 7)
+            if (const auto* boss3 = dynamic_cast<const Boss3*>(bossBox);
+                boss3 && boss3->state == kBossHammerWaves)
                 score += 100.0f * static_cast<float>(boss3->hammerWave);
             // Boss 4 away from the room closes its two laser lines in on the middle: stay there.
-            if (bossBox->bossNumber == 4 && bossBox->state == 8)
+            if (bossBox->bossNumber == 4 && bossBox->state == kBossLasers)
                 away = std::fabs(p.x - bossBox->screenWidth() / 2);
         }
         // Some bosses take no blow until the boxes they send are beaten: each kill counts too.
@@ -356,8 +357,8 @@ void runRootSimulation(const SimulationSetup& setup, const Replay& header, const
     };
     options.afterFrame = [](int frame, Level& level) {
         const int frames = frame + 1;
-        if (level.state == 1) reportAndServe(measure(level, frames, kWon), false);
-        if (level.state == 2 || !level.player || !level.player->alive) {
+        if (level.state == kLevelWon) reportAndServe(measure(level, frames, kWon), false);
+        if (level.state == kLevelLost || !level.player || !level.player->alive) {
             reportAndServe(measure(level, frames, kLost), false);
         }
         if (frames >= node.segmentEnd) reportAndServe(measure(level, frames, kAlive), true);
