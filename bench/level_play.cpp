@@ -35,6 +35,7 @@
 #include "game/screens/background.h"
 #include "game/screens/in_game_menu.h"
 #include "tools/image_writer.h"
+#include "tools/offscreen_gl/offscreen_gl.h"
 #include "tools/runner/level_bundle.h"
 
 namespace {
@@ -133,16 +134,10 @@ int main(int argc, char** argv) {
             cpu.push_back((seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0) * 1e3);
             wall.push_back((seconds(CLOCK_MONOTONIC) - wall0) * 1e3);
             if (frame == pngFrame) {
-                std::vector<uint8_t> rows(static_cast<size_t>(kWidth) * kHeight * 4), top(rows.size());
-                glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-                const size_t stride = static_cast<size_t>(kWidth) * 4;
-                for (int y = 0; y < kHeight; ++y)
-                    std::copy_n(&rows[(kHeight - 1 - y) * stride], stride, &top[y * stride]);
                 char name[64];
                 std::snprintf(name, sizeof name, "/level_%02d_%05d.png", n, frame);
-                std::ofstream(pngDir + name, std::ios::binary)
-                    << kxtools::pngFile(kWidth, kHeight, top, false);
+                std::ofstream(pngDir + name, std::ios::binary) << kxtools::pngFile(
+                    kWidth, kHeight, kxgl::readFramebufferTopDown(kWidth, kHeight), false);
             }
             surface->swapBuffers();
             if (frameLimit > 0 && frame + 1 >= frameLimit && !stop) {

@@ -37,6 +37,7 @@
 #include "game/core/game_tables.h"
 #include "game/launch.h"
 #include "tools/image_writer.h"
+#include "tools/offscreen_gl/offscreen_gl.h"
 
 namespace {
 
@@ -74,14 +75,8 @@ void summary(const char* name, const Times& change, std::vector<Times> frames) {
 // bound again after the present.
 void writePng(const std::string& dir, int screen) {
     constexpr int kWidth = 1024, kHeight = 768;
-    std::vector<uint8_t> rows(static_cast<size_t>(kWidth) * kHeight * 4), top(rows.size());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    const size_t stride = static_cast<size_t>(kWidth) * 4;
-    for (int y = 0; y < kHeight; ++y)
-        std::copy_n(&rows[(kHeight - 1 - y) * stride], stride, &top[y * stride]);
     std::ofstream(dir + "/menu_" + std::to_string(screen) + ".png", std::ios::binary)
-        << kxtools::pngFile(kWidth, kHeight, top, false);
+        << kxtools::pngFile(kWidth, kHeight, kxgl::readFramebufferTopDown(kWidth, kHeight), false);
 }
 
 }  // namespace

@@ -151,12 +151,18 @@ std::vector<uint8_t> OffscreenGl::readPixels() const {
 }
 
 std::vector<uint8_t> OffscreenGl::readTopDown() const {
-    const std::vector<uint8_t> rows = readPixels();
+    return readFramebufferTopDown(width_, height_);
+}
+
+std::vector<uint8_t> readFramebufferTopDown(int width, int height) {
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     std::vector<uint8_t> out(rows.size());
-    const size_t stride = static_cast<size_t>(width_) * 4;
-    for (int y = 0; y < height_; ++y) {
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
         std::memcpy(&out[static_cast<size_t>(y) * stride],
-                    &rows[static_cast<size_t>(height_ - 1 - y) * stride], stride);
+                    &rows[static_cast<size_t>(height - 1 - y) * stride], stride);
     }
     return out;
 }

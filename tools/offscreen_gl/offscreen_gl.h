@@ -10,6 +10,10 @@
 
 namespace kxgl {
 
+// The bound framebuffer's lower-left width * height pixels as RGBA bytes with the top row first,
+// as image files store them: for any current context, the game's own surface included.
+std::vector<uint8_t> readFramebufferTopDown(int width, int height);
+
 class OffscreenGl {
 public:
     // Creates the context and the framebuffer and makes both current. Check ok().
