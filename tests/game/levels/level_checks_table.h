@@ -30,7 +30,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {5, 14.900f, 0},
     {6, 25.150f, 0},
     {7, 14.983f, kBlindWins},
-    {8, 24.183f, kBlindWins | kDensity},
+    {8, 25.066f, 0},
     {9, 18.300f, kBlindWins | kDensity},
     {10, 16.567f, kBlindWins},
     {11, 14.117f, kBlindWins | kNoGate},
