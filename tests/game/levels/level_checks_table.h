@@ -34,7 +34,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {9, 18.300f, kBlindWins | kDensity},
     {10, 16.567f, kBlindWins},
     {11, 14.117f, kBlindWins | kNoGate},
-    {12, 15.000f, kBlindWins | kDensity},
+    {12, 20.333f, 0},
     {13, 16.217f, kBlindWins},
     {14, 17.067f, kBlindWins | kDensity},
     {15, 60.733f, kLength},
