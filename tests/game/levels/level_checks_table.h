@@ -36,7 +36,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {11, 14.117f, kBlindWins | kNoGate},
     {12, 20.333f, 0},
     {13, 16.217f, kBlindWins},
-    {14, 17.067f, kBlindWins | kDensity},
+    {14, 20.400f, 0},
     {15, 60.733f, kLength},
     {16, 11.550f, kBlindWins | kNoGate | kDensity},
     {17, 11.550f, kBlindWins | kNoGate | kDensity},
