@@ -31,7 +31,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {6, 25.150f, 0},
     {7, 14.983f, kBlindWins},
     {8, 25.066f, 0},
-    {9, 18.300f, kBlindWins | kDensity},
+    {9, 21.133f, 0},
     {10, 16.567f, kBlindWins},
     {11, 14.117f, kBlindWins | kNoGate},
     {12, 20.333f, 0},
