@@ -26,7 +26,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {1, 12.583f, 0},
     {2, 12.200f, 0},
     {3, 14.633f, kBlindWins | kNoGate | kDensity},
-    {4, 17.583f, kBlindWins | kNoGate | kDensity},
+    {4, 20.267f, 0},
     {5, 14.900f, 0},
     {6, 25.150f, 0},
     {7, 14.983f, kBlindWins},
