@@ -34,7 +34,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {9, 21.133f, 0},
     {10, 16.567f, kBlindWins},
     {11, 14.117f, kBlindWins | kNoGate},
-    {12, 20.333f, 0},
+    {12, 19.983f, 0},
     {13, 16.217f, kBlindWins},
     {14, 20.400f, 0},
     {15, 60.733f, kLength},
