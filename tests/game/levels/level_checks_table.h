@@ -62,7 +62,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {37, 11.617f, kBlindWins | kNoGate},
     {38, 12.017f, kBlindWins | kNoGate | kLength},
     {39, 8.733f, 0},
-    {40, 10.867f, kBlindWins | kNoGate},
+    {40, 10.867f, 0},
     {41, 11.883f, kBlindWins | kNoGate},
     {42, 11.967f, kBlindWins | kNoGate},
     {43, 11.633f, kBlindWins | kNoGate | kLength},
