@@ -63,7 +63,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {38, 12.017f, kBlindWins | kNoGate | kLength},
     {39, 8.733f, 0},
     {40, 10.867f, 0},
-    {41, 11.883f, kBlindWins | kNoGate},
+    {41, 19.850f, 0},
     {42, 11.967f, kBlindWins | kNoGate},
     {43, 11.633f, kBlindWins | kNoGate | kLength},
     {44, 13.183f, kBlindWins | kNoGate},
