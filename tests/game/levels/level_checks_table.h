@@ -64,7 +64,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {39, 8.733f, 0},
     {40, 10.867f, 0},
     {41, 19.850f, 0},
-    {42, 11.967f, kBlindWins | kNoGate},
+    {42, 11.367f, 0},
     {43, 11.633f, kBlindWins | kNoGate | kLength},
     {44, 13.183f, kBlindWins | kNoGate},
     {45, 38.650f, kBlindWins | kNoGate},
