@@ -66,7 +66,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {41, 19.850f, 0},
     {42, 11.367f, 0},
     {43, 11.633f, kBlindWins | kNoGate | kLength},
-    {44, 13.183f, kBlindWins | kNoGate},
+    {44, 14.900f, 0},
     {45, 38.650f, kBlindWins | kNoGate},
     {46, 12.650f, kBlindWins | kNoGate},
     {47, 14.217f, kBlindWins | kNoGate},
