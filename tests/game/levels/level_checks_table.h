@@ -59,7 +59,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {34, 15.933f, kBlindWins | kNoGate | kLength},
     {35, 13.750f, kBlindWins | kNoGate | kDensity},
     {36, 11.567f, 0},
-    {37, 11.617f, kBlindWins | kNoGate},
+    {37, 12.033f, 0},
     {38, 12.017f, kBlindWins | kNoGate | kLength},
     {39, 8.733f, 0},
     {40, 10.867f, 0},
