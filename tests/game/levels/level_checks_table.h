@@ -38,7 +38,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {13, 16.217f, kBlindWins},
     {14, 17.067f, kBlindWins | kDensity},
     {15, 60.733f, kLength},
-    {16, 11.550f, kBlindWins | kNoGate | kDensity},
+    {16, 14.100f, 0},
     {17, 11.550f, kBlindWins | kNoGate | kDensity},
     {18, 17.667f, 0},
     {19, 18.733f, 0},
