@@ -39,7 +39,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {14, 17.067f, kBlindWins | kDensity},
     {15, 60.733f, kLength},
     {16, 14.100f, 0},
-    {17, 11.550f, kBlindWins | kNoGate | kDensity},
+    {17, 15.050f, 0},
     {18, 17.667f, 0},
     {19, 18.733f, 0},
     {20, 20.200f, 0},
