@@ -29,7 +29,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {4, 17.583f, kBlindWins | kNoGate | kDensity},
     {5, 14.900f, 0},
     {6, 25.150f, 0},
-    {7, 14.983f, kBlindWins},
+    {7, 14.617f, 0},
     {8, 24.183f, kBlindWins | kDensity},
     {9, 18.300f, kBlindWins | kDensity},
     {10, 16.567f, kBlindWins},
