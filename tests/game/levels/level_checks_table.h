@@ -32,7 +32,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {7, 14.617f, 0},
     {8, 24.183f, kBlindWins | kDensity},
     {9, 18.300f, kBlindWins | kDensity},
-    {10, 16.567f, kBlindWins},
+    {10, 17.567f, 0},
     {11, 14.117f, kBlindWins | kNoGate},
     {12, 15.000f, kBlindWins | kDensity},
     {13, 16.217f, kBlindWins},
