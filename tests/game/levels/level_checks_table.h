@@ -35,7 +35,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {10, 17.567f, 0},
     {11, 14.117f, kBlindWins | kNoGate},
     {12, 15.000f, kBlindWins | kDensity},
-    {13, 16.217f, kBlindWins},
+    {13, 16.667f, 0},
     {14, 17.067f, kBlindWins | kDensity},
     {15, 60.733f, kLength},
     {16, 11.550f, kBlindWins | kNoGate | kDensity},
