@@ -118,6 +118,10 @@ void Level::loadLevelFile() {
     if (const char* second = rules_->secondVolumeAtlas()) host().loadAtlas(second);
 
     filePath_ = host().levelFilePath(levelNumber);
+    if (!host().refusal().empty()) {
+        loadProblems_ = host().refusal();
+        return;
+    }
     std::ifstream file(filePath_, std::ios::binary);
     if (!file) {
         loadProblems_ = filePath_ + ": the level file cannot be read\n";
@@ -150,7 +154,10 @@ void Level::loadLevelFile() {
 
 pugi::xml_node Level::entry(const std::string& name) {
     pugi::xml_node e = mapRoot.child(name.c_str());
-    if (!e && fileLoaded_) host().missing().add("entry", name);
+    if (!e && fileLoaded_) {
+        host().missing().add("entry", name);
+        noteMissedLookup(name);
+    }
     return e;
 }
 
@@ -529,7 +536,32 @@ rbBody* Level::findBody(const std::string& name) {
         if (data && name == data) return b;
     }
     host().missing().add("body", name);
+    if (fileLoaded_) noteMissedLookup(name);
     return nullptr;
+}
+
+void Level::noteMissedLookup(const std::string& name) {
+    if (building_ && std::find(missedLookups_.begin(), missedLookups_.end(), name) == missedLookups_.end())
+        missedLookups_.push_back(name);
+}
+
+Level* Level::build(const std::function<Level*(int)>& make, int n) {
+    Level* level = make(n);
+    if (!level) return nullptr;
+    level->building_ = false;
+    if (level->missedLookups_.empty()) return level;
+    std::vector<LevelFileProblem> problems;
+    for (const std::string& name : level->missedLookups_)
+        problems.push_back({name, "entry the level uses is missing"});
+    const std::string report = LevelValidator::describe(level->filePath_, problems);
+    gx::GxLog("%s", report.c_str());
+    // The first build stood its objects on placeholder bodies; it is autoreleased and let go.
+    LevelHost& host = level->host();
+    host.setRefusal(report);
+    Level* empty = make(n);
+    host.setRefusal("");
+    if (empty) empty->building_ = false;
+    return empty;
 }
 
 gx::GxObject* Level::objectOfBody(rbBody* body) {

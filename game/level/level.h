@@ -9,6 +9,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <pugixml.hpp>
 #include <set>
@@ -82,9 +83,16 @@ public:
 
 class Level : public gx::GxLayer {
 public:
-    // `needs` names what the level class will look up, so the file is checked for it on load.
+    // `needs` names what the file is checked for before anything is built from it: what the class
+    // reads in depth (joints by id, laser lines, hammers, sliders, conveyors) and entries it looks
+    // up only later in play. Entries the constructor creates need no mention: see build().
     explicit Level(int levelNumber, const LevelRequirements& needs = {});
     ~Level() override;
+
+    // Makes level `n` with `make`. Creating an entry is what says the class needs it: a file that
+    // lacked any entry or body the constructor looked up is refused, naming every one, and the
+    // level is made again empty, as for a file refused on load.
+    static Level* build(const std::function<Level*(int)>& make, int n);
 
     void update(float dt) override;
     // A level's own rules for the ball (points in level space): where it may not jump, and a
@@ -304,6 +312,10 @@ private:
     bool fileLoaded_ = false;
     std::string loadProblems_;
     LevelRequirements needs_;
+    // True until build() has checked what the constructor looked up.
+    bool building_ = true;
+    std::vector<std::string> missedLookups_;
+    void noteMissedLookup(const std::string& name);
     std::deque<std::string> names_;
     std::vector<gx::GxNode*> keptNodes_;
     std::unique_ptr<ContactListener> contactListener_;

@@ -142,6 +142,9 @@ public:
     }
     LevelRandom& random() { return random_; }
     MissingNames& missing() { return missing_; }
+    // While not empty, a level being built refuses its file with this report instead of reading it.
+    const std::string& refusal() const { return refusal_; }
+    void setRefusal(std::string report) { refusal_ = std::move(report); }
 
     // A game controller drives the level instead of the touch controls.
     virtual bool controllerConnected() { return false; }
@@ -182,4 +185,5 @@ private:
     std::unique_ptr<LevelSession> session_;
     LevelRandom random_;
     MissingNames missing_;
+    std::string refusal_;
 };

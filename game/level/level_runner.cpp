@@ -116,7 +116,7 @@ RunOutcome LevelRunner::run(const Replay& replay) {
         }
         scene = gx::GxScene::create();
         scene->retain();
-        level = options_.makeLevel(replay.level);
+        level = Level::build(options_.makeLevel, replay.level);
         level->loaded = true;
         scene->addChild(level);
         scene->onEnter();

@@ -184,7 +184,7 @@ void installLevelRuntime(Game& game) {
     host = std::make_unique<GameLevelHost>(game);
     LevelHost::setCurrent(host.get());
     game.setLevelSceneBuilder([&game](int n) -> gx::GxScene* {
-        Level* level = makeLevelClass(n);
+        Level* level = Level::build(makeLevelClass, n);
         if (!level) return nullptr;
         level->loaded = true;
         game.level = &level->link();

@@ -1,6 +1,7 @@
 // Load-time checks of a level file: what would make the game crash or misbehave later is
 // refused with the entry's name and the rule it breaks, instead of being read past. The level
-// class says what it will look up (joint ids and kinds, laser lines, hammers, emitters).
+// class says what it will read in depth (joint ids and kinds, laser lines, hammers, emitters) and
+// the entries it looks up only later in play; entries it creates are checked as it creates them.
 #pragma once
 
 #include <pugixml.hpp>

@@ -6,9 +6,7 @@ namespace {
 
 class Level_01 : public Level {
 public:
-    explicit Level_01(int n)
-        : Level(n, levelNeeds({"land1", "land2", "wood1", "wood2", "box1", "water1", "bridge1", "bridge2",
-                               "bridge3", "bridge4", "bridge5", "bridge6"})) {
+    explicit Level_01(int n) : Level(n) {
         host().loadAtlas("Level_01a");
         host().loadAtlas("Level_01w");
         createSpriteWithBodyNamed("land1");

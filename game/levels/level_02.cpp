@@ -6,8 +6,7 @@ namespace {
 
 class Level_02 : public Level {
 public:
-    explicit Level_02(int n)
-        : Level(n, levelNeeds({"land1", "land2", "land2a", "box1", "wood1", "wood2", "littleBox1"})) {
+    explicit Level_02(int n) : Level(n) {
         host().loadAtlas("Level_02a");
         createSpriteWithBodyNamed("land1");
         createSpriteWithBodyNamed("land2");

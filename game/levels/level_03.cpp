@@ -6,8 +6,7 @@ namespace {
 
 class Level_03 : public Level {
 public:
-    explicit Level_03(int n)
-        : Level(n, levelNeeds({"land1", "wood1", "wood2", "ball1", "littleBox1", "littleBox2", "water1"})) {
+    explicit Level_03(int n) : Level(n) {
         host().loadAtlas("Level_03a");
         host().loadAtlas("Level_03b");
         host().loadAtlas("Level_03w");

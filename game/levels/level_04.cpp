@@ -8,10 +8,7 @@ namespace {
 
 class Level_04 : public Level {
 public:
-    explicit Level_04(int n)
-        : Level(n, levelNeeds({"land1", "keeper1", "keeper2", "land2", "step1", "plane1", "wheel1", "wheel2",
-                               "littleBox1", "bridge1", "bridge2", "box1", "wood1", "wood2", "wood3", "ball1",
-                               "ach2"})) {
+    explicit Level_04(int n) : Level(n) {
         host().loadAtlas("Level_04a");
         createSpriteWithBodyNamed("land1");
         createSpriteNamed("keeper1");

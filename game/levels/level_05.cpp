@@ -6,11 +6,7 @@ namespace {
 
 class Level_05 : public Level {
 public:
-    explicit Level_05(int n)
-        : Level(n, levelNeeds({"land1", "land2", "land3", "jumper1", "plane1", "plane2", "ball1", "rollBox1",
-                               "water1", "gearPlane1", "gearPlane2", "gearPlane3", "gearPlane4", "motorPlane",
-                               "gear1", "gear2"},
-                              {{17, 1}, {18, 1}})) {
+    explicit Level_05(int n) : Level(n, jointNeeds({{17, 1}, {18, 1}})) {
         host().loadAtlas("Level_05a");
         host().loadAtlas("Level_05w");
         for (const char* name : {"land1", "land2", "land3", "jumper1", "plane1", "plane2"})

@@ -6,12 +6,7 @@ namespace {
 
 class Level_06 : public Level {
 public:
-    explicit Level_06(int n)
-        : Level(n, levelNeeds({"land1",  "land2",     "stopper1",      "angleStep",    "stopper2",
-                               "lift",   "gear",      "liftGearPlane", "bridgePlane1", "bridgePlane2",
-                               "cargo",  "wheel1",    "wheel2",        "box1",         "box2",
-                               "podium", "laminaria", "water1",        "taranBox1",    "ach3"},
-                              {{2, 1}})) {
+    explicit Level_06(int n) : Level(n, jointNeeds({{2, 1}})) {
         host().loadAtlas("Level_06a");
         host().loadAtlas("Level_06b");
         host().loadAtlas("Level_06w");

@@ -6,9 +6,7 @@ namespace {
 
 class Level_07 : public Level {
 public:
-    explicit Level_07(int n)
-        : Level(n, levelNeeds({"land1", "plane1", "bridge", "rollBox1", "taranBox1", "hole", "key", "stopper",
-                               "land2", "doublePlane", "box1", "water1", "plane4", "rollBox2"})) {
+    explicit Level_07(int n) : Level(n) {
         host().loadAtlas("Level_07a");
         host().loadAtlas("Level_07b");
         host().loadAtlas("Level_07w");

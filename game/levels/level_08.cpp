@@ -7,10 +7,7 @@ namespace {
 
 class Level_08 : public Level {
 public:
-    explicit Level_08(int n)
-        : Level(n, levelNeeds({"land1",  "land2",     "land3",    "land4",  "land5",  "land6", "land7",
-                               "plane1", "taranBox1", "rollBox1", "ach4",   "wood1",  "wood2", "hammer",
-                               "box1",   "stopper2",  "cargo",    "wheel1", "wheel2", "mill",  "paddle"})) {
+    explicit Level_08(int n) : Level(n) {
         host().loadAtlas("Level_08a");
         host().loadAtlas("Level_08b");
         for (int i = 1; i <= 7; ++i) createSpriteWithBodyNamed("land" + std::to_string(i));

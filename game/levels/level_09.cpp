@@ -6,10 +6,7 @@ namespace {
 
 class Level_09 : public Level {
 public:
-    explicit Level_09(int n)
-        : Level(n, levelNeeds({"land1", "land2", "land3", "plane1", "box1", "box2", "box3", "rollBox1",
-                               "plane2", "cross", "jumpPlane", "stopper1", "rollBox2", "water1", "standPlane",
-                               "upPlane", "middlePlane"})) {
+    explicit Level_09(int n) : Level(n) {
         host().loadAtlas("Level_09a");
         host().loadAtlas("Level_09w");
         for (const char* name : {"land1", "land2", "land3"}) createSpriteWithBodyNamed(name);

@@ -9,11 +9,7 @@ namespace {
 
 class Level_10 : public Level {
 public:
-    explicit Level_10(int n)
-        : Level(n, levelNeeds({"land1",   "land2",   "land3",    "bridge1",  "bridge2",    "bridge3",
-                               "bridge4", "bridge5", "basket",   "wheel1",   "wheel2",     "wheelPlane",
-                               "post1",   "post2",   "box1",     "rollBox1", "water1",     "waterMill",
-                               "swing1",  "swing2",  "rollBox2", "rollBox3", "swingBase1", "swingBase2"})) {
+    explicit Level_10(int n) : Level(n) {
         // The jumping feat counts only on a run from the start.
         jumperAchievement_ = session().checkPoint == 0;
         host().loadAtlas("Level_10a");

@@ -7,10 +7,7 @@ namespace {
 
 class Level_11 : public Level {
 public:
-    explicit Level_11(int n)
-        : Level(n,
-                levelNeeds({"land1", "land2", "land3", "jumper", "waterPlane", "box1", "box2", "backPlanes",
-                            "upPlane", "bridge", "water1", "rollBox1", "rampa", "roundRampa"})) {
+    explicit Level_11(int n) : Level(n) {
         host().loadAtlas("Level_11a");
         host().loadAtlas("Level_11w");
         for (const char* name : {"land1", "land2", "land3", "jumper", "waterPlane"})

@@ -8,10 +8,7 @@ namespace {
 
 class Level_12 : public Level {
 public:
-    explicit Level_12(int n)
-        : Level(n, levelNeeds({"land1", "land2", "step1", "plane1", "wheel1", "wheel2", "ball1", "rollBox1",
-                               "ach7", "wood1_mute", "wood2_mute", "link1", "link2", "roundWood1",
-                               "roundWood2", "water1", "taranBox1"})) {
+    explicit Level_12(int n) : Level(n) {
         host().loadAtlas("Level_12a");
         host().loadAtlas("Level_12w");
         for (const char* name : {"land1", "land2", "step1", "plane1"}) createSpriteWithBodyNamed(name);

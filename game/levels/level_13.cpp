@@ -7,9 +7,7 @@ namespace {
 
 class Level_13 : public Level {
 public:
-    explicit Level_13(int n)
-        : Level(n, levelNeeds({"land1", "land2", "land3", "rollBox1", "taranBox1", "box1", "wheel1", "wheel2",
-                               "plane1", "bridge", "cross", "rope", "water1", "box2", "staticBox1"})) {
+    explicit Level_13(int n) : Level(n) {
         host().loadAtlas("Level_13a");
         host().loadAtlas("Level_13w");
         for (const char* name : {"land1", "land2", "land3"}) createSpriteWithBodyNamed(name);

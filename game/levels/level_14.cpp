@@ -7,10 +7,7 @@ namespace {
 
 class Level_14 : public Level {
 public:
-    explicit Level_14(int n)
-        : Level(n, levelNeeds({"land1", "land2", "land3", "land5", "jumper", "wheel1", "wheel2", "plane1",
-                               "ball1", "plane2", "taranBox1", "pedestal1", "pedestal2", "staticBox1",
-                               "staticBox2", "water1", "laminaria", "bossLabel"})) {
+    explicit Level_14(int n) : Level(n) {
         host().loadAtlas("Level_14a");
         host().loadAtlas("Level_14w");
         for (const char* name : {"land1", "land2", "land3", "land5"}) createSpriteWithBodyNamed(name);

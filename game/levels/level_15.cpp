@@ -7,8 +7,7 @@ namespace {
 
 class Level_15 : public Level {
 public:
-    explicit Level_15(int n)
-        : Level(n, levelNeeds({"land1", "bossBox", "rollBox1", "rollBox2", "taranBox1", "taranBox2"})) {
+    explicit Level_15(int n) : Level(n, levelNeeds({"rollBox1", "rollBox2", "taranBox1", "taranBox2"})) {
         if (gx::GxNode* land = bodyNode(createSpriteWithBodyNamed("land1"))) {
             const float scale = gx::GxDirector::sharedDirector()->getContentScaleFactor();
             land->setScaleX(designWidth() * scale / 1024.0f);

@@ -6,8 +6,7 @@ namespace {
 
 class Level_16 : public Level {
 public:
-    explicit Level_16(int n)
-        : Level(n, levelNeeds({"land1", "wood1", "wood2", "wood3", "stumb1", "stumb2", "beam1", "roll1"})) {
+    explicit Level_16(int n) : Level(n) {
         createBody("land1");
         for (const char* name : {"wood1", "wood2", "wood3", "stumb1", "stumb2"})
             createSpriteWithBodyNamed(name);

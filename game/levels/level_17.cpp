@@ -8,10 +8,7 @@ namespace {
 
 class Level_17 : public Level {
 public:
-    explicit Level_17(int n)
-        : Level(n,
-                levelNeeds({"land1", "land2", "wood1", "wood2", "wood3", "wood4", "roll1", "roll2", "blade1",
-                            "stumb1", "water1", "line", "waterHide1", "waterHide2", "laminaria"})) {
+    explicit Level_17(int n) : Level(n) {
         host().loadAtlas("Level_17w");
         createBody("land1");
         createBody("land2");

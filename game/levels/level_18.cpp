@@ -7,11 +7,7 @@ namespace {
 
 class Level_18 : public Level {
 public:
-    explicit Level_18(int n)
-        : Level(n, levelNeeds({"land1",      "land2",      "stumb1",   "stumb2", "stumb3", "wood1",
-                               "wood1front", "wood2",      "wood3",    "roll1",  "roll2",  "roll3",
-                               "beam1",      "blade1",     "button1",  "door1",  "water1", "line",
-                               "waterHide1", "waterHide2", "laminaria"})) {
+    explicit Level_18(int n) : Level(n) {
         host().loadAtlas("Level_18w");
         createBody("land1");
         createBody("land2");

@@ -6,12 +6,7 @@ namespace {
 
 class Level_19 : public Level {
 public:
-    explicit Level_19(int n)
-        : Level(n, levelNeeds({"land1",      "land2",      "wood1",      "hide1",    "hide2",
-                               "gapPlat1",   "gapPlat2",   "wood2",      "water1",   "wood3",
-                               "wood4",      "wood4a",     "wood5",      "ninja1",   "roll0",
-                               "roll1",      "roll2",      "button1",    "door1",    "waterHide1",
-                               "waterHide2", "laminaria1", "laminaria2", "wood5Back"})) {
+    explicit Level_19(int n) : Level(n) {
         host().loadAtlas("Level_19w");
         createBody("land1");
         createBody("land2");

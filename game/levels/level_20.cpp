@@ -6,10 +6,7 @@ namespace {
 
 class Level_20 : public Level {
 public:
-    explicit Level_20(int n)
-        : Level(n,
-                levelNeeds({"land1", "wood1", "wood2", "wood2a", "hide1", "hide2", "hide3", "roll1", "roll2",
-                            "beam1", "stumb1", "wood3", "ninja1", "button1", "hide4", "stumb2"})) {
+    explicit Level_20(int n) : Level(n) {
         createBody("land1");
         createSpriteWithBodyNamed("wood1");
         createSpriteWithBodyNamed("wood2");

@@ -6,13 +6,7 @@ namespace {
 
 class Level_21 : public Level {
 public:
-    explicit Level_21(int n)
-        : Level(n,
-                levelNeeds({"land1",      "land2",      "land3",      "wood0",     "ninja1",     "button1",
-                            "door1",      "plank1",     "wood1",      "wood2",     "wood2a",     "hide1",
-                            "hide2",      "hide3",      "roll1",      "roll2",     "roll3",      "water1",
-                            "stumb2",     "stumb3",     "stumb1",     "wood1Back", "laminaria1", "laminaria2",
-                            "waterHide1", "waterHide2", "waterHide3", "waterHide4"})) {
+    explicit Level_21(int n) : Level(n) {
         host().loadAtlas("Level_21w");
         createBody("land1");
         scaleToContent(bodyNode(createSpriteWithBodyNamed("land2")));

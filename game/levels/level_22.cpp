@@ -6,10 +6,7 @@ namespace {
 
 class Level_22 : public Level {
 public:
-    explicit Level_22(int n)
-        : Level(n, levelNeeds({"land1", "stumb1", "wood1", "wood1a", "stumb2", "close1", "button1", "hide1",
-                               "beam1", "roll1", "ninja1", "wood2", "wood3", "button2", "hide2", "button3",
-                               "hide3", "blade1", "line"})) {
+    explicit Level_22(int n) : Level(n) {
         createBody("land1");
         createSpriteWithBodyNamed("stumb1");
         createSpriteWithBodyNamed("wood1");

@@ -7,13 +7,7 @@ namespace {
 
 class Level_23 : public Level {
 public:
-    explicit Level_23(int n)
-        : Level(n,
-                levelNeeds({"land1",     "land2",      "stumb1",     "stumb2",     "button1",    "hide1",
-                            "roll1",     "water1",     "wood1",      "wood1a",     "wood2",      "button2",
-                            "door1",     "roll2",      "board1",     "board2",     "stumb3",     "ninja1",
-                            "laminaria", "waterHide1", "waterHide2", "plankBack1", "plankBack2", "wood1Add",
-                            "wood2Add1", "wood2Add2",  "wood2Back",  "wood3"})) {
+    explicit Level_23(int n) : Level(n) {
         host().loadAtlas("Level_23w");
         createBody("land1");
         createBody("land2");

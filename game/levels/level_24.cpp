@@ -9,12 +9,7 @@ namespace {
 
 class Level_24 : public Level {
 public:
-    explicit Level_24(int n)
-        : Level(n, levelNeeds({"land1",      "land2",   "wood1",  "wood3",      "wood4",      "wood5",
-                               "button1",    "roll1",   "ninja1", "ninja2",     "ninja3",     "static1",
-                               "static2",    "button3", "hide1",  "button2",    "hide2",      "gapPlat1",
-                               "gapPlat2",   "water1",  "line",   "laminaria1", "laminaria2", "waterHide1",
-                               "waterHide2", "plank1",  "wood2",  "blade1"})) {
+    explicit Level_24(int n) : Level(n) {
         host().loadAtlas("Level_24w");
         createBody("land1");
         createBody("land2");

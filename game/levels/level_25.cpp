@@ -8,12 +8,7 @@ namespace {
 
 class Level_25 : public Level {
 public:
-    explicit Level_25(int n)
-        : Level(n, levelNeeds({"land1",  "land2",     "wood1",      "wood2",      "wood2a",
-                               "wood2b", "button1",   "door1",      "beam1",      "plank1",
-                               "wood3",  "button3",   "hide1",      "ninja1",     "roll1",
-                               "wood5",  "wood5a",    "hide3",      "hide5",      "wood6",
-                               "water1", "laminaria", "waterHide1", "waterHide2", "wood2Back"})) {
+    explicit Level_25(int n) : Level(n) {
         host().loadAtlas("Level_25w");
         createBody("land1");
         createBody("land2");

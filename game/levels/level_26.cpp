@@ -13,14 +13,7 @@ constexpr float kPlankSpeed = 6.44f;
 
 class Level_26 : public Level {
 public:
-    explicit Level_26(int n)
-        : Level(n,
-                levelNeeds({"land1",      "land2",      "wood1",     "wood2",     "wood2a",     "wood3",
-                            "wood3a",     "wood4",      "wood4a",    "button1",   "hide1",      "hide2",
-                            "button3",    "door1",      "button4",   "door2",     "plank1",     "plank2",
-                            "nail1",      "nail2",      "stumb1",    "water1",    "laminaria1", "laminaria2",
-                            "laminaria3", "laminaria4", "wood2Back", "wood3Back", "wood4Back",  "waterHide1",
-                            "waterHide2", "ninja1"})) {
+    explicit Level_26(int n) : Level(n) {
         host().loadAtlas("Level_26w");
         createBody("land1");
         createBody("land2");

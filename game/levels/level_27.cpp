@@ -10,10 +10,7 @@ namespace {
 
 class Level_27 : public Level {
 public:
-    explicit Level_27(int n)
-        : Level(n, levelNeeds({"land1",  "wood1",   "wood2", "wood3", "wood5",     "plane1",    "blade1",
-                               "blade2", "button1", "door1", "roll1", "ninja1",    "ninja2",    "roll2",
-                               "hide1",  "hide2",   "hide3", "line1", "wood2Back", "wood5Back", "wood4"})) {
+    explicit Level_27(int n) : Level(n) {
         createBody("land1");
         for (const char* name : {"wood1", "wood2", "wood3", "wood5", "plane1"})
             createSpriteWithBodyNamed(name);

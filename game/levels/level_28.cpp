@@ -8,13 +8,7 @@ namespace {
 
 class Level_28 : public Level {
 public:
-    explicit Level_28(int n)
-        : Level(n, levelNeeds({"land1",      "land2",      "land3",      "wood1",      "wood2",
-                               "wood2a",     "wood3",      "plat1",      "plat2",      "plat3",
-                               "water1",     "water2",     "button1",    "door1",      "static1",
-                               "static2",    "stumb1",     "beam1",      "ninja1",     "beamPlat",
-                               "wood4",      "wood2Back",  "laminaria1", "laminaria2", "laminaria3",
-                               "waterHide1", "waterHide2", "waterHide3", "waterHide4"})) {
+    explicit Level_28(int n) : Level(n) {
         host().loadAtlas("Level_28w");
         for (const char* name : {"land1", "land2", "land3"}) createBody(name);
         createSpriteWithBodyNamed("wood1");

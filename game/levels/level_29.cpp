@@ -9,13 +9,7 @@ namespace {
 
 class Level_29 : public Level {
 public:
-    explicit Level_29(int n)
-        : Level(n, levelNeeds({"land1",     "land2",     "wood1",     "wood2",     "wood3",      "wood4",
-                               "wood5",     "wood1a",    "wood2a",    "wood4a",    "wood5a",     "beam1",
-                               "button1",   "door1",     "water1",    "button2",   "hide1",      "hide2",
-                               "hide3",     "button3",   "door2",     "roll1",     "roll2",      "ninja1",
-                               "wood2Back", "wood3Back", "wood4Back", "laminaria", "waterHide1", "waterHide2",
-                               "bossLabel"})) {
+    explicit Level_29(int n) : Level(n) {
         host().loadAtlas("Level_29w");
         createBody("land1");
         createBody("land2");

@@ -8,7 +8,7 @@ namespace {
 
 class Level_30 : public Level {
 public:
-    explicit Level_30(int n) : Level(n, levelNeeds({"land1", "line", "bossBox"})) {
+    explicit Level_30(int n) : Level(n) {
         createBody("land1");
         const float widthScale = designWidth() / 1024.0f;
         if (clippingNode) {

@@ -6,7 +6,7 @@ namespace {
 
 class Level_31 : public Level {
 public:
-    explicit Level_31(int n) : Level(n, levelNeeds({"land1", "land2", "roll1", "roll2", "laser1"})) {
+    explicit Level_31(int n) : Level(n) {
         createSpriteWithBodyNamed("land1");
         createSpriteWithBodyNamed("land2");
         createRollBox("roll1");

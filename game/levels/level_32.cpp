@@ -6,9 +6,7 @@ namespace {
 
 class Level_32 : public Level {
 public:
-    explicit Level_32(int n)
-        : Level(n, levelNeeds(
-                       {"land1", "land2", "land3", "land4", "land5", "plank1", "roll1", "roll2", "laser1"})) {
+    explicit Level_32(int n) : Level(n) {
         for (const char* name : {"land1", "land2", "land3", "land4", "land5"})
             createSpriteWithBodyNamed(name);
         createSteelPlank("plank1");

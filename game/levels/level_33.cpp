@@ -8,8 +8,7 @@ namespace {
 class Level_33 : public Level {
 public:
     static LevelRequirements needs() {
-        LevelRequirements needs =
-            levelNeeds({"land1", "land2", "plank1", "plank2", "roll1", "roll2", "laser1", "conv1"});
+        LevelRequirements needs;
         needs.conveyors = {"conv1"};
         return needs;
     }

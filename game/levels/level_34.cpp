@@ -10,8 +10,7 @@ namespace {
 class Level_34 : public Level {
 public:
     static LevelRequirements needs() {
-        LevelRequirements needs =
-            levelNeeds({"land1", "land2", "land3", "land4", "conv1", "bomb1", "roll1", "plank1", "plank2"});
+        LevelRequirements needs;
         needs.conveyors = {"conv1"};
         return needs;
     }

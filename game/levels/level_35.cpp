@@ -8,8 +8,7 @@ namespace {
 class Level_35 : public Level {
 public:
     static LevelRequirements needs() {
-        LevelRequirements needs = levelNeeds(
-            {"land1", "land2", "land3", "conv1", "roll1", "roll2", "laser1", "laser2", "plank1", "bomb1"});
+        LevelRequirements needs;
         needs.conveyors = {"conv1"};
         return needs;
     }

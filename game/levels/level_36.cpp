@@ -7,8 +7,7 @@ namespace {
 class Level_36 : public Level {
 public:
     static LevelRequirements needs() {
-        LevelRequirements needs = levelNeeds({"land1", "land2", "land3", "land4", "land5", "conv1", "conv2",
-                                              "conv3", "conv4", "bomb1", "button1", "plank1"});
+        LevelRequirements needs;
         needs.conveyors = {"conv1", "conv2", "conv3", "conv4"};
         needs.sliders = {"button1"};
         return needs;

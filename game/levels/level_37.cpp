@@ -9,8 +9,7 @@ namespace {
 class Level_37 : public Level {
 public:
     static LevelRequirements needs() {
-        LevelRequirements needs = levelNeeds({"land1", "land2", "button1", "conv1", "bomb1", "bomb2", "ach4",
-                                              "hammer0", "hammer1", "hammer2", "hammer3", "hammer4"});
+        LevelRequirements needs;
         needs.conveyors = {"conv1"};
         needs.sliders = {"button1"};
         needs.hammers = {"hammer0", "hammer1", "hammer2", "hammer3", "hammer4"};

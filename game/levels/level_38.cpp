@@ -8,9 +8,7 @@ namespace {
 class Level_38 : public Level {
 public:
     static LevelRequirements needs() {
-        LevelRequirements needs = levelNeeds(
-            {"land1", "land2", "land3", "button1", "plank1", "roll1", "hammer0", "hammer1", "wheel1"},
-            {{13, 2}});
+        LevelRequirements needs = jointNeeds({{13, 2}});
         needs.sliders = {"button1"};
         needs.hammers = {"hammer0", "hammer1"};
         return needs;

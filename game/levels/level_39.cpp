@@ -11,9 +11,7 @@ namespace {
 class Level_39 : public Level {
 public:
     static LevelRequirements needs() {
-        LevelRequirements needs = levelNeeds({"land1", "land2", "land3", "conv1", "hammer0", "hammer1",
-                                              "hammer2", "roll1", "plank1", "plank2", "bomb1"},
-                                             {{15, 2}, {27, 2}});
+        LevelRequirements needs = jointNeeds({{15, 2}, {27, 2}});
         needs.conveyors = {"conv1"};
         needs.hammers = {"hammer0", "hammer1", "hammer2"};
         return needs;

@@ -10,8 +10,7 @@ namespace {
 class Level_40 : public Level {
 public:
     static LevelRequirements needs() {
-        LevelRequirements needs = levelNeeds({"land1", "land2", "land3", "button1", "wheel1", "button2",
-                                              "hammer0", "button3", "hammer1", "roll1", "bomb1"});
+        LevelRequirements needs;
         needs.sliders = {"button1", "button2", "button3"};
         needs.hammers = {"hammer0", "hammer1"};
         return needs;

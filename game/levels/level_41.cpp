@@ -8,9 +8,7 @@ namespace {
 class Level_41 : public Level {
 public:
     static LevelRequirements needs() {
-        LevelRequirements needs = levelNeeds(
-            {"land1", "land2", "conv1", "wheel1", "sphere1", "button1", "plank1", "roll1", "roll2", "bomb1"},
-            {{12, 2}});
+        LevelRequirements needs = jointNeeds({{12, 2}});
         needs.conveyors = {"conv1"};
         needs.sliders = {"button1"};
         return needs;

@@ -11,10 +11,7 @@ namespace {
 class Level_42 : public Level {
 public:
     static LevelRequirements needs() {
-        LevelRequirements needs =
-            levelNeeds({"land1", "land2", "plank1", "plank2", "sphere1", "laser1", "static1", "static2",
-                        "hammer0", "hammer1", "hammer2", "hammer3", "hammer4", "bomb1"},
-                       {{9, 0}, {20, 0}});
+        LevelRequirements needs = jointNeeds({{9, 0}, {20, 0}});
         needs.hammers = {"hammer0", "hammer1", "hammer2", "hammer3", "hammer4"};
         return needs;
     }

@@ -7,8 +7,7 @@ namespace {
 class Level_43 : public Level {
 public:
     static LevelRequirements needs() {
-        LevelRequirements needs = levelNeeds({"land1", "land2", "land3", "conv1", "sphere1", "roll1", "bomb1",
-                                              "bomb2", "bomb3", "button1", "laser1", "cabine1", "cabine2"});
+        LevelRequirements needs;
         needs.conveyors = {"conv1"};
         needs.sliders = {"button1"};
         return needs;

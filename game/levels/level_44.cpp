@@ -8,9 +8,7 @@ namespace {
 class Level_44 : public Level {
 public:
     static LevelRequirements needs() {
-        LevelRequirements needs =
-            levelNeeds({"land1", "land2", "top1", "top2", "button1", "laser1", "button2", "laser2", "sphere1",
-                        "ach8", "bomb1", "plank2", "bossLabel", "light1", "light2"});
+        LevelRequirements needs;
         needs.sliders = {"button1", "button2"};
         return needs;
     }

@@ -8,8 +8,7 @@ namespace {
 class Level_45 : public Level {
 public:
     static LevelRequirements needs() {
-        LevelRequirements needs = levelNeeds({"land1", "bossBox", "limitBody", "bomb1", "hammer0", "hammer1",
-                                              "hammer2", "hammer3", "hammer4", "hammer5"});
+        LevelRequirements needs = levelNeeds({"bomb1"});
         needs.hammers = {"hammer0", "hammer1", "hammer2", "hammer3", "hammer4", "hammer5"};
         return needs;
     }

@@ -6,7 +6,7 @@ namespace {
 
 class Level_46 : public Level {
 public:
-    explicit Level_46(int n) : Level(n, volume4Needs(n, {"roll1"}, {})) {
+    explicit Level_46(int n) : Level(n) {
         createRollBox("roll1");
         createJoints();
     }

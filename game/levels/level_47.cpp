@@ -6,7 +6,7 @@ namespace {
 
 class Level_47 : public Level {
 public:
-    explicit Level_47(int n) : Level(n, volume4Needs(n, {"roll1"}, {"laser_1", "laser_2"})) {
+    explicit Level_47(int n) : Level(n, laserLineNeeds({"laser_1", "laser_2"})) {
         createRollBox("roll1");
         createObject("LaserLine", "laser_1");
         createObject("LaserLine", "laser_2");

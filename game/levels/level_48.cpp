@@ -7,9 +7,7 @@ namespace {
 
 class Level_48 : public Level {
 public:
-    explicit Level_48(int n)
-        : Level(n, volume4Needs(n, {"roll1", "roll2", "move1", "move2"},
-                                {"laser_1", "laser_2", "laser_3", "laser_4"})) {
+    explicit Level_48(int n) : Level(n, laserLineNeeds({"laser_1", "laser_2", "laser_3", "laser_4"})) {
         createRollBox("roll1");
         createRollBox("roll2");
         for (int i = 1; i <= 4; ++i) createObject("LaserLine", "laser_" + std::to_string(i));

@@ -10,9 +10,7 @@ namespace {
 
 class Level_49 : public Level {
 public:
-    explicit Level_49(int n)
-        : Level(n, volume4Needs(n, {"roll1", "static1", "triangle1", "triangle2", "move1", "move2", "move3"},
-                                {"laser_1", "laser_2", "laser_3"})) {
+    explicit Level_49(int n) : Level(n, laserLineNeeds({"laser_1", "laser_2", "laser_3"})) {
         createRollBox("roll1");
         static1_ = createRollBox("static1");
         GameObject* triangle1 = createObject("LaserTurner", "triangle1");

@@ -8,9 +8,8 @@ namespace {
 class Level_50 : public Level {
 public:
     explicit Level_50(int n)
-        : Level(n, volume4Needs(n, {},
-                                {"laser_1", "laser_2", "laser_3", "laser_4", "laser_5", "laser_6", "laser_7",
-                                 "laser_8"})) {
+        : Level(n, laserLineNeeds({"laser_1", "laser_2", "laser_3", "laser_4", "laser_5", "laser_6",
+                                   "laser_7", "laser_8"})) {
         // Only the world's pull changes: `gravity` keeps 13, so a gravity pad restores the full pull.
         world->SetGravity(rbVec2(0.0f, -9.0f));
         if (rbBody* ball = playerBody()) ball->m_linearDamping = 0.4f;

@@ -6,8 +6,7 @@ namespace {
 
 class Level_51 : public Level {
 public:
-    explicit Level_51(int n)
-        : Level(n, volume4Needs(n, {"alien1", "roll1", "alien2", "triangle1"}, {"laser_1"})) {
+    explicit Level_51(int n) : Level(n, laserLineNeeds({"laser_1"})) {
         createAlienBox("alien1");
         createRollBox("roll1");
         createAlienBox("alien2");

@@ -7,9 +7,7 @@ namespace {
 
 class Level_52 : public Level {
 public:
-    explicit Level_52(int n)
-        : Level(n, volume4Needs(n, {"triangle1", "triangle2", "triangle3", "alien1", "alien2"},
-                                {"laser_1", "laser_2", "laser_3"})) {
+    explicit Level_52(int n) : Level(n, laserLineNeeds({"laser_1", "laser_2", "laser_3"})) {
         for (int i = 1; i <= 3; ++i) {
             GameObject* turner = createObject("LaserTurner", "triangle" + std::to_string(i));
             createObject("LaserLine", "laser_" + std::to_string(i), turner);

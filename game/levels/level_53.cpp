@@ -7,8 +7,7 @@ namespace {
 class Level_53 : public Level {
 public:
     explicit Level_53(int n)
-        : Level(n, volume4Needs(
-                       n, {"plat1", "plat2", "plat3", "static1", "static2", "static3", "alien1", "alien2"},
+        : Level(n, laserLineNeeds(
                        {"laser_1", "laser_2", "laser_3", "laser_4", "laser_5", "laser_6", "laser_7"})) {
         for (const char* name : {"plat1", "plat2", "plat3"}) createObject("MovePlatform", name);
         for (int i = 1; i <= 7; ++i) createObject("LaserLine", "laser_" + std::to_string(i));

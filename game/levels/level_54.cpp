@@ -13,11 +13,7 @@ namespace {
 
 class Level_54 : public Level {
 public:
-    explicit Level_54(int n)
-        : Level(n, volume4Needs(n,
-                                {"alien1", "alien2", "plat1", "triangle1", "triangle2", "triangle3",
-                                 "triangle4", "exitLabel"},
-                                {"laser_1", "laser_2"})) {
+    explicit Level_54(int n) : Level(n, laserLineNeeds({"laser_1", "laser_2"})) {
         createAlienBox("alien1");
         createAlienBox("alien2");
         plat1_ = dynamic_cast<MovePlatform*>(createObject("MovePlatform", "plat1"));

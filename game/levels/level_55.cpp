@@ -7,7 +7,7 @@ namespace {
 
 class Level_55 : public Level {
 public:
-    explicit Level_55(int n) : Level(n, volume4Needs(n, {}, {})) {
+    explicit Level_55(int n) : Level(n) {
         createJoints();
         achievementDone_ = false;
     }

@@ -6,7 +6,7 @@ namespace {
 
 class Level_56 : public Level {
 public:
-    explicit Level_56(int n) : Level(n, volume4Needs(n, {"triangle1"}, {"laser_1"})) {
+    explicit Level_56(int n) : Level(n, laserLineNeeds({"laser_1"})) {
         GameObject* triangle1 = createObject("LaserTurner", "triangle1");
         createObject("LaserLine", "laser_1", triangle1);
         createJoints();

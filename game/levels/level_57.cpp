@@ -6,7 +6,7 @@ namespace {
 
 class Level_57 : public Level {
 public:
-    explicit Level_57(int n) : Level(n, volume4Needs(n, {}, {})) {
+    explicit Level_57(int n) : Level(n) {
         if (designWidth() / designHeight() > kWideScreen) {
             frame.origin.y += 100;
             frame.size.width += 50;

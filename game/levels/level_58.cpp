@@ -9,7 +9,7 @@ namespace {
 
 class Level_58 : public Level {
 public:
-    explicit Level_58(int n) : Level(n, volume4Needs(n, {"alien1", "alien2", "arrow13"}, {})) {
+    explicit Level_58(int n) : Level(n) {
         alien1_ = createAlienBox("alien1");
         alien2_ = createAlienBox("alien2");
         createJoints();

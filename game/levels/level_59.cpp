@@ -10,9 +10,7 @@ namespace {
 
 class Level_59 : public Level {
 public:
-    explicit Level_59(int n)
-        : Level(n,
-                volume4Needs(n, {"triangle1", "bossLabel"}, {"laser_1", "laser_2", "laser_3", "laser_4"})) {
+    explicit Level_59(int n) : Level(n, laserLineNeeds({"laser_1", "laser_2", "laser_3", "laser_4"})) {
         for (int i = 1; i <= 3; ++i) createObject("LaserLine", "laser_" + std::to_string(i));
         triangle1_ = dynamic_cast<LaserTurner*>(createObject("LaserTurner", "triangle1"));
         createObject("LaserLine", "laser_4", triangle1_);

@@ -6,8 +6,7 @@ namespace {
 
 class Level_60 : public Level {
 public:
-    explicit Level_60(int n)
-        : Level(n, volume4Needs(n, {"bossBox", "grav_1", "grav_2"}, {"laser_1", "laser_2"})) {
+    explicit Level_60(int n) : Level(n, laserLineNeeds({"laser_1", "laser_2"})) {
         boss = createBossBox(4);
         createJoints();
     }

@@ -6,7 +6,7 @@ namespace {
 
 class Level_61 : public Level {
 public:
-    explicit Level_61(int n) : Level(n, levelNeeds({"roll1", "roll2", "boom1"})) {
+    explicit Level_61(int n) : Level(n) {
         createRollBox("roll1");
         createRollBox("roll2");
         createBoomBox("boom1");

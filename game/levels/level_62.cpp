@@ -8,7 +8,7 @@ namespace {
 
 class Level_62 : public Level {
 public:
-    explicit Level_62(int n) : Level(n, levelNeeds({"roll1", "roll2", "boom1", "boom2"})) {
+    explicit Level_62(int n) : Level(n) {
         createRollBox("roll1");
         createRollBox("roll2");
         createBoomBox("boom1");

@@ -6,7 +6,7 @@ namespace {
 
 class Level_63 : public Level {
 public:
-    explicit Level_63(int n) : Level(n, levelNeeds({"boom1", "boom2", "boom3", "boom4", "door1", "key1"})) {
+    explicit Level_63(int n) : Level(n) {
         for (const char* name : {"boom1", "boom2", "boom3", "boom4"}) createBoomBox(name);
         createKeyDoor(1);
         createJoints();

@@ -6,9 +6,7 @@ namespace {
 
 class Level_64 : public Level {
 public:
-    explicit Level_64(int n)
-        : Level(n, levelNeeds(
-                       {"boom1", "boom2", "door1", "key1", "door2", "key2", "cargo1", "wheel1", "wheel2"})) {
+    explicit Level_64(int n) : Level(n) {
         createBoomBox("boom1");
         createBoomBox("boom2");
         createKeyDoor(1);

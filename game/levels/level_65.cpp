@@ -8,9 +8,7 @@ namespace {
 
 class Level_65 : public Level {
 public:
-    explicit Level_65(int n)
-        : Level(n, levelNeeds({"roll1", "boom1", "boom2", "door1", "key1", "door2", "key2", "cargo1",
-                               "wheel1", "wheel2"})) {
+    explicit Level_65(int n) : Level(n) {
         createRollBox("roll1");
         createBoomBox("boom1");
         boom2_ = dynamic_cast<Enemy*>(createBoomBox("boom2"));

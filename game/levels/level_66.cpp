@@ -7,7 +7,7 @@ namespace {
 
 class Level_66 : public Level {
 public:
-    explicit Level_66(int n) : Level(n, levelNeeds({"cargo1", "wheel1", "wheel2"})) {
+    explicit Level_66(int n) : Level(n) {
         cargo1_ = createCart(*this, "thornCargo");
         cargo1_->m_deadly = true;
         createJoints();

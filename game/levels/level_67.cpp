@@ -10,9 +10,7 @@ namespace {
 
 class Level_67 : public Level {
 public:
-    explicit Level_67(int n)
-        : Level(n, levelNeeds({"boom1", "boom2", "boom3", "boom4", "door1", "key1", "door2", "door3", "door4",
-                               "key2", "key3", "key4"})) {
+    explicit Level_67(int n) : Level(n) {
         keyOrder.clear();
         for (const char* name : {"boom1", "boom2", "boom3", "boom4"}) createBoomBox(name);
         createKeyDoor(1);

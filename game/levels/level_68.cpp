@@ -6,9 +6,7 @@ namespace {
 
 class Level_68 : public Level {
 public:
-    explicit Level_68(int n)
-        : Level(n, levelNeeds({"boom1", "boom2", "boom3", "boom4", "door1", "key1b", "door2", "key2", "door3",
-                               "door4", "key3"})) {
+    explicit Level_68(int n) : Level(n) {
         for (const char* name : {"boom1", "boom2", "boom3", "boom4"}) createBoomBox(name);
         for (int door = 1; door <= 4; ++door) createKeyDoor(door);
         createJoints();

@@ -6,14 +6,13 @@ namespace {
 
 class Level_69 : public Level {
 public:
-    explicit Level_69(int n)
-        : Level(n, levelNeeds({"boom2", "boom4", "boom5", "door1", "key1", "cargo1", "wheel1", "wheel2",
-                               "body_90"})) {
+    explicit Level_69(int n) : Level(n) {
         for (const char* name : {"boom2", "boom4", "boom5"}) createBoomBox(name);
         createKeyDoor(1);
         createCart(*this, "frontCargo")->m_angularDamping = 4.0f;
         createJoints();
-        // The file was checked for "body_90" on load; a refused file builds nothing to mark.
+        // Looking "body_90" up is what makes a file without it refused; the empty level built
+        // for a refused file has nothing to mark.
         if (rbBody* deadly = findBody("body_90")) deadly->m_deadly = true;
     }
 

@@ -6,8 +6,7 @@ namespace {
 
 class Level_70 : public Level {
 public:
-    explicit Level_70(int n)
-        : Level(n, levelNeeds({"boom2", "boom3", "boom4", "boom5", "boom6", "boom7", "boom8"})) {
+    explicit Level_70(int n) : Level(n) {
         for (const char* name : {"boom2", "boom3", "boom4", "boom5", "boom6", "boom7", "boom8"})
             createBoomBox(name);
         createJoints();

@@ -8,7 +8,7 @@ namespace {
 
 class Level_71 : public Level {
 public:
-    explicit Level_71(int n) : Level(n, levelNeeds({"door1", "key1", "boom1", "boom2"})) {
+    explicit Level_71(int n) : Level(n) {
         createKeyDoor(1);
         createBoomBox("boom1");
         boom2_ = dynamic_cast<Enemy*>(createBoomBox("boom2"));

@@ -6,7 +6,7 @@ namespace {
 
 class Level_72 : public Level {
 public:
-    explicit Level_72(int n) : Level(n, levelNeeds({"boom1", "boom2"})) {
+    explicit Level_72(int n) : Level(n) {
         createBoomBox("boom1");
         createBoomBox("boom2");
         createJoints();

@@ -6,7 +6,7 @@ namespace {
 
 class Level_73 : public Level {
 public:
-    explicit Level_73(int n) : Level(n, levelNeeds({"door1", "key1", "door2", "key2", "boom1"})) {
+    explicit Level_73(int n) : Level(n) {
         createKeyDoor(1);
         createKeyDoor(2);
         createBoomBox("boom1");

@@ -8,9 +8,7 @@ namespace {
 
 class Level_74 : public Level {
 public:
-    explicit Level_74(int n)
-        : Level(n, levelNeeds({"door1", "key1", "door22", "door23", "key21", "key22", "key23", "boom71",
-                               "boom73", "bossLabel"})) {
+    explicit Level_74(int n) : Level(n) {
         createKeyDoor(1);
         createKeyDoor(22);
         createKeyDoor(23);

@@ -9,9 +9,8 @@ public:
     // The boss's props: its trigger and key, the stairs, the stone, the finale's cage, princess
     // and wall guns. A hall without one of them is refused when it loads.
     explicit Level_75(int n)
-        : Level(n,
-                levelNeeds({"bossBox", "bossKey", "stairs_0", "stairs_1", "stone", "cage", "princessBall",
-                            "emitter_0", "emitter_1", "emitter_2", "emitter_3", "emitter_4", "emitter_5"})) {
+        : Level(n, levelNeeds({"stone", "cage", "princessBall", "emitter_0", "emitter_1", "emitter_2",
+                               "emitter_3", "emitter_4", "emitter_5"})) {
         boss = createBossBox(5);
         createJoints();
         const float W = designWidth(), H = designHeight();

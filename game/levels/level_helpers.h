@@ -1,5 +1,5 @@
-// Small helpers the level classes share: what a class looks up in its file (said once, so the
-// file is checked on load), and the display node an entry's body carries.
+// Small helpers the level classes share: what a class reads of its file beyond the entries it
+// creates, and the display node an entry's body carries.
 #pragma once
 
 #include <initializer_list>
@@ -12,11 +12,25 @@
 #include "physics/body.h"
 #include "physics/joints/revolute_joint.h"
 
-inline LevelRequirements levelNeeds(std::initializer_list<std::string> entries,
+// What a level class reads of its file beyond the entries its constructor creates (those are
+// checked as they are created): entries it looks up only later in play, and joints it takes by
+// id (kind 0: any kind). The file is checked for them before anything is built.
+inline LevelRequirements levelNeeds(std::initializer_list<std::string> laterEntries,
                                     std::initializer_list<LevelRequirements::Joint> joints = {}) {
     LevelRequirements needs;
-    needs.entries.assign(entries.begin(), entries.end());
+    needs.entries.assign(laterEntries.begin(), laterEntries.end());
     needs.joints.assign(joints.begin(), joints.end());
+    return needs;
+}
+
+inline LevelRequirements jointNeeds(std::initializer_list<LevelRequirements::Joint> joints) {
+    return levelNeeds({}, joints);
+}
+
+// Laser lines, whose parts and killing body are checked before anything is built.
+inline LevelRequirements laserLineNeeds(std::initializer_list<std::string> lines) {
+    LevelRequirements needs;
+    needs.laserLines.assign(lines.begin(), lines.end());
     return needs;
 }
 

@@ -7,17 +7,6 @@
 #include "game/objects/player.h"
 #include "physics/body.h"
 
-LevelRequirements volume4Needs(int n, std::initializer_list<std::string> entries,
-                               std::initializer_list<std::string> laserLines) {
-    LevelRequirements needs;
-    // The finish teleport is the only way to win; the start teleport is where the ball appears.
-    if (n <= 59) needs.entries.push_back("winTeleport");
-    if (n >= 47 && n <= 59) needs.entries.push_back("beginTeleport");
-    needs.entries.insert(needs.entries.end(), entries.begin(), entries.end());
-    needs.laserLines.assign(laserLines.begin(), laserLines.end());
-    return needs;
-}
-
 void registerVolume4Levels() {
     registerLevelClass(46, makeLevel46);
     registerLevelClass(47, makeLevel47);

@@ -11,11 +11,6 @@ class Level;
 
 void registerVolume4Levels();
 
-// What volume-4 level n looks up: its teleports, its named entries and its laser lines (whose
-// parts and killing body are checked on load).
-LevelRequirements volume4Needs(int n, std::initializer_list<std::string> entries,
-                               std::initializer_list<std::string> laserLines);
-
 Level* makeLevel46(int n);
 Level* makeLevel47(int n);
 Level* makeLevel48(int n);

@@ -33,6 +33,7 @@
 #include "physics/world.h"
 #include "tests/game/resources/bundle_frames.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/temp_dir.h"
 #include "tools/image_writer.h"
 
 namespace {
@@ -395,6 +396,54 @@ TEST_P(LevelFilesTest, CaveBodiesWithAPictureAreDrawnInFrontOfTheCaveWall) {
                 << name << " (" << e.attribute("image").value() << ") is hidden behind the cave wall";
         }
     });
+}
+
+// A level class says what it needs by creating it. A shipped file with two of the entries its
+// class creates taken out is refused with both named, and the level is built again empty, never
+// played on the placeholder bodies the first build stood in for them.
+TEST_F(LevelFilesTest, AFileWithoutEntriesItsClassCreatesIsRefusedNamingEachOne) {
+    struct Case {
+        int level;
+        const char* gone[2];
+    };
+    const Case cases[] = {
+        {7, {"key", "rollBox2"}},
+        {26, {"ninja1", "water1"}},
+        {37, {"bomb2", "ach4"}},
+        {52, {"alien2", "winTeleport"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        char name[32];
+        std::snprintf(name, sizeof name, "level_%02d.xml", c.level);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((std::string(KX_RESOURCES_DIR) + "/" + name).c_str()));
+        for (const char* gone : c.gone) ASSERT_TRUE(doc.first_child().remove_child(gone)) << gone;
+        kxtest::TempDir dir;
+        std::ostringstream xml;
+        doc.save(xml);
+        dir.write(name, xml.str());
+        host_.levelDirectory = dir.path();
+
+        Replay replay;
+        replay.level = c.level;
+        replay.append(ControlState{}, 2);
+        RunOptions options;
+        options.extraFrames = 0;
+        options.makeLevel = [](int n) { return makeLevelClass(n); };
+        bool builtFromFile = true;
+        options.afterBuild = [&](Level& level) { builtFromFile = level.fileLoaded(); };
+        LevelRunner runner(host_, options);
+        const RunOutcome out = runner.run(replay);
+        for (const char* gone : c.gone) {
+            EXPECT_NE(out.refused.find(dir.file(name) + ": entry \"" + gone +
+                                       "\": entry the level uses is missing"),
+                      std::string::npos)
+                << out.refused;
+        }
+        EXPECT_FALSE(builtFromFile);
+        host_.levelDirectory.clear();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Designed, LevelFilesTest, ::testing::ValuesIn(designedLevels()),
