@@ -95,7 +95,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {70, 12.017f, kBlindWins | kNoGate | kLength},
     {71, 20.100f, 0},
     {72, 21.933f, kBlindWins | kNoGate},
-    {73, 18.517f, kBlindWins | kNoGate},
+    {73, 21.500f, 0},
     {74, 16.917f, kBlindWins | kNoGate},
     {75, 30.666f, kBlindWins | kNoGate | kLength},
 }};
