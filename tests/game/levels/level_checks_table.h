@@ -96,7 +96,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {71, 20.100f, 0},
     {72, 21.933f, kBlindWins | kNoGate},
     {73, 21.500f, 0},
-    {74, 16.917f, kBlindWins | kNoGate},
+    {74, 19.717f, 0},
     {75, 30.666f, kBlindWins | kNoGate | kLength},
 }};
 // clang-format on
