@@ -94,9 +94,9 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {69, 18.550f, kBlindWins | kNoGate},
     {70, 12.017f, kBlindWins | kNoGate | kLength},
     {71, 20.100f, 0},
-    {72, 21.933f, kBlindWins | kNoGate},
-    {73, 18.517f, kBlindWins | kNoGate},
-    {74, 16.917f, kBlindWins | kNoGate},
+    {72, 25.150f, 0},
+    {73, 21.500f, 0},
+    {74, 19.717f, 0},
     {75, 30.666f, kBlindWins | kNoGate | kLength},
 }};
 // clang-format on
