@@ -184,12 +184,7 @@ public:
     bool isArabic() const;
     static void resizeMenuItem(gx::GxNode* node, float sx, float sy);
     static void padNodeWidth(gx::GxNode* node);
-    // Defined here: the level file generator, which has no Game, validates with it too.
-    static int volumeOfLevel(int level) {
-        if (level >= 76) return 5;
-        if (level < 1) return 1;
-        return (level - 1) / 15 + 1;
-    }
+    static int volumeOfLevel(int level) { return volumeOfLevelNumber(level); }
 
     // Pause, rating prompt and controller focus.
     void pauseGame();

@@ -83,7 +83,7 @@ void Game::awardMedals() {
     const int n = playingLevel;
     if (n < 1 || n > kLevelCount) return;
     const int volume = level ? level->levelVolume() : volumeOfLevel(n);
-    const bool boss = level ? level->isBossLevel() : n % kLevelsPerVolume == 0;
+    const bool boss = level ? level->isBossLevel() : isBossLevelNumber(n);
     if (mode == kModeNormal) {
         const int medal = medalForScore(levelScore, level ? level->maxScore() : 0);
         int& stored = levelMedals[n - 1];

@@ -84,7 +84,7 @@ void Game::unloadLevelResources() {
 
 void Game::unloadGameResources() {
     const int volume = clampedVolume(level ? level->levelVolume() : volumeOfLevel(playingLevel));
-    const bool boss = level ? level->isBossLevel() : playingLevel % kLevelsPerVolume == 0;
+    const bool boss = level ? level->isBossLevel() : isBossLevelNumber(playingLevel);
     GxLog("cleaning game resources...");
     char name[32];
     unloadAtlas("Level");

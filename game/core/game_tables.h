@@ -13,6 +13,15 @@ inline constexpr int kAchievementCount = 80;
 inline constexpr int kSkinCount = 8;
 inline constexpr int kLanguageCount = 16;
 
+// The volume (1 to 5) of a level number; numbers outside 1-75 fall into the nearest volume.
+inline constexpr int volumeOfLevelNumber(int level) {
+    return level >= 76 ? kVolumeCount : level < 1 ? 1 : (level - 1) / kLevelsPerVolume + 1;
+}
+// The last level of each volume is its boss's.
+inline constexpr bool isBossLevelNumber(int level) {
+    return level % kLevelsPerVolume == 0;
+}
+
 inline constexpr const char* kGameVersion = "1.5.02";
 inline constexpr const char* kLeaderboardId = "Krullex4Free_TimeAttack";
 

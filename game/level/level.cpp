@@ -54,7 +54,7 @@ Level::Level(int n, const LevelRequirements& needs) : host_(&LevelHost::current(
     levelNumber = n;
     volume = Game::volumeOfLevel(n);
     rules_ = &LevelRules::ofLevel(n);
-    isBossLevel = n % 15 == 0;
+    isBossLevel = isBossLevelNumber(n);
     gravity = rules_->gravity();
     leftPressed = rightPressed = jumpPressed = false;
     setTouchEnabled(false);
@@ -139,7 +139,7 @@ void Level::loadLevelFile() {
         gx::GxLog("%s", loadProblems_.c_str());
         return;
     }
-    const LevelValidator validator(levelNumber, session().mode, width_, height_);
+    const LevelValidator validator(rules_->frameRules(isBossLevel), session().mode, width_, height_);
     const std::vector<LevelFileProblem> problems = validator.check(parsed.first_child(), needs_);
     if (!problems.empty()) {
         // A refused file leaves the level empty rather than half-built from a file that would crash it.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
+#include "game/level/level_validator.h"
 
 class Level;
 class LiveObject;
@@ -64,6 +65,10 @@ public:
     static const LevelRules& ofLevel(int n);
 
     // The world.
+    // What the level file's frame must be like; a boss hall is one screen, its walls fixed.
+    virtual LevelFrameRules frameRules(bool bossLevel) const {
+        return bossLevel ? LevelFrameRules{false, false, false} : LevelFrameRules{};
+    }
     virtual float gravity() const { return 15.0f; }
     // Game seconds per real second.
     virtual float timeScale() const { return 1.0f; }

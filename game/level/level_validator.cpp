@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/core/game.h"
 #include "game/level/level_values.h"
 
 namespace {
@@ -243,8 +242,6 @@ std::vector<LevelFileProblem> LevelValidator::check(const pugi::xml_node& root,
         out.push_back({"", "the file has no root element"});
         return out;
     }
-    const bool boss = level_ % 15 == 0;
-    const int volume = Game::volumeOfLevel(level_);
     const char* const kRequired[] = {"frame", "frameLeft", "frameRight", "playerBall", "viewPoints"};
     for (const char* name : kRequired) {
         if (!root.child(name)) out.push_back({name, "required entry is missing"});
@@ -260,7 +257,7 @@ std::vector<LevelFileProblem> LevelValidator::check(const pugi::xml_node& root,
         pugi::xml_node cp = root.child("checkPoints");
         if (!cp || !cp.first_child()) out.push_back({"checkPoints", "normal mode needs the start point"});
     }
-    if (pugi::xml_node fr = root.child("frame"); fr && !boss && volume <= 4) {
+    if (pugi::xml_node fr = root.child("frame"); fr && frame_.scrolls) {
         const float w = static_cast<float>(1.6 * attrFloat(fr, "w"));
         if (w - 2 <= width_) {
             out.push_back({"frame", "frame width " + std::to_string(w) +
@@ -273,14 +270,14 @@ std::vector<LevelFileProblem> LevelValidator::check(const pugi::xml_node& root,
         out.push_back({"frame", "frame x must not be positive"});
     }
     if (pugi::xml_node left = root.child("frameLeft");
-        left && !boss && volume <= 3 && attrFloat(left, "x") != 0) {
+        left && frame_.leftWallMoves && attrFloat(left, "x") != 0) {
         // A restart at a check-point moves the wall by its origin, which must stay at x 0.
         out.push_back(
             {"frameLeft", "the left wall's origin must be at x 0 (its points at the frame's edge)"});
     }
     if (pugi::xml_node fr = root.child("frame"), right = root.child("frameRight"),
         ball = root.child("playerBall");
-        fr && right && ball && !boss && volume != 4) {
+        fr && right && ball && frame_.finishPastRightEdge) {
         // The ball wins when its centre passes 35 points beyond the frame: the wall must let it.
         const double finish = 1.6 * (attrFloat(fr, "x") + attrFloat(fr, "w")) - 2 + 35;
         const double radius = 1.6 * std::atof(childText(ball, "radius").c_str()) / 2;

@@ -24,6 +24,13 @@ struct LevelRequirements {
     std::vector<std::string> conveyors;
 };
 
+// What a level's rules ask of its frame.
+struct LevelFrameRules {
+    bool scrolls = true;              // the frame is wider than the screen
+    bool leftWallMoves = true;        // a restart at a check-point moves the left wall by its origin
+    bool finishPastRightEdge = true;  // the ball wins by rolling past the frame's right edge
+};
+
 struct LevelFileProblem {
     std::string entry;
     std::string rule;
@@ -31,8 +38,8 @@ struct LevelFileProblem {
 
 class LevelValidator {
 public:
-    LevelValidator(int levelNumber, int mode, float designWidth, float designHeight)
-        : level_(levelNumber), mode_(mode), width_(designWidth), height_(designHeight) {}
+    LevelValidator(const LevelFrameRules& frame, int mode, float designWidth, float designHeight)
+        : frame_(frame), mode_(mode), width_(designWidth), height_(designHeight) {}
 
     std::vector<LevelFileProblem> check(const pugi::xml_node& root, const LevelRequirements& needs) const;
 
@@ -45,7 +52,7 @@ private:
     void checkNumbers(const pugi::xml_node& entry, const std::string& label,
                       std::vector<LevelFileProblem>* out) const;
 
-    int level_;
+    LevelFrameRules frame_;
     int mode_;
     float width_;
     float height_;

@@ -53,6 +53,8 @@ public:
 // pads and a camera that leads the ball.
 class Volume4Rules : public VolumeRules {
 public:
+    // The level is left through the finish teleport, and restarts leave the walls where they are.
+    LevelFrameRules frameRules(bool bossLevel) const override { return {!bossLevel, false, false}; }
     float gravity() const override { return 13.0f; }
     float timeScale() const override { return 0.9375f; }
     bool hasOwnAtlas() const override { return false; }
@@ -80,6 +82,8 @@ protected:
 // Volume 5: caves drawn from a mask, scales from the file, a spinning start, emitters.
 class Volume5Rules : public VolumeRules {
 public:
+    // A cave is one screen wide or climbs; restarts leave the walls where they are.
+    LevelFrameRules frameRules(bool bossLevel) const override { return {false, false, !bossLevel}; }
     bool hasOwnAtlas() const override { return false; }
     bool bossRoomEndsAtScreen() const override { return false; }
     bool progressRunsLeftToRight() const override { return false; }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/level/level_rules.h"
 #include "tests/game/level/level_fixture.h"
 
 namespace {
@@ -12,7 +13,8 @@ std::vector<LevelFileProblem> check(const std::string& xml, int level = 1, int m
                                     const LevelRequirements& needs = {}) {
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_string(xml.c_str()));
-    return LevelValidator(level, mode, 1024, 768).check(doc.first_child(), needs);
+    const LevelFrameRules frame = LevelRules::ofLevel(level).frameRules(level % 15 == 0);
+    return LevelValidator(frame, mode, 1024, 768).check(doc.first_child(), needs);
 }
 
 std::string replaceOnce(std::string text, const std::string& from, const std::string& to) {

@@ -23,7 +23,9 @@
 #include "engine/scene/render/sprite_frame_cache.h"
 #include "engine/scene/render/texture2d.h"
 #include "engine/scene/render/texture_cache.h"
+#include "game/core/game_tables.h"
 #include "game/level/level.h"
+#include "game/level/level_rules.h"
 #include "game/level/level_runner.h"
 #include "game/level/level_scene.h"
 #include "game/levels/level_classes.h"
@@ -34,6 +36,7 @@
 #include "tests/game/resources/bundle_frames.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
+#include "tools/assets/levels/level_design.h"
 #include "tools/image_writer.h"
 
 namespace {
@@ -443,6 +446,21 @@ TEST_F(LevelFilesTest, AFileWithoutEntriesItsClassCreatesIsRefusedNamingEachOne)
         }
         EXPECT_FALSE(builtFromFile);
         host_.levelDirectory.clear();
+    }
+}
+
+// The level file writer checks each file as the game will, knowing the levels' rules only by
+// number: it must ask of each frame and sheet what the game's rules ask.
+TEST(LevelFileWriter, AsksOfEveryLevelWhatItsRulesAsk) {
+    for (int n = 1; n <= kLevelCount; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const LevelRules& rules = LevelRules::ofLevel(n);
+        const LevelFrameRules game = rules.frameRules(isBossLevelNumber(n));
+        const LevelFrameRules writer = kxlevels::levelFrameRules(n);
+        EXPECT_EQ(writer.scrolls, game.scrolls);
+        EXPECT_EQ(writer.leftWallMoves, game.leftWallMoves);
+        EXPECT_EQ(writer.finishPastRightEdge, game.finishPastRightEdge);
+        EXPECT_EQ(kxlevels::levelHasOwnSheet(n), rules.hasOwnAtlas());
     }
 }
 

@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "game/core/game_tables.h"
+
 namespace kxlevels {
 namespace {
 
@@ -476,6 +478,12 @@ bool levelHasOwnSheet(int level) {
     return (level < 46 && level != 30) || level == 75;
 }
 
+LevelFrameRules levelFrameRules(int level) {
+    const bool boss = isBossLevelNumber(level);
+    const int volume = volumeOfLevelNumber(level);
+    return {!boss && volume <= 4, !boss && volume <= 3, !boss && volume != 4};
+}
+
 const Shape* LevelDesign::shape(const std::string& name) const {
     for (const Shape& s : shapes)
         if (s.name == name) return &s;
@@ -843,7 +851,7 @@ std::string levelXml(const LevelDesign& d) {
       << number(d.frameX) << "\" y=\"" << number(top) << "\"/><p x=\"" << number(d.frameX) << "\" y=\""
       << number(bottom) << "\"/></frameLeft>\n";
     // A boss room keeps the ball on its one screen.
-    const bool boss = d.number % 15 == 0;
+    const bool boss = isBossLevelNumber(d.number);
     o << "  <frameRight x=\"" << number(boss ? right : right + 100)
       << "\" y=\"0\" type=\"0\" frc=\"0\" geom=\"1\"" << wallCategory << "><p x=\"0\" y=\"" << number(top)
       << "\"/><p x=\"0\" y=\"" << number(bottom) << "\"/></frameRight>\n";

@@ -68,6 +68,8 @@
 #include <string>
 #include <vector>
 
+#include "game/level/level_validator.h"
+
 namespace kxlevels {
 
 struct Pt {
@@ -121,6 +123,8 @@ const std::vector<SharedPiece>& sharedPieces();
 const SharedPiece* sharedPiece(const std::string& frame);
 // Whether the level loads a sheet of its own (Level_NN and its lettered sheets).
 bool levelHasOwnSheet(int level);
+// What the game's rules for the level ask of its frame; the game's tests hold both to agree.
+LevelFrameRules levelFrameRules(int level);
 
 struct Joint {
     std::string type;  // revolute, prismatic, distance, weld, rope, none

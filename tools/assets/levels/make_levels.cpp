@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
             // Both modes, on the 4:3 and the 16:9 design screens.
             for (int mode : {0, 1}) {
                 for (float height : {768.0f, 576.0f}) {
-                    const LevelValidator validator(d.number, mode, 1024.0f, height);
+                    const LevelValidator validator(kxlevels::levelFrameRules(d.number), mode, 1024.0f,
+                                                   height);
                     const auto found = validator.check(doc.first_child(), {});
                     if (!found.empty() && problems.empty()) problems = LevelValidator::describe(name, found);
                 }

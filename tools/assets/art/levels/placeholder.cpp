@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/core/game_tables.h"
 #include "tools/assets/art/levels/level_source.h"
 #include "tools/assets/art/paint.h"
 #include "tools/assets/art/recipes.h"
@@ -16,7 +17,7 @@ bool has(const std::string& name, const char* part) {
 // Sprites the level shows at the content scale keep their pixel size in both sets.
 bool shownAtContentScale(int level, const std::string& name) {
     if (has(name, "water")) return true;  // wave frames and their water
-    int volume = (level - 1) / 15 + 1;
+    const int volume = volumeOfLevelNumber(level);
     if (volume <= 4 && has(name, "land")) return true;
     if (volume == 2) {
         for (const char* part :
@@ -32,7 +33,7 @@ bool shownAtContentScale(int level, const std::string& name) {
 void addPlaceholderFrame(SheetRecipe& sheet, const std::string& frame) {
     int level = 0;
     std::sscanf(sheet.name.c_str(), "Level_%d", &level);
-    const int volume = (level - 1) / 15 + 1;
+    const int volume = volumeOfLevelNumber(level);
     double w = 96, h = 64;
     DrawFn draw;
     const std::string n = frame;
