@@ -65,7 +65,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {40, 10.867f, 0},
     {41, 19.850f, 0},
     {42, 11.367f, 0},
-    {43, 18.867f, 0},
+    {43, 17.833f, 0},
     {44, 14.900f, 0},
     {45, 38.650f, kBlindWins | kNoGate},
     {46, 12.650f, kBlindWins | kNoGate},
