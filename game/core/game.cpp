@@ -82,6 +82,7 @@ Game::Game()
       controllers_(std::make_unique<ControllerBridge>()),
       videoPlayer_(std::make_unique<VideoPlayer>()),
       analytics_(std::make_unique<Analytics>()) {
+    playingLevel = 0;  // no level played yet
     std::copy(kTargetTimes.begin(), kTargetTimes.end(), targetTimes.begin());
     std::copy(kAchievementIds.begin(), kAchievementIds.end(), achievementIds.begin());
     cloudEnabled = store()->getBoolForKey("iCloud", true) && cloud_->isCloudEnabled();

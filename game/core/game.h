@@ -19,6 +19,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/game_tables.h"
 #include "game/core/level_interface.h"
+#include "game/core/level_session.h"
 
 namespace gx {
 class GxMenuItem;
@@ -61,7 +62,7 @@ enum AlertKind {
     kAlertAgeQuestion = 14,
 };
 
-class Game : public gx::GxNode {
+class Game : public gx::GxNode, public LevelSession {
 public:
     // Builds the scene of a screen; the argument is the level-selection page (1..5) for the
     // level selection and ignored by the others.
@@ -202,49 +203,24 @@ public:
     void onControllerButton(int button, bool pressed);
     int videoSkipCount() const { return videoSkipCount_; }
 
-    // State (public: the level runtime, objects and screens read and write it directly).
-    int mode = kModeNormal;  // a GameMode
+    // State the screens and services read and write directly; the level session is the base.
     int focusTag = 0;
     bool languageStepBack = false;
     int alertTagBase = 1001;
-    int levelScore = 0;
-    int checkPoint = 0;
-    int drownCount = 0;
-    int spikeDeathCount = 0;
-    int pitFallCount = 0;
-    int invertedPitFallCount = 0;
-    int bladeDeathCount = 0;
-    int laserDeathCount = 0;
-    int crushDeathCount = 0;
-    int deathCount = 0;
-    int bankedJumps = 0;
-    int bankedStars = 0;
-    int bankedKills = 0;
-    float bankedBombDamage = 0;
-    int alienRayDeathCount = 0;
     int currentLevel = 1;
-    float levelTime = 0;
     std::array<int, kLevelCount> levelMedals{};
     std::array<int, kLevelCount> levelTimeMedals{};
     std::array<float, kLevelCount> targetTimes{};
-    int totalStars = 0;
-    int totalEnemies = 0;
-    float emitterSoundTimer = 0;
     float gameScale = 1.0f;
     float menuScale = 1.0f;
-    int playingLevel = 0;
     LevelInterface* level = nullptr;  // not owned: the level scene owns it
     GameScreen currentScreen = kScreenNone;
-    bool invertedControl = false;
     int currentLanguage = 0;
     std::array<const char*, kAchievementCount> achievementIds{};
     int selectedVolume = 0;
     bool alertScheduled = false;
-    int chrtNum = 1;
     bool cloudEnabled = true;
-    bool hasNotch = false;
     bool deferredAlertPending = false;
-    std::set<std::string> rememberedObjects;
     struct AtlasSettings {
         int pixelFormat;
         bool premultipliedAlpha;

@@ -13,95 +13,10 @@
 #include <vector>
 
 #include "game/core/game_mode.h"
+#include "game/core/level_session.h"
 #include "game/level/replay.h"
 
 class Level;
-
-// The game-wide state a level reads and writes, kept where the game keeps it: the fields are
-// references into any store with these names (the game itself, or LevelSessionData).
-struct LevelSessionData {
-    int mode = kModeNormal;  // a GameMode
-    int playingLevel = 1;
-    int checkPoint = 0;
-    float levelTime = 0.0f;
-    int levelScore = 0;
-    int bankedStars = 0;
-    int bankedKills = 0;
-    int bankedJumps = 0;
-    float bankedBombDamage = 0.0f;
-    int deathCount = 0;
-    int spikeDeathCount = 0;
-    int drownCount = 0;
-    int pitFallCount = 0;
-    int invertedPitFallCount = 0;
-    int laserDeathCount = 0;
-    int bladeDeathCount = 0;
-    int crushDeathCount = 0;
-    int chrtNum = 1;
-    int totalStars = 0;
-    float emitterSoundTimer = 0.0f;
-    bool hasNotch = false;
-    bool invertedControl = false;
-    std::set<std::string> rememberedObjects;
-    int totalEnemies = 0;
-    int alienRayDeathCount = 0;
-};
-
-struct LevelSession {
-    template <class Store>
-    explicit LevelSession(Store& store)
-        : mode(store.mode),
-          playingLevel(store.playingLevel),
-          checkPoint(store.checkPoint),
-          levelTime(store.levelTime),
-          levelScore(store.levelScore),
-          bankedStars(store.bankedStars),
-          bankedKills(store.bankedKills),
-          bankedJumps(store.bankedJumps),
-          bankedBombDamage(store.bankedBombDamage),
-          deathCount(store.deathCount),
-          spikeDeathCount(store.spikeDeathCount),
-          drownCount(store.drownCount),
-          pitFallCount(store.pitFallCount),
-          invertedPitFallCount(store.invertedPitFallCount),
-          laserDeathCount(store.laserDeathCount),
-          bladeDeathCount(store.bladeDeathCount),
-          crushDeathCount(store.crushDeathCount),
-          chrtNum(store.chrtNum),
-          totalStars(store.totalStars),
-          emitterSoundTimer(store.emitterSoundTimer),
-          hasNotch(store.hasNotch),
-          invertedControl(store.invertedControl),
-          rememberedObjects(store.rememberedObjects),
-          totalEnemies(store.totalEnemies),
-          alienRayDeathCount(store.alienRayDeathCount) {}
-
-    int& mode;
-    int& playingLevel;
-    int& checkPoint;
-    float& levelTime;
-    int& levelScore;
-    int& bankedStars;
-    int& bankedKills;
-    int& bankedJumps;
-    float& bankedBombDamage;
-    int& deathCount;
-    int& spikeDeathCount;
-    int& drownCount;
-    int& pitFallCount;
-    int& invertedPitFallCount;
-    int& laserDeathCount;
-    int& bladeDeathCount;
-    int& crushDeathCount;
-    int& chrtNum;
-    int& totalStars;
-    float& emitterSoundTimer;
-    bool& hasNotch;
-    bool& invertedControl;
-    std::set<std::string>& rememberedObjects;
-    int& totalEnemies;
-    int& alienRayDeathCount;
-};
 
 // One generator for everything random in a level, so a seed makes a run exact.
 class LevelRandom {
@@ -131,15 +46,12 @@ private:
 
 class LevelHost {
 public:
-    LevelHost() : session_(std::make_unique<LevelSession>(data_)) {}
+    LevelHost() : session_(&data_) {}
     virtual ~LevelHost() = default;
 
     LevelSession& session() { return *session_; }
-    // Reads and writes the session in another store from now on (the game's own fields).
-    template <class Store>
-    void bindSession(Store& store) {
-        session_ = std::make_unique<LevelSession>(store);
-    }
+    // Reads and writes another session from now on (the game's own); the caller keeps it alive.
+    void bindSession(LevelSession& session) { session_ = &session; }
     LevelRandom& random() { return random_; }
     MissingNames& missing() { return missing_; }
     // While not empty, a level being built refuses its file with this report instead of reading it.
@@ -181,8 +93,8 @@ public:
     static void resetPlainHost();
 
 private:
-    LevelSessionData data_;
-    std::unique_ptr<LevelSession> session_;
+    LevelSession data_;  // the session of a host the game has not bound
+    LevelSession* session_;
     LevelRandom random_;
     MissingNames missing_;
     std::string refusal_;
