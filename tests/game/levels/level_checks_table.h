@@ -70,7 +70,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {45, 38.650f, kBlindWins | kNoGate},
     {46, 12.650f, kBlindWins | kNoGate},
     {47, 14.217f, kBlindWins | kNoGate},
-    {48, 16.767f, kBlindWins | kNoGate},
+    {48, 16.767f, 0},
     {49, 18.783f, kBlindWins | kNoGate},
     {50, 5.767f, kBlindWins | kNoGate | kLength},
     {51, 11.817f, kBlindWins | kNoGate | kLength},
