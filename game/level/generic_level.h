@@ -36,6 +36,7 @@ struct LevelRecipe {
 class GenericLevel : public Level {
 public:
     GenericLevel(int levelNumber, const LevelRecipe& recipe);
+    bool refusesMissedLookups() const override { return false; }
 
     std::map<std::string, GameObject*> objects;
 };

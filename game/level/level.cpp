@@ -549,7 +549,7 @@ Level* Level::build(const std::function<Level*(int)>& make, int n) {
     Level* level = make(n);
     if (!level) return nullptr;
     level->building_ = false;
-    if (level->missedLookups_.empty()) return level;
+    if (level->missedLookups_.empty() || !level->refusesMissedLookups()) return level;
     std::vector<LevelFileProblem> problems;
     for (const std::string& name : level->missedLookups_)
         problems.push_back({name, "entry the level uses is missing"});

@@ -93,6 +93,9 @@ public:
     // lacked any entry or body the constructor looked up is refused, naming every one, and the
     // level is made again empty, as for a file refused on load.
     static Level* build(const std::function<Level*(int)>& make, int n);
+    // Whether build() refuses a file that lacked what the constructor looked up. A level made
+    // from a recipe (a test bench, a fixture) reports missing names and plays on instead.
+    virtual bool refusesMissedLookups() const { return true; }
 
     void update(float dt) override;
     // A level's own rules for the ball (points in level space): where it may not jump, and a
