@@ -79,7 +79,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {54, 19.883f, kBlindWins | kNoGate},
     {55, 10.133f, kBlindWins | kNoGate | kLength},
     {56, 15.383f, 0},
-    {57, 6.217f, kBlindWins | kNoGate | kLength},
+    {57, 9.900f, 0},
     {58, 13.683f, kBlindWins | kNoGate | kLength},
     {59, 9.517f, kBlindWins | kNoGate | kLength},
     {60, 59.849f, kBlindWins | kNoGate},

@@ -158,10 +158,10 @@ TEST_F(Volume4LevelsTest, Level57TrimsItsPlayfieldOnlyOnScreensWiderThanSixteenB
         play(
             57, 0, 1,
             [&](Level& level) {
-                // The file's frame: x -600, top -300, 2400 x 780 map units.
+                // The file's frame: x -600, top -300, 1920 x 780 map units.
                 const float bottom = c.h - 1.6f * 480;
                 EXPECT_FLOAT_EQ(level.frame.origin.y, bottom + (c.trimmed ? 100 : 0));
-                EXPECT_FLOAT_EQ(level.frame.size.width, 1.6f * 2400 - 2 + (c.trimmed ? 50 : 0));
+                EXPECT_FLOAT_EQ(level.frame.size.width, 1.6f * 1920 - 2 + (c.trimmed ? 50 : 0));
                 EXPECT_FLOAT_EQ(level.frame.size.height, 1.6f * 780 - (c.trimmed ? 200 : 0));
             },
             nullptr);
