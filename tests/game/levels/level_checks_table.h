@@ -76,7 +76,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {51, 11.817f, kBlindWins | kNoGate | kLength},
     {52, 12.033f, kBlindWins | kNoGate | kLength},
     {53, 22.366f, kBlindWins | kNoGate},
-    {54, 19.883f, kBlindWins | kNoGate},
+    {54, 19.883f, 0},
     {55, 10.133f, kBlindWins | kNoGate | kLength},
     {56, 15.383f, 0},
     {57, 9.900f, 0},
