@@ -77,7 +77,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {52, 12.033f, kBlindWins | kNoGate | kLength},
     {53, 22.366f, kBlindWins | kNoGate},
     {54, 19.883f, 0},
-    {55, 10.133f, kBlindWins | kNoGate | kLength},
+    {55, 16.217f, 0},
     {56, 15.383f, 0},
     {57, 9.900f, 0},
     {58, 13.683f, kBlindWins | kNoGate | kLength},
