@@ -80,7 +80,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {55, 16.217f, 0},
     {56, 15.383f, 0},
     {57, 9.900f, 0},
-    {58, 13.683f, kBlindWins | kNoGate | kLength},
+    {58, 23.900f, 0},
     {59, 9.517f, kBlindWins | kNoGate | kLength},
     {60, 59.849f, kBlindWins | kNoGate},
     {61, 15.067f, 0},
