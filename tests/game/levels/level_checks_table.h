@@ -81,7 +81,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {56, 15.383f, 0},
     {57, 9.900f, 0},
     {58, 23.900f, 0},
-    {59, 9.517f, kBlindWins | kNoGate | kLength},
+    {59, 22.300f, 0},
     {60, 59.849f, kBlindWins | kNoGate},
     {61, 15.067f, 0},
     {62, 24.016f, kBlindWins | kNoGate | kLength},
