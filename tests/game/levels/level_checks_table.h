@@ -25,7 +25,7 @@ struct LevelCheckRow {
 constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {1, 12.583f, 0},
     {2, 12.200f, 0},
-    {3, 14.633f, kBlindWins | kNoGate | kDensity},
+    {3, 14.683f, 0},
     {4, 20.267f, 0},
     {5, 14.900f, 0},
     {6, 25.150f, 0},
