@@ -33,7 +33,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {8, 25.066f, 0},
     {9, 21.133f, 0},
     {10, 17.567f, 0},
-    {11, 14.117f, kBlindWins | kNoGate},
+    {11, 15.683f, 0},
     {12, 19.983f, 0},
     {13, 16.667f, 0},
     {14, 20.400f, 0},
