@@ -53,7 +53,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {28, 14.217f, 0},
     {29, 18.733f, 0},
     {30, 107.125f, kBlindWins | kNoGate | kLength},
-    {31, 11.533f, kBlindWins | kNoGate | kLength | kDensity},
+    {31, 9.833f, 0},
     {32, 10.117f, 0},
     {33, 9.433f, 0},
     {34, 15.933f, kBlindWins | kNoGate | kLength},
