@@ -56,7 +56,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {31, 9.833f, 0},
     {32, 10.117f, 0},
     {33, 9.433f, 0},
-    {34, 15.933f, kBlindWins | kNoGate | kLength},
+    {34, 9.033f, 0},
     {35, 13.750f, kBlindWins | kNoGate | kDensity},
     {36, 11.567f, 0},
     {37, 12.033f, 0},
