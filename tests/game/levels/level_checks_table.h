@@ -57,7 +57,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {32, 10.117f, 0},
     {33, 9.433f, 0},
     {34, 9.033f, 0},
-    {35, 13.750f, kBlindWins | kNoGate | kDensity},
+    {35, 14.400f, 0},
     {36, 11.567f, 0},
     {37, 12.033f, 0},
     {38, 12.017f, kBlindWins | kNoGate | kLength},
