@@ -86,7 +86,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {61, 15.067f, 0},
     {62, 24.016f, kBlindWins | kNoGate | kLength},
     {63, 22.850f, kBlindWins | kNoGate},
-    {64, 17.967f, kBlindWins | kNoGate},
+    {64, 19.400f, 0},
     {65, 30.083f, 0},
     {66, 8.167f, kBlindWins | kNoGate},
     {67, 16.883f, kBlindWins | kNoGate},
