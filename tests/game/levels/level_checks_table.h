@@ -91,7 +91,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {66, 8.167f, kBlindWins | kNoGate},
     {67, 16.883f, kBlindWins | kNoGate},
     {68, 25.633f, kBlindWins | kNoGate},
-    {69, 18.550f, kBlindWins | kNoGate},
+    {69, 21.100f, 0},
     {70, 12.017f, kBlindWins | kNoGate | kLength},
     {71, 20.100f, 0},
     {72, 25.150f, 0},
