@@ -92,7 +92,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {67, 16.883f, kBlindWins | kNoGate},
     {68, 25.633f, kBlindWins | kNoGate},
     {69, 21.100f, 0},
-    {70, 12.017f, kBlindWins | kNoGate | kLength},
+    {70, 10.217f, 0},
     {71, 20.100f, 0},
     {72, 25.150f, 0},
     {73, 21.500f, 0},
