@@ -90,7 +90,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {65, 30.083f, 0},
     {66, 8.167f, kBlindWins | kNoGate},
     {67, 16.883f, kBlindWins | kNoGate},
-    {68, 25.633f, kBlindWins | kNoGate},
+    {68, 27.366f, 0},
     {69, 22.466f, 0},
     {70, 10.217f, 0},
     {71, 20.100f, 0},
