@@ -68,7 +68,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {43, 17.833f, 0},
     {44, 14.900f, 0},
     {45, 38.650f, kBlindWins | kNoGate},
-    {46, 12.650f, kBlindWins | kNoGate},
+    {46, 13.417f, 0},
     {47, 14.217f, kBlindWins | kNoGate},
     {48, 16.767f, 0},
     {49, 18.783f, kBlindWins | kNoGate},
