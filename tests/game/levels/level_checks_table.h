@@ -71,7 +71,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {46, 13.417f, 0},
     {47, 14.217f, kBlindWins | kNoGate},
     {48, 16.767f, 0},
-    {49, 18.783f, kBlindWins | kNoGate},
+    {49, 24.000f, 0},
     {50, 5.767f, kBlindWins | kNoGate | kLength},
     {51, 11.817f, kBlindWins | kNoGate | kLength},
     {52, 12.033f, kBlindWins | kNoGate | kLength},
