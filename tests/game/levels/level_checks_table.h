@@ -72,7 +72,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {47, 14.217f, kBlindWins | kNoGate},
     {48, 16.767f, 0},
     {49, 24.000f, 0},
-    {50, 5.767f, kBlindWins | kNoGate | kLength},
+    {50, 2.717f, 0},
     {51, 11.817f, kBlindWins | kNoGate | kLength},
     {52, 12.033f, kBlindWins | kNoGate | kLength},
     {53, 22.366f, kBlindWins | kNoGate},
