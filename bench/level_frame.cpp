@@ -86,15 +86,15 @@ void BM_LevelFrameHeadless(benchmark::State& state) {
         options.extraFrames = 0;
         options.makeLevel = [&recipe](int n) -> Level* {
             auto* level = new GenericLevel(n, recipe);
-            level->frameTimes.measuring = true;
+            level->frameTimes().measuring = true;
             return level;
         };
         options.afterFrame = [&](int frame, Level& level) {
             if (frame == kFrames - 1) {
-                totals.physicsSeconds += level.frameTimes.physicsSeconds;
-                totals.objectsSeconds += level.frameTimes.objectsSeconds;
-                totals.updateSeconds += level.frameTimes.updateSeconds;
-                totals.frames += level.frameTimes.frames;
+                totals.physicsSeconds += level.frameTimes().physicsSeconds;
+                totals.objectsSeconds += level.frameTimes().objectsSeconds;
+                totals.updateSeconds += level.frameTimes().updateSeconds;
+                totals.frames += level.frameTimes().frames;
             }
         };
         LevelRunner runner(host, options);

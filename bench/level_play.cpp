@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
         };
         options.afterBuild = [&](Level& level) {
             gx::GxNode* scene = level.getParent();
-            if (level.volume != 5 && hide != "background") scene->addChild(new Background(&level), -1);
+            if (level.volume() != 5 && hide != "background") scene->addChild(new Background(&level), -1);
             if (hide != "menu") scene->addChild(new InGameMenu(&level), 1);
             if (hide == "level") level.setVisible(false);
             // Building the level is the scene change's cost, not a frame's.

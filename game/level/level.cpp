@@ -51,12 +51,12 @@ Level::Level(int n, const LevelRequirements& needs) : host_(&LevelHost::current(
     }
     units_.height = height_;
     link_ = std::make_unique<LevelLink>(*this);
-    levelNumber = n;
-    volume = Game::volumeOfLevel(n);
+    levelNumber_ = n;
+    volume_ = Game::volumeOfLevel(n);
     rules_ = &LevelRules::ofLevel(n);
     isBossLevel = isBossLevelNumber(n);
     gravity = rules_->gravity();
-    leftPressed = rightPressed = jumpPressed = false;
+    leftPressed_ = rightPressed_ = jumpPressed_ = false;
     setTouchEnabled(false);
     setAccelerometerEnabled(false);
 
@@ -113,11 +113,11 @@ void Level::loadLevelFile() {
     host().loadAtlas("Level");
     host().loadAtlas("LevelGrad");
     host().loadAtlas(format("Player_%02d", session().chrtNum));
-    if (rules_->hasOwnAtlas()) host().loadAtlas(format("Level_%02d", levelNumber));
-    host().loadAtlas(format("Volume_%02d", volume));
+    if (rules_->hasOwnAtlas()) host().loadAtlas(format("Level_%02d", levelNumber_));
+    host().loadAtlas(format("Volume_%02d", volume_));
     if (const char* second = rules_->secondVolumeAtlas()) host().loadAtlas(second);
 
-    filePath_ = host().levelFilePath(levelNumber);
+    filePath_ = host().levelFilePath(levelNumber_);
     if (!host().refusal().empty()) {
         loadProblems_ = host().refusal();
         return;
@@ -147,13 +147,13 @@ void Level::loadLevelFile() {
         gx::GxLog("%s", loadProblems_.c_str());
         return;
     }
-    document.reset(parsed);
-    mapRoot = document.first_child();
+    document_.reset(parsed);
+    mapRoot_ = document_.first_child();
     fileLoaded_ = true;
 }
 
 pugi::xml_node Level::entry(const std::string& name) {
-    pugi::xml_node e = mapRoot.child(name.c_str());
+    pugi::xml_node e = mapRoot_.child(name.c_str());
     if (!e && fileLoaded_) {
         host().missing().add("entry", name);
         noteMissedLookup(name);
@@ -162,7 +162,7 @@ pugi::xml_node Level::entry(const std::string& name) {
 }
 
 bool Level::hasEntry(const std::string& name) const {
-    return static_cast<bool>(mapRoot.child(name.c_str()));
+    return static_cast<bool>(mapRoot_.child(name.c_str()));
 }
 
 const char* Level::internName(const std::string& name) {
@@ -175,10 +175,10 @@ void Level::createWorld() {
     contactListener_ = std::make_unique<ContactListener>(this);
     world->SetContactListener(contactListener_.get());
     rbBodyDef def;
-    groundBody = world->CreateBody(&def);
+    groundBody_ = world->CreateBody(&def);
     gx::GxNode* node = makeEmptyNode();
     node->setUserData(const_cast<char*>(internName("ground")));
-    setBodyNode(groundBody, node);
+    setBodyNode(groundBody_, node);
 }
 
 void Level::readFrame() {
@@ -188,15 +188,16 @@ void Level::readFrame() {
     frame.origin.y -= frame.size.height;
     frame.size.width -= 2;
     if (isBossLevel) frame.size.width = width_;
-    frameLeftBody = createBody("frameLeft");
-    frameRightBody = createBody("frameRight");
-    frameLeftBody->m_levelFrame = true;
-    frameRightBody->m_levelFrame = true;
-    leftLimitX = frame.origin.x;
-    finishX = frame.origin.x + frame.size.width + 35;
+    frameLeftBody_ = createBody("frameLeft");
+    frameRightBody_ = createBody("frameRight");
+    frameLeftBody_->m_levelFrame = true;
+    frameRightBody_->m_levelFrame = true;
+    leftLimitX_ = frame.origin.x;
+    finishX_ = frame.origin.x + frame.size.width + 35;
     if (isBossLevel && rules_->bossRoomEndsAtScreen()) {
-        finishX = frame.origin.x + frame.size.width;
-        frameRightBody->SetTransform(rbVec2(width_ / kPointsPerMetre, frameRightBody->GetPosition().y), 0.0f);
+        finishX_ = frame.origin.x + frame.size.width;
+        frameRightBody_->SetTransform(rbVec2(width_ / kPointsPerMetre, frameRightBody_->GetPosition().y),
+                                      0.0f);
     }
     rules_->frameRead(*this);
 }
@@ -242,9 +243,9 @@ void Level::createCheckPoints() {
                 syncNodeWithBody(player->node, ball);
             }
             if (rules_->progressRunsLeftToRight()) {
-                leftLimitX = p.x - 80;
-                frameLeftBody->SetTransform(
-                    rbVec2((leftLimitX - frame.origin.x) / kPointsPerMetre, frameLeftBody->GetPosition().y),
+                leftLimitX_ = p.x - 80;
+                frameLeftBody_->SetTransform(
+                    rbVec2((leftLimitX_ - frame.origin.x) / kPointsPerMetre, frameLeftBody_->GetPosition().y),
                     0.0f);
             }
         }
@@ -272,7 +273,7 @@ void Level::createPrecipices() {
 void Level::createNumberedBodies() {
     for (int i = 0; i <= 100; ++i) {
         const std::string name = format("body_%d", i);
-        if (pugi::xml_node e = mapRoot.child(name.c_str())) {
+        if (pugi::xml_node e = mapRoot_.child(name.c_str())) {
             if (hasAttr(e, "image")) {
                 createSpriteWithBody(name, attrText(e, "image"));
             } else {
@@ -527,7 +528,7 @@ gx::GxParticleSystemQuad* Level::makeParticles(const std::string& plist) {
 
 rbBody* Level::findBody(const std::string& name) {
     if (name == "Player") return playerBody();
-    if (name == "ground") return groundBody;
+    if (name == "ground") return groundBody_;
     for (rbBody* b = world->GetBodyList(); b; b = b->GetNext()) {
         if (isBodyDead(b)) continue;
         auto* node = static_cast<gx::GxNode*>(b->GetUserData());
@@ -581,7 +582,7 @@ rbJoint* Level::findJoint(int id) {
 bool Level::isBeyondCheckpoint(const std::string& mapName) {
     const int cp = session().checkPoint;
     if (cp == 0 || isBossLevel) return true;
-    pugi::xml_node e = mapRoot.child(mapName.c_str());
+    pugi::xml_node e = mapRoot_.child(mapName.c_str());
     const double gx = 1.6 * attrFloat(e, "x");
     const double gy = height_ - 1.6 * static_cast<double>(attrFloat(e, "y"));
     if (const std::optional<bool> own = rules_->beyondCheckPoint(*this, mapName, gx, gy)) return *own;
@@ -658,7 +659,7 @@ void Level::reportAchievement(int id) {
 }
 
 void Level::healthChanged(bool animated) {
-    if (inGameMenu) inGameMenu->updateHealthBar(animated);
+    if (inGameMenu_) inGameMenu_->updateHealthBar(animated);
 }
 
 bool Level::inJumpZone(float x) const {

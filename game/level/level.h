@@ -223,7 +223,7 @@ public:
     bool fileLoaded() const { return fileLoaded_; }
     // Why the file was refused ("" when it loaded): one "file: entry: rule" line per problem.
     const std::string& loadProblems() const { return loadProblems_; }
-    void setOverlay(LevelOverlay* overlay) { inGameMenu = overlay; }
+    void setOverlay(LevelOverlay* overlay) { inGameMenu_ = overlay; }
     // What Game sees of this level.
     LevelLink& link() { return *link_; }
     // The ball's health when the level was won.
@@ -236,58 +236,83 @@ public:
     // switches. False when the level has no body of that name.
     bool holdShut(const std::string& entry);
 
+    int levelNumber() const { return levelNumber_; }
+    int volume() const { return volume_; }
+    // The level file's root entry.
+    pugi::xml_node mapRoot() const { return mapRoot_; }
+    rbBody* groundBody() const { return groundBody_; }
+    rbBody* frameLeftBody() const { return frameLeftBody_; }
+    rbBody* frameRightBody() const { return frameRightBody_; }
+    rbBody* winTeleport() const { return winTeleport_; }
+    float finishX() const { return finishX_; }
+    gx::GxClippingNode* clippingNode() const { return clippingNode_; }
+    gx::GxNode* clippingStencil() const { return clippingStencil_; }
+    LevelOverlay* overlay() const { return inGameMenu_; }
+    // The controls as read this frame, and the scale of the ball's forces.
+    bool leftPressed() const { return leftPressed_; }
+    bool rightPressed() const { return rightPressed_; }
+    bool jumpPressed() const { return jumpPressed_; }
+    float playerForceScale() const { return playerForceScale_; }
+    float startHealth() const { return startHealth_; }
+    bool musicPreloaded() const { return musicPreloaded_; }
+    LevelFrameTimes& frameTimes() { return frameTimes_; }
+
     // Fields.
-    rbBody* frameLeftBody = nullptr;
-    rbBody* frameRightBody = nullptr;
-    int levelNumber = 1;
-    int volume = 1;
     LevelState state = kLevelPlaying;
     bool isBossLevel = false;
-    bool musicPreloaded = false;
-    pugi::xml_document document;
-    pugi::xml_node mapRoot;
     rbWorld* world = nullptr;
-    rbBody* groundBody = nullptr;
     gx::GxRect frame;
-    float leftLimitX = 0.0f;
-    float finishX = 0.0f;
     std::vector<ViewPoint> viewPoints;
     std::vector<gx::GxPoint> checkPoints;
     float cameraProgress = 0.0f;
     Player* player = nullptr;
-    bool leftPressed = false;
-    bool rightPressed = false;
-    bool jumpPressed = false;
-    float playerForceScale = 1.0f;
     int score = 0;
     int maxScore = 0;
     int starsTaken = 0;
     int kills = 0;
     int jumps = 0;
     float bombDamage = 0.0f;
-    LevelOverlay* inGameMenu = nullptr;
     gx::GxNode* background = nullptr;
     GameObject* boss = nullptr;
     bool loaded = false;
-    gx::GxClippingNode* clippingNode = nullptr;
-    gx::GxNode* clippingStencil = nullptr;
-    gx::GxSpriteBatchNode* decorBatch = nullptr;
     std::vector<float> grassBounds;
     float landOffset = 0.0f;
-    float startHealth = 30.0f;
     float smoothedSpeed = 0.0f;
-    rbBody* winTeleport = nullptr;
     float gravity = 15.0f;
     GameObject* keyDoor = nullptr;
     std::vector<GameObject*> emitters;
     std::vector<GameObject*> stairs;
     // Level 67 deals which key entry opens key doors 2, 3 and 4 (empty elsewhere).
     std::vector<int> keyOrder;
-    LevelFrameTimes frameTimes;
-    // Not attached to the world: for development only.
-    GLESDebugDraw debugDraw;
 
 private:
+    // Game sets the carried health and music state through the link.
+    friend class LevelLink;
+
+    rbBody* frameLeftBody_ = nullptr;
+    rbBody* frameRightBody_ = nullptr;
+    int levelNumber_ = 1;
+    int volume_ = 1;
+    bool musicPreloaded_ = false;
+    pugi::xml_document document_;
+    pugi::xml_node mapRoot_;
+    rbBody* groundBody_ = nullptr;
+    float leftLimitX_ = 0.0f;
+    float finishX_ = 0.0f;
+    bool leftPressed_ = false;
+    bool rightPressed_ = false;
+    bool jumpPressed_ = false;
+    float playerForceScale_ = 1.0f;
+    LevelOverlay* inGameMenu_ = nullptr;
+    gx::GxClippingNode* clippingNode_ = nullptr;
+    gx::GxNode* clippingStencil_ = nullptr;
+    gx::GxSpriteBatchNode* decorBatch_ = nullptr;
+    float startHealth_ = 30.0f;
+    rbBody* winTeleport_ = nullptr;
+    LevelFrameTimes frameTimes_;
+    // Not attached to the world: for development only.
+    GLESDebugDraw debugDraw_;
+
     void applyControls();
     void teleportBall();
     void passCheckPoints();

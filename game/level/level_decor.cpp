@@ -74,10 +74,10 @@ void Level::addTeleportParticles(gx::GxNode* at, const char* plist) {
 }
 
 void Level::createCaveStrips(float lift, int strips) {
-    clippingStencil = gx::GxNode::create();
-    clippingNode = gx::GxClippingNode::create(clippingStencil);
-    clippingNode->setInverted(true);
-    addChild(clippingNode);
+    clippingStencil_ = gx::GxNode::create();
+    clippingNode_ = gx::GxClippingNode::create(clippingStencil_);
+    clippingNode_->setInverted(true);
+    addChild(clippingNode_);
     landOffset = lift;
     const float scale = gx::GxDirector::sharedDirector()->getContentScaleFactor();
     const float step = scale < 1 ? 1023.0f : 1023.5f;
@@ -87,20 +87,20 @@ void Level::createCaveStrips(float lift, int strips) {
         strip->setAnchorPoint(gx::GxPoint(0, 0));
         strip->setPosition(gx::GxPoint(frame.origin.x + i * step, frame.origin.y - 43 + landOffset));
         strip->setScale(scale);
-        clippingNode->addChild(strip, 0, i);
+        clippingNode_->addChild(strip, 0, i);
     }
-    clippingNode->setZOrder(5 * attrInt(mapRoot.child("land1"), "z"));
+    clippingNode_->setZOrder(5 * attrInt(mapRoot_.child("land1"), "z"));
 }
 
 void Level::createVolume2Decor() {
     rules_->adjustGrass(grassBounds);
     grassBounds.push_back(frame.origin.x + frame.size.width);
-    decorBatch = gx::GxSpriteBatchNode::create("Volume_02.pvr.gxz", 29);
-    if (!decorBatch) {
+    decorBatch_ = gx::GxSpriteBatchNode::create("Volume_02.pvr.gxz", 29);
+    if (!decorBatch_) {
         host().missing().add("texture", "Volume_02.pvr.gxz");
         return;
     }
-    addChild(decorBatch);
+    addChild(decorBatch_);
     const float scale = gx::GxDirector::sharedDirector()->getContentScaleFactor();
     struct List {
         const char* pattern;
@@ -110,13 +110,13 @@ void Level::createVolume2Decor() {
     for (const List& l :
          {List{"bush%d", 20, "bushLev"}, List{"mush%d", 10, "mush2"}, List{"bigMush%d", 10, "mush1"}}) {
         for (int i = 1; i <= l.count; ++i) {
-            pugi::xml_node e = mapRoot.child(numbered(l.pattern, i).c_str());
+            pugi::xml_node e = mapRoot_.child(numbered(l.pattern, i).c_str());
             if (!e) break;
             if (gx::GxSprite* s = makeSprite(l.frame)) {
                 s->setPosition(
                     gx::GxPoint(units_.xPoints(attrFloat(e, "x")), units_.yPoints(attrFloat(e, "y"))));
                 s->setScale(scale);
-                decorBatch->addChild(s);
+                decorBatch_->addChild(s);
             }
         }
     }
@@ -127,14 +127,14 @@ void Level::createVolume2Decor() {
 }
 
 void Level::createGrassStrip(float a, float b) {
-    if (!decorBatch || a == b) return;
+    if (!decorBatch_ || a == b) return;
     const float scale = gx::GxDirector::sharedDirector()->getContentScaleFactor();
     auto place = [&](float x) {
         if (gx::GxSprite* s = makeSprite("grass")) {
             s->setAnchorPoint(gx::GxPoint(0, 0.5f));
             s->setPosition(gx::GxPoint(x, frame.origin.y + 170 + landOffset));
             s->setScale(scale);
-            decorBatch->addChild(s);
+            decorBatch_->addChild(s);
         }
     };
     if (a < b) {
@@ -151,7 +151,7 @@ void Level::createVolume4Decor() {
     addAnimation("decor_4", "decor_4", "2-11, 1", true, false);
     for (int i = 1; i <= 50; ++i) {
         const std::string name = numbered("decor_%d", i);
-        pugi::xml_node e = mapRoot.child(name.c_str());
+        pugi::xml_node e = mapRoot_.child(name.c_str());
         if (!e) break;
         const std::string image = attrText(e, "image");
         if (image == "decor_5") {
@@ -185,13 +185,13 @@ void Level::createVolume4Decor() {
         if (!hasEntry(name)) break;
         createGraviton(name);
     }
-    winTeleport = createSpriteWithBody("winTeleport", "teleportIn");
-    addTeleportParticles(static_cast<gx::GxNode*>(winTeleport->GetUserData()), "teleportIn.plist");
+    winTeleport_ = createSpriteWithBody("winTeleport", "teleportIn");
+    addTeleportParticles(static_cast<gx::GxNode*>(winTeleport_->GetUserData()), "teleportIn.plist");
 }
 
 void Level::createVolume5Decor() {
     gx::GxDrawNode* mask = gx::GxDrawNode::create();
-    for (pugi::xml_node poly = mapRoot.child("caveMask").first_child(); poly; poly = poly.next_sibling()) {
+    for (pugi::xml_node poly = mapRoot_.child("caveMask").first_child(); poly; poly = poly.next_sibling()) {
         std::vector<gx::GxPoint> pts;
         for (pugi::xml_node p = poly.first_child(); p; p = p.next_sibling()) {
             pts.emplace_back(units_.xPoints(attrFloat(p, "x")), units_.yPoints(attrFloat(p, "y")));
@@ -230,7 +230,7 @@ void Level::createVolume5Decor() {
     addAnimation("bat_look", "bat", "30=1, 30=2, 1, 30=3, 4", true, false);
     for (int i = 1; i <= 499; ++i) {
         const std::string name = numbered("decor_%d", i);
-        pugi::xml_node e = mapRoot.child(name.c_str());
+        pugi::xml_node e = mapRoot_.child(name.c_str());
         if (!e) break;
         const std::string image = attrText(e, "image");
         if (isBossLevel && image.find("stairs") != std::string::npos) continue;

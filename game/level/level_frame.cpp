@@ -47,23 +47,23 @@ private:
 
 void Level::update(float dt) {
     if (gx::GxDirector::sharedDirector()->isPaused()) return;
-    ScopeTimer timer(frameTimes, &frameTimes.updateSeconds);
-    if (frameTimes.measuring) ++frameTimes.frames;
+    ScopeTimer timer(frameTimes_, &frameTimes_.updateSeconds);
+    if (frameTimes_.measuring) ++frameTimes_.frames;
     applyControls();
     stepWorld(dt);
     if (state != kLevelWon && !isBossLevel) updateCamera(dt);
     if (player && player->alive) {
         if (!isBossLevel) {
             if (rules_->winsThroughTeleport()) {
-                if (winTeleport && !player->teleported && playerBody()) {
-                    for (rbContactEdge* e = winTeleport->GetContactList(); e; e = e->next) {
+                if (winTeleport_ && !player->teleported && playerBody()) {
+                    for (rbContactEdge* e = winTeleport_->GetContactList(); e; e = e->next) {
                         if (e->contact->IsTouching() && e->contact->IsEnabled()) {
                             teleportBall();
                             break;
                         }
                     }
                 }
-            } else if (player->node && player->node->getPosition().x > finishX) {
+            } else if (player->node && player->node->getPosition().x > finishX_) {
                 winLevel(0.0f);
             }
         }
@@ -74,8 +74,8 @@ void Level::update(float dt) {
     }
     if (state == kLevelPlaying && player) {
         if (player->hasMoved && !player->teleported) session().levelTime += dt;
-        if (session().mode == kModeTimeAttack && session().levelTime > 0 && inGameMenu)
-            inGameMenu->updateMedalBar(true, 0.0f);
+        if (session().mode == kModeTimeAttack && session().levelTime > 0 && inGameMenu_)
+            inGameMenu_->updateMedalBar(true, 0.0f);
     }
 }
 
@@ -83,17 +83,17 @@ void Level::applyControls() {
     if (host().controllerConnected()) {
         if (state == kLevelPlaying) {
             const ControlState c = host().controllerState();
-            leftPressed = c.left;
-            rightPressed = c.right;
-            jumpPressed = c.jump;
+            leftPressed_ = c.left;
+            rightPressed_ = c.right;
+            jumpPressed_ = c.jump;
         }
-        if (inGameMenu && inGameMenu->touchControlsEnabled()) inGameMenu->setTouchControlsHidden(true);
-    } else if (inGameMenu) {
-        const ControlState c = inGameMenu->touchControls();
-        leftPressed = c.left;
-        rightPressed = c.right;
-        jumpPressed = c.jump;
-        if (!inGameMenu->touchControlsEnabled()) inGameMenu->setTouchControlsHidden(false);
+        if (inGameMenu_ && inGameMenu_->touchControlsEnabled()) inGameMenu_->setTouchControlsHidden(true);
+    } else if (inGameMenu_) {
+        const ControlState c = inGameMenu_->touchControls();
+        leftPressed_ = c.left;
+        rightPressed_ = c.right;
+        jumpPressed_ = c.jump;
+        if (!inGameMenu_->touchControlsEnabled()) inGameMenu_->setTouchControlsHidden(false);
     }
 }
 
@@ -104,7 +104,7 @@ void Level::teleportBall() {
     player->teleported = true;
     playEffect("teleport_in");
     if (player->node) {
-        const rbVec2 t = winTeleport->GetPosition();
+        const rbVec2 t = winTeleport_->GetPosition();
         player->node->runAction(gx::GxSpawn::create(
             gx::GxMoveTo::create(1.0f, gx::GxPoint(t.x * kPointsPerMetre, t.y * kPointsPerMetre)),
             gx::GxRotateBy::create(1.0f, 540), gx::GxScaleTo::create(1.0f, 0.0f), nullptr));
@@ -148,10 +148,10 @@ void Level::stepWorld(float dt) {
     const float f = rules_->timeScale();
     const float step = f * dt < 1.0f / 30.0f ? f * dt : 1.0f / 30.0f;
     {
-        ScopeTimer timer(frameTimes, &frameTimes.physicsSeconds);
+        ScopeTimer timer(frameTimes_, &frameTimes_.physicsSeconds);
         world->Step(step, 8, 3);
     }
-    ScopeTimer timer(frameTimes, &frameTimes.objectsSeconds);
+    ScopeTimer timer(frameTimes_, &frameTimes_.objectsSeconds);
     ++walkDepth_;
     for (rbBody* b = world->GetBodyList(); b; b = b->GetNext()) {
         if (isBodyDead(b)) continue;
@@ -254,7 +254,7 @@ void Level::updateCamera(float dt) {
     f = aim.fraction;
     y = aim.y;
     float X = f * W - px;
-    X = std::min(X, -leftLimitX);
+    X = std::min(X, -leftLimitX_);
     X = std::max(X, W - (frame.origin.x + frame.size.width));
     float Y = H / 2 - y;
     Y = std::min(Y, -frame.origin.y);
@@ -279,7 +279,7 @@ void Level::shakeScreen(float a) {
 void Level::onEnterTransitionDidFinish() {
     gx::GxLayer::onEnterTransitionDidFinish();
     host().enteredLevel();
-    if (musicPreloaded) host().playLevelMusic();
+    if (musicPreloaded_) host().playLevelMusic();
     scheduleUpdate();
     if (session().mode == kModeTimeAttack) session().levelTime = 0.0f;
 }
@@ -307,19 +307,19 @@ void Level::winLevel(float delay) {
         tally.jumps = s.bankedJumps + jumps;
         tally.time = s.levelTime;
         tally.deaths = s.deathCount;
-        tally.unhurt = player && player->health == startHealth;
+        tally.unhurt = player && player->health == startHealth_;
         rules_->levelWon(*this, tally);
         bankCounters();
     }
     host().awardMedals(*this);
-    gx::GxLog("------>>>>>> level %02d time = %.2f", levelNumber, static_cast<double>(s.levelTime));
+    gx::GxLog("------>>>>>> level %02d time = %.2f", levelNumber_, static_cast<double>(s.levelTime));
     state = kLevelWon;
     healthAtWin_ = player ? player->health : 0.0f;
     if (player) {
         player->controlEnabled = false;
         if (!isBossLevel && player->node) player->node->setVisible(false);
     }
-    runAfter(std::max(delay, inGameMenu ? inGameMenu->popupDelay() : 0.0f), &Level::finishWin);
+    runAfter(std::max(delay, inGameMenu_ ? inGameMenu_->popupDelay() : 0.0f), &Level::finishWin);
     if (!isBossLevel) playEffect("new_level");
     host().logLevelFinish(0);
 }
@@ -331,7 +331,7 @@ void Level::finishWin() {
 void Level::loseLevel(float delay) {
     if (state != kLevelPlaying) return;
     state = kLevelLost;
-    runAfter(std::max(delay, inGameMenu ? inGameMenu->popupDelay() : 0.0f), &Level::finishLoss);
+    runAfter(std::max(delay, inGameMenu_ ? inGameMenu_->popupDelay() : 0.0f), &Level::finishLoss);
 }
 
 void Level::finishLoss() {
@@ -361,7 +361,7 @@ void Level::addScore(int points, bool toLevel, float delay) {
     } else {
         session().levelScore += points;
     }
-    if (points != 0 && inGameMenu) inGameMenu->updateMedalBar(true, delay);
+    if (points != 0 && inGameMenu_) inGameMenu_->updateMedalBar(true, delay);
 }
 
 void Level::suggestReset(bool show) {

@@ -40,7 +40,7 @@ void Level::createJoints() {
     const JointReader reader{units_, isBossLevel ? width_ / 1024.0f : 1.0f};
     std::vector<rbJoint*> made;
     int k = 0;
-    for (pugi::xml_node j = mapRoot.child("joints").first_child(); j; j = j.next_sibling()) {
+    for (pugi::xml_node j = mapRoot_.child("joints").first_child(); j; j = j.next_sibling()) {
         if (j.type() != pugi::node_element) continue;
         ++k;
         const int type = attrInt(j, "type");

@@ -44,10 +44,10 @@ gx::GxNode* LevelLink::levelNode() {
     return &level_;
 }
 int LevelLink::levelNumber() const {
-    return level_.levelNumber;
+    return level_.levelNumber();
 }
 int LevelLink::levelVolume() const {
-    return level_.volume;
+    return level_.volume();
 }
 bool LevelLink::isBossLevel() const {
     return level_.isBossLevel;
@@ -56,7 +56,7 @@ int LevelLink::maxScore() const {
     return level_.maxScore;
 }
 void LevelLink::setMusicPreloaded(bool preloaded) {
-    level_.musicPreloaded = preloaded;
+    level_.musicPreloaded_ = preloaded;
 }
 
 CarriedBall LevelLink::carriedBall() const {
@@ -81,32 +81,32 @@ void LevelLink::carryBallMotion(const CarriedBall& ball) {
 
 void LevelLink::carryBallHealth(float health) {
     if (level_.player) level_.player->health = health;
-    level_.startHealth = health;
+    level_.startHealth_ = health;
 }
 
 void LevelLink::stepWorld(float dt) {
     level_.stepWorld(dt);
 }
 void LevelLink::showPauseMenu(bool show) {
-    if (level_.inGameMenu) level_.inGameMenu->showPauseMenu(show);
+    if (level_.overlay()) level_.overlay()->showPauseMenu(show);
 }
 bool LevelLink::isPauseMenuVisible() const {
-    return level_.inGameMenu && level_.inGameMenu->isPauseMenuVisible();
+    return level_.overlay() && level_.overlay()->isPauseMenuVisible();
 }
 void LevelLink::showBanner(const char* key) {
-    if (level_.inGameMenu) level_.inGameMenu->showBanner(key);
+    if (level_.overlay()) level_.overlay()->showBanner(key);
 }
 void LevelLink::showAchievementPopup(int achievement) {
-    if (level_.inGameMenu) level_.inGameMenu->showAchievementPopup(achievement);
+    if (level_.overlay()) level_.overlay()->showAchievementPopup(achievement);
 }
 void LevelLink::setTouchControlsHidden(bool hidden) {
-    if (level_.inGameMenu) level_.inGameMenu->setTouchControlsHidden(hidden);
+    if (level_.overlay()) level_.overlay()->setTouchControlsHidden(hidden);
 }
 void LevelLink::updateHealthBar(bool animated) {
     level_.healthChanged(animated);
 }
 void LevelLink::relayoutOverlay() {
-    auto* old = dynamic_cast<InGameMenu*>(level_.inGameMenu);
+    auto* old = dynamic_cast<InGameMenu*>(level_.overlay());
     gx::GxNode* scene = level_.getParent();
     if (!old || !scene) return;
     const bool paused = old->isPauseMenuVisible();

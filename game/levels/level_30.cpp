@@ -11,8 +11,8 @@ public:
     explicit Level_30(int n) : Level(n) {
         createBody("land1");
         const float widthScale = designWidth() / 1024.0f;
-        if (clippingNode) {
-            if (gx::GxNode* strip = clippingNode->getChildByTag(0)) {
+        if (clippingNode()) {
+            if (gx::GxNode* strip = clippingNode()->getChildByTag(0)) {
                 strip->setScaleX(gx::GxDirector::sharedDirector()->getContentScaleFactor() * widthScale);
             }
         }

@@ -32,7 +32,7 @@ public:
     }
     bool boomBoxesWakeOnScreen() const override { return true; }
     void ballHurtByThorns(Level& level) const override {
-        if (level.inGameMenu) level.inGameMenu->clearPopupDelay();
+        if (level.overlay()) level.overlay()->clearPopupDelay();
         level.reportAchievement(77);
     }
 };

@@ -25,7 +25,7 @@ const LevelRules& LevelRules::ofLevel(int n) {
 
 void VolumeRules::levelWon(Level& level, const WinTally& tally) const {
     // The levels these achievements name, with the counter each asks to stay low.
-    const int n = level.levelNumber;
+    const int n = level.levelNumber();
     auto report = [&](int id, bool rule) {
         if (rule) level.reportAchievement(id);
     };

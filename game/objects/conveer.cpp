@@ -20,7 +20,7 @@ Conveer::Conveer(Level* owner, const std::string& name, Presser* control) : Game
     const std::string bodyName = land + "_" + name;
     attachSprite(level->createBody(bodyName));
     if (body) body->m_conveyorSpeed = speed;
-    const int z = attrInt(level->mapRoot.child(bodyName.c_str()), "z");
+    const int z = attrInt(level->mapRoot().child(bodyName.c_str()), "z");
 
     belt = level->createSprite(name, "conveer", false);
     if (belt) {

@@ -81,7 +81,7 @@ void Emitter::fire() {
     if (!b) return;
     // The joint keeps the bullet on its line of flight, in any direction the gun points.
     rbPrismaticJointDef joint;
-    joint.Initialize(b, level->groundBody, b->GetWorldCenter(), rbVec2(s, c));
+    joint.Initialize(b, level->groundBody(), b->GetWorldCenter(), rbVec2(s, c));
     joint.collideConnected = false;
     level->world->CreateJoint(&joint);
 

@@ -47,7 +47,7 @@ KeyDoor::KeyDoor(Level* owner, int index) : GameObject(owner), doorIndex(index) 
     }
 
     isExit = index == 0;
-    checkPointNeeded = attrInt(level->mapRoot.child(doorName.c_str()), "check");
+    checkPointNeeded = attrInt(level->mapRoot().child(doorName.c_str()), "check");
     const int reached = level->session().checkPoint;
     gx::GxLog("door %d %d %d", index, checkPointNeeded, reached);
     bool startOpen = checkPointNeeded <= reached;

@@ -62,9 +62,9 @@ void Player::update(float dt) {
     const int wasOnGround = onGround;
     const bool wasJumpPressed = jumpPressed;
     if (alive) {
-        moveLeft = level->leftPressed;
-        moveRight = level->rightPressed;
-        jumpPressed = level->jumpPressed;
+        moveLeft = level->leftPressed();
+        moveRight = level->rightPressed();
+        jumpPressed = level->jumpPressed();
         if (jumpPressed && onStairs) {
             jumpPressed = false;
             moveRight = stairsSide == -1;
@@ -231,15 +231,15 @@ void Player::markDead() {
 }
 
 void Player::applyImpulse(float x, float y) {
-    const float k = level->playerForceScale;
+    const float k = level->playerForceScale();
     LiveObject::applyImpulse(x * k, y * k);
 }
 
 void Player::applyForce(float x, float y) {
-    const float k = level->playerForceScale;
+    const float k = level->playerForceScale();
     LiveObject::applyForce(x * k, y * k);
 }
 
 void Player::applyTorque(float t) {
-    LiveObject::applyTorque(t * level->playerForceScale);
+    LiveObject::applyTorque(t * level->playerForceScale());
 }

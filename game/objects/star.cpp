@@ -28,7 +28,7 @@ Star::Star(Level* owner, int index) : GameObject(owner) {
         node->runAction(gx::GxRepeatForever::create(gx::GxSequence::create(
             gx::GxRotateTo::create(0.66f, 13), gx::GxRotateTo::create(0.66f, -13), nullptr)));
     }
-    pugi::xml_node e = level->mapRoot.child(starName.c_str());
+    pugi::xml_node e = level->mapRoot().child(starName.c_str());
     if (hasAttr(e, "ach")) achievement = attrInt(e, "ach");
     if (level->rules().starsOverBall() && node && level->player && level->player->node) {
         node->setZOrder(level->player->node->getZOrder() + 1);

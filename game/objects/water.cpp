@@ -20,10 +20,10 @@ Water::Water(Level* owner, const std::string& name, float flowSpeed) : GameObjec
     if (!node) return;
     node->setPositionY(std::trunc(node->getPosition().y));
 
-    wavesName = name + "_" + std::to_string(level->levelNumber) + "_waves";
+    wavesName = name + "_" + std::to_string(level->levelNumber()) + "_waves";
     Level::addAnimation(wavesName, name, "1-10, 9-2", false, true);
 
-    const float scale = level->rules().waterWaveScale(level->levelNumber, name);
+    const float scale = level->rules().waterWaveScale(level->levelNumber(), name);
     const float content = gx::GxDirector::sharedDirector()->getContentScaleFactor();
     node->setScale(scale * content);
 
@@ -62,11 +62,11 @@ Water::~Water() {
 void Water::cutCaveMask(const std::string& name, float widths) {
     gx::GxRect box = node->boundingBox();
     box.size.width *= widths;
-    pugi::xml_node e = level->mapRoot.child(name.c_str());
+    pugi::xml_node e = level->mapRoot().child(name.c_str());
     const float a = attrFloat(e, "a"), b = attrFloat(e, "b"), c = attrFloat(e, "c"), d = attrFloat(e, "d");
     const float minX = box.origin.x, maxX = box.origin.x + box.size.width;
     const float minY = box.origin.y, maxY = box.origin.y + box.size.height;
-    if (level->clippingStencil) {
+    if (level->clippingStencil()) {
         const gx::GxPoint shape[] = {
             gx::GxPoint(minX + 6 + d, maxY),           gx::GxPoint(minX + 6 + a, minY),
             gx::GxPoint(maxX - 6 + b, minY),           gx::GxPoint(maxX - 6 + c, maxY),
@@ -75,7 +75,7 @@ void Water::cutCaveMask(const std::string& name, float widths) {
         cut->drawPolygon(shape, 6, gx::gxColor4F{0, 0, 0, 1}, 0, gx::gxColor4F{0, 0, 0, 0});
         cut->setPosition(gx::GxPoint(0, 0));
         cut->setAnchorPoint(gx::GxPoint(0, 0));
-        level->clippingStencil->addChild(cut);
+        level->clippingStencil()->addChild(cut);
     }
     level->grassBounds.push_back(minX);
     level->grassBounds.push_back(maxX);

@@ -135,7 +135,7 @@ void trimBands(gx::GxSprite* sprite) {
 
 }  // namespace
 
-Background::Background(Level* owner) : level(owner), volume(owner->volume) {
+Background::Background(Level* owner) : level(owner), volume(owner->volume()) {
     gx::GxLayer::init();
     autorelease();
     level->background = this;

@@ -208,7 +208,7 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
 
     std::string title = localize("LEVEL", "");
     char number[8];
-    std::snprintf(number, sizeof number, "%02d", level->levelNumber);
+    std::snprintf(number, sizeof number, "%02d", level->levelNumber());
     const size_t at = title.find("%02d");
     if (at != std::string::npos) {
         title.replace(at, 4, number);
@@ -329,7 +329,7 @@ void InGameMenu::onExit(gx::GxObject*) {
     Game* game = Game::sharedGame();
     game->saveProgressAndCloud();
     gx::GxDirector::sharedDirector()->resume();
-    const int volume = level->volume;
+    const int volume = level->volume();
     game->leaveLevel();
     game->playClickSound();
     if (gx::GxScene* select = game->buildScene(kScreenLevelSelect, volume)) {
@@ -350,7 +350,7 @@ int InGameMenu::currentMedal() const {
 }
 
 float InGameMenu::timeRatio() const {
-    const int n = level->levelNumber;
+    const int n = level->levelNumber();
     const float target =
         n >= 1 && n <= 75 ? Game::sharedGame()->targetTimes[static_cast<size_t>(n - 1)] : 0.0f;
     return level->session().levelTime / (target + 2.0f);

@@ -76,7 +76,7 @@ Report measure(Level& level, int frames, int status) {
     r.levelTime = level.session().levelTime;
     if (status == kWon && level.session().mode == kModeTimeAttack) {
         r.timeMedal = Game::timeMedalForTime(level.session().levelTime,
-                                             kTargetTimes[static_cast<size_t>(level.levelNumber - 1)]);
+                                             kTargetTimes[static_cast<size_t>(level.levelNumber() - 1)]);
     }
     if (level.player) {
         r.health = level.player->health;
@@ -224,7 +224,7 @@ float progressOf(Level& level) {
     if (next < level.checkPoints.size()) {
         const gx::GxPoint c = level.checkPoints[next];
         // Volumes 4 and 5 pass a check-point inside its box, the others anywhere right of it.
-        if (level.volume >= 4) return score - std::hypot(p.x - c.x, p.y - (c.y + 72.0f));
+        if (level.volume() >= 4) return score - std::hypot(p.x - c.x, p.y - (c.y + 72.0f));
         // A check-point high above the ball (a cliff top a lift climbs to) is passed by x but
         // reached by height: while the ball is far below it, every point of height counts half
         // as much as one toward it, so the ride up is progress the search sees, while a slope
@@ -277,10 +277,10 @@ float progressOf(Level& level) {
         const int kills = level.session().bankedKills + level.kills;
         return score + 50000.0f + 300.0f * level.player->health + 2000.0f * static_cast<float>(kills) - away;
     }
-    if (level.winTeleport) {
-        return score + 50000.0f - distanceTo(level.winTeleport->GetPosition());
+    if (level.winTeleport()) {
+        return score + 50000.0f - distanceTo(level.winTeleport()->GetPosition());
     }
-    if (level.volume == 5) {
+    if (level.volume() == 5) {
         // A key door stays shut until the ball touches one of its keys, which may lie off the
         // way (time attack has no check-points to lead there): while a door is locked, head for
         // the nearest key of the leftmost locked one; each door unlocked outweighs any way across.

@@ -140,8 +140,8 @@ void BossBox::placeAt(float screenX, float angle) {
 void BossBox::setWallCollision(bool on) {
     const int group = on ? 0 : -1;
     level->setGroupIndex(body, group);
-    level->setGroupIndex(level->frameLeftBody, group);
-    level->setGroupIndex(level->frameRightBody, group);
+    level->setGroupIndex(level->frameLeftBody(), group);
+    level->setGroupIndex(level->frameRightBody(), group);
 }
 
 void BossBox::landingBoom(float amplitude) {
@@ -280,7 +280,7 @@ void BossBox::hurtByEnemy() {
 
 void BossBox::takeDamage(float amount) {
     LiveObject::takeDamage(amount);
-    if (level->inGameMenu) level->inGameMenu->updateHealthBar(true);
+    if (level->overlay()) level->overlay()->updateHealthBar(true);
 }
 
 void BossBox::bounceOffEnemy() {

@@ -182,7 +182,7 @@ TEST_F(LevelFlowTest, AWonLevelCarriesTheBallsMotionIntoTheNextOne) {
         EXPECT_FLOAT_EQ(ball->GetPosition().x, (level.frame.origin.x + 48) / 48);
         EXPECT_FLOAT_EQ(ball->GetLinearVelocity().x, carried.velocityX);
         EXPECT_EQ(level.player->health, 20.0f);
-        EXPECT_EQ(level.startHealth, 20.0f);
+        EXPECT_EQ(level.startHealth(), 20.0f);
     });
     EXPECT_NE(next, nullptr);
 }

@@ -77,7 +77,7 @@ TEST_F(LevelWorldTest, ShapesFollowGeomAndTheVolume) {
     Level* level46 = build(46, v4, "b ground1\nb two\nb three");
     EXPECT_EQ(fixtureCount(level46->findBody("three")), 2);  // open chains in volume 4
     EXPECT_EQ(level46->gravity, 13.0f);
-    EXPECT_NE(level46->winTeleport, nullptr);
+    EXPECT_NE(level46->winTeleport(), nullptr);
 }
 
 TEST_F(LevelWorldTest, FrameViewPointsCheckPointsAndStars) {
@@ -91,7 +91,7 @@ TEST_F(LevelWorldTest, FrameViewPointsCheckPointsAndStars) {
     EXPECT_FLOAT_EQ(level->frame.origin.x, 0);
     EXPECT_FLOAT_EQ(level->frame.origin.y, 0);
     EXPECT_FLOAT_EQ(level->frame.size.width, 1598);
-    EXPECT_FLOAT_EQ(level->finishX, 1598 + 35);
+    EXPECT_FLOAT_EQ(level->finishX(), 1598 + 35);
     ASSERT_EQ(level->viewPoints.size(), 2u);
     EXPECT_FLOAT_EQ(level->viewPoints[1].x - level->viewPoints[0].x, 100);
     EXPECT_EQ(level->viewPoints[1].screenFraction, level->viewPoints[0].screenFraction);
@@ -101,7 +101,7 @@ TEST_F(LevelWorldTest, FrameViewPointsCheckPointsAndStars) {
     EXPECT_EQ(level->maxScore, 200);  // star3 missing stops the list before star4
     EXPECT_NE(level->findBody("body_3"), nullptr);
     EXPECT_NE(level->findBody("body_7"), nullptr);  // gaps do not stop numbered bodies
-    EXPECT_TRUE(level->frameLeftBody->m_levelFrame);
+    EXPECT_TRUE(level->frameLeftBody()->m_levelFrame);
     EXPECT_NE(level->getChildByTag(101), nullptr);  // the flag of check-point 1
 
     Level* timed = build(1, xml, "b ground1", 1);

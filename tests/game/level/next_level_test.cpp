@@ -110,11 +110,11 @@ TEST_F(NextLevelTest, ABallThatDiesAfterTheFinishStartsTheNextLevelWithTheHealth
     Level* second = current();
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, first);
-    EXPECT_EQ(second->levelNumber, 2);
+    EXPECT_EQ(second->levelNumber(), 2);
     EXPECT_EQ(second->player->health, 20.0f);
-    EXPECT_EQ(second->startHealth, 20.0f);
+    EXPECT_EQ(second->startHealth(), 20.0f);
     EXPECT_TRUE(second->player->alive);
-    auto* hud = dynamic_cast<InGameMenu*>(second->inGameMenu);
+    auto* hud = dynamic_cast<InGameMenu*>(second->overlay());
     ASSERT_NE(hud, nullptr);
     EXPECT_NE(hud->hudLayer->getChildByTag(1), nullptr);
     EXPECT_EQ(hud->hudLayer->getChildByTag(2), nullptr);

@@ -277,7 +277,7 @@ TEST_P(LevelFilesTest, CaveIsSeenOpenExactlyWhereItIsFree) {
         if (frame != 0) return;
         const float H = lv.designHeight();
         std::vector<std::vector<gx::GxPoint>> mask;
-        for (pugi::xml_node poly : lv.mapRoot.child("caveMask").children()) {
+        for (pugi::xml_node poly : lv.mapRoot().child("caveMask").children()) {
             mask.emplace_back();
             for (pugi::xml_node p : poly.children())
                 mask.back().emplace_back(1.6f * p.attribute("x").as_float(),
@@ -304,7 +304,7 @@ TEST_P(LevelFilesTest, CaveIsSeenOpenExactlyWhereItIsFree) {
             const char* name = node ? static_cast<const char*>(node->getUserData()) : nullptr;
             // Rock: the numbered bodies shown with no picture of their own.
             const bool plain = name && std::string(name).rfind("body_", 0) == 0 &&
-                               lv.mapRoot.child(name).attribute("image").empty();
+                               lv.mapRoot().child(name).attribute("image").empty();
             (plain ? rock : others).push_back(b);
         }
         auto inside = [](rbBody* b, gx::GxPoint p) {
@@ -388,7 +388,7 @@ TEST_P(LevelFilesTest, CaveBodiesWithAPictureAreDrawnInFrontOfTheCaveWall) {
             if (auto* wall = dynamic_cast<gx::GxClippingNode*>(children->objectAtIndex(i)))
                 wallZ = std::max(wallZ, wall->getZOrder());
         ASSERT_NE(wallZ, INT_MIN) << "no cave wall";
-        for (pugi::xml_node e : lv.mapRoot.children()) {
+        for (pugi::xml_node e : lv.mapRoot().children()) {
             const std::string name = e.name();
             if (name.rfind("body_", 0) != 0 || !e.attribute("image")) continue;
             rbBody* body = lv.findBody(name);

@@ -141,7 +141,7 @@ TEST_F(InGameMenuTest, TheTouchControlsDriveTheBallAndPauseStopsIt) {
     frames(30);
     const float moved = ballX();
     EXPECT_GT(moved, rest + 0.2f);
-    EXPECT_TRUE(level_->rightPressed);
+    EXPECT_TRUE(level_->rightPressed());
 
     hud_->onPause();
     EXPECT_TRUE(gx::GxDirector::sharedDirector()->isPaused());

@@ -138,7 +138,7 @@ TEST_F(WaterTest, CaveWaterCutsTheCaveAndKeepsGrassOffItsSurface) {
         float width = 0;
         const RunOutcome out = play(replay(c.level, "1 -\n"), "obj Water water1 - " + std::to_string(c.flow),
                                     0, nullptr, nullptr, [&](Level& level) {
-                                        cuts = level.clippingStencil->getChildrenCount();
+                                        cuts = level.clippingStencil()->getChildrenCount();
                                         bounds = level.grassBounds;
                                         width = waterOf(level)->node->boundingBox().size.width;
                                     });
