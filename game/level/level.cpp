@@ -659,7 +659,7 @@ void Level::reportAchievement(int id) {
 }
 
 void Level::healthChanged(bool animated) {
-    if (inGameMenu_) inGameMenu_->updateHealthBar(animated);
+    if (overlay_) overlay_->updateHealthBar(animated);
 }
 
 bool Level::inJumpZone(float x) const {

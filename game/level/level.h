@@ -223,7 +223,7 @@ public:
     bool fileLoaded() const { return fileLoaded_; }
     // Why the file was refused ("" when it loaded): one "file: entry: rule" line per problem.
     const std::string& loadProblems() const { return loadProblems_; }
-    void setOverlay(LevelOverlay* overlay) { inGameMenu_ = overlay; }
+    void setOverlay(LevelOverlay* overlay) { overlay_ = overlay; }
     // What Game sees of this level.
     LevelLink& link() { return *link_; }
     // The ball's health when the level was won.
@@ -247,7 +247,7 @@ public:
     float finishX() const { return finishX_; }
     gx::GxClippingNode* clippingNode() const { return clippingNode_; }
     gx::GxNode* clippingStencil() const { return clippingStencil_; }
-    LevelOverlay* overlay() const { return inGameMenu_; }
+    LevelOverlay* overlay() const { return overlay_; }
     // The controls as read this frame, and the scale of the ball's forces.
     bool leftPressed() const { return leftPressed_; }
     bool rightPressed() const { return rightPressed_; }
@@ -303,7 +303,7 @@ private:
     bool rightPressed_ = false;
     bool jumpPressed_ = false;
     float playerForceScale_ = 1.0f;
-    LevelOverlay* inGameMenu_ = nullptr;
+    LevelOverlay* overlay_ = nullptr;
     gx::GxClippingNode* clippingNode_ = nullptr;
     gx::GxNode* clippingStencil_ = nullptr;
     gx::GxSpriteBatchNode* decorBatch_ = nullptr;

@@ -74,8 +74,8 @@ void Level::update(float dt) {
     }
     if (state == kLevelPlaying && player) {
         if (player->hasMoved && !player->teleported) session().levelTime += dt;
-        if (session().mode == kModeTimeAttack && session().levelTime > 0 && inGameMenu_)
-            inGameMenu_->updateMedalBar(true, 0.0f);
+        if (session().mode == kModeTimeAttack && session().levelTime > 0 && overlay_)
+            overlay_->updateMedalBar(true, 0.0f);
     }
 }
 
@@ -87,13 +87,13 @@ void Level::applyControls() {
             rightPressed_ = c.right;
             jumpPressed_ = c.jump;
         }
-        if (inGameMenu_ && inGameMenu_->touchControlsEnabled()) inGameMenu_->setTouchControlsHidden(true);
-    } else if (inGameMenu_) {
-        const ControlState c = inGameMenu_->touchControls();
+        if (overlay_ && overlay_->touchControlsEnabled()) overlay_->setTouchControlsHidden(true);
+    } else if (overlay_) {
+        const ControlState c = overlay_->touchControls();
         leftPressed_ = c.left;
         rightPressed_ = c.right;
         jumpPressed_ = c.jump;
-        if (!inGameMenu_->touchControlsEnabled()) inGameMenu_->setTouchControlsHidden(false);
+        if (!overlay_->touchControlsEnabled()) overlay_->setTouchControlsHidden(false);
     }
 }
 
@@ -319,7 +319,7 @@ void Level::winLevel(float delay) {
         player->controlEnabled = false;
         if (!isBossLevel && player->node) player->node->setVisible(false);
     }
-    runAfter(std::max(delay, inGameMenu_ ? inGameMenu_->popupDelay() : 0.0f), &Level::finishWin);
+    runAfter(std::max(delay, overlay_ ? overlay_->popupDelay() : 0.0f), &Level::finishWin);
     if (!isBossLevel) playEffect("new_level");
     host().logLevelFinish(0);
 }
@@ -331,7 +331,7 @@ void Level::finishWin() {
 void Level::loseLevel(float delay) {
     if (state != kLevelPlaying) return;
     state = kLevelLost;
-    runAfter(std::max(delay, inGameMenu_ ? inGameMenu_->popupDelay() : 0.0f), &Level::finishLoss);
+    runAfter(std::max(delay, overlay_ ? overlay_->popupDelay() : 0.0f), &Level::finishLoss);
 }
 
 void Level::finishLoss() {
@@ -361,7 +361,7 @@ void Level::addScore(int points, bool toLevel, float delay) {
     } else {
         session().levelScore += points;
     }
-    if (points != 0 && inGameMenu_) inGameMenu_->updateMedalBar(true, delay);
+    if (points != 0 && overlay_) overlay_->updateMedalBar(true, delay);
 }
 
 void Level::suggestReset(bool show) {
