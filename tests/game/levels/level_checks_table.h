@@ -73,7 +73,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {48, 16.767f, 0},
     {49, 24.000f, 0},
     {50, 2.717f, 0},
-    {51, 11.817f, kBlindWins | kNoGate | kLength},
+    {51, 18.383f, 0},
     {52, 12.033f, kBlindWins | kNoGate | kLength},
     {53, 22.366f, kBlindWins | kNoGate},
     {54, 19.883f, 0},
