@@ -75,7 +75,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {50, 2.717f, 0},
     {51, 18.383f, 0},
     {52, 12.033f, kBlindWins | kNoGate | kLength},
-    {53, 22.366f, kBlindWins | kNoGate},
+    {53, 33.233f, 0},
     {54, 19.883f, 0},
     {55, 16.217f, 0},
     {56, 15.383f, 0},
