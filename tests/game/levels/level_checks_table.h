@@ -74,7 +74,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {49, 24.000f, 0},
     {50, 2.717f, 0},
     {51, 18.383f, 0},
-    {52, 12.033f, kBlindWins | kNoGate | kLength},
+    {52, 19.500f, 0},
     {53, 33.233f, 0},
     {54, 19.883f, 0},
     {55, 16.217f, 0},
