@@ -88,7 +88,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {63, 22.850f, kBlindWins | kNoGate},
     {64, 19.400f, 0},
     {65, 30.083f, 0},
-    {66, 8.167f, kBlindWins | kNoGate},
+    {66, 7.833f, 0},
     {67, 16.883f, kBlindWins | kNoGate},
     {68, 27.366f, 0},
     {69, 22.466f, 0},
