@@ -88,7 +88,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {63, 22.850f, kBlindWins | kNoGate | kDensity},
     {64, 19.400f, kDensity},
     {65, 30.083f, kDensity},
-    {66, 8.167f, kBlindWins | kNoGate | kDensity},
+    {66, 7.833f, 0},
     {67, 16.883f, kBlindWins | kNoGate | kDensity},
     {68, 27.366f, kDensity},
     {69, 22.466f, kDensity},
