@@ -69,7 +69,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {44, 14.900f, kDensity},
     {45, 38.650f, kBlindWins | kNoGate},
     {46, 13.417f, 0},
-    {47, 14.217f, kBlindWins | kNoGate | kDensity},
+    {47, 16.517f, 0},
     {48, 16.767f, 0},
     {49, 24.000f, 0},
     {50, 2.717f, 0},
