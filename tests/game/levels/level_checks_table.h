@@ -82,7 +82,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {57, 9.900f, 0},
     {58, 23.900f, 0},
     {59, 22.300f, 0},
-    {60, 59.849f, kBlindWins | kNoGate},
+    {60, 59.849f, 0},
     {61, 15.067f, 0},
     {62, 24.016f, kBlindWins | kNoGate | kLength},
     {63, 22.850f, kBlindWins | kNoGate},
