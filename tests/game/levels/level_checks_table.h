@@ -97,7 +97,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {72, 25.150f, 0},
     {73, 21.500f, 0},
     {74, 19.717f, 0},
-    {75, 30.666f, kBlindWins | kNoGate | kLength},
+    {75, 35.700f, 0},
 }};
 // clang-format on
 
