@@ -82,7 +82,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {57, 9.900f, 0},
     {58, 23.900f, 0},
     {59, 22.300f, kDensity},
-    {60, 59.849f, kBlindWins | kNoGate},
+    {60, 59.849f, 0},
     {61, 15.067f, kDensity},
     {62, 24.016f, kBlindWins | kNoGate | kLength | kDensity},
     {63, 22.850f, kBlindWins | kNoGate | kDensity},
@@ -97,7 +97,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {72, 25.150f, kDensity},
     {73, 21.500f, kDensity},
     {74, 19.717f, 0},
-    {75, 30.666f, kBlindWins | kNoGate | kLength},
+    {75, 35.700f, 0},
 }};
 // clang-format on
 
