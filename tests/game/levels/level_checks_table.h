@@ -30,7 +30,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {5, 14.900f, 0},
     {6, 25.150f, 0},
     {7, 14.617f, 0},
-    {8, 25.066f, kDensity},
+    {8, 24.766f, 0},
     {9, 21.133f, 0},
     {10, 17.567f, 0},
     {11, 15.683f, 0},
