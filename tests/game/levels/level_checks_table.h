@@ -54,7 +54,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {29, 18.733f, 0},
     {30, 107.125f, kLength},
     {31, 9.833f, 0},
-    {32, 10.117f, kDensity},
+    {32, 10.117f, 0},
     {33, 9.433f, 0},
     {34, 9.033f, 0},
     {35, 13.717f, 0},
