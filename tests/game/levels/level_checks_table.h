@@ -60,7 +60,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {35, 13.717f, 0},
     {36, 11.567f, 0},
     {37, 12.033f, 0},
-    {38, 19.817f, kDensity},
+    {38, 19.817f, 0},
     {39, 8.733f, 0},
     {40, 10.867f, kDensity},
     {41, 19.850f, 0},
