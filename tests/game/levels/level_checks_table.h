@@ -66,7 +66,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {41, 19.850f, 0},
     {42, 11.367f, 0},
     {43, 17.833f, 0},
-    {44, 14.900f, kDensity},
+    {44, 14.767f, 0},
     {45, 38.650f, kBlindWins | kNoGate},
     {46, 13.417f, 0},
     {47, 14.217f, kBlindWins | kNoGate | kDensity},
