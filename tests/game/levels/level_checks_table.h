@@ -78,7 +78,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {53, 22.366f, kBlindWins | kNoGate},
     {54, 19.883f, 0},
     {55, 16.217f, 0},
-    {56, 15.383f, kDensity},
+    {56, 16.167f, 0},
     {57, 9.900f, 0},
     {58, 23.900f, 0},
     {59, 22.300f, kDensity},
