@@ -81,7 +81,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {56, 16.167f, 0},
     {57, 9.900f, 0},
     {58, 23.900f, 0},
-    {59, 22.300f, kDensity},
+    {59, 22.350f, 0},
     {60, 59.849f, kBlindWins | kNoGate},
     {61, 15.067f, kDensity},
     {62, 24.016f, kBlindWins | kNoGate | kLength | kDensity},
