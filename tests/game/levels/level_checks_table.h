@@ -9,10 +9,11 @@
 namespace kxtest {
 
 enum LevelCheck : unsigned {
-    kBlindWins = 1,  // a blind input (hold right, jump on a rhythm ...) still wins it
-    kNoGate = 2,     // its mechanism has no gate yet, or a gate does not hold the replay back
-    kLength = 4,     // its fastest time lies outside 50-90 % of its target time
-    kDensity = 8,    // a stretch of the way through wider than a screen holds nothing
+    kBlindWins = 1,    // a blind input (hold right, jump on a rhythm ...) still wins it
+    kNoGate = 2,       // its mechanism has no gate yet, or a gate does not hold the replay back
+    kLength = 4,       // its fastest time lies outside 50-90 % of its target time
+    kDensity = 8,      // a stretch of the way through wider than a screen holds nothing
+    kBossPhases = 16,  // its boss's normal replay skips a state of the fight or hurts it outside one
 };
 
 struct LevelCheckRow {
@@ -97,7 +98,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {72, 25.150f, kDensity},
     {73, 21.500f, kDensity},
     {74, 19.717f, 0},
-    {75, 35.700f, 0},
+    {75, 35.700f, kBossPhases},
 }};
 // clang-format on
 

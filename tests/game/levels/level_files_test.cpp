@@ -456,8 +456,8 @@ TEST_F(LevelFilesTest, TheLastBossIsDrawnInItsBodysShapeOnADrawnFloor) {
                     EXPECT_TRUE(changed) << "the boss is not drawn " << dx << "," << dy << " from its centre";
                     ++bossInside;
                 } else if (within(boss, p, false)) {
-                    EXPECT_FALSE(changed) << "the boss is drawn " << dx << "," << dy
-                                          << " from its centre, outside its body";
+                    EXPECT_FALSE(changed)
+                        << "the boss is drawn " << dx << "," << dy << " from its centre, outside its body";
                     ++bossOutside;
                 }
             }

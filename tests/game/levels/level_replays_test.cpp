@@ -2,7 +2,9 @@
 // krullex4_search), headless at 1/60 s without drawing, on the generated resource bundle: each
 // normal-mode replay wins having passed every check-point, each time-attack replay wins with a
 // time medal of at least 1; and the level, built from each of its check-points in the replay's
-// mode and run a few frames, looks up no name that is missing.
+// mode and run a few frames, looks up no name that is missing. A boss's normal-mode replay fights
+// the whole fight: the boss passes through every state of its fight in order, loses health only
+// in the states in which the ball may hurt it, and the run earns the full score.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 
 #include "game/core/game_tables.h"
 #include "game/level/level.h"
+#include "game/objects/bosses/boss_box.h"
 #include "tests/game/levels/bundle_level_fixture.h"
 #include "tests/game/levels/level_checks_table.h"
 
@@ -39,6 +42,44 @@ std::vector<std::string> replayFiles() {
 
 class LevelReplayTest : public kxtest::BundleLevelTest, public ::testing::WithParamInterface<std::string> {};
 
+// A boss's whole fight: its states in the order they come (the last two setting check-points 1
+// and 2), and the states in which the ball may hurt it.
+struct BossFight {
+    int level;
+    std::vector<int> states;
+    std::vector<int> hurtIn;
+};
+
+const BossFight* bossFightOf(int level) {
+    static const BossFight fights[] = {
+        {15, {kBossIntro, kBossCharge, kBossCallHelp, kBossChase}, {kBossCharge, kBossChase}},
+        {30, {kBossIntro, kBossSaws, kBossCallHelp, kBossCharge}, {kBossSaws, kBossCharge}},
+        {45, {kBossIntro, kBossHammerRun, kBossHammerWaves, kBossCallHelp}, {kBossHammerRun, kBossCallHelp}},
+        {60, {kBossIntro, kBossCharge, kBossLasers, kBossChase}, {kBossCharge, kBossChase}},
+        {75, {kBossIntro, kBossCharge, kBossLeaps, kBossFinale}, {kBossCharge, kBossLeaps}},
+    };
+    for (const BossFight& f : fights)
+        if (f.level == level) return &f;
+    return nullptr;
+}
+
+// What a boss did in a run: its states in order, and the states it lost health in.
+struct BossLog {
+    std::vector<int> states;
+    std::vector<int> hurtIn;
+    float health = -1;
+
+    void record(const Level& level) {
+        const BossBox* boss = dynamic_cast<const BossBox*>(level.boss);
+        if (!boss) return;
+        // A blow counts in the state the boss was in when it came (the last blow to boss 5 ends
+        // its fight in the same frame).
+        if (health >= 0 && boss->health < health) hurtIn.push_back(states.back());
+        if (states.empty() || states.back() != boss->state) states.push_back(boss->state);
+        health = boss->health;
+    }
+};
+
 TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
     Replay replay;
     std::string error;
@@ -49,15 +90,41 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
     EXPECT_EQ(GetParam(), expected) << "the file name says another level or mode than its header";
 
     int checkPoints = 0;
+    BossLog boss;
     // The win is confirmed a little after the ball crosses the line (the level's delayed step).
-    const RunOutcome out =
-        run(replay, 600, [&](Level& level) { checkPoints = static_cast<int>(level.checkPoints.size()); });
+    const RunOutcome out = run(
+        replay, 600, [&](Level& level) { checkPoints = static_cast<int>(level.checkPoints.size()); },
+        [&](int, Level& level) { boss.record(level); });
     ASSERT_TRUE(out.refused.empty()) << out.refused;
     EXPECT_TRUE(out.won) << out.summary();
     EXPECT_TRUE(out.missing.empty()) << out.summary();
     if (replay.mode == kModeNormal) {
         // Every check-point of the file; a level's script may grant one more (level 54's return).
         EXPECT_GE(out.checkPoint, checkPoints - 1) << "check-points passed\n" << out.summary();
+        // A boss level still listed without a working gate is not yet held to its fight; one
+        // listed as skipping a phase must, once it fights them all, leave the list.
+        const BossFight* fight = bossFightOf(replay.level);
+        const unsigned known = kxtest::levelChecks(replay.level).known;
+        if (fight && !(known & kxtest::kNoGate)) {
+            bool hurtInPhase = true;
+            for (const int state : boss.hurtIn)
+                hurtInPhase = hurtInPhase && std::find(fight->hurtIn.begin(), fight->hurtIn.end(), state) !=
+                                                 fight->hurtIn.end();
+            const bool wholeFight = boss.states == fight->states && hurtInPhase && out.checkPoint == 2 &&
+                                    out.score == out.maxScore;
+            std::string seen;
+            for (const int state : boss.states) seen += " " + std::to_string(state);
+            std::string hurt;
+            for (const int state : boss.hurtIn) hurt += " " + std::to_string(state);
+            const std::string log = "states" + seen + ", hurt in states" + hurt + "\n" + out.summary();
+            if (known & kxtest::kBossPhases) {
+                EXPECT_FALSE(wholeFight)
+                    << "the boss fights every phase: take level " << replay.level << " off the known list\n"
+                    << log;
+            } else {
+                EXPECT_TRUE(wholeFight) << log;
+            }
+        }
     } else {
         EXPECT_GE(out.timeMedal, 1) << out.summary();
         // The level checks hold the table's fastest time to the target: it must be this run's.
