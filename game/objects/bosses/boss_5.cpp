@@ -102,7 +102,7 @@ void Boss5::everyFrame(float dt) {
         }
     }
     if (props.ballTouchesKey()) touchKey();
-    if (node && props.stoneHits(*node)) hitByStone();
+    if (node && props.stoneHits(*node) && stoneMayHurt()) hitByStone();
     if (state == kBossLeaps) {
         if (step == 0 && timer <= 0 && onGround == 1) {
             step = 1;
@@ -146,6 +146,13 @@ void Boss5::touchKey() {
     } else {
         props.offerKey();
     }
+}
+
+bool Boss5::stoneMayHurt() const {
+    // The charge takes three stones; at half health the boss must leap before a stone hurts it
+    // again, else a stone that comes down before it has turned skips the leaps and their
+    // check-point. A stone that does not hurt lies where it fell.
+    return state != kBossCharge || health > 30.0f;
 }
 
 void Boss5::hitByStone() {

@@ -48,5 +48,6 @@ private:
     int tilt() const;
     void touchKey();
     void showAngry() { showMood("angry"); }
+    bool stoneMayHurt() const;
     void hitByStone();
 };

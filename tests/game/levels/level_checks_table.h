@@ -98,7 +98,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {72, 25.150f, kDensity},
     {73, 21.500f, kDensity},
     {74, 19.717f, 0},
-    {75, 35.700f, kBossPhases},
+    {75, 41.833f, 0},
 }};
 // clang-format on
 

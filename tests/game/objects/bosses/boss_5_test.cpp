@@ -247,4 +247,40 @@ TEST_F(Boss5Test, AStoneHurtsTheBossOnlyNearTheMiddle) {
     EXPECT_TRUE(out.missing.empty()) << out.summary();
 }
 
+// The charge takes three stones. Above half health a stone that comes down on the boss in the
+// middle hurts it; at half health it does not, for the boss must first turn and leap (a fourth
+// stone in the charge would skip the leaps and their check-point).
+TEST_F(Boss5Test, AtHalfHealthTheChargingBossTakesNoMoreStones) {
+    struct Case {
+        float health, after;
+    };
+    for (const Case& c : {Case{60, 50}, Case{30, 30}}) {
+        SCOPED_TRACE(c.health);
+        clearSession();
+        float health = -1;
+        int state = 0;
+        const RunOutcome out = play(replay(75, "400 -\n"), kRecipe, 0, nullptr, [&](int frame, Level& level) {
+            Boss5* boss = bossOf(level);
+            rbBody* ball = level.playerBody();
+            ball->SetTransform(
+                frame >= 150 && frame < 153 ? rbVec2(19, (kH - 240) / 48) : rbVec2(-100 / 48.0f, 200 / 48.0f),
+                0);
+            ball->SetLinearVelocity(rbVec2(0, 0));
+            if (frame == 140) boss->health = c.health;
+            if (frame >= 140) {
+                // Held standing in the middle, inside its patrol: it stays in the charge.
+                boss->body->SetTransform(rbVec2(kW / 2 / 48, boss->body->GetPosition().y), 0);
+                boss->body->SetLinearVelocity(rbVec2(0, boss->body->GetLinearVelocity().y));
+                boss->body->SetAngularVelocity(0);
+            }
+            health = boss->health;
+            state = boss->state;
+        });
+        EXPECT_EQ(state, kBossCharge);
+        EXPECT_EQ(health, c.after);
+        EXPECT_EQ(count("boss5_triangle"), 1);
+        EXPECT_TRUE(out.missing.empty()) << out.summary();
+    }
+}
+
 }  // namespace
