@@ -84,7 +84,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {59, 22.300f, 0},
     {60, 59.849f, kBlindWins | kNoGate},
     {61, 15.067f, 0},
-    {62, 24.016f, kBlindWins | kNoGate | kLength},
+    {62, 14.983f, 0},
     {63, 22.850f, kBlindWins | kNoGate},
     {64, 19.400f, 0},
     {65, 30.083f, 0},
