@@ -256,6 +256,7 @@ bool readCave(std::istringstream& in, LevelDesign* d, std::set<std::string>* nam
         if (d->shape(s.name)) return r.fail("shape \"" + s.name + "\" defined twice");
         s.style = "rock";
         s.kind = Shape::Kind::Poly;
+        s.rock = k == 0 ? Shape::Rock::Floor : Shape::Rock::Ceiling;
         const double side = k == 0 ? kCaveRock : -kCaveRock;
         for (size_t i = 0; i + 1 < columns.size(); ++i) {
             const Column &a = columns[i], &b = columns[i + 1];
@@ -734,6 +735,14 @@ EmptyStretch widestEmptyStretch(const LevelDesign& d) {
         std::vector<Pt> points;  // in map units, left to right
     };
     std::vector<Top> tops;
+    // Half a screen: a static body this wide is ground to roll on, not something in the way.
+    constexpr double kFloorWidth = 320;
+    std::set<std::string> jointed;
+    for (const Joint& j : d.joints) {
+        jointed.insert(j.a);
+        jointed.insert(j.b);
+    }
+    auto addFlatTop = [&](double from, double to, double y) { tops.push_back({{{from, y}, {to, y}}}); };
     for (const Entry& e : d.entries) {
         switch (e.form) {
             case Entry::Form::Sprite:
@@ -757,23 +766,52 @@ EmptyStretch widestEmptyStretch(const LevelDesign& d) {
                 for (const Pt& p : e.points) things.push_back({p.x - 10, p.x + 10});
                 continue;
             case Entry::Form::Piece:
-                if (const SharedPiece* piece = sharedPiece(e.frame))
-                    things.push_back({e.x - piece->w / 2, e.x + piece->w / 2});
+                if (const SharedPiece* piece = sharedPiece(e.frame)) {
+                    if (piece->w >= kFloorWidth && !jointed.count(e.name))
+                        addFlatTop(e.x - piece->w / 2, e.x + piece->w / 2, e.y - piece->h / 2);
+                    else
+                        things.push_back({e.x - piece->w / 2, e.x + piece->w / 2});
+                }
                 continue;
             case Entry::Form::Body:
             case Entry::Form::Hidden:
                 break;
         }
         const Shape* s = d.shape(e.shape);
-        if (!s || s->kind == Shape::Kind::Ceiling) continue;
+        if (!s || s->kind == Shape::Kind::Ceiling || s->rock == Shape::Rock::Ceiling) continue;
         if (s->kind == Shape::Kind::Ground) {
             Top top;
             for (const Pt& p : s->outline) top.points.push_back({e.x + p.x, e.y + p.y});
             tops.push_back(top);
             continue;
         }
+        if (s->rock == Shape::Rock::Floor) {
+            // Each slab piece's first two corners are its top edge, left to right.
+            Top top;
+            for (const std::vector<Pt>& piece : s->polygons) {
+                for (size_t k = 0; k < 2 && k < piece.size(); ++k) {
+                    Pt p{e.x + piece[k].x, e.y + piece[k].y};
+                    if (!top.points.empty() && p.x <= top.points.back().x) {
+                        if (std::fabs(p.y - top.points.back().y) < 1e-9) continue;
+                        p.x = top.points.back().x + 1e-6;  // a sheer step
+                    }
+                    top.points.push_back(p);
+                }
+            }
+            tops.push_back(top);
+            continue;
+        }
+        const auto rot = e.values.find("rot");
+        const bool turned = rot != e.values.end() && std::atof(rot->second.c_str()) != 0;
+        const auto type = e.values.find("type");
+        const bool still = (type == e.values.end() || type->second == "0") && !e.values.count("sens") &&
+                           !jointed.count(e.name);
+        if (still && !turned && s->kind == Shape::Kind::Box && s->width() >= kFloorWidth) {
+            addFlatTop(e.x + s->minX, e.x + s->maxX, e.y + s->minY);
+            continue;
+        }
         double from = e.x + s->minX, to = e.x + s->maxX;
-        if (auto rot = e.values.find("rot"); rot != e.values.end() && std::atof(rot->second.c_str()) != 0) {
+        if (turned) {
             const double r =
                 std::max({std::fabs(s->minX), std::fabs(s->maxX), std::fabs(s->minY), std::fabs(s->maxY)});
             from = e.x - r;
@@ -781,25 +819,39 @@ EmptyStretch widestEmptyStretch(const LevelDesign& d) {
         }
         things.push_back({from, to});
     }
-    // A terrain's top runs left to right over its outline's first points; its ends and its steps
-    // stand in the way unless another terrain carries on there.
-    auto covered = [&](double x, const Top* except) {
+    // A floor's top runs left to right over its outline's first points (then come its bottom
+    // corners).
+    auto topEnd = [](const Top& t) {
+        size_t end = 1;
+        while (end < t.points.size() && t.points[end].x > t.points[end - 1].x) ++end;
+        return end;
+    };
+    // Its ends and its steps stand in the way unless another floor carries on there at about
+    // the same height.
+    auto carriedOn = [&](const Pt& at, const Top* except) {
         for (const Top& t : tops) {
-            if (&t != except && t.points.size() >= 2 && t.points.front().x < x - 2 &&
-                t.points.back().x > x + 2)
-                return true;
+            if (&t == except || t.points.size() < 2) continue;
+            const size_t end = topEnd(t);
+            if (t.points.front().x > at.x + 2 || t.points[end - 1].x < at.x - 2) continue;
+            double y = at.x <= t.points.front().x ? t.points.front().y : t.points[end - 1].y;
+            for (size_t k = 1; k < end; ++k) {
+                const Pt &a = t.points[k - 1], &b = t.points[k];
+                if (a.x <= at.x && at.x <= b.x) {
+                    y = b.x > a.x ? a.y + (b.y - a.y) * (at.x - a.x) / (b.x - a.x) : a.y;
+                    break;
+                }
+            }
+            if (std::fabs(y - at.y) < 20) return true;
         }
         return false;
     };
     for (const Top& t : tops) {
         if (t.points.size() < 2) continue;
-        // The outline's top ends where it stops running left to right (then come its bottom corners).
-        size_t end = 1;
-        while (end < t.points.size() && t.points[end].x > t.points[end - 1].x) ++end;
+        const size_t end = topEnd(t);
         const Top* self = &t;
-        if (!covered(t.points.front().x, self))
+        if (!carriedOn(t.points.front(), self))
             things.push_back({t.points.front().x - 10, t.points.front().x + 10});
-        if (!covered(t.points[end - 1].x, self))
+        if (!carriedOn(t.points[end - 1], self))
             things.push_back({t.points[end - 1].x - 10, t.points[end - 1].x + 10});
         for (size_t k = 1; k < end; ++k) {
             const double dx = t.points[k].x - t.points[k - 1].x,

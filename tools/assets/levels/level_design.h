@@ -80,6 +80,9 @@ struct Shape {
     enum class Kind { Box, Circle, Poly, Ground, Water, Ceiling };
     std::string name;
     Kind kind = Kind::Box;
+    // A cave's floor or ceiling slab: the level's rock, not something standing on the way.
+    enum class Rock { None, Floor, Ceiling };
+    Rock rock = Rock::None;
     std::string style;
     std::string sheet;  // "", "a", "b", "w" or "main": Level_NN, Level_NNa ... ("main" = Level_NN)
     double diameter = 0;
@@ -175,9 +178,11 @@ std::vector<std::vector<Pt>> cutTerrain(const std::vector<Pt>& top, double depth
 std::string levelXml(const LevelDesign& design);
 
 // The widest stretch along the way through (from the ball's start to the finish line) where
-// nothing stands: no entry but the terrain and drawn-only decor, no gap between or end of a
-// terrain piece, no step in a terrain's top (a rise or drop of at least 20 units steeper than
-// 1 in 1). In map units; `from` and `to` are its ends.
+// nothing stands: no entry but the floors and drawn-only decor, no gap between or end of a floor
+// that no other floor carries on at its height, no step in a floor's top (a rise or drop of at
+// least 20 units steeper than 1 in 1). Floors are the terrain, a cave's floor rock (its ceiling
+// rock counts for nothing) and every static body or deck at least half a screen wide that no
+// joint moves. In map units; `from` and `to` are its ends.
 struct EmptyStretch {
     double from = 0, to = 0;
     double width() const { return to - from; }

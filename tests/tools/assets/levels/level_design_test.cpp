@@ -98,7 +98,7 @@ TEST(LevelDesignTest, FaultsAreReportedWithTheirLine) {
         {"shape a box 10 10\nbody b a 0 0\njoint revolute b c 0 0\n",
          "level.lvl:8: joint names \"c\", which is not placed"},
         {"joint none\njoint gear ground ground 1 2 1\n", "level.lvl:7: a gear couples two earlier joints"},
-        {"shape g ground 100 0,50 10,60 5,40\n", "level.lvl:6: ground top must run left to right"},
+        {"shape g ground 500 0,50 10,60 5,40\n", "level.lvl:6: ground top must run left to right"},
         {"shape w box 2000 10\n", "level.lvl:6: shape \"w\" is larger than a frame can be (2048 points)"},
         {"shape a box 10 10\nsprite playerBall a 0 0\n",
          "level.lvl:7: \"playerBall\" is written by the generator itself"},
@@ -456,6 +456,44 @@ TEST(LevelDesignTest, LongStripPiecesFollowTheGamesPlacement) {
     EXPECT_EQ(stripPieceOffsets(3, "land1", 5120), (std::vector<double>{0, 2046.5, 4093}));
     EXPECT_EQ(stripPieceOffsets(11, "land1", 3500), (std::vector<double>{0, 2046.5, 3069}));
     EXPECT_EQ(stripPieceOffsets(11, "land2", 2000), (std::vector<double>{0}));
+}
+
+// What the density check counts along the way: a floor's seam where another floor carries on at
+// its height is nothing, a step is something; a cave's floor rock is a floor and its ceiling
+// counts for nothing; a wide static deck is a floor, the same deck loose is a thing in the way.
+TEST(LevelDesignTest, EmptyStretchesSeeThroughFloorsButNotStepsOrLooseBodies) {
+    const std::string head =
+        "level 3\nframe -100 0 2000 480\nstart 300\nview -100 0.3 240\nview 2000 0.3 240\n";
+    struct Case {
+        const char* what;
+        std::string body;
+        double minWidth, maxWidth;  // map units
+    };
+    const Case cases[] = {
+        {"flat cave", "cave 0 -100,400,100 1900,400,100\n", 1850, 1950},
+        {"cave with a step", "cave 0 -100,400,100 900,400,100 901,340,100 1900,340,100\n", 950, 1000},
+        {"cave whose ceiling dips", "cave 0 -100,400,100 900,400,300 1900,400,100\n", 1850, 1950},
+        {"terrain seam at one height", "shape g ground 500 0,400 1000,400\nbody a g -100 0\nbody b g 900 0\n",
+         1850, 1950},
+        {"terrain seam at a step",
+         "shape g ground 500 0,400 1000,400\nshape h ground 500 0,340 1000,340\nbody a g -100 0\n"
+         "body b h 900 0\n",
+         900, 1000},
+        {"static decks end to end", "shape deck box 1000 20\nbody d1 deck 400 400\nbody d2 deck 1400 400\n",
+         1850, 1950},
+        {"loose decks",
+         "shape deck box 1000 20\nbody d1 deck 400 400 type dynamic\nbody d2 deck 1400 400 type dynamic\n", 0,
+         50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelDesign d;
+        std::string error;
+        ASSERT_TRUE(parseLevelDesign(head + c.body, "l", &d, &error)) << error;
+        const EmptyStretch empty = widestEmptyStretch(d);
+        EXPECT_GE(empty.width(), c.minWidth) << empty.from << " to " << empty.to;
+        EXPECT_LE(empty.width(), c.maxWidth) << empty.from << " to " << empty.to;
+    }
 }
 
 // Elements inside an entry (a belt's rolls, its visible area) nest under the entry's element; a
