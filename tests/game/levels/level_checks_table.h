@@ -85,7 +85,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {60, 59.849f, 0},
     {61, 15.067f, kDensity},
     {62, 14.983f, 0},
-    {63, 22.850f, kBlindWins | kNoGate | kDensity},
+    {63, 22.850f, kBlindWins | kNoGate},
     {64, 19.400f, kDensity},
     {65, 30.083f, kDensity},
     {66, 7.833f, 0},
