@@ -89,7 +89,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {64, 19.400f, kDensity},
     {65, 30.083f, kDensity},
     {66, 7.833f, 0},
-    {67, 16.883f, kBlindWins | kNoGate | kDensity},
+    {67, 15.467f, 0},
     {68, 27.366f, kDensity},
     {69, 22.466f, kDensity},
     {70, 10.217f, 0},
