@@ -67,7 +67,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {42, 11.367f, 0},
     {43, 17.833f, 0},
     {44, 14.767f, 0},
-    {45, 38.650f, kBlindWins | kNoGate},
+    {45, 70.901f, kLength},
     {46, 13.417f, 0},
     {47, 16.517f, 0},
     {48, 16.767f, 0},
