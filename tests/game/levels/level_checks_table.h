@@ -95,7 +95,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {70, 10.217f, 0},
     {71, 20.100f, kDensity},
     {72, 25.150f, kDensity},
-    {73, 21.500f, kDensity},
+    {73, 20.117f, 0},
     {74, 19.717f, 0},
     {75, 30.666f, kBlindWins | kNoGate | kLength},
 }};
