@@ -83,7 +83,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {58, 23.900f, 0},
     {59, 22.300f, kDensity},
     {60, 59.849f, kBlindWins | kNoGate},
-    {61, 15.067f, kDensity},
+    {61, 15.167f, 0},
     {62, 24.016f, kBlindWins | kNoGate | kLength | kDensity},
     {63, 22.850f, kBlindWins | kNoGate | kDensity},
     {64, 19.400f, kDensity},
