@@ -91,7 +91,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {66, 8.167f, kBlindWins | kNoGate | kDensity},
     {67, 16.883f, kBlindWins | kNoGate | kDensity},
     {68, 27.366f, kDensity},
-    {69, 22.466f, kDensity},
+    {69, 21.950f, 0},
     {70, 10.217f, 0},
     {71, 20.100f, kDensity},
     {72, 25.150f, kDensity},
