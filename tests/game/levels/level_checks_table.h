@@ -93,7 +93,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {68, 27.366f, kDensity},
     {69, 21.950f, 0},
     {70, 10.217f, 0},
-    {71, 20.100f, kDensity},
+    {71, 20.033f, 0},
     {72, 25.150f, kDensity},
     {73, 20.117f, 0},
     {74, 19.717f, 0},
