@@ -148,7 +148,9 @@ void Game::preloadLevelMusic() {
     gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();
     if (level->isBossLevel()) {
         audio->stopBackgroundMusic();
-        audio->preloadBackgroundMusic(level->levelNumber() == 45 ? "boss3.aifc" : "boss.aifc");
+        // Only volume 3's boss hall has its own music loaded ahead; the last boss's is loaded as it
+        // starts to play.
+        audio->preloadBackgroundMusic(level->levelVolume() == 3 ? "boss3.aifc" : "boss.aifc");
     } else {
         audio->preloadBackgroundMusic(volumeMusic(clampedVolume(level->levelVolume())).c_str());
     }

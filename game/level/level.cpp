@@ -494,8 +494,10 @@ bool Level::holdShut(const std::string& entry) {
         if (data && entry == data) body = b;
     }
     if (!body) return false;
-    if (entry.compare(0, 3, "key") == 0) {
-        // Its door keeps a pointer to it, so the key is moved away rather than destroyed.
+    // The last boss's trigger, which becomes its key, is held shut as a key is: a sensor kept where
+    // it stands would still sense the ball.
+    if (entry.compare(0, 3, "key") == 0 || entry == "bossKey") {
+        // Its door (or boss) keeps a pointer to it, so the key is moved away rather than destroyed.
         body->SetTransform(rbVec2(-1.0e4f, -1.0e4f), 0.0f);
         if (auto* node = static_cast<gx::GxNode*>(body->GetUserData())) node->setVisible(false);
     }

@@ -1,4 +1,4 @@
-// Level 47: two fixed laser lines to slip past.
+// Level 47: a fixed laser line to slip past and a laser curtain its turner switches off.
 #include "game/levels/level_helpers.h"
 #include "game/levels/volume_4.h"
 
@@ -9,7 +9,8 @@ public:
     explicit Level_47(int n) : Level(n, laserLineNeeds({"laser_1", "laser_2"})) {
         createRollBox("roll1");
         createObject("LaserLine", "laser_1");
-        createObject("LaserLine", "laser_2");
+        GameObject* turner1 = createObject("LaserTurner", "turner1");
+        createObject("LaserLine", "laser_2", turner1);
         createJoints();
     }
 

@@ -401,6 +401,83 @@ TEST_P(LevelFilesTest, CaveBodiesWithAPictureAreDrawnInFrontOfTheCaveWall) {
     });
 }
 
+// The last boss rolls on an octagon across its hall's floor: both are drawn as they collide. The
+// boss's picture is told from the hall behind it by drawing the hall with and without it: every
+// point well inside its body changes, and no point well outside it (its bounding square's
+// corners among them) does. Between the walls the floor is painted, not left clear.
+TEST_F(LevelFilesTest, TheLastBossIsDrawnInItsBodysShapeOnADrawnFloor) {
+    const kxtest::Rgba clear{255, 0, 255, 255};
+    int bossInside = 0, bossOutside = 0, floorChecked = 0;
+    play(75, 1, 0, 1, [&](int frame, Level& lv) {
+        if (frame != 0) return;
+        rbBody* boss = lv.findBody("bossBox");
+        rbBody* floor = lv.findBody("body_0");
+        ASSERT_TRUE(boss && floor);
+        auto* bossNode = static_cast<gx::GxNode*>(boss->GetUserData());
+        ASSERT_NE(bossNode, nullptr);
+        auto draw = [&]() {
+            gx::GxDirector::sharedDirector()->setGLDefaultValues();
+            gl().clear(1, 0, 1, 1);
+            lv.getParent()->visit();
+            return gl().readPixels();
+        };
+        const std::vector<uint8_t> with = draw();
+        bossNode->setVisible(false);
+        const std::vector<uint8_t> without = draw();
+        bossNode->setVisible(true);
+        // A level point (points) on the screen, or false when it is off the screen.
+        auto pixelAt = [&](const std::vector<uint8_t>& picture, gx::GxPoint p, kxtest::Rgba* colour) {
+            const gx::GxPoint q = lv.convertToWorldSpace(p);
+            const int sx = static_cast<int>(q.x), sy = static_cast<int>(q.y);
+            if (sx < 0 || sy < 0 || sx >= 1024 || sy >= 768) return false;
+            const uint8_t* px = &picture[(static_cast<size_t>(sy) * 1024 + sx) * 4];
+            *colour = kxtest::Rgba{px[0], px[1], px[2], px[3]};
+            return true;
+        };
+        // Whether all, or none, of a point's neighbourhood lies in the body.
+        auto within = [](rbBody* b, gx::GxPoint p, bool all) {
+            for (float dx : {-6.f, 0.f, 6.f})
+                for (float dy : {-6.f, 0.f, 6.f}) {
+                    bool in = false;
+                    for (rbFixture* f = b->GetFixtureList(); f; f = f->GetNext())
+                        in = in || f->TestPoint(rbVec2((p.x + dx) / 48, (p.y + dy) / 48));
+                    if (in != all) return false;
+                }
+            return true;
+        };
+        const gx::GxPoint centre(boss->GetPosition().x * 48, boss->GetPosition().y * 48);
+        for (float dy = -120; dy <= 120; dy += 6) {
+            for (float dx = -120; dx <= 120; dx += 6) {
+                const gx::GxPoint p(centre.x + dx, centre.y + dy);
+                kxtest::Rgba a, b;
+                if (!pixelAt(with, p, &a) || !pixelAt(without, p, &b)) continue;
+                const bool changed = !kxtest::nearColor(a, b, 6);
+                if (within(boss, p, true)) {
+                    EXPECT_TRUE(changed) << "the boss is not drawn " << dx << "," << dy << " from its centre";
+                    ++bossInside;
+                } else if (within(boss, p, false)) {
+                    EXPECT_FALSE(changed) << "the boss is drawn " << dx << "," << dy
+                                          << " from its centre, outside its body";
+                    ++bossOutside;
+                }
+            }
+        }
+        const float left = 1.6f * 24, right = 1.6f * 616;
+        for (float x = left + 8; x < right - 8; x += 24) {
+            for (float y = 0; y < lv.designHeight(); y += 12) {
+                const gx::GxPoint p(x, y);
+                kxtest::Rgba a;
+                if (!within(floor, p, true) || !pixelAt(with, p, &a)) continue;
+                EXPECT_FALSE(kxtest::nearColor(a, clear, 8)) << "the floor is not drawn at " << x << "," << y;
+                ++floorChecked;
+            }
+        }
+    });
+    EXPECT_GT(bossInside, 200);
+    EXPECT_GT(bossOutside, 200);
+    EXPECT_GT(floorChecked, 40);
+}
+
 // A level class says what it needs by creating it. A shipped file with two of the entries its
 // class creates taken out is refused with both named, and the level is built again empty, never
 // played on the placeholder bodies the first build stood in for them.

@@ -1,6 +1,7 @@
 // The level checks' gate hook (Level::holdShut) on the bundle's own levels, and what the checks
 // found in volume 1's machines: a held button never switches its door, a held door never opens
-// though its button is down, a held key is out of reach, and level 10's cart rests until used.
+// though its button is down, a held key (or the last boss's trigger) is out of reach, and level
+// 10's cart rests until used.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,10 +76,16 @@ TEST_F(LevelHoldsTest, AnEntryTheLevelLacksIsRefusedByName) {
 }
 
 TEST_F(LevelHoldsTest, AHeldBodyStaysWhereItStartsAndAHeldKeyIsOutOfReach) {
-    // Level 10's swing hangs free on its ropes; level 64's key lies on the ball's way.
-    for (const char* name : {"swing1", "key1"}) {
+    // Level 10's swing hangs free on its ropes; level 64's key lies on the ball's way; level 75's
+    // trigger, a sensor that later becomes the boss's key, hangs where the ball rolls into it.
+    struct Case {
+        const char* name;
+        int level;
+    };
+    for (const Case& c : {Case{"swing1", 10}, Case{"key1", 64}, Case{"bossKey", 75}}) {
+        const char* name = c.name;
+        const int level = c.level;
         SCOPED_TRACE(name);
-        const int level = std::string(name) == "key1" ? 64 : 10;
         rbVec2 start{}, end{};
         play(
             level, 0, 90,
@@ -88,7 +95,7 @@ TEST_F(LevelHoldsTest, AHeldBodyStaysWhereItStartsAndAHeldKeyIsOutOfReach) {
                 l.findBody(name)->ApplyLinearImpulse(rbVec2(50.0f, 0.0f), start);
             },
             [&](int, Level& l) { end = l.findBody(name)->GetPosition(); });
-        if (level == 64) {
+        if (level != 10) {
             EXPECT_LT(start.x, -1000.0f);
         }
         EXPECT_EQ(end.x, start.x);

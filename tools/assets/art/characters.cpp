@@ -424,6 +424,43 @@ void addBoxSheet(std::vector<SheetRecipe>& out, const std::string& sheetName, co
     out.push_back(std::move(sheet));
 }
 
+// Boss 5 rolls on its body, a regular octagon: its picture is that octagon, filling the frame
+// (the outline's outer edge on the body's edge), with horn studs and rivets kept inside it.
+void drawRollingBoss(cairo_t* cr, double w, double h, const Face& f, double tint, int n, const std::string& mood) {
+    const double s = std::min(w, h);
+    const double line = s * 0.035;
+    const double apothem = s / 2 - line / 2;
+    const double half = apothem * std::tan(kPi / 8);
+    const double cx = w / 2, cy = h / 2;
+    const double corners[8][2] = {{apothem, half},   {half, apothem},   {-half, apothem}, {-apothem, half},
+                                  {-apothem, -half}, {-half, -apothem}, {half, -apothem}, {apothem, -half}};
+    cairo_new_path(cr);
+    for (const auto& c : corners) cairo_line_to(cr, cx + c[0], cy + c[1]);
+    cairo_close_path(cr);
+    fillOutlined(cr, mix(colour("boss5"), colour("laser"), tint), line);
+    for (const auto& c : corners) {
+        circlePath(cr, cx + c[0] * 0.8, cy + c[1] * 0.8, s * 0.025);
+        setColour(cr, darker(colour("boss5"), 0.45));
+        cairo_fill(cr);
+    }
+    for (int sgn = -1; sgn <= 1; sgn += 2) {
+        cairo_move_to(cr, cx + sgn * s * 0.1, cy - s * 0.3);
+        cairo_line_to(cr, cx + sgn * s * 0.3, cy - s * 0.38);
+        cairo_line_to(cr, cx + sgn * s * 0.24, cy - s * 0.22);
+        cairo_close_path(cr);
+        fillOutlined(cr, colour("stoneLight"), s * 0.015);
+    }
+    face(cr, cx, cy + s * 0.08, s * 0.5, f);
+    if (mood == "pine") {
+        for (int sgn = -1; sgn <= 1; sgn += 2) {
+            double len = s * (0.04 + 0.015 * (n % 6));
+            cairo_rectangle(cr, cx + sgn * s * 0.12 - s * 0.02, cy + s * 0.08, s * 0.04, len);
+        }
+        setColour(cr, colour("water"), 0.85);
+        cairo_fill(cr);
+    }
+}
+
 void drawBoss(cairo_t* cr, double w, double h, int boss, const std::string& mood, int n) {
     double s = std::min(w, h);
     Face f;
@@ -446,6 +483,10 @@ void drawBoss(cairo_t* cr, double w, double h, int boss, const std::string& mood
     } else if (mood == "pine") {
         f.open = 0.1 + 0.05 * (n % 3);
         f.smile = -0.8;
+    }
+    if (boss == 5) {
+        drawRollingBoss(cr, w, h, f, tint, n, mood);
+        return;
     }
     Rgb body = mix(colour("boss" + std::to_string(boss)), colour("laser"), tint);
     double side = s * 0.8, x0 = (w - side) / 2, y0 = h - side - s * 0.05 + bob * s;
@@ -745,6 +786,7 @@ void addEnemySheets(std::vector<SheetRecipe>& out) {
 }
 
 void addBossSheets(std::vector<SheetRecipe>& out) {
+    constexpr int kBoss5Size = 180;
     for (int boss = 1; boss <= 5; ++boss) {
         SheetRecipe sheet = makeSheet("Boss_" + std::to_string(boss));
         struct Mood {
@@ -763,8 +805,10 @@ void addBossSheets(std::vector<SheetRecipe>& out) {
         for (const Mood& m : moods) {
             std::string mood = m.name;
             for (int n = m.from; n <= m.to; ++n) {
+                // Boss 5's frame is its body's octagon across the flats (112 map units).
+                const int size = boss == 5 ? kBoss5Size : 128;
                 sheet.add(
-                    numbered(prefix + mood, n), 128, 128,
+                    numbered(prefix + mood, n), size, size,
                     [boss, mood, n](cairo_t* cr, double w, double h) { drawBoss(cr, w, h, boss, mood, n); });
             }
         }
