@@ -1,10 +1,10 @@
 // The game's levels played from their committed replays (tests/game/levels/replays, made by
 // krullex4_search), headless at 1/60 s without drawing, on the generated resource bundle: each
-// normal-mode replay wins having passed every check-point, each time-attack replay wins with a
-// time medal of at least 1; and the level, built from each of its check-points in the replay's
-// mode and run a few frames, looks up no name that is missing. A boss's normal-mode replay fights
-// the whole fight: the boss passes through every state of its fight in order, loses health only
-// in the states in which the ball may hurt it, and the run earns the full score.
+// normal-mode replay wins having passed every check-point (a boss's every phase, with the fight's
+// full score), each time-attack replay wins with a time medal of at least 1; and the level, built
+// from each of its check-points in the replay's mode and run a few frames, looks up no name that
+// is missing. A boss's normal-mode replay fights the whole fight: the boss passes through every
+// state of its fight in order and loses health only in the states in which the ball may hurt it.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -101,6 +101,13 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
     if (replay.mode == kModeNormal) {
         // Every check-point of the file; a level's script may grant one more (level 54's return).
         EXPECT_GE(out.checkPoint, checkPoints - 1) << "check-points passed\n" << out.summary();
+        if (replay.level % 15 == 0) {
+            // A boss hall has only its start in the file: the boss's phases are its check-points,
+            // and the points are paid out over the whole fight, so a win that skips a phase shows
+            // here.
+            EXPECT_EQ(out.checkPoint, 2) << "the fight's last phase\n" << out.summary();
+            EXPECT_EQ(out.score, out.maxScore) << "the fight's full score\n" << out.summary();
+        }
         // A boss level still listed without a working gate is not yet held to its fight; one
         // listed as skipping a phase must, once it fights them all, leave the list.
         const BossFight* fight = bossFightOf(replay.level);
@@ -110,8 +117,7 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
             for (const int state : boss.hurtIn)
                 hurtInPhase = hurtInPhase && std::find(fight->hurtIn.begin(), fight->hurtIn.end(), state) !=
                                                  fight->hurtIn.end();
-            const bool wholeFight = boss.states == fight->states && hurtInPhase && out.checkPoint == 2 &&
-                                    out.score == out.maxScore;
+            const bool wholeFight = boss.states == fight->states && hurtInPhase;
             std::string seen;
             for (const int state : boss.states) seen += " " + std::to_string(state);
             std::string hurt;
