@@ -1,7 +1,8 @@
 // The scripts of the factory levels (31-45) where a replay does not show them: the lift's hum in
 // level 34, the trolleys driven against each other in level 39, the laser wheel steered by its
 // button in level 40, the chains of level 42 that break only on a run from the start, the roll
-// boxes' achievement of level 35 and the boss hall of level 45 lowered on very wide screens.
+// boxes' achievement of level 35, the boss hall of level 45 lowered on very wide screens and its
+// hammers, which crush the ball but never the boss.
 // Each level is the real one from the bundle, played headless at 1/60 s.
 #include <gtest/gtest.h>
 
@@ -11,8 +12,11 @@
 #include <vector>
 
 #include "game/level/level.h"
+#include "game/objects/bosses/boss_box.h"
+#include "game/objects/hammer.h"
 #include "game/objects/laser_wheel.h"
 #include "game/objects/live_object.h"
+#include "game/objects/player.h"
 #include "game/objects/trolley.h"
 #include "physics/body.h"
 #include "physics/joints/prismatic_joint.h"
@@ -178,6 +182,36 @@ TEST_F(FactoryLevelsTest, Level45LowersItsHallOnlyOnScreensWiderThanSixteenByNin
         EXPECT_FLOAT_EQ(H, c.height);
         EXPECT_NEAR(lowered, c.lowered, 1e-4f);
     }
+}
+
+// The boss may be hurt only as its fight allows: a hammer dropped on it stops on the guard it
+// carries, while the ball under a hammer is crushed.
+TEST_F(FactoryLevelsTest, Level45HammersCrushTheBallButNeverTheBoss) {
+    bool bossAlive = false, ballAlive = true;
+    float bossHealth = 0;
+    const RunOutcome out = play(
+        45, 0, 110,
+        [&](Level& level) {
+            // The boss stands still through its intro under hammers 4 and 5; the ball waits under
+            // hammer 0.
+            for (const char* name : {"hammer0", "hammer4", "hammer5"}) {
+                Hammer* hammer = object<Hammer>(level, name);
+                ASSERT_NE(hammer, nullptr) << name;
+                hammer->drop();
+            }
+        },
+        [&](int, Level& level) {
+            if (auto* boss = dynamic_cast<BossBox*>(level.boss)) {
+                bossAlive = boss->alive;
+                bossHealth = boss->health;
+            }
+            if (level.player) ballAlive = level.player->alive;
+        });
+    ASSERT_TRUE(out.refused.empty()) << out.refused;
+    EXPECT_TRUE(bossAlive);
+    EXPECT_EQ(bossHealth, 60.0f);
+    EXPECT_FALSE(ballAlive);
+    EXPECT_FALSE(out.won);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The game's levels played from their committed replays (tests/game/levels/replays, made by
 // krullex4_search), headless at 1/60 s without drawing, on the generated resource bundle: each
-// normal-mode replay wins having passed every check-point, each time-attack replay wins with a
-// time medal of at least 1; and the level, built from each of its check-points in the replay's
-// mode and run a few frames, looks up no name that is missing.
+// normal-mode replay wins having passed every check-point (a boss's every phase, with the fight's
+// full score), each time-attack replay wins with a time medal of at least 1; and the level, built
+// from each of its check-points in the replay's mode and run a few frames, looks up no name that
+// is missing.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -58,6 +59,13 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
     if (replay.mode == kModeNormal) {
         // Every check-point of the file; a level's script may grant one more (level 54's return).
         EXPECT_GE(out.checkPoint, checkPoints - 1) << "check-points passed\n" << out.summary();
+        if (replay.level % 15 == 0) {
+            // A boss hall has only its start in the file: the boss's phases are its check-points,
+            // and the points are paid out over the whole fight, so a win that skips a phase shows
+            // here.
+            EXPECT_EQ(out.checkPoint, 2) << "the fight's last phase\n" << out.summary();
+            EXPECT_EQ(out.score, out.maxScore) << "the fight's full score\n" << out.summary();
+        }
     } else {
         EXPECT_GE(out.timeMedal, 1) << out.summary();
         // The level checks hold the table's fastest time to the target: it must be this run's.
