@@ -426,7 +426,8 @@ void addBoxSheet(std::vector<SheetRecipe>& out, const std::string& sheetName, co
 
 // Boss 5 rolls on its body, a regular octagon: its picture is that octagon, filling the frame
 // (the outline's outer edge on the body's edge), with horn studs and rivets kept inside it.
-void drawRollingBoss(cairo_t* cr, double w, double h, const Face& f, double tint, int n, const std::string& mood) {
+void drawRollingBoss(cairo_t* cr, double w, double h, const Face& f, double tint, int n,
+                     const std::string& mood) {
     const double s = std::min(w, h);
     const double line = s * 0.035;
     const double apothem = s / 2 - line / 2;
