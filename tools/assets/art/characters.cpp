@@ -424,6 +424,17 @@ void addBoxSheet(std::vector<SheetRecipe>& out, const std::string& sheetName, co
     out.push_back(std::move(sheet));
 }
 
+// A pining boss's two tears, running down from under its eyes: `size` is the boss's body across,
+// `top` where the tears start.
+void drawBossTears(cairo_t* cr, double cx, double top, double size, int n) {
+    for (int sgn = -1; sgn <= 1; sgn += 2) {
+        const double len = size * (0.05 + 0.02 * (n % 6));
+        cairo_rectangle(cr, cx + sgn * size * 0.17 - size * 0.03, top, size * 0.06, len);
+    }
+    setColour(cr, colour("water"), 0.85);
+    cairo_fill(cr);
+}
+
 // Boss 5 rolls on its body, a regular octagon: its picture is that octagon, filling the frame
 // (the outline's outer edge on the body's edge), with horn studs and rivets kept inside it.
 void drawRollingBoss(cairo_t* cr, double w, double h, const Face& f, double tint, int n,
@@ -452,14 +463,7 @@ void drawRollingBoss(cairo_t* cr, double w, double h, const Face& f, double tint
         fillOutlined(cr, colour("stoneLight"), s * 0.015);
     }
     face(cr, cx, cy + s * 0.08, s * 0.5, f);
-    if (mood == "pine") {
-        for (int sgn = -1; sgn <= 1; sgn += 2) {
-            double len = s * (0.04 + 0.015 * (n % 6));
-            cairo_rectangle(cr, cx + sgn * s * 0.12 - s * 0.02, cy + s * 0.08, s * 0.04, len);
-        }
-        setColour(cr, colour("water"), 0.85);
-        cairo_fill(cr);
-    }
+    if (mood == "pine") drawBossTears(cr, cx, cy + s * 0.08, s * 0.7, n);
 }
 
 void drawBoss(cairo_t* cr, double w, double h, int boss, const std::string& mood, int n) {
@@ -545,14 +549,7 @@ void drawBoss(cairo_t* cr, double w, double h, int boss, const std::string& mood
         setColour(cr, colour("water"));
         cairo_fill(cr);
     }
-    if (mood == "pine") {
-        for (int sgn = -1; sgn <= 1; sgn += 2) {
-            double len = side * (0.05 + 0.02 * (n % 6));
-            cairo_rectangle(cr, w / 2 + sgn * side * 0.17 - side * 0.03, y0 + side * 0.5, side * 0.06, len);
-        }
-        setColour(cr, colour("water"), 0.85);
-        cairo_fill(cr);
-    }
+    if (mood == "pine") drawBossTears(cr, w / 2, y0 + side * 0.5, side, n);
 }
 
 }  // namespace
