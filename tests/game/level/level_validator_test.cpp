@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/game_tables.h"
 #include "game/level/level_rules.h"
 #include "tests/game/level/level_fixture.h"
 
@@ -13,7 +14,7 @@ std::vector<LevelFileProblem> check(const std::string& xml, int level = 1, int m
                                     const LevelRequirements& needs = {}) {
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_string(xml.c_str()));
-    const LevelFrameRules frame = LevelRules::ofLevel(level).frameRules(level % 15 == 0);
+    const LevelFrameRules frame = LevelRules::ofLevel(level).frameRules(isBossLevelNumber(level));
     return LevelValidator(frame, mode, 1024, 768).check(doc.first_child(), needs);
 }
 

@@ -31,10 +31,6 @@ constexpr float kScreenPoints = 1024.0f;
 // How long the ball may make no headway before a blind run is given up.
 constexpr float kBlindStallSeconds = 5.0f;
 
-bool isBossLevel(int level) {
-    return level % 15 == 0;
-}
-
 std::string replayPath(int level, const char* mode) {
     const std::string here = __FILE__;
     char name[48];
@@ -126,7 +122,7 @@ TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
     if (levelChecks(level).known & kxtest::kNoGate)
         GTEST_SKIP() << "known: level " << level << " has no working gate";
     if (design.gates.empty()) {
-        if (isBossLevel(level)) GTEST_SKIP() << "a boss level is held to its fight's phases instead";
+        if (isBossLevelNumber(level)) GTEST_SKIP() << "a boss level is held to its fight's phases instead";
         FAIL() << "level " << level << " names no gate";
     }
     Replay replay;

@@ -131,7 +131,7 @@ TEST_P(LevelFilesTest, LoadsWithNothingMissingInBothModesFromEveryCheckPoint) {
     const int checkPoints = checkPointCount(level);
     // A boss level has only its start (the boss's states are its check-points) and the boss
     // sets its score.
-    const bool bossLevel = level % 15 == 0;
+    const bool bossLevel = isBossLevelNumber(level);
     if (bossLevel) {
         ASSERT_EQ(checkPoints, 1) << "a boss level has its start alone";
     } else {

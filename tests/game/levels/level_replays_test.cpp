@@ -101,7 +101,7 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
     if (replay.mode == kModeNormal) {
         // Every check-point of the file; a level's script may grant one more (level 54's return).
         EXPECT_GE(out.checkPoint, checkPoints - 1) << "check-points passed\n" << out.summary();
-        if (replay.level % 15 == 0) {
+        if (isBossLevelNumber(replay.level)) {
             // A boss hall has only its start in the file: the boss's phases are its check-points,
             // and the points are paid out over the whole fight, so a win that skips a phase shows
             // here.
@@ -113,16 +113,17 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
         const BossFight* fight = bossFightOf(replay.level);
         const unsigned known = kxtest::levelChecks(replay.level).known;
         if (fight && !(known & kxtest::kNoGate)) {
-            bool hurtInPhase = true;
-            for (const int state : boss.hurtIn)
-                hurtInPhase = hurtInPhase && std::find(fight->hurtIn.begin(), fight->hurtIn.end(), state) !=
-                                                 fight->hurtIn.end();
+            const bool hurtInPhase = std::all_of(boss.hurtIn.begin(), boss.hurtIn.end(), [&](int state) {
+                return std::find(fight->hurtIn.begin(), fight->hurtIn.end(), state) != fight->hurtIn.end();
+            });
             const bool wholeFight = boss.states == fight->states && hurtInPhase;
-            std::string seen;
-            for (const int state : boss.states) seen += " " + std::to_string(state);
-            std::string hurt;
-            for (const int state : boss.hurtIn) hurt += " " + std::to_string(state);
-            const std::string log = "states" + seen + ", hurt in states" + hurt + "\n" + out.summary();
+            auto listed = [](const std::vector<int>& states) {
+                std::string text;
+                for (const int state : states) text += " " + std::to_string(state);
+                return text;
+            };
+            const std::string log = "states" + listed(boss.states) + ", hurt in states" +
+                                    listed(boss.hurtIn) + "\n" + out.summary();
             if (known & kxtest::kBossPhases) {
                 EXPECT_FALSE(wholeFight)
                     << "the boss fights every phase: take level " << replay.level << " off the known list\n"
