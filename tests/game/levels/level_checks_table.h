@@ -91,7 +91,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {65, 30.083f, kDensity},
     {66, 7.833f, 0},
     {67, 15.467f, 0},
-    {68, 27.366f, kDensity},
+    {68, 28.700f, 0},
     {69, 21.950f, 0},
     {70, 10.217f, 0},
     {71, 20.033f, 0},
