@@ -54,7 +54,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {28, 14.217f, 0},
     {29, 18.733f, 0},
     {30, 107.125f, kLength},
-    {31, 9.833f, 0},
+    {31, 9.833f, kBlindWins},
     {32, 10.117f, kBlindWins},
     {33, 9.433f, kBlindWins},
     {34, 9.033f, 0},
