@@ -88,7 +88,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {62, 14.983f, 0},
     {63, 22.766f, kBlindWins | kNoGate},
     {64, 19.467f, 0},
-    {65, 30.083f, kDensity},
+    {65, 28.350f, 0},
     {66, 7.833f, 0},
     {67, 15.467f, 0},
     {68, 28.700f, 0},
