@@ -59,7 +59,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {33, 9.433f, kBlindWins},
     {34, 9.033f, 0},
     {35, 13.717f, kBlindWins},
-    {36, 12.433f, 0},
+    {36, 11.283f, 0},
     {37, 12.033f, kBlindWins},
     {38, 19.817f, 0},
     {39, 8.733f, kBlindWins},
