@@ -1,9 +1,9 @@
 // The checks that make a level a level to play, for every level (the table of known failures is
 // tests/game/levels/level_checks_table.h):
 // - blind players: hold right; right with jump held; right with jump pressed for k frames every
-//   p frames over a spread of k and p; each for three times the level's target time (a run ends
-//   early once lost, or once the ball has gone neither further right nor higher for a while):
-//   none may win;
+//   p frames over a spread of k and p, and a fixed draw of rhythms with a later first jump; each
+//   for three times the level's target time (a run ends early once lost, or once the ball has
+//   gone neither further right nor higher for a while): none may win;
 // - gates: each gate a level source names (tools/assets/levels/level_design.h) holds its entries
 //   shut, and the committed normal replay must then not win, while intact it wins; every level
 //   but a boss level has a gate;
@@ -11,6 +11,7 @@
 // - lengths: the fastest searched time lies within 50-90 % of the target time.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -56,18 +57,34 @@ struct BlindInput {
     std::string name;
     int press = 0;   // frames jump is held in each period (all of them: jump held throughout)
     int period = 0;  // 0: jump never pressed
+    int offset = 0;  // frames of right alone before the first period
 };
 
 // The spread of blind inputs every level is played with.
 std::vector<BlindInput> blindInputs() {
     std::vector<BlindInput> inputs = {{"hold right", 0, 0}, {"right and jump held", 1, 1}};
-    for (int press : {2, 6, 12}) {
-        for (int period : {15, 24, 36, 50, 70}) {
+    for (int press : {1, 2, 3, 4, 6, 8, 12, 16}) {
+        for (int period : {10, 12, 15, 18, 20, 24, 30, 36, 40, 45, 50, 60, 70, 80, 100}) {
             if (press >= period) continue;
             inputs.push_back(
                 {"right, jump " + std::to_string(press) + " of every " + std::to_string(period) + " frames",
                  press, period});
         }
+    }
+    // A fixed draw of further rhythms, with longer presses and a later first jump, so that a level
+    // is not merely fitted to the rhythms above.
+    uint32_t seed = 20261215u;
+    const auto draw = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int i = 0; i < 40; ++i) {
+        const int press = 1 + draw(20);
+        const int period = press + 4 + draw(107 - press);
+        const int offset = draw(period);
+        inputs.push_back({"right, jump " + std::to_string(press) + " of every " + std::to_string(period) +
+                              " frames after " + std::to_string(offset),
+                          press, period, offset});
     }
     return inputs;
 }
@@ -80,7 +97,10 @@ Replay blindReplay(int level, const BlindInput& input, int frames) {
     if (input.period == 0) {
         replay.append(right, frames);
     } else {
-        for (int f = 0; f < frames; ++f) replay.append(f % input.period < input.press ? rightJump : right);
+        for (int f = 0; f < frames; ++f) {
+            const bool jump = f >= input.offset && (f - input.offset) % input.period < input.press;
+            replay.append(jump ? rightJump : right);
+        }
     }
     return replay;
 }
