@@ -61,8 +61,8 @@ struct BlindInput {
 // The spread of blind inputs every level is played with.
 std::vector<BlindInput> blindInputs() {
     std::vector<BlindInput> inputs = {{"hold right", 0, 0}, {"right and jump held", 1, 1}};
-    for (int press : {2, 6, 12}) {
-        for (int period : {15, 24, 36, 50, 70}) {
+    for (int press : {1, 2, 3, 4, 6, 8, 12, 16}) {
+        for (int period : {10, 12, 15, 18, 20, 24, 30, 36, 40, 45, 50, 60, 70, 80, 100}) {
             if (press >= period) continue;
             inputs.push_back(
                 {"right, jump " + std::to_string(press) + " of every " + std::to_string(period) + " frames",
