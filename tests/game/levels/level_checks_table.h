@@ -86,7 +86,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {60, 59.849f, 0},
     {61, 15.167f, 0},
     {62, 14.983f, 0},
-    {63, 22.766f, kBlindWins | kNoGate},
+    {63, 27.100f, 0},
     {64, 19.467f, 0},
     {65, 28.350f, 0},
     {66, 7.833f, 0},
