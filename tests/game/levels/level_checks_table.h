@@ -56,7 +56,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {30, 107.125f, kLength},
     {31, 9.833f, kBlindWins},
     {32, 11.733f, 0},
-    {33, 9.433f, kBlindWins},
+    {33, 11.300f, 0},
     {34, 9.033f, 0},
     {35, 13.717f, kBlindWins},
     {36, 11.283f, 0},
