@@ -9,7 +9,8 @@
 // the level is built generically from it (GenericLevel); without, by the game's level class of
 // that number. --overview writes a PNG of the whole level drawn small as it stands when built, so
 // a person can see it. --trace N prints the ball's position (points) and speed (m/s) every N
-// frames; --watch NAME adds the position (metres) of the named body to each line. --hold ENTRY
+// frames; --watch NAME adds the position (metres) of the named body to each line, and a boss
+// level adds its boss's state, step, stand-still timer, health, mood and position. --hold ENTRY
 // (repeatable) holds a mechanism shut, as the level checks' gates do: a door or button never
 // switches, a key is not there, any other body stays static where it starts. --stall SECONDS
 // stops the run once the ball has gone neither further right nor higher for that long.
@@ -33,6 +34,7 @@
 #include "game/level/level.h"
 #include "game/level/level_runner.h"
 #include "game/level/level_scene.h"
+#include "game/objects/bosses/boss_box.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
 #include "tools/image_writer.h"
@@ -217,6 +219,12 @@ int main(int argc, char** argv) {
                     std::printf("  %s at %.2f %.2f angle %.2f\n", watch.c_str(), body->GetPosition().x,
                                 body->GetPosition().y, body->GetAngle());
                 }
+            }
+            if (const auto* boss = dynamic_cast<const BossBox*>(level.boss)) {
+                std::printf("  boss state %d step %d timer %.2f health %.0f mood %d x %.1f y %.1f\n",
+                            static_cast<int>(boss->state), boss->step, boss->timer, boss->health,
+                            static_cast<int>(boss->mood), boss->x(),
+                            boss->node ? boss->node->getPosition().y : 0.0f);
             }
         }
         if (!pngFrames.count(frame) || !level.getParent()) return;
