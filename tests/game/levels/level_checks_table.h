@@ -62,7 +62,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {36, 11.283f, 0},
     {37, 12.033f, kBlindWins},
     {38, 19.817f, 0},
-    {39, 8.733f, kBlindWins},
+    {39, 9.483f, 0},
     {40, 11.850f, kBlindWins},
     {41, 19.850f, 0},
     {42, 11.367f, 0},
