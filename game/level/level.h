@@ -316,8 +316,6 @@ private:
     void applyControls();
     void teleportBall();
     void passCheckPoints();
-    // The ball is a screen or more beyond the playfield's bottom or top.
-    bool hasLeftPlayfield() const;
     void scanHazards(rbBody* body);
     void flushDeadBodies();
     void runAfter(float delay, void (Level::*step)());

@@ -70,9 +70,6 @@ void Level::update(float dt) {
         if (state == kLevelPlaying) {
             passCheckPoints();
             rules_->playing(*this, dt);
-            // Only pits kill a falling ball; one that finds a way out of the playfield with no pit
-            // below would otherwise fall for good, with the camera held at the frame's edge.
-            if (player->alive && hasLeftPlayfield()) player->fallIntoPit();
         }
     }
     if (state == kLevelPlaying && player) {
@@ -80,13 +77,6 @@ void Level::update(float dt) {
         if (session().mode == kModeTimeAttack && session().levelTime > 0 && overlay_)
             overlay_->updateMedalBar(true, 0.0f);
     }
-}
-
-bool Level::hasLeftPlayfield() const {
-    if (!player->node) return false;
-    const float y = player->node->getPosition().y;
-    const float screen = gx::GxDirector::sharedDirector()->getWinSize().height;
-    return y < frame.origin.y - screen || y > frame.origin.y + frame.size.height + screen;
 }
 
 void Level::applyControls() {
