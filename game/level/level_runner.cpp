@@ -95,6 +95,9 @@ RunOutcome LevelRunner::run(const Replay& replay) {
     s.mode = replay.mode;
     s.playingLevel = replay.level;
     s.checkPoint = replay.checkPoint;
+    // A run from the start meets every object anew, as a level started from its menu does; what a
+    // run before it in the same session killed or collected must not be left out of this one.
+    if (replay.checkPoint == 0) s.rememberedObjects.clear();
     s.chrtNum = replay.skin;
     host_.random().seed(replay.seed);
     host_.missing().clear();
