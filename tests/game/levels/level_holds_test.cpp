@@ -81,21 +81,21 @@ TEST_F(LevelHoldsTest, AHeldBodyStaysWhereItStartsAndAHeldKeyIsOutOfReach) {
     struct Case {
         const char* name;
         int level;
+        bool takenAway;  // a key is moved out of reach; any other body stays where it is
     };
-    for (const Case& c : {Case{"swing1", 10}, Case{"key1", 64}, Case{"bossKey", 75}}) {
+    for (const Case& c : {Case{"swing1", 10, false}, Case{"key1", 64, true}, Case{"bossKey", 75, true}}) {
         const char* name = c.name;
-        const int level = c.level;
         SCOPED_TRACE(name);
         rbVec2 start{}, end{};
         play(
-            level, 0, 90,
+            c.level, 0, 90,
             [&](Level& l) {
                 EXPECT_TRUE(l.holdShut(name));
                 start = l.findBody(name)->GetPosition();
                 l.findBody(name)->ApplyLinearImpulse(rbVec2(50.0f, 0.0f), start);
             },
             [&](int, Level& l) { end = l.findBody(name)->GetPosition(); });
-        if (level != 10) {
+        if (c.takenAway) {
             EXPECT_LT(start.x, -1000.0f);
         }
         EXPECT_EQ(end.x, start.x);
