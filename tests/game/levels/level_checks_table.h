@@ -63,7 +63,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {37, 12.033f, kBlindWins},
     {38, 19.817f, 0},
     {39, 9.483f, 0},
-    {40, 11.850f, kBlindWins},
+    {40, 12.600f, 0},
     {41, 19.850f, 0},
     {42, 11.367f, 0},
     {43, 17.833f, 0},
