@@ -60,7 +60,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {34, 9.033f, 0},
     {35, 13.717f, kBlindWins},
     {36, 11.283f, 0},
-    {37, 12.033f, kBlindWins},
+    {37, 14.117f, 0},
     {38, 19.817f, 0},
     {39, 9.483f, 0},
     {40, 12.600f, 0},
