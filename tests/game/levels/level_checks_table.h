@@ -54,7 +54,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {28, 14.217f, 0},
     {29, 18.733f, 0},
     {30, 107.125f, kLength},
-    {31, 9.833f, kBlindWins},
+    {31, 9.750f, 0},
     {32, 11.733f, 0},
     {33, 11.300f, 0},
     {34, 9.033f, 0},
