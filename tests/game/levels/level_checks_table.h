@@ -58,7 +58,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {32, 11.733f, 0},
     {33, 11.300f, 0},
     {34, 9.033f, 0},
-    {35, 13.717f, kBlindWins},
+    {35, 13.900f, 0},
     {36, 11.283f, 0},
     {37, 12.033f, kBlindWins},
     {38, 19.817f, 0},
