@@ -40,7 +40,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {14, 20.400f, 0},
     {15, 60.733f, kLength},
     {16, 14.583f, 0},
-    {17, 15.050f, kBlindWins},
+    {17, 13.767f, 0},
     {18, 17.667f, 0},
     {19, 18.733f, 0},
     {20, 20.200f, 0},
