@@ -33,7 +33,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {7, 14.617f, 0},
     {8, 24.766f, 0},
     {9, 21.133f, 0},
-    {10, 17.567f, kBlindWins},
+    {10, 18.583f, 0},
     {11, 15.683f, 0},
     {12, 19.983f, 0},
     {13, 16.667f, 0},
