@@ -316,6 +316,8 @@ private:
     void applyControls();
     void teleportBall();
     void passCheckPoints();
+    // The ball has fallen a screen or more beyond the playfield's edge that gravity pulls it to.
+    bool hasLeftPlayfield() const;
     void scanHazards(rbBody* body);
     void flushDeadBodies();
     void runAfter(float delay, void (Level::*step)());
