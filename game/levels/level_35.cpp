@@ -15,7 +15,8 @@ public:
 
     explicit Level_35(int n) : Level(n, needs()) {
         achievementDone_ = false;
-        for (const char* name : {"land1", "land2", "land3", "land4", "land5"}) createSpriteWithBodyNamed(name);
+        for (const char* name : {"land1", "land2", "land3", "land4", "land5"})
+            createSpriteWithBodyNamed(name);
         createConveer("conv1", nullptr);
         roll1_ = dynamic_cast<LiveObject*>(createRollBox("roll1"));
         roll2_ = dynamic_cast<LiveObject*>(createRollBox("roll2"));
