@@ -53,7 +53,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {27, 16.833f, 0},
     {28, 14.217f, 0},
     {29, 18.733f, 0},
-    {30, 107.125f, kLength},
+    {30, 90.405f, 0},
     {31, 9.833f, kBlindWins},
     {32, 11.733f, 0},
     {33, 11.300f, 0},
