@@ -149,18 +149,6 @@ int64_t Game::wallClockSeconds() const {
 
 // Per-attempt state ------------------------------------------------------------------------
 
-void Game::resetLevelCounters() {
-    levelTime = 0;
-    bankedBombDamage = 0;
-    alienRayDeathCount = 0;
-    levelScore = 0;
-    checkPoint = 0;
-    drownCount = spikeDeathCount = pitFallCount = invertedPitFallCount = 0;
-    bladeDeathCount = laserDeathCount = crushDeathCount = deathCount = 0;
-    bankedJumps = bankedStars = bankedKills = 0;
-    rememberedObjects.clear();
-}
-
 void Game::rememberObject(const std::string& name) {
     rememberedObjects.insert(name);
 }

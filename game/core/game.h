@@ -103,7 +103,6 @@ public:
     int64_t wallClockSeconds() const;
 
     // Per-attempt state.
-    void resetLevelCounters();
     void rememberObject(const std::string& name);
     bool isObjectRemembered(const std::string& name) const;
     void forgetObject(const std::string& name);

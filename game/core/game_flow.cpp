@@ -31,11 +31,7 @@ std::string ratingKey(const char* fmt) {
 gx::GxScene* Game::createLevelScene(int n) {
     gx::GxDirector::sharedDirector()->setContentScaleFactor(gameScale);
     playingLevel = n;
-    if (checkPoint == 0) {
-        levelTime = 0;
-        bankedJumps = bankedStars = bankedKills = 0;
-        bankedBombDamage = 0;
-    }
+    if (checkPoint == 0) clearBanked();
     gx::GxScene* scene = levelSceneBuilder_ ? levelSceneBuilder_(n) : nullptr;
     if (!scene) {
         GxLog("level %d cannot be built", n);

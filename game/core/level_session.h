@@ -35,4 +35,21 @@ struct LevelSession {
     std::set<std::string> rememberedObjects;
     int totalEnemies = 0;
     int alienRayDeathCount = 0;
+
+    // An attempt from the start: nothing is banked at a check-point yet.
+    void clearBanked() {
+        levelTime = 0.0f;
+        bankedStars = bankedKills = bankedJumps = 0;
+        bankedBombDamage = 0.0f;
+    }
+    // A level left or started anew: its score, check-point, death counters and remembered objects.
+    void resetLevelCounters() {
+        clearBanked();
+        levelScore = 0;
+        checkPoint = 0;
+        drownCount = spikeDeathCount = pitFallCount = invertedPitFallCount = 0;
+        bladeDeathCount = laserDeathCount = crushDeathCount = deathCount = 0;
+        alienRayDeathCount = 0;
+        rememberedObjects.clear();
+    }
 };

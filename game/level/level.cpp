@@ -494,12 +494,15 @@ bool Level::holdShut(const std::string& entry) {
         if (data && entry == data) body = b;
     }
     if (!body) return false;
-    // The last boss's trigger, which becomes its key, is held shut as a key is: a sensor kept where
-    // it stands would still sense the ball.
-    if (entry.compare(0, 3, "key") == 0 || entry == "bossKey") {
-        // Its door (or boss) keeps a pointer to it, so the key is moved away rather than destroyed.
+    // A body that is only sensed (a key, the last boss's trigger) has no object of its own to stop:
+    // kept where it stands it would still be touched by the ball. Its door or boss keeps a pointer
+    // to it, so it is moved out of reach rather than destroyed.
+    bool sensedOnly = body->GetFixtureList() != nullptr;
+    for (rbFixture* f = body->GetFixtureList(); f; f = f->GetNext()) sensedOnly = sensedOnly && f->IsSensor();
+    auto* node = static_cast<gx::GxNode*>(body->GetUserData());
+    if (sensedOnly && !node->getUserObject()) {
         body->SetTransform(rbVec2(-1.0e4f, -1.0e4f), 0.0f);
-        if (auto* node = static_cast<gx::GxNode*>(body->GetUserData())) node->setVisible(false);
+        node->setVisible(false);
     }
     body->SetLinearVelocity(rbVec2(0.0f, 0.0f));
     body->SetAngularVelocity(0.0f);

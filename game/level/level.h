@@ -231,9 +231,10 @@ public:
     // The carried motion of a ball from the level before (volumes 1 to 3).
     void carryBallMotion(const CarriedBall& ball);
     // Test hook (the level checks' gates): holds the named entry shut for the rest of this build.
-    // A key (or the last boss's trigger) is taken out of reach; any other body stays static where
-    // it is and its object (a door, button, presser, lift, platform ...) is never updated, so it
-    // never opens or switches. False when the level has no body of that name.
+    // A body that is only sensed, with no object of its own (a key, the last boss's trigger), is
+    // taken out of reach; any other body stays static where it is and its object (a door, button,
+    // presser, lift, platform ...) is never updated, so it never opens or switches. False when the
+    // level has no body of that name.
     bool holdShut(const std::string& entry);
 
     int levelNumber() const { return levelNumber_; }
@@ -316,6 +317,8 @@ private:
     void applyControls();
     void teleportBall();
     void passCheckPoints();
+    // The ball has fallen a screen or more beyond the playfield's edge that gravity pulls it to.
+    bool hasLeftPlayfield() const;
     void scanHazards(rbBody* body);
     void flushDeadBodies();
     void runAfter(float delay, void (Level::*step)());

@@ -70,6 +70,9 @@ void Level::update(float dt) {
         if (state == kLevelPlaying) {
             passCheckPoints();
             rules_->playing(*this, dt);
+            // Only pits kill a falling ball; one that finds a way out of the playfield with no pit
+            // below would otherwise fall for good, with the camera held at the frame's edge.
+            if (player->alive && hasLeftPlayfield()) player->fallIntoPit();
         }
     }
     if (state == kLevelPlaying && player) {
@@ -77,6 +80,18 @@ void Level::update(float dt) {
         if (session().mode == kModeTimeAttack && session().levelTime > 0 && overlay_)
             overlay_->updateMedalBar(true, 0.0f);
     }
+}
+
+bool Level::hasLeftPlayfield() const {
+    if (!player->node) return false;
+    const float y = player->node->getPosition().y;
+    const float screen = gx::GxDirector::sharedDirector()->getWinSize().height;
+    // Only a fall counts: above the frame a script may be watching for the ball (an achievement
+    // for a high jump), and gravity brings it back.
+    const float g = world->GetGravity().y;
+    if (g < 0) return y < frame.origin.y - screen;
+    if (g > 0) return y > frame.origin.y + frame.size.height + screen;
+    return false;
 }
 
 void Level::applyControls() {
@@ -123,7 +138,8 @@ void Level::passCheckPoints() {
         const gx::GxPoint c = checkPoints[i];
         bool passed;
         if (rules_->progressRunsLeftToRight()) {
-            passed = p.x > c.x;
+            // A ball that has dropped below the playfield is falling to its loss, not passing by.
+            passed = p.x > c.x && p.y >= frame.origin.y;
         } else {
             passed = p.x >= c.x - 48 && p.x <= c.x - 48 + 96 && p.y >= c.y - 48 && p.y <= c.y - 48 + 240;
         }

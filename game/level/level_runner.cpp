@@ -112,11 +112,7 @@ RunOutcome LevelRunner::run(const Replay& replay) {
     Level* level = nullptr;
     auto build = [&]() {
         host_.wonSignal = host_.retrySignal = false;
-        if (s.checkPoint == 0) {
-            s.levelTime = 0.0f;
-            s.bankedJumps = s.bankedStars = s.bankedKills = 0;
-            s.bankedBombDamage = 0.0f;
-        }
+        if (s.checkPoint == 0) s.clearBanked();
         scene = gx::GxScene::create();
         scene->retain();
         level = Level::build(options_.makeLevel, replay.level);

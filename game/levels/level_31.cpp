@@ -1,4 +1,4 @@
-// Level 31: a dip with a rolling box and a sweeping laser turret on a steel pillar.
+// Level 31: a rolling box, a girder bridge, and a shelf climbed back left to a laser-swept deck.
 #include "game/levels/level_helpers.h"
 #include "game/levels/volume_3.h"
 
@@ -9,6 +9,9 @@ public:
     explicit Level_31(int n) : Level(n) {
         createSpriteWithBodyNamed("land1");
         createSpriteWithBodyNamed("land2");
+        createSpriteWithBodyNamed("land3");
+        createSpriteWithBodyNamed("land4");
+        createSpriteWithBodyNamed("land5");
         createRollBox("roll1");
         createRollBox("roll2");
         createObject("Laser", "laser1");

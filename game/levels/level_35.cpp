@@ -1,4 +1,4 @@
-// Level 35: two laser turrets, a belt against the ball, a steel plank bridge and a bomb box.
+// Level 35: two laser turrets, a belt ridden back left up to a deck, a steel shutter and a bomb box.
 #include "game/levels/level_helpers.h"
 #include "game/levels/volume_3.h"
 #include "game/objects/live_object.h"
@@ -15,7 +15,8 @@ public:
 
     explicit Level_35(int n) : Level(n, needs()) {
         achievementDone_ = false;
-        for (const char* name : {"land1", "land2", "land3"}) createSpriteWithBodyNamed(name);
+        for (const char* name : {"land1", "land2", "land3", "land4", "land5"})
+            createSpriteWithBodyNamed(name);
         createConveer("conv1", nullptr);
         roll1_ = dynamic_cast<LiveObject*>(createRollBox("roll1"));
         roll2_ = dynamic_cast<LiveObject*>(createRollBox("roll2"));

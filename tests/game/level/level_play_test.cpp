@@ -84,6 +84,31 @@ TEST_F(LevelPlayTest, ADeadlyBodyKillsAndTheRetryStartsAtTheCheckPoint) {
     EXPECT_EQ(host_.session().spikeDeathCount, 2);
 }
 
+TEST_F(LevelPlayTest, ABallThatFallsOutOfThePlayfieldWithNoPitBelowIsLost) {
+    // A hole in the ground with nothing under it, under the level's check-point: the ball drops
+    // out of the frame's bottom, passing below the check-point on its way down.
+    std::string xml = kxtest::flatLevelXml();
+    const std::string ground = kxtest::boxEntry("ground1", -10, 460, 1200, 20);
+    const size_t at = xml.find(ground);
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(
+        at, ground.size(),
+        kxtest::boxEntry("ground1", -10, 460, 300, 20) + kxtest::boxEntry("ground2", 600, 460, 600, 20));
+    writeLevel(1, xml);
+    float yAtFall = 1;
+    const RunOutcome out = play(replay(1, "1200 R\n"), "b ground2", 0, nullptr, [&](int, Level& level) {
+        if (!level.player->alive && yAtFall > 0) yAtFall = level.player->node->getPosition().y;
+    });
+    EXPECT_TRUE(out.lost) << out.summary();
+    EXPECT_FALSE(out.won);
+    EXPECT_LT(out.frames, 600);
+    EXPECT_LT(yAtFall, -768.0f);  // it falls in one screen below the frame's bottom
+    EXPECT_GT(yAtFall, -768.0f - 60);
+    EXPECT_EQ(host_.session().pitFallCount, 1);
+    EXPECT_EQ(out.checkPoint, 0);  // a falling ball passes no check-point: the retry starts over
+    EXPECT_NE(std::find(host_.effects.begin(), host_.effects.end(), "pl_fall"), host_.effects.end());
+}
+
 TEST_F(LevelPlayTest, TimeAttackTimesFromTheFirstMoveAndReadsNoCheckPoints) {
     writeLevel(1, kxtest::flatLevelXml());
     size_t checkPoints = 99;

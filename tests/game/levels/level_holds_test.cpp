@@ -76,14 +76,16 @@ TEST_F(LevelHoldsTest, AnEntryTheLevelLacksIsRefusedByName) {
 }
 
 TEST_F(LevelHoldsTest, AHeldBodyStaysWhereItStartsAndAHeldKeyIsOutOfReach) {
-    // Level 10's swing hangs free on its ropes; level 64's key lies on the ball's way; level 75's
-    // trigger, a sensor that later becomes the boss's key, hangs where the ball rolls into it.
+    // Level 10's swing hangs free on its ropes; level 7's keystone is a solid block the ball pushes;
+    // level 64's key lies on the ball's way; level 75's trigger, a sensor that later becomes the
+    // boss's key, hangs where the ball rolls into it.
     struct Case {
         const char* name;
         int level;
-        bool takenAway;  // a key is moved out of reach; any other body stays where it is
+        bool takenAway;  // a body only sensed is moved out of reach; any other stays where it is
     };
-    for (const Case& c : {Case{"swing1", 10, false}, Case{"key1", 64, true}, Case{"bossKey", 75, true}}) {
+    for (const Case& c : {Case{"swing1", 10, false}, Case{"key", 7, false}, Case{"key1", 64, true},
+                          Case{"bossKey", 75, true}}) {
         const char* name = c.name;
         SCOPED_TRACE(name);
         rbVec2 start{}, end{};
@@ -97,6 +99,8 @@ TEST_F(LevelHoldsTest, AHeldBodyStaysWhereItStartsAndAHeldKeyIsOutOfReach) {
             [&](int, Level& l) { end = l.findBody(name)->GetPosition(); });
         if (c.takenAway) {
             EXPECT_LT(start.x, -1000.0f);
+        } else {
+            EXPECT_GT(start.x, 0.0f);
         }
         EXPECT_EQ(end.x, start.x);
         EXPECT_EQ(end.y, start.y);
