@@ -97,7 +97,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {71, 20.033f, 0},
     {72, 23.133f, 0},
     {73, 21.233f, 0},
-    {74, 23.900f, 0},
+    {74, 23.466f, 0},
     {75, 41.833f, 0},
 }};
 // clang-format on
