@@ -76,7 +76,9 @@ void Player::update(float dt) {
     LiveObject::update(dt);
     if (!alive) return;
 
-    if (!wasJumpPressed && wasOnGround == 1 && onGround == 0) coyoteTimer = 0.2f;
+    // The grace is for a ball that rolled off an edge. One that jumped leaves the ground with its
+    // jump cooldown still running; a grace opened then would give it a second jump in the air.
+    if (!wasJumpPressed && wasOnGround == 1 && onGround == 0 && jumpTimer <= 0) coyoteTimer = 0.2f;
     if (jumpPressed && coyoteTimer > 0 && jumpBlockTimer <= 0) {
         coyoteTimer = 0;
         jump();

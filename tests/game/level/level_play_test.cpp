@@ -3,6 +3,8 @@
 // and a level without any art.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/core/game.h"
 #include "game/core/game_tables.h"
 #include "game/level/level.h"
@@ -61,6 +63,59 @@ TEST_F(LevelPlayTest, JumpingLiftsTheBallAndCountsTheJump) {
             return e == "pl_jump1" || e == "pl_jump2" || e == "pl_jump3";
         }));
     EXPECT_EQ(jumpSounds, 1);
+}
+
+// The grace jump belongs to a ball that rolled off an edge: pressed up to 0.2 s after it left
+// the ledge it still jumps, later it does not. A ball that jumped itself gets no second jump in
+// the air, however its second tap is timed: the first jump's cooldown runs out while the ball
+// still rises, and that must not open the grace.
+TEST_F(LevelPlayTest, OnlyABallThatRolledOffAnEdgeMayStillJumpInTheAir) {
+    // The ball starts on a ledge 160 map units high whose edge is at map x 300.
+    std::string xml = kxtest::flatLevelXml(kxtest::boxEntry("ledge", -10, 300, 310, 160));
+    const std::string ballAtFloor = "x=\"50\" y=\"440\" type=\"2\"";
+    const size_t at = xml.find(ballAtFloor);
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, ballAtFloor.size(), "x=\"50\" y=\"280\" type=\"2\"");
+    writeLevel(1, xml);
+
+    struct Run {
+        int jumps = 0;
+        int leftGround = -1;  // the first frame off the ledge after standing on it
+    };
+    const auto run = [&](const std::string& input) {
+        Run r;
+        bool stood = false;
+        const RunOutcome out = play(replay(1, input), "b ledge", 0, nullptr, [&](int frame, Level& level) {
+            const int onGround = level.player->onGround;
+            if (onGround == 1) stood = true;
+            if (stood && onGround == 0 && r.leftGround < 0) r.leftGround = frame;
+            r.jumps = level.jumps + level.session().bankedJumps;  // jumps are banked at a check-point
+        });
+        EXPECT_FALSE(out.lost) << out.summary();
+        return r;
+    };
+
+    const Run rolled = run("400 R\n");
+    ASSERT_EQ(rolled.jumps, 0);
+    ASSERT_GT(rolled.leftGround, 30);
+    const int edge = rolled.leftGround;
+    // Jump pressed for 2 frames, this many frames after the ball left the ledge by rolling.
+    const struct {
+        int after;
+        int jumps;
+    } offEdge[] = {{0, 1}, {5, 1}, {10, 1}, {14, 0}, {30, 0}};
+    for (const auto& c : offEdge) {
+        SCOPED_TRACE(c.after);
+        const Run r = run(std::to_string(edge + c.after) + " R\n2 RJ\n200 R\n");
+        EXPECT_EQ(r.jumps, c.jumps);
+    }
+
+    // A one-frame tap on the ledge, then a second tap this many frames later, in mid-air.
+    for (int gap = 6; gap <= 18; ++gap) {
+        SCOPED_TRACE(gap);
+        const Run r = run("30 -\n1 J\n" + std::to_string(gap) + " -\n2 J\n200 -\n");
+        EXPECT_EQ(r.jumps, 1);
+    }
 }
 
 TEST_F(LevelPlayTest, ADeadlyBodyKillsAndTheRetryStartsAtTheCheckPoint) {
