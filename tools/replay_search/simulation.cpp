@@ -18,12 +18,15 @@
 #include "game/core/game.h"
 #include "game/core/game_tables.h"
 #include "game/level/level.h"
+#include "game/objects/bosses/boss_1.h"
 #include "game/objects/bosses/boss_3.h"
 #include "game/objects/bosses/boss_5.h"
 #include "game/objects/bosses/boss_box.h"
 #include "game/objects/key_door.h"
 #include "game/objects/live_object.h"
 #include "game/objects/player.h"
+#include "game/objects/roll_box.h"
+#include "game/objects/taran_box.h"
 #include "physics/body.h"
 #include "physics/world.h"
 #include "tools/offscreen_gl/offscreen_gl.h"
@@ -269,6 +272,19 @@ float progressOf(Level& level) {
             if (const auto* boss3 = dynamic_cast<const Boss3*>(bossBox);
                 boss3 && boss3->state == kBossHammerWaves)
                 score += 100.0f * static_cast<float>(boss3->hammerWave);
+            // Boss 1 takes no blow while the boxes it released are out, and the search would keep
+            // its distance from the boss while they roll about the room: go for the nearest box.
+            if (const auto* boss1 = dynamic_cast<const Boss1*>(bossBox);
+                boss1 && boss1->state == kBossCallHelp) {
+                const Enemy* boxes[] = {boss1->rollBox1, boss1->rollBox2, boss1->taranBox1, boss1->taranBox2};
+                float nearest = -1.0f;
+                for (const Enemy* box : boxes) {
+                    if (!box || !box->alive || !box->node) continue;
+                    const float d = std::fabs(p.x - box->node->getPosition().x);
+                    if (nearest < 0.0f || d < nearest) nearest = d;
+                }
+                if (nearest >= 0.0f) away = nearest;
+            }
             // Boss 4 away from the room closes its two laser lines in on the middle: stay there.
             if (bossBox->bossNumber == 4 && bossBox->state == kBossLasers)
                 away = std::fabs(p.x - bossBox->screenWidth() / 2);
