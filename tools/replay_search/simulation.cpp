@@ -279,7 +279,7 @@ float progressOf(Level& level) {
                 const Enemy* boxes[] = {boss1->rollBox1, boss1->rollBox2, boss1->taranBox1, boss1->taranBox2};
                 float nearest = -1.0f;
                 for (const Enemy* box : boxes) {
-                    if (!box || !box->alive || !box->node) continue;
+                    if (BossBox::gone(box) || !box->node) continue;
                     const float d = std::fabs(p.x - box->node->getPosition().x);
                     if (nearest < 0.0f || d < nearest) nearest = d;
                 }

@@ -105,6 +105,8 @@ public:
     void enterChase();
     void enterLasers();
 
+    // A box the boss released has gone: never made, or dead.
+    static bool gone(const Enemy* box);
     // The boss node's x (points), 0 without a node.
     float x() const;
     float screenWidth() const;
@@ -153,8 +155,6 @@ protected:
     virtual bool atTiringPoint() const;
     // The ball when it is alive, else null.
     Player* ball() const;
-    // A box the boss released has gone: never made, or dead.
-    static bool gone(const Enemy* box);
 
 private:
     const BossProfile& profile_;
