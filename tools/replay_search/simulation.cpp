@@ -18,6 +18,7 @@
 #include "game/core/game.h"
 #include "game/core/game_tables.h"
 #include "game/level/level.h"
+#include "game/objects/bomb_box.h"
 #include "game/objects/bosses/boss_1.h"
 #include "game/objects/bosses/boss_3.h"
 #include "game/objects/bosses/boss_5.h"
@@ -215,6 +216,16 @@ constexpr float kHighCheckPoint = 96.0f;
 constexpr float kBossJumpAway = 250.0f;
 // How far (points) from boss 3 the ball waits for the bomb it sends.
 constexpr float kBombWait = 200.0f;
+// What each point of its bomb's way to boss 3 is worth, against one point of the ball's own way.
+constexpr float kBombLead = 4.0f;
+// How far (points a second) a bomb charges on average while its fuse burns, the length of its
+// fuse (seconds), and how near the boss it may go off for any place to be as good.
+constexpr float kBombCharge = 225.0f;
+constexpr float kBombFuse = 2.0f;
+constexpr float kBombNear = 120.0f;
+// What boss 3's bomb run is worth over its hammer waves (at most 500, see below) and the kills
+// made before it.
+constexpr float kBombRun = 20000.0f;
 
 float progressOf(Level& level) {
     float score = 100000.0f * static_cast<float>(level.session().checkPoint);
@@ -260,6 +271,7 @@ float progressOf(Level& level) {
         const float bossX =
             std::min(std::max(level.boss->node->getPosition().x, left + 64.0f), right - 64.0f);
         float away = std::fabs(p.x - bossX);
+        bool countKills = true;
         if (const auto* bossBox = dynamic_cast<const BossBox*>(level.boss)) {
             const bool tired = bossBox->mood == 2 && bossBox->timer > 0;
             const bool bombs = bossBox->bossNumber == 3 && bossBox->state == kBossCallHelp;
@@ -272,6 +284,28 @@ float progressOf(Level& level) {
             if (const auto* boss3 = dynamic_cast<const Boss3*>(bossBox);
                 boss3 && boss3->state == kBossHammerWaves)
                 score += 100.0f * static_cast<float>(boss3->hammerWave);
+            // Its bomb hurts it only by going off beside it, after a walk across the room: a bomb
+            // that sees the ball lights and charges, and goes off when its fuse has burnt. So
+            // every point nearer the boss that the bomb will go off counts (a lit bomb's where its
+            // charge takes it in the fuse left, an unlit one's where it would if it lit now), so
+            // that the search sees the walk on the way and not just the blow at its end, and
+            // lights it neither too early nor too late. Until a bomb walks, it is as far as the
+            // room is wide. A bomb gone off far from the boss is no kill worth having: the bomb
+            // run counts no kills, and as a whole outweighs the hammer waves and the kills before.
+            if (const auto* boss3 = dynamic_cast<const Boss3*>(bossBox);
+                boss3 && boss3->state == kBossCallHelp) {
+                const float W = bossBox->screenWidth();
+                const BombBox* bomb = boss3->bombBox;
+                float way = W;
+                if (!BossBox::gone(bomb) && bomb->node && bomb->body) {
+                    const float fuse = bomb->armed ? std::max(bomb->fuseTimer, 0.0f) : kBombFuse;
+                    const float at = bomb->node->getPosition().x +
+                                     static_cast<float>(bomb->direction) * kBombCharge * fuse;
+                    way = std::max(std::fabs(at - bossBox->node->getPosition().x), kBombNear);
+                }
+                score += kBombRun + kBombLead * (W - std::min(way, W));
+                countKills = false;
+            }
             // Boss 1 takes no blow while the boxes it released are out, and the search would keep
             // its distance from the boss while they roll about the room: go for the nearest box.
             if (const auto* boss1 = dynamic_cast<const Boss1*>(bossBox);
@@ -290,7 +324,7 @@ float progressOf(Level& level) {
                 away = std::fabs(p.x - bossBox->screenWidth() / 2);
         }
         // Some bosses take no blow until the boxes they send are beaten: each kill counts too.
-        const int kills = level.session().bankedKills + level.kills;
+        const int kills = countKills ? level.session().bankedKills + level.kills : 0;
         return score + 50000.0f + 300.0f * level.player->health + 2000.0f * static_cast<float>(kills) - away;
     }
     if (level.winTeleport()) {
