@@ -271,18 +271,18 @@ float progressOf(Level& level) {
         const float bossX =
             std::min(std::max(level.boss->node->getPosition().x, left + 64.0f), right - 64.0f);
         float away = std::fabs(p.x - bossX);
-        bool countKills = true;
+        bool bombs = false;  // boss 3 sends its bombs
         if (const auto* bossBox = dynamic_cast<const BossBox*>(level.boss)) {
             const bool tired = bossBox->mood == 2 && bossBox->timer > 0;
-            const bool bombs = bossBox->bossNumber == 3 && bossBox->state == kBossCallHelp;
+            bombs = bossBox->bossNumber == 3 && bossBox->state == kBossCallHelp;
             if (!tired && !bombs) away = std::fabs(away - kBossJumpAway);
             // Boss 3's bomb lights when it sees the ball ahead and runs at it for its fuse: wait
             // on its way a little short of the boss, so that it goes off beside the boss.
             if (!tired && bombs) away = std::fabs(away - kBombWait);
             // Boss 3's hammer waves hurt nobody for 21 s: each wave dodged is a step on, so the
             // wait is not taken for a stall.
-            if (const auto* boss3 = dynamic_cast<const Boss3*>(bossBox);
-                boss3 && boss3->state == kBossHammerWaves)
+            const auto* boss3 = dynamic_cast<const Boss3*>(bossBox);
+            if (boss3 && boss3->state == kBossHammerWaves)
                 score += 100.0f * static_cast<float>(boss3->hammerWave);
             // Its bomb hurts it only by going off beside it, after a walk across the room: a bomb
             // that sees the ball lights and charges, and goes off when its fuse has burnt. So
@@ -292,8 +292,7 @@ float progressOf(Level& level) {
             // lights it neither too early nor too late. Until a bomb walks, it is as far as the
             // room is wide. A bomb gone off far from the boss is no kill worth having: the bomb
             // run counts no kills, and as a whole outweighs the hammer waves and the kills before.
-            if (const auto* boss3 = dynamic_cast<const Boss3*>(bossBox);
-                boss3 && boss3->state == kBossCallHelp) {
+            if (boss3 && bombs) {
                 const float W = bossBox->screenWidth();
                 const BombBox* bomb = boss3->bombBox;
                 float way = W;
@@ -304,7 +303,6 @@ float progressOf(Level& level) {
                     way = std::max(std::fabs(at - bossBox->node->getPosition().x), kBombNear);
                 }
                 score += kBombRun + kBombLead * (W - std::min(way, W));
-                countKills = false;
             }
             // Boss 1 takes no blow while the boxes it released are out, and the search would keep
             // its distance from the boss while they roll about the room: go for the nearest box.
@@ -324,7 +322,7 @@ float progressOf(Level& level) {
                 away = std::fabs(p.x - bossBox->screenWidth() / 2);
         }
         // Some bosses take no blow until the boxes they send are beaten: each kill counts too.
-        const int kills = countKills ? level.session().bankedKills + level.kills : 0;
+        const int kills = bombs ? 0 : level.session().bankedKills + level.kills;
         return score + 50000.0f + 300.0f * level.player->health + 2000.0f * static_cast<float>(kills) - away;
     }
     if (level.winTeleport()) {
