@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test.
+# UndefinedBehaviorSanitizer) and runs every test, the loader fuzz targets' regression runs
+# among them (built from the same objects: fuzz/CMakeLists.txt).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -20,17 +21,12 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # keep the leak check reliable with Mesa loaded are built into the executables.)
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 status=0
+rm -rf "$build/test_results"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 | tee "$build/ctest.log" || status=$?
-# Where the suite's time goes, for whoever makes it leaner next.
-echo "slowest tests:"
+# What ran, and where the suite's time goes, for whoever makes it leaner next: the test
+# executables run as shards, each gtest test's own time is in their results.
+scripts/test_results.sh "$build/test_results" || true
+echo "slowest processes:"
 grep -E '^ *[0-9]+/[0-9]+ Test +#' "$build/ctest.log" | sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
     sort -rn | head -15 | awk '{ printf "  %8.1f s  %s\n", $1, $2 }' || true
-[ "$status" -eq 0 ] || exit "$status"
-
-# The loader fuzz targets (clang, a configuration of their own): each replays its seed corpus and
-# the saved inputs of faults it once found. A regression check of seconds, not a campaign.
-fuzz=build/fuzz
-cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_FUZZ=ON -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++
-cmake --build "$fuzz"
-ctest --test-dir "$fuzz" --output-on-failure -j "$jobs" --timeout 600
+exit "$status"
