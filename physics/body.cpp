@@ -171,13 +171,12 @@ void rbBody::SetType(rbBodyType type) {
 }
 
 void rbBody::ResetMassData() {
-    m_mass = 0.0f;
-    m_invMass = 0.0f;
-    m_I = 0.0f;
-    m_invI = 0.0f;
-    m_sweep.localCenter.SetZero();
-
     if (m_type == rb_staticBody || m_type == rb_kinematicBody) {
+        m_mass = 0.0f;
+        m_invMass = 0.0f;
+        m_I = 0.0f;
+        m_invI = 0.0f;
+        m_sweep.localCenter.SetZero();
         m_sweep.c0 = m_xf.p;
         m_sweep.c = m_xf.p;
         m_sweep.a0 = m_sweep.a;
@@ -185,6 +184,8 @@ void rbBody::ResetMassData() {
         return;
     }
 
+    float mass = 0.0f;
+    float inertia = 0.0f;
     rbVec2 localCenter(0.0f, 0.0f);
     for (rbFixture* f = m_fixtureList; f; f = f->m_next) {
         if (f->m_density == 0.0f) {
@@ -192,27 +193,41 @@ void rbBody::ResetMassData() {
         }
         rbMassData massData;
         f->m_shape->ComputeMass(&massData, f->m_density);
-        m_mass += massData.mass;
+        mass += massData.mass;
         localCenter += massData.mass * massData.center;
-        m_I += massData.I;
+        inertia += massData.I;
+    }
+    // Densities and shapes are public and can be written after their checks at creation; one
+    // value that is not finite here would reach every body this one touches.
+    if (!rbIsValid(mass) || !rbIsValid(inertia) || !localCenter.IsValid()) {
+        RefuseNonFinite(rb_callResetMassData);
+        return;
     }
 
-    if (m_mass > 0.0f) {
-        m_invMass = 1.0f / m_mass;
-        localCenter *= m_invMass;
+    float invMass = 1.0f;
+    if (mass > 0.0f) {
+        invMass = 1.0f / mass;
+        localCenter *= invMass;
     } else {
         // No positive mass from the fixtures: a unit point mass at the origin.
-        m_mass = 1.0f;
-        m_invMass = 1.0f;
+        mass = 1.0f;
     }
 
-    if (m_I > 0.0f && (m_flags & e_fixedRotationFlag) == 0) {
-        m_I -= m_mass * rbDot(localCenter, localCenter);
-        m_invI = 1.0f / m_I;
+    float invI = 0.0f;
+    if (inertia > 0.0f && (m_flags & e_fixedRotationFlag) == 0) {
+        inertia -= mass * rbDot(localCenter, localCenter);
+        invI = 1.0f / inertia;
     } else {
-        m_I = 0.0f;
-        m_invI = 0.0f;
+        inertia = 0.0f;
     }
+    if (!rbIsValid(invMass) || !rbIsValid(invI) || !localCenter.IsValid()) {
+        RefuseNonFinite(rb_callResetMassData);
+        return;
+    }
+    m_mass = mass;
+    m_invMass = invMass;
+    m_I = inertia;
+    m_invI = invI;
 
     rbVec2 oldCenter = m_sweep.c;
     m_sweep.localCenter = localCenter;

@@ -72,6 +72,7 @@ enum rbWorldCall : int {
     rb_callApplyLinearImpulse,
     rb_callSetGravity,
     rb_callSetMotorSpeed,
+    rb_callResetMassData,
     rb_callStep,
     rb_callCount,
 };

@@ -69,6 +69,7 @@ constexpr CallInfo s_calls[rb_callCount] = {
     {"rbBody::ApplyLinearImpulse", "ignored, the body keeps its state"},
     {"rbWorld::SetGravity", "ignored, the world keeps its gravity"},
     {"SetMotorSpeed of a joint", "ignored, the joint keeps its speed"},
+    {"rbBody::ResetMassData", "ignored, the body keeps the mass it had"},
     {"rbWorld::Step", "the body was stopped where the step began"},
 };
 
@@ -114,6 +115,13 @@ void rbWorld::RefuseNonFinite(rbWorldCall call) {
                       "the world's gravity, written directly): %s, at rest, so that the value cannot "
                       "spread to the bodies it touches. Check what was written into the body. "
                       "Reported once per world.",
+                      s_calls[call].refusedOutcome);
+    } else if (call == rb_callResetMassData) {
+        std::snprintf(message, sizeof message,
+                      "rbBody::ResetMassData computed a mass, centre of mass or rotational inertia that "
+                      "is not a finite number (from a density or shape written into a fixture after "
+                      "its creation): %s, so that the value cannot spread to the bodies it touches. "
+                      "Check what was written into the fixture. Reported once per world.",
                       s_calls[call].refusedOutcome);
     } else {
         std::snprintf(message, sizeof message,

@@ -85,6 +85,7 @@ Game::Game()
     playingLevel = 0;  // no level played yet
     std::copy(kTargetTimes.begin(), kTargetTimes.end(), targetTimes.begin());
     std::copy(kAchievementIds.begin(), kAchievementIds.end(), achievementIds.begin());
+    gx::GxUserDefault::setProgressRank(stored::progressRank);
     cloudEnabled = store()->getBoolForKey("iCloud", true) && cloud_->isCloudEnabled();
     currentLanguage = currentApplicationLanguage();
     // Texts are looked up in the language the player chose, whichever Game is current.
@@ -210,6 +211,7 @@ void Game::resetProgress() {
     levelMedals.fill(0);
     levelTimeMedals.fill(0);
     saveProgress();
+    store()->acceptLoweredProgress();
 }
 
 void Game::saveProgressAndCloud() {

@@ -83,6 +83,23 @@ int64_t clampToRange(const std::string& key, int64_t value) {
     return rangeOf(key, &r) ? std::clamp(value, r.low, r.high) : value;
 }
 
+bool progressRank(const std::string& key, int64_t value, int64_t* rank) {
+    static const std::set<std::string> skins = {"kx4gold", "kx4social", "kx4black", "kx4basket",
+                                                "kx4foot", "kx4berry",  "kx4cover"};
+    const bool progress = key == "currentLevel" || numbered(key, "level_", 2, 1, kLevelCount) ||
+                          numbered(key, "level_time_", 2, 1, kLevelCount) || key == "totalStars" ||
+                          key == "totalEnemies" || achievementFlag(key);
+    if (progress) {
+        *rank = clampToRange(key, value);
+        return true;
+    }
+    if (skins.count(key) != 0) {
+        *rank = value != 0;
+        return true;
+    }
+    return false;
+}
+
 int64_t readInt64(const std::string& key, int64_t fallback) {
     const int64_t value = gx::GxUserDefault::sharedUserDefault()->getInteger64ForKey(key.c_str(), fallback);
     const int64_t used = clampToRange(key, value);

@@ -30,6 +30,13 @@ bool rangeOf(const std::string& key, Range* range);
 // The value brought into its key's range.
 int64_t clampToRange(const std::string& key, int64_t value);
 
+// Whether the key holds progress (the next level, a medal or time medal, a total, an
+// achievement's level flag, an unlocked ball skin), none of which the game ever lowers but
+// on the player's reset; true with the rank of `value` in `rank`: the value brought into its
+// range, so more progress ranks higher. The user-defaults store keeps the higher rank of its
+// copies key by key.
+bool progressRank(const std::string& key, int64_t value, int64_t* rank);
+
 // A number read from the user-defaults store, within its key's range; the fallback (brought
 // into range too) when the store holds none. `clamped`, when given, is set when the stored
 // value was out of range (the caller may write the value used back).

@@ -125,12 +125,17 @@ void CloudHelper::checkForChanges() {
 void CloudHelper::lookAtFile() {
     if (!isCloudEnabled()) return;
     std::string contents;
-    store_.readBytes(&contents);
+    const bool present = store_.readBytes(&contents);
     bool changed = seenOnce_ ? contents != seenContents_ : !contents.empty();
     seenOnce_ = true;
     seenContents_ = contents;
     // Our own saves come back through inotify as well; they are not news.
     if (!changed || contents == store_.lastContents()) return;
+    // Nor is a broken file, however often a sync client brings it back: said once, it waits
+    // for the next save to be rewritten, and merges nothing meanwhile.
+    bool broken = false;
+    if (present) store_.take(contents, &broken);
+    if (broken) return;
     int reason = directoryKnown() ? kServerChange : kInitialSyncChange;
     rememberDirectory();
     updateCloudItems(reason);

@@ -124,18 +124,27 @@ bool CloudStore::readBytes(std::string* bytes) const {
 }
 
 CloudStore::Values CloudStore::read() {
-    Values values;
     std::string text;
-    std::string path = filePath();
     if (!readBytes(&text)) {
         lastContents_.clear();
-        return values;
+        return {};
     }
     lastContents_ = text;
+    return take(text);
+}
+
+CloudStore::Values CloudStore::take(const std::string& bytes, bool* broken) {
+    Values values;
     std::string error;
-    if (!decode(text, &values, &error)) {
-        gx::GxLog("%s: %s; the cloud store starts empty and is rewritten at the next save", path.c_str(),
-                  error.c_str());
+    const bool readable = decode(bytes, &values, &error);
+    if (broken) *broken = !readable;
+    if (readable) {
+        brokenReported_ = false;
+    } else if (!brokenReported_) {
+        // A sync client may bring the same broken file back again and again.
+        brokenReported_ = true;
+        gx::GxLog("%s: %s; the cloud store starts empty and is rewritten at the next save",
+                  filePath().c_str(), error.c_str());
     }
     return values;
 }

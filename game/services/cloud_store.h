@@ -5,8 +5,8 @@
 //
 // File layout: the line "krullex4-cloud 1", one "key value" line per key, and the trailer
 // "end <count> <crc32 of everything before it, 8 hex digits>". A file that breaks this
-// layout (truncated, edited, not ours) loads as empty with one log line and is rewritten
-// whole at the next save.
+// layout (truncated, edited, not ours) loads as empty and is rewritten whole at the next save;
+// it is said once in the log, and again only after the file was readable in between.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,9 @@ public:
     bool readBytes(std::string* bytes) const;
     // Reads the file: the values it holds (none when missing or broken).
     Values read();
+    // The values in `bytes` just read from the file (by readBytes); a file that breaks the
+    // layout gives none and is said in the log, once until the file reads well again.
+    Values take(const std::string& bytes, bool* broken = nullptr);
     // Writes the values whole, atomically; false on failure (logged).
     bool write(const Values& values);
     // The file's bytes as last read or written by this object.
@@ -50,4 +53,6 @@ public:
 private:
     std::string directory_;
     std::string lastContents_;
+    // The file was found broken and said so; cleared when it reads well again.
+    bool brokenReported_ = false;
 };

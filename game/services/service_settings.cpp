@@ -41,11 +41,8 @@ ServiceSettings ServiceSettings::load(const std::string& path) {
     ServiceSettings settings;
     settings.player = defaultPlayer();
     std::string text;
-    if (!gx::gxReadRegularFile(path, &text)) return settings;
-    if (text.size() > kMaxSettingsFileSize) {
-        gx::GxLog("%s: larger than %zu bytes, ignored", path.c_str(), kMaxSettingsFileSize);
-        return settings;
-    }
+    // A larger file is refused (and said) before more than one byte past the limit is read.
+    if (!gx::gxReadRegularFile(path, &text, kMaxSettingsFileSize)) return settings;
     std::istringstream lines(text);
     std::string line;
     int number = 0;

@@ -300,4 +300,58 @@ TEST(NonFiniteTest, AStepStopsABodyWhoseStateStopsBeingFinite) {
     }
 }
 
+// Densities and shapes are public: what is written into them after the fixture was checked is
+// caught where the mass is computed, and the body keeps the mass it had. A density is used
+// nowhere else, so the bodies around move as if it had not been written; a shape that is not
+// finite still reaches the collision, which is not this check's to guard.
+TEST(NonFiniteTest, MassDataThatIsNotFiniteIsRefusedWhereItIsComputed) {
+    struct MassCase {
+        const char* what;
+        std::function<void(Neighbourhood&)> apply;
+        bool onlyTheDensity;
+    };
+    const MassCase cases[] = {
+        {"density NaN", [](Neighbourhood& n) { n.box->GetFixtureList()->m_density = kNaN; }, true},
+        {"density infinite", [](Neighbourhood& n) { n.box->GetFixtureList()->m_density = kInf; }, true},
+        {"density minus infinite", [](Neighbourhood& n) { n.ball->GetFixtureList()->m_density = -kInf; },
+         true},
+        {"circle radius NaN", [](Neighbourhood& n) { n.ball->GetFixtureList()->GetShape()->m_radius = kNaN; },
+         false},
+        {"circle centre infinite",
+         [](Neighbourhood& n) {
+             static_cast<rbCircleShape*>(n.ball->GetFixtureList()->GetShape())->m_p = rbVec2(kInf, 0.0f);
+         },
+         false},
+    };
+    Neighbourhood control;
+    control.scene.Step(4);
+    for (const MassCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        MisuseRecorder misuse;
+        Neighbourhood n;
+        const float ballMass = n.ball->GetMass(), boxMass = n.box->GetMass();
+        const float ballInertia = n.ball->GetInertia(), boxInertia = n.box->GetInertia();
+        c.apply(n);
+        for (int call = 0; call < 2; ++call) {
+            n.ball->ResetMassData();
+            n.box->ResetMassData();
+        }
+        ASSERT_EQ(misuse.Count(rb_nonFiniteMisuse), 1);
+        EXPECT_NE(misuse.reports[0].message.find("rbBody::ResetMassData"), std::string::npos)
+            << misuse.reports[0].message;
+        EXPECT_EQ(n.ball->GetMass(), ballMass);
+        EXPECT_EQ(n.box->GetMass(), boxMass);
+        EXPECT_EQ(n.ball->GetInertia(), ballInertia);
+        EXPECT_EQ(n.box->GetInertia(), boxInertia);
+        EXPECT_TRUE(n.ball->GetWorldCenter().IsValid());
+        EXPECT_TRUE(n.box->GetWorldCenter().IsValid());
+        if (!c.onlyTheDensity) continue;
+        n.scene.Step(4);
+        n.ExpectAllFinite();
+        EXPECT_EQ(n.far->GetPosition(), control.far->GetPosition());
+        EXPECT_EQ(n.far->GetAngle(), control.far->GetAngle());
+        EXPECT_NEAR(n.ball->GetPosition().y, control.ball->GetPosition().y, 1e-3f);
+    }
+}
+
 }  // namespace

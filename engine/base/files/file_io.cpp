@@ -43,10 +43,11 @@ void syncDirectoryOf(const std::string& path) {
 
 }  // namespace
 
-bool gxWriteFileAtomically(const std::string& path, const std::string& contents) {
+bool gxWriteTemporaryFile(const std::string& path, const std::string& contents, std::string* temp) {
+    temp->clear();
     if (path.empty()) return false;
-    std::string temp = path + ".tmp-XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    std::string name = path + ".tmp-XXXXXX";
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return false;
     // mkstemp creates 0600; saved data gets the usual permissions for new files.
     mode_t mask = ::umask(0);
@@ -55,8 +56,18 @@ bool gxWriteFileAtomically(const std::string& path, const std::string& contents)
 
     bool ok = writeAll(fd, contents) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
+        const int error = errno;
+        ::unlink(name.c_str());
+        errno = error;
+        return false;
+    }
+    *temp = std::move(name);
+    return true;
+}
+
+bool gxReplaceWithTemporaryFile(const std::string& temp, const std::string& path) {
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp.c_str());
         errno = error;
@@ -64,6 +75,11 @@ bool gxWriteFileAtomically(const std::string& path, const std::string& contents)
     }
     syncDirectoryOf(path);
     return true;
+}
+
+bool gxWriteFileAtomically(const std::string& path, const std::string& contents) {
+    std::string temp;
+    return gxWriteTemporaryFile(path, contents, &temp) && gxReplaceWithTemporaryFile(temp, path);
 }
 
 int gxOpenRegularFile(const std::string& path, int flags, unsigned mode) {
@@ -105,7 +121,10 @@ bool gxReadRegularFile(const std::string& path, std::string* contents, size_t ma
     if (ok) contents->reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
     while (ok) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        // One byte past the limit is enough to know a file (that grows while read) is over it.
+        const size_t room = maxBytes - contents->size();
+        const size_t want = room >= sizeof buffer ? sizeof buffer : room + 1;
+        ssize_t n = ::read(fd, buffer, want);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = n == 0;

@@ -13,6 +13,14 @@ namespace gx {
 // it was, no temporary file remains and errno says why.
 bool gxWriteFileAtomically(const std::string& path, const std::string& contents);
 
+// The two halves of gxWriteFileAtomically, for a caller that must do something between them
+// (keep the old file under another name once the new bytes are safely on disk). The first
+// writes `contents` to a new temporary file beside `path` and flushes it, its name in `temp`;
+// on failure nothing is left and errno says why.
+bool gxWriteTemporaryFile(const std::string& path, const std::string& contents, std::string* temp);
+// The second renames `temp` over `path` durably; on failure the temporary file is removed.
+bool gxReplaceWithTemporaryFile(const std::string& temp, const std::string& path);
+
 // Opens `path` with `flags` (O_RDONLY, or O_WRONLY | O_APPEND | O_CREAT and the like) only
 // when it is a regular file, or -1. The open never waits: a FIFO or a device in the file's place
 // is refused at once, and reported in the log once per path, instead of blocking until some

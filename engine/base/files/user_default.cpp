@@ -1,5 +1,6 @@
 #include "engine/base/files/user_default.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <tinyxml2.h>
 #include <unistd.h>
@@ -79,6 +80,29 @@ struct Number {
     }
 };
 
+// The game's ranking of progress values (see GxUserDefault::setProgressRank).
+GxUserDefault::ProgressRank& progressRank() {
+    static GxUserDefault::ProgressRank rank;
+    return rank;
+}
+
+// The rank of a stored number under `key` when the key holds progress. A value the game could
+// not read back (beyond 32 bits, where the default answers) ranks below everything.
+bool rankOf(const std::string& key, const Number& number, int64_t* rank) {
+    const GxUserDefault::ProgressRank& ranker = progressRank();
+    if (!ranker) return false;
+    if (!ranker(key, number.int64Value(), rank)) return false;
+    if (number.kind == Number::Kind::Integer && (number.integer < std::numeric_limits<int>::min() ||
+                                                 number.integer > std::numeric_limits<int>::max()))
+        *rank = std::numeric_limits<int64_t>::min();
+    return true;
+}
+
+bool isProgress(const std::string& key, const Number& number) {
+    int64_t rank = 0;
+    return rankOf(key, number, &rank);
+}
+
 // What one store file held: the values read intact, and what was wrong with the rest.
 struct StoreFile {
     bool exists = false;
@@ -86,14 +110,65 @@ struct StoreFile {
     bool readable = false;
     // Whole and well formed: every value was read.
     bool intact = false;
+    // Larger than kMaxStoreBytes: only its head and the progress in the rest were read.
+    bool oversized = false;
     std::string bytes;
     std::map<std::string, Number> values;
-    // "key: reason" for each value that was dropped.
-    std::vector<std::string> damaged;
+    // How many values were dropped, and "key: reason" for the first of them.
+    size_t dropped = 0;
+    std::string firstDropped;
 };
 
-// An honest store is a few kilobytes.
-constexpr size_t kMaxStoreBytes = 4 * 1024 * 1024;
+// An honest store is a few kilobytes (the game's own keys, some 2,000, make about 100 kB); a
+// store this large is still read whole. Past it only the first half of the limit is read
+// whole and the rest for its progress alone, so a store of any size costs bounded memory and
+// the recovered store it becomes fits the limit again.
+constexpr size_t kMaxStoreBytes = 16 * 1024 * 1024;
+// The rest of an oversized store is read in blocks of this size.
+constexpr size_t kStoreBlockBytes = 1024 * 1024;
+
+// Whether `text` is UTF-8 made only of characters XML 1.0 allows, so that every reader of the
+// file can read it back.
+bool isXmlText(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        size_t length = byte < 0x80           ? 1
+                        : (byte >> 5) == 0x6  ? 2
+                        : (byte >> 4) == 0xE  ? 3
+                        : (byte >> 3) == 0x1E ? 4
+                                              : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        uint32_t code = length == 1 ? byte : byte & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        static constexpr uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kShortest[length]) return false;
+        const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+                             (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+        if (!allowed) return false;
+        i += length;
+    }
+    return true;
+}
+
+// Bytes of a key for the log, with those that are not printable ASCII as \xNN.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        }
+    }
+    return out;
+}
 
 // A hand-edited file may hold blanks around a number.
 std::string_view trimmed(const char* text) {
@@ -122,20 +197,13 @@ std::string excerpt(const std::string& text, size_t limit = 40) {
     return text.size() <= limit ? text : text.substr(0, limit) + "...";
 }
 
-// Reads the property list at `path`. A damaged file gives what can still be read: pugixml keeps
-// the part of the tree parsed before an error, and every pair in it is whole except perhaps
-// the last one, which a cut may have shortened ("<integer>12" of "<integer>1234</integer>").
-StoreFile readStoreFile(const std::string& path) {
-    StoreFile file;
-    file.exists = ::access(path.c_str(), F_OK) == 0;
-    if (!file.exists) return file;
-    file.readable = gxReadRegularFile(path, &file.bytes, kMaxStoreBytes);
-    if (!file.readable) return file;
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(file.bytes.data(), file.bytes.size());
-    pugi::xml_node dict = doc.child("plist").child("dict");
-    file.intact = parsed && dict;
-    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
+// Reads the key and value pairs that follow `first` (a <key> element or what precedes one) into
+// `file`, only those of progress when `progressOnly`. When the parse stopped at an error, every
+// pair is whole except perhaps the last one, which a cut may have shortened ("<integer>12" of
+// "<integer>1234</integer>"): it is left out.
+void readPairs(pugi::xml_node first, bool parsed, bool progressOnly, StoreFile* file) {
+    for (pugi::xml_node key = first.name() == std::string("key") ? first : first.next_sibling("key"); key;
+         key = key.next_sibling("key")) {
         pugi::xml_node value = key.next_sibling();
         if (!value) break;
         if (!parsed && !value.next_sibling()) break;
@@ -155,12 +223,79 @@ StoreFile readStoreFile(const std::string& path) {
         } else {
             ok = false;
         }
-        if (ok) {
-            file.values[key.text().get()] = number;
-        } else {
-            file.damaged.push_back(excerpt(key.text().get()) + ": <" + excerpt(type) + ">" + excerpt(text));
+        if (ok && (!progressOnly || isProgress(key.text().get(), number))) {
+            file->values[key.text().get()] = number;
+        } else if (!ok && file->dropped++ == 0) {
+            file->firstDropped = excerpt(key.text().get()) + ": <" + excerpt(type) + ">" + excerpt(text);
         }
     }
+}
+
+// Reads the pairs of an oversized store from `fd`: those in the first half of the size limit
+// whole, then block by block those of progress. Each block is cut just before its last <key>
+// and parsed as a fragment, so every pair is read whole in one block or the next.
+void readOversizedStore(int fd, StoreFile* file) {
+    std::string pending;
+    size_t consumed = 0;
+    char buffer[65536];
+    bool atEnd = false;
+    while (!atEnd) {
+        const size_t want = consumed == 0 ? kMaxStoreBytes / 2 : kStoreBlockBytes;
+        while (pending.size() < want) {
+            ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, want - pending.size()));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                atEnd = true;
+                break;
+            }
+            pending.append(buffer, static_cast<size_t>(n));
+        }
+        size_t cut = atEnd ? std::string::npos : pending.rfind("<key>");
+        // Cut before a <key>, every pair in the block is whole; a single pair longer than a
+        // block is no value the store could hold, and is dropped as a cut one would be.
+        const bool cutBeforeKey = cut != std::string::npos && cut > 0;
+        if (!cutBeforeKey) {
+            cut = pending.size();
+            // The end of a whole store closes elements the fragment never opened.
+            const size_t close = pending.rfind("</dict>");
+            if (atEnd && consumed > 0 && close != std::string::npos &&
+                trimmed(pending.c_str() + close + 7) == "</plist>")
+                cut = close;
+        }
+        pugi::xml_document doc;
+        const unsigned options = pugi::parse_default | (consumed == 0 ? 0u : pugi::parse_fragment);
+        const bool parsed = doc.load_buffer(pending.data(), cut, options);
+        pugi::xml_node first =
+            consumed == 0 ? doc.child("plist").child("dict").first_child() : doc.first_child();
+        readPairs(first, parsed || cutBeforeKey, consumed != 0, file);
+        consumed += cut;
+        pending.erase(0, cut);
+    }
+}
+
+// Reads the property list at `path`. A damaged file gives what can still be read: pugixml keeps
+// the part of the tree parsed before an error.
+StoreFile readStoreFile(const std::string& path) {
+    StoreFile file;
+    file.exists = ::access(path.c_str(), F_OK) == 0;
+    if (!file.exists) return file;
+    const int fd = gxOpenRegularFile(path, O_RDONLY);
+    if (fd < 0) return file;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && static_cast<uint64_t>(info.st_size) > kMaxStoreBytes) {
+        file.readable = file.oversized = true;
+        readOversizedStore(fd, &file);
+        ::close(fd);
+        return file;
+    }
+    ::close(fd);
+    file.readable = gxReadRegularFile(path, &file.bytes, kMaxStoreBytes);
+    if (!file.readable) return file;
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(file.bytes.data(), file.bytes.size());
+    pugi::xml_node dict = doc.child("plist").child("dict");
+    file.intact = parsed && dict;
+    readPairs(dict.first_child(), parsed, false, &file);
     return file;
 }
 
@@ -170,10 +305,13 @@ StoreFile readStoreFile(const std::string& path) {
 // that changed something, when the application goes to the background or quits, and when
 // the store is dropped. A save of many keys therefore costs one write, not one per key.
 //
-// The file replaced by a save stays as "UserDefaults.plist.bak", the last good generation. A
-// damaged store is moved aside to "UserDefaults.plist.damaged" (never overwritten in place),
-// and the store starts from the backup with every value still readable in the damaged file
-// laid over it, so a damaged file never costs more progress than it has to.
+// The file replaced by a save stays as "UserDefaults.plist.bak", the last good generation,
+// unless the backup holds progress the replaced file does not (it is then left as it was). A
+// missing store starts from the backup. A damaged store starts from the backup with every value
+// still readable in the damaged file laid over it, and is moved aside to
+// "UserDefaults.plist.damaged" (never overwritten in place) only once the recovered store is
+// on disk, so a full disk never leaves the progress in a file the next start does not read.
+// Whatever the store holds, each progress key keeps the higher of its value and the backup's.
 class NumberStore {
 public:
     static NumberStore& instance() {
@@ -214,6 +352,7 @@ public:
     }
 
     bool dirty() const { return dirty_; }
+    void acceptLoweredProgress() { progressLowered_ = true; }
 
     // Without `force`, a save that keeps failing (a read-only or full disk, a directory in the
     // file's place) is tried again after twice as many calls each time, up to about every
@@ -258,60 +397,136 @@ private:
         load();
     }
 
-    void load() {
-        StoreFile file = readStoreFile(path_);
-        if (!file.exists) return;
-        if (file.intact && file.damaged.empty()) {
-            values_ = std::move(file.values);
-            savedContents_ = std::move(file.bytes);
-            fileIsGood_ = true;
-            return;
+    // Takes over every progress value of `copy` that ranks above the store's; the number taken.
+    size_t keepHigherProgressOf(const std::map<std::string, Number>& copy) {
+        size_t taken = 0;
+        for (const auto& [key, number] : copy) {
+            int64_t theirs = 0, ours = 0;
+            if (!rankOf(key, number, &theirs)) continue;
+            auto it = values_.find(key);
+            if (it != values_.end() && rankOf(key, it->second, &ours) && ours >= theirs) continue;
+            values_[key] = number;
+            ++taken;
         }
-        std::string what = !file.readable ? "cannot be read"
-                           : !file.intact ? "is damaged or cut short"
-                                          : "holds damaged values";
-        if (!file.damaged.empty()) {
-            what += " (" + std::to_string(file.damaged.size()) + " dropped: " + file.damaged.front();
-            if (file.damaged.size() > 1) what += ", ...";
-            what += ")";
-        }
-        StoreFile backup = readStoreFile(backupPath_);
-        values_ = std::move(backup.values);
-        for (auto& [key, number] : file.values) values_[key] = number;
-        GxLog("the user defaults in %s %s; %zu values read from it, %zu from the backup %s", path_.c_str(),
-              what.c_str(), file.values.size(), values_.size() - file.values.size(),
-              backup.exists ? backupPath_.c_str() : "(none)");
-        // Something other than a regular file (a directory, a FIFO) is not ours to move.
-        struct stat info {};
-        if (::stat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-            if (::rename(path_.c_str(), damagedPath_.c_str()) == 0) {
-                GxLog("the damaged user defaults are kept as %s", damagedPath_.c_str());
-            } else {
-                GxLog("cannot move the damaged user defaults to %s (%s)", damagedPath_.c_str(),
-                      std::strerror(errno));
-                return;
-            }
-        }
-        // What was recovered is saved as a whole store at the next flush.
-        dirty_ = !values_.empty();
+        if (taken > 0) dirty_ = true;
+        return taken;
     }
 
-    // Keeps the file being replaced as the backup (a second name for the same bytes, or a copy
-    // where the file system has no hard links), then writes the new store atomically.
-    bool save() {
-        const std::string contents = serialise();
-        if (fileIsGood_) {
-            ::unlink(backupPath_.c_str());
-            if (::link(path_.c_str(), backupPath_.c_str()) != 0 && !savedContents_.empty())
-                gxWriteFileAtomically(backupPath_, savedContents_);
+    // Whether `values` hold at least the progress of `than`, key by key.
+    static bool holdsTheProgressOf(const std::map<std::string, Number>& values,
+                                   const std::map<std::string, Number>& than) {
+        for (const auto& [key, number] : than) {
+            int64_t theirs = 0, ours = std::numeric_limits<int64_t>::min();
+            if (!rankOf(key, number, &theirs)) continue;
+            auto it = values.find(key);
+            if (it != values.end()) rankOf(key, it->second, &ours);
+            if (ours < theirs) return false;
         }
-        if (!gxWriteFileAtomically(path_, contents)) return false;
-        fileIsGood_ = true;
-        savedContents_ = contents;
         return true;
     }
 
-    std::string serialise() const {
+public:
+    void takeHigherProgressOfTheBackup() {
+        const size_t taken = keepHigherProgressOf(backupValues_);
+        if (taken > 0)
+            GxLog("%zu progress values of the user defaults taken from the backup %s, which held more", taken,
+                  backupPath_.c_str());
+    }
+
+private:
+    void load() {
+        StoreFile file = readStoreFile(path_);
+        StoreFile backup = readStoreFile(backupPath_);
+        backupValues_ = std::move(backup.values);
+        if (file.intact && file.dropped == 0) {
+            values_ = std::move(file.values);
+            savedContents_ = std::move(file.bytes);
+            savedValues_ = values_;
+            fileIsGood_ = true;
+        } else if (file.exists) {
+            std::string what = !file.readable ? "cannot be read"
+                               : file.oversized
+                                   ? "is larger than " + std::to_string(kMaxStoreBytes) +
+                                         " bytes (read are its first " + std::to_string(kMaxStoreBytes / 2) +
+                                         " and the progress in the rest)"
+                               : !file.intact ? "is damaged or cut short"
+                                              : "holds damaged values";
+            if (file.dropped > 0) {
+                what += " (" + std::to_string(file.dropped) + " dropped: " + file.firstDropped;
+                if (file.dropped > 1) what += ", ...";
+                what += ")";
+            }
+            values_ = backupValues_;
+            for (auto& [key, number] : file.values) values_[key] = number;
+            GxLog("the user defaults in %s %s; %zu values read from it, %zu from the backup %s",
+                  path_.c_str(), what.c_str(), file.values.size(), values_.size() - file.values.size(),
+                  backup.exists ? backupPath_.c_str() : "(none)");
+            // Something other than a regular file (a directory, a FIFO) is not ours to move.
+            struct stat info {};
+            damagedOnDisk_ = ::lstat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+            // What was recovered is saved as a whole store at the next flush.
+            dirty_ = !values_.empty() || damagedOnDisk_;
+        } else if (!backupValues_.empty()) {
+            values_ = backupValues_;
+            GxLog("the user defaults in %s are missing; %zu values read from the backup %s", path_.c_str(),
+                  values_.size(), backupPath_.c_str());
+            dirty_ = true;
+        }
+        takeHigherProgressOfTheBackup();
+    }
+
+    // Writes the new store beside the old one first, so that a failed write (a full disk)
+    // changes no file. Only then is the damaged file moved aside, or the file being replaced
+    // kept as the backup (a second name for the same bytes, or a copy where the file system
+    // has no hard links), and the new store renamed into place.
+    bool save() {
+        const std::string contents = serialise();
+        std::string temp;
+        if (!gxWriteTemporaryFile(path_, contents, &temp)) return false;
+        bool movedAside = false;
+        if (damagedOnDisk_) {
+            if (::rename(path_.c_str(), damagedPath_.c_str()) != 0) {
+                const int error = errno;
+                ::unlink(temp.c_str());
+                errno = error;
+                return false;
+            }
+            movedAside = true;
+        } else if (fileIsGood_ && !progressLowered_ && holdsTheProgressOf(savedValues_, backupValues_) &&
+                   keepAsBackup(savedContents_)) {
+            backupValues_ = savedValues_;
+        }
+        if (!gxReplaceWithTemporaryFile(temp, path_)) {
+            const int error = errno;
+            if (movedAside) ::rename(damagedPath_.c_str(), path_.c_str());
+            errno = error;
+            return false;
+        }
+        if (movedAside) GxLog("the damaged user defaults are kept as %s", damagedPath_.c_str());
+        damagedOnDisk_ = false;
+        fileIsGood_ = true;
+        savedContents_ = contents;
+        savedValues_ = values_;
+        if (progressLowered_ && keepAsBackup(contents)) {
+            backupValues_ = savedValues_;
+            progressLowered_ = false;
+        }
+        return true;
+    }
+
+    // Makes the store file as it is now the backup, replacing the old backup atomically.
+    bool keepAsBackup(const std::string& contents) {
+        const std::string linked = backupPath_ + ".tmp-linked";
+        ::unlink(linked.c_str());
+        if (::link(path_.c_str(), linked.c_str()) == 0) {
+            if (::rename(linked.c_str(), backupPath_.c_str()) == 0) return true;
+            ::unlink(linked.c_str());
+            return false;
+        }
+        return !contents.empty() && gxWriteFileAtomically(backupPath_, contents);
+    }
+
+    std::string serialise() {
         pugi::xml_document doc;
         pugi::xml_node decl = doc.append_child(pugi::node_declaration);
         decl.append_attribute("version") = "1.0";
@@ -320,6 +535,14 @@ private:
         plist.append_attribute("version") = "1.0";
         pugi::xml_node dict = plist.append_child("dict");
         for (const auto& [key, number] : values_) {
+            // Read from a damaged or foreign file: written as it is, it would make the whole
+            // file unreadable to other readers.
+            if (!isXmlText(key)) {
+                if (reportedKeys_.insert(key).second)
+                    GxLog("%s: the key \"%s\" is not UTF-8 text XML allows; it is left out of the file",
+                          path_.c_str(), printable(key).c_str());
+                continue;
+            }
             dict.append_child("key").text().set(key.c_str());
             switch (number.kind) {
                 case Number::Kind::Bool:
@@ -350,8 +573,16 @@ private:
     bool dirty_ = false;
     // The file at path_ is a whole store (read intact or written here): worth keeping as backup.
     bool fileIsGood_ = false;
-    // What the last save wrote, for a backup copy where hard links fail.
+    // The file at path_ is a damaged store, to be moved aside when a save replaces it.
+    bool damagedOnDisk_ = false;
+    // The progress was lowered on purpose: the next save is its own backup too.
+    bool progressLowered_ = false;
+    // What the last save wrote (or the intact store read), for a backup copy where hard links
+    // fail, and its values.
     std::string savedContents_;
+    std::map<std::string, Number> savedValues_;
+    // What the backup file holds.
+    std::map<std::string, Number> backupValues_;
     bool failureReported_ = false;
     int callsToSkip_ = 0;
     int lastSkip_ = 0;
@@ -401,6 +632,15 @@ void GxUserDefault::purgeSharedUserDefault() {
     NumberStore::drop();
     legacyPathInitialised = false;
     legacy = LegacyFile{};
+}
+
+void GxUserDefault::setProgressRank(ProgressRank rank) {
+    progressRank() = std::move(rank);
+    if (NumberStore* store = NumberStore::existing()) store->takeHigherProgressOfTheBackup();
+}
+
+void GxUserDefault::acceptLoweredProgress() {
+    NumberStore::instance().acceptLoweredProgress();
 }
 
 bool GxUserDefault::flush() {

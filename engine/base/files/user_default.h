@@ -3,14 +3,17 @@
 // Setters change the store in memory; flushing writes the whole file atomically (temporary
 // file, fsync, rename), so a crash leaves the previous or the new file, never a mix. The main
 // loop flushes after each pass that changed something, the application when it goes to the
-// background or quits. The file a save replaces is kept as a backup; a damaged file is moved
-// aside and the store starts from the backup and whatever the damaged file still holds.
+// background or quits. The file a save replaces is kept as a backup; a missing or damaged
+// store starts from the backup and whatever the damaged file still holds. Progress (the keys
+// the game ranks) is never lowered by what is read or fails to be written: per key the higher
+// of the store and its backup is kept, and the backup is never replaced by a store with less.
 // Keys still held in the legacy "UserDefault.xml" (in the caches directory, read once per
 // store) move over one by one the first time they are read, unless the store holds them
 // already, and are dropped from it the first time they are written.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tinyxml2 {
@@ -32,6 +35,16 @@ public:
     // the main loop, so a save that keeps failing is reported once and retried less and less
     // often (false while it waits).
     static bool flushPendingChanges();
+
+    // How much progress `value` is under `key`: true with its rank (more progress ranks higher)
+    // for a key that holds progress, false for a setting. The engine knows no key; the game
+    // tells it.
+    using ProgressRank = std::function<bool(const std::string& key, int64_t value, int64_t* rank)>;
+    // Kept for the process; a store already read takes the backup's higher progress at once.
+    static void setProgressRank(ProgressRank rank);
+    // The progress set since the last save is lowered on purpose (the player reset it): the
+    // next save makes the saved store its own backup too, so that neither brings it back.
+    void acceptLoweredProgress();
 
     bool getBoolForKey(const char* key);
     bool getBoolForKey(const char* key, bool defaultValue);

@@ -157,8 +157,17 @@ TEST_F(ProgressTest, ResetClearsProgressOnlyAndKeepsSkinsAchievementFlagsAndRati
     defaults()->setIntegerForKey("ach_44_12", 1);
     defaults()->setBoolForKey("kx4_0_rated_1.5.02", true);
     defaults()->setIntegerForKey("chrtNum", 3);
+    // Two generations on disk: the store and a backup, each with the progress.
+    game()->saveProgress();
+    ASSERT_TRUE(defaults()->flush());
+    defaults()->setIntegerForKey("kx4musicVol", 0);
+    ASSERT_TRUE(defaults()->flush());
 
+    // The reset lowers the progress on purpose: neither copy brings it back, then or later.
     game()->resetProgress();
+    restart();
+    EXPECT_EQ(game()->currentLevel, 1);
+    game()->saveProgress();
     restart();
     EXPECT_EQ(game()->currentLevel, 1);
     EXPECT_EQ(game()->totalStars, 0);

@@ -18,6 +18,12 @@ namespace {
 
 using Values = CloudStore::Values;
 
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 // A cloud file as another machine (or an attacker) could write it: any lines, valid trailer.
 std::string craft(const std::vector<std::string>& lines) {
     std::string body = "krullex4-cloud 1\n";
@@ -199,6 +205,42 @@ TEST_F(CloudHelperTest, ABrokenFileLoadsAsEmptyAndIsRewrittenWholeAtTheNextSave)
     EXPECT_TRUE(CloudStore::decode(kxtest::readFile(cloudFile()), &back, &error)) << error;
     // A zero is what a missing key reads as; it need not be written.
     EXPECT_EQ(back, (Values{{"currentLevel", 5}}));
+}
+
+// A sync client that brings a broken file back every few frames: said once, nothing merged or
+// rewritten for it; a readable file in between makes the next broken one news again.
+TEST_F(CloudHelperTest, ABrokenFileBroughtBackAgainAndAgainIsSaidOnceAndNotRewrittenPerChange) {
+    helper_->setupCloud();
+    helper_->saveToCloud({{"currentLevel", 3}});  // this machine has synced here before
+    tick();
+    const std::string good = craft({"currentLevel 40"});
+    testing::internal::CaptureStdout();
+    std::string last;
+    for (int change = 0; change < 40; ++change) {
+        last = good.substr(0, good.size() - 1 - change % 5);
+        writeFromOutside(last);
+        tick();
+    }
+    Values local{{"currentLevel", 5}};
+    helper_->loadFromCloud(&local);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(syncs_ + alerts_, 0);
+    EXPECT_EQ(kxtest::readFile(cloudFile()), last);
+    EXPECT_EQ(count(log, "starts empty"), 1u) << log;
+    EXPECT_EQ(count(log, "we get cloud notification"), 0u) << log;
+    EXPECT_EQ(local["currentLevel"], 5);
+
+    testing::internal::CaptureStdout();
+    writeFromOutside(craft({"currentLevel 41"}));
+    tick();
+    EXPECT_EQ(syncs_, 1);
+    writeFromOutside(last);
+    tick();
+    writeFromOutside(last + " ");
+    tick();
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(syncs_, 1);
+    EXPECT_EQ(count(log, "starts empty"), 1u) << log;
 }
 
 TEST_F(CloudHelperTest, APipeOrAHugeFileInTheFolderNeitherBlocksNorCounts) {

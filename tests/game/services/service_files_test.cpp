@@ -1,6 +1,8 @@
 // The services' own files as a player's disk may hold them: pipes in their place, settings
 // written the way the README shows, a cloud folder that is missing or holds a killed save.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -102,6 +104,25 @@ TEST(ServiceFilesTest, AMissingCloudFolderIsReportedOnceAndAKilledCloudSaveIsCle
     EXPECT_FALSE(std::filesystem::exists(left));
     EXPECT_TRUE(std::filesystem::exists(other));
     helper->release();
+}
+
+// A settings file far over its limit (here 1 GB, sparse) is refused before it is read: the
+// start costs no memory for it and says why once.
+TEST(ServiceFilesTest, AnOversizedSettingsFileIsRefusedOnceWithoutBeingRead) {
+    kxtest::TempDir temp;
+    const std::string path = temp.write("services.conf", "player = Ada\n");
+    ASSERT_EQ(::truncate(path.c_str(), 1L << 30), 0);
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    testing::internal::CaptureStdout();
+    const ServiceSettings settings = ServiceSettings::load(path);
+    const std::string log = testing::internal::GetCapturedStdout();
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(settings.player, ServiceSettings::defaultPlayer());
+    EXPECT_EQ(count(log, path + " is larger than 65536 bytes"), 1u) << log;
+    EXPECT_EQ(count(log, path), 1u) << log;
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB of peak memory grown by the read";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/base/files/user_default.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -245,12 +246,14 @@ TEST_F(UserDefaultTest, ADamagedStoreKeepsWhatItStillHoldsTakesTheRestFromTheBac
     // Only in the lost tail of the newest file: gone, the one price of the damage.
     EXPECT_FALSE(defaults()->getBoolForKey("zz_only_in_the_newest"));
 
-    // The damaged file is kept as it was, under a name the log gives.
-    EXPECT_EQ(readFile(storePath() + ".damaged"), cut);
     EXPECT_NE(log.find(storePath() + " is damaged or cut short"), std::string::npos) << log;
-    EXPECT_NE(log.find(storePath() + ".damaged"), std::string::npos) << log;
-    // What was recovered is saved whole at once.
+    // What was recovered is saved whole at once, and only then is the damaged file moved
+    // aside, kept as it was under a name the log gives.
+    EXPECT_EQ(readFile(storePath()), cut);
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(GxUserDefault::flushPendingChanges());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(storePath() + ".damaged"), std::string::npos);
+    EXPECT_EQ(readFile(storePath() + ".damaged"), cut);
     GxUserDefault::purgeSharedUserDefault();
     testing::internal::CaptureStdout();
     EXPECT_EQ(defaults()->getIntegerForKey("currentLevel"), 40);
@@ -273,11 +276,11 @@ TEST_F(UserDefaultTest, DamageOfEveryKindNeverStartsTheStoreEmptyOverTheBackup) 
         testing::internal::CaptureStdout();
         EXPECT_EQ(defaults()->getIntegerForKey("currentLevel"), 40) << what;
         EXPECT_TRUE(defaults()->getBoolForKey("sound")) << what;
+        GxUserDefault::purgeSharedUserDefault();
         EXPECT_NE(testing::internal::GetCapturedStdout().find("UserDefaults.plist.damaged"),
                   std::string::npos)
             << what;
         EXPECT_EQ(readFile(storePath() + ".damaged"), bytes) << what;
-        GxUserDefault::purgeSharedUserDefault();
         EXPECT_NE(readFile(storePath()).find("<integer>40</integer>"), std::string::npos) << what;
         std::filesystem::remove(storePath());
     }
@@ -301,6 +304,7 @@ TEST_F(UserDefaultTest, ValuesOfAWrongTypeOrBeyondTheirWidthAreReportedOnceAndTr
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("holds damaged values (3 dropped: name: <string>Ada"), std::string::npos) << log;
     EXPECT_EQ(count(log, "\"wide\" holds 4294967336, beyond 32 bits"), 1u) << log;
+    EXPECT_TRUE(defaults()->flush());
     EXPECT_TRUE(std::filesystem::exists(storePath() + ".damaged"));
 }
 
@@ -383,6 +387,59 @@ TEST_F(UserDefaultTest, AFifoInPlaceOfTheStoreIsRefusedWithoutWaiting) {
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(level, 12);
     EXPECT_EQ(count(log, storePath() + " is not a regular file"), 1u) << log;
+}
+
+// A store far larger than the game writes (5.5 MB of keys it does not know) is still a store:
+// read whole, kept in place, nothing reported.
+TEST_F(UserDefaultTest, ALargeButIntactStoreIsReadWholeAndKeptInPlace) {
+    std::string pairs = "<key>currentLevel</key><integer>40</integer>";
+    char key[32];
+    for (int i = 0; pairs.size() < 5500000; ++i) {
+        std::snprintf(key, sizeof key, "%c_unknown_%07d", i % 2 ? 'a' : 'z', i);
+        pairs += "<key>" + std::string(key) + "</key><integer>" + std::to_string(i) + "</integer>";
+    }
+    const std::string bytes = plist(pairs);
+    writeStore(bytes);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(defaults()->getIntegerForKey("currentLevel"), 40);
+    EXPECT_EQ(defaults()->getIntegerForKey("z_unknown_0000000", -1), 0);
+    GxUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(readFile(storePath()), bytes);
+    EXPECT_FALSE(std::filesystem::exists(storePath() + ".damaged"));
+}
+
+// Keys read from a damaged or foreign file may be any bytes; written back as they are, they
+// would make the whole file unreadable to other readers of XML. They are left out, said once.
+TEST_F(UserDefaultTest, AKeyThatIsNotXmlTextIsLeftOutOfTheFileWritten) {
+    const std::vector<std::string> bad = {"bad\xff", "cut\xc3", "long\xc0\x80", "surrogate\xed\xa0\x80",
+                                          "control&#1;"};
+    std::string pairs = "<key>k\xc3\xa9y \xe2\x82\xac \xf0\x9f\x8e\xb1</key><integer>7</integer>";
+    for (const std::string& key : bad) pairs += "<key>" + key + "</key><integer>1</integer>";
+    writeStore(plist(pairs));
+    testing::internal::CaptureStdout();
+    for (int save = 0; save < 3; ++save) {
+        defaults()->setIntegerForKey("saves", save);
+        ASSERT_TRUE(defaults()->flush());
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string written = readFile(storePath());
+    // Valid UTF-8 throughout, as a strict converter reads it.
+    iconv_t utf8 = ::iconv_open("UTF-32LE", "UTF-8");
+    ASSERT_NE(utf8, reinterpret_cast<iconv_t>(-1));
+    std::string in = written;
+    std::string out(written.size() * 4, '\0');
+    char* inPtr = in.data();
+    char* outPtr = out.data();
+    size_t inLeft = in.size(), outLeft = out.size();
+    EXPECT_NE(::iconv(utf8, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<size_t>(-1)) << written;
+    ::iconv_close(utf8);
+    for (const char c : written) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t');
+    EXPECT_EQ(written.find("&#"), std::string::npos) << written;
+    EXPECT_NE(written.find("k\xc3\xa9y \xe2\x82\xac \xf0\x9f\x8e\xb1"), std::string::npos) << written;
+    EXPECT_NE(written.find("<integer>2</integer>"), std::string::npos) << written;
+    EXPECT_EQ(count(log, "is not UTF-8 text XML allows"), bad.size()) << log;
+    EXPECT_NE(log.find("\"bad\\xFF\""), std::string::npos) << log;
 }
 
 }  // namespace

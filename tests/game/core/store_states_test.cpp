@@ -1,0 +1,426 @@
+// Progress is never lowered by anything the game reads or fails to write. Every state the store
+// file can be found in, crossed with every state of its backup and a folder that takes writes,
+// is full or is read-only: after the start, after a save and at the next start each progress
+// key holds the highest value any readable copy held, settings come from the store where it
+// still holds them, and the backup is never replaced by a file with less progress.
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/game/core/game_fixture.h"
+#include "tests/support/fifo.h"
+
+namespace kxtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Pair {
+    std::string key;
+    int value;
+    bool progress = true;
+    bool boolean = false;
+};
+// A store's pairs in the order its file holds them.
+using Copy = std::vector<Pair>;
+
+std::string pairText(const Pair& p) {
+    if (p.boolean) return "\t<key>" + p.key + "</key>\n\t<" + (p.value ? "true" : "false") + "/>\n";
+    return "\t<key>" + p.key + "</key>\n\t<integer>" + std::to_string(p.value) + "</integer>\n";
+}
+
+const char* const kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+const char* const kTail = "</dict>\n</plist>\n";
+
+std::string text(const Copy& copy) {
+    std::string out = kHead;
+    for (const Pair& p : copy) out += pairText(p);
+    return out + kTail;
+}
+
+// The file cut inside the value of pair `n`: the pairs before it are what can still be read.
+std::string cutText(const Copy& copy, size_t n) {
+    std::string out = kHead;
+    for (size_t i = 0; i < n; ++i) out += pairText(copy[i]);
+    const std::string last = pairText(copy[n]);
+    return out + last.substr(0, last.find("</integer>") - 1);
+}
+
+Copy firstPairs(const Copy& copy, size_t n) {
+    return Copy(copy.begin(), copy.begin() + static_cast<long>(n));
+}
+
+std::string levelKey(const char* prefix, int level) {
+    char key[32];
+    std::snprintf(key, sizeof key, "%s%02d", prefix, level);
+    return key;
+}
+
+// Level 40 reached: medals on the levels before it, totals, a flag and a skin, two settings.
+Copy storeCopy() {
+    Copy c = {{"currentLevel", 40}};
+    for (int n = 1; n < 40; ++n) c.push_back({levelKey("level_", n), n % 3 + 1});
+    for (int n = 1; n < 40; ++n) c.push_back({levelKey("level_time_", n), n % 4});
+    c.push_back({"totalStars", 400});
+    c.push_back({"totalEnemies", 300});
+    c.push_back({"ach_01_05", 1});
+    c.push_back({"kx4black", 1, true, true});
+    c.push_back({"chrtNum", 3, false});
+    c.push_back({"currentLanguage2", 2, false});
+    return c;
+}
+
+// The generation before it.
+Copy olderCopy() {
+    Copy c = {{"currentLevel", 39}};
+    for (int n = 1; n < 39; ++n) c.push_back({levelKey("level_", n), n % 3});
+    for (int n = 1; n < 39; ++n) c.push_back({levelKey("level_time_", n), std::max(0, n % 4 - 1)});
+    c.push_back({"totalStars", 390});
+    c.push_back({"totalEnemies", 290});
+    c.push_back({"chrtNum", 2, false});
+    return c;
+}
+
+// Further on (level 60), though lower in a few keys than the store, and other settings.
+Copy newerCopy() {
+    Copy c = {{"currentLevel", 60}};
+    for (int n = 1; n < 60; ++n) c.push_back({levelKey("level_", n), n == 2 ? 0 : 3});
+    for (int n = 1; n < 60; ++n) c.push_back({levelKey("level_time_", n), n == 3 ? 1 : 2});
+    c.push_back({"totalStars", 600});
+    c.push_back({"totalEnemies", 100});
+    c.push_back({"ach_02_07", 1});
+    c.push_back({"kx4cover", 1, true, true});
+    c.push_back({"chrtNum", 5, false});
+    c.push_back({"currentLanguage2", 4, false});
+    return c;
+}
+
+// A store past the size the game reads whole: its settings first, then unknown keys, then the
+// progress, which only a bounded read of the whole file finds.
+std::string oversizedText(const Copy& store) {
+    std::string out = kHead;
+    for (const Pair& p : store)
+        if (!p.progress) out += pairText(p);
+    const std::string padding(200, 'x');
+    char key[32];
+    for (int i = 0; out.size() < 17 * 1024 * 1024; ++i) {
+        std::snprintf(key, sizeof key, "pad_%06d_", i);
+        out += "\t<key>" + std::string(key) + padding + "</key>\n\t<integer>" + std::to_string(i) +
+               "</integer>\n";
+    }
+    for (const Pair& p : store)
+        if (p.progress) out += pairText(p);
+    return out + kTail;
+}
+
+struct StoreState {
+    const char* name;
+    // Makes the store at `path`; the part of storeCopy() still readable from it.
+    std::function<Copy(const std::string& path)> make;
+};
+
+struct BackupState {
+    const char* name;
+    // The bytes of the backup (none: no file) and the part still readable from them.
+    std::function<bool(std::string* bytes, Copy* readable)> make;
+};
+
+enum class Folder { Writable, Full, ReadOnly };
+
+// Root writes anywhere; this lowers the process's override of file permissions while alive,
+// so a read-only folder refuses writes to root as to anyone.
+class PermissionsObeyed {
+public:
+    PermissionsObeyed() {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &=
+            ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        changed_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~PermissionsObeyed() {
+        if (changed_) ::syscall(SYS_capset, &header_, saved_);
+    }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool changed_ = false;
+};
+
+// Files may not grow past 0 bytes while alive: each write of data fails with EFBIG as on a
+// full disk, while renames and links, which need no space, still work.
+class DiskFull {
+public:
+    DiskFull() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = saved_;
+        full.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~DiskFull() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    sighandler_t previous_ = SIG_DFL;
+};
+
+// Every file in the folder, by name: its bytes, or a mark for what is not a regular file.
+std::map<std::string, std::string> snapshot(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const fs::file_status status = fs::symlink_status(entry.path());
+        files[entry.path().filename()] = fs::is_regular_file(status)
+                                             ? readFile(entry.path())
+                                             : "(type " + std::to_string(int(status.type())) + ")";
+    }
+    return files;
+}
+
+// The pairs of a whole property list; false when it does not parse.
+bool parseStore(const std::string& path, std::map<std::string, int>* values) {
+    pugi::xml_document doc;
+    if (!doc.load_file(path.c_str())) return false;
+    pugi::xml_node dict = doc.child("plist").child("dict");
+    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
+        pugi::xml_node value = key.next_sibling();
+        const std::string type = value.name();
+        (*values)[key.text().get()] = type == "true" ? 1 : type == "false" ? 0 : value.text().as_int();
+    }
+    return dict;
+}
+
+class StoreStatesTest : public GameTest {
+protected:
+    std::string dataDir() const { return temp.path() + "/data/krullex4"; }
+
+    // What each key must hold: for progress the highest value any readable copy holds, for a
+    // setting the store's where it still holds one, else the backup's.
+    static std::map<std::string, int> expected(const Copy& store, const Copy& backup) {
+        std::map<std::string, int> want;
+        for (const Copy* copy : {&backup, &store}) {
+            for (const Pair& p : *copy) {
+                auto it = want.find(p.key);
+                if (!p.progress || it == want.end() || it->second < p.value) want[p.key] = p.value;
+            }
+        }
+        return want;
+    }
+
+    static int valueOf(const std::map<std::string, int>& want, const std::string& key, int fallback) {
+        auto it = want.find(key);
+        return it == want.end() ? fallback : it->second;
+    }
+
+    // The progress and settings the game started with match `want`.
+    void expectStarted(const std::map<std::string, int>& want, const char* when) {
+        SCOPED_TRACE(when);
+        auto valueOf = [&](const std::string& key, int fallback) {
+            return StoreStatesTest::valueOf(want, key, fallback);
+        };
+        Game* g = game();
+        g->loadProgress();
+        EXPECT_EQ(g->currentLevel, valueOf("currentLevel", 1));
+        for (int n = 1; n <= kLevelCount; ++n) {
+            ASSERT_EQ(g->levelMedals[n - 1], valueOf(levelKey("level_", n), 0)) << n;
+            ASSERT_EQ(g->levelTimeMedals[n - 1], valueOf(levelKey("level_time_", n), 0)) << n;
+        }
+        EXPECT_EQ(g->totalStars, valueOf("totalStars", 0));
+        EXPECT_EQ(g->totalEnemies, valueOf("totalEnemies", 0));
+        for (const char* flag : {"ach_01_05", "ach_02_07"})
+            EXPECT_EQ(defaults()->getIntegerForKey(flag, 0), valueOf(flag, 0)) << flag;
+        for (const char* skin : {"kx4black", "kx4cover"})
+            EXPECT_EQ(defaults()->getBoolForKey(skin, false), valueOf(skin, 0) != 0) << skin;
+        EXPECT_EQ(g->chrtNum, valueOf("chrtNum", 1));
+        EXPECT_EQ(defaults()->getIntegerForKey("currentLanguage2", -1), valueOf("currentLanguage2", -1));
+    }
+
+    void runTable(Folder folder) {
+        const Copy store = storeCopy();
+        const Copy older = olderCopy();
+        const Copy newer = newerCopy();
+        const std::string oversized = oversizedText(store);
+        const std::vector<StoreState> stores = {
+            {"missing", [](const std::string&) { return Copy{}; }},
+            {"empty",
+             [](const std::string& path) {
+                 writeBytes(path, "");
+                 return Copy{};
+             }},
+            {"cut",
+             [&](const std::string& path) {
+                 writeBytes(path, cutText(store, 50));
+                 return firstPairs(store, 50);
+             }},
+            {"garbage",
+             [](const std::string& path) {
+                 std::string bytes = "\x89PNG\r\n\x1a\n";
+                 for (int i = 0; i < 300; ++i) bytes += static_cast<char>(i * 131 % 251);
+                 writeBytes(path, bytes);
+                 return Copy{};
+             }},
+            {"over the cap",
+             [&](const std::string& path) {
+                 writeBytes(path, oversized);
+                 return store;
+             }},
+            {"a directory",
+             [](const std::string& path) {
+                 fs::create_directories(path);
+                 return Copy{};
+             }},
+            {"a FIFO",
+             [](const std::string& path) {
+                 EXPECT_TRUE(makeFifo(path));
+                 return Copy{};
+             }},
+            {"a dangling symlink",
+             [](const std::string& path) {
+                 fs::create_symlink("gone/UserDefaults.plist", path);
+                 return Copy{};
+             }},
+        };
+        const std::vector<BackupState> backups = {
+            {"missing", [](std::string*, Copy*) { return false; }},
+            {"older",
+             [&](std::string* bytes, Copy* readable) {
+                 *bytes = text(older);
+                 *readable = older;
+                 return true;
+             }},
+            {"newer",
+             [&](std::string* bytes, Copy* readable) {
+                 *bytes = text(newer);
+                 *readable = newer;
+                 return true;
+             }},
+            {"damaged",
+             [&](std::string* bytes, Copy* readable) {
+                 *bytes = cutText(newer, 70);
+                 *readable = firstPairs(newer, 70);
+                 return true;
+             }},
+        };
+        const std::string storePath = dataDir() + "/UserDefaults.plist";
+        const std::string backupPath = storePath + ".bak";
+        for (const StoreState& storeState : stores) {
+            for (const BackupState& backupState : backups) {
+                SCOPED_TRACE(std::string("store ") + storeState.name + ", backup " + backupState.name);
+                ::chmod(dataDir().c_str(), 0755);
+                fs::remove_all(dataDir());
+                fs::create_directories(dataDir());
+                const Copy storeReadable = storeState.make(storePath);
+                std::string backupBytes;
+                Copy backupReadable;
+                if (backupState.make(&backupBytes, &backupReadable)) writeBytes(backupPath, backupBytes);
+                const std::map<std::string, int> want = expected(storeReadable, backupReadable);
+                const bool storeIsDamagedFile = std::string(storeState.name) != "missing" &&
+                                                fs::is_regular_file(fs::symlink_status(storePath));
+                const std::string storeBytes = storeIsDamagedFile ? readFile(storePath) : "";
+                const auto before = snapshot(dataDir());
+
+                bool saved = false;
+                {
+                    std::unique_ptr<DiskFull> full;
+                    std::unique_ptr<PermissionsObeyed> obeyed;
+                    if (folder == Folder::Full) full = std::make_unique<DiskFull>();
+                    if (folder == Folder::ReadOnly) {
+                        ::chmod(dataDir().c_str(), 0555);
+                        obeyed = std::make_unique<PermissionsObeyed>();
+                    }
+                    expectStarted(want, "after the start");
+                    game()->saveProgress();
+                    saved = defaults()->flush();
+                    expectStarted(want, "after a save");
+                }
+                ::chmod(dataDir().c_str(), 0755);
+
+                if (folder != Folder::Writable) {
+                    EXPECT_FALSE(saved);
+                }
+                if (!saved) {
+                    // Every copy as it was, and no temporary file left.
+                    EXPECT_EQ(snapshot(dataDir()), before);
+                } else {
+                    std::map<std::string, int> written;
+                    ASSERT_TRUE(parseStore(storePath, &written));
+                    for (const auto& [key, value] : want)
+                        if (key != "chrtNum" && key != "currentLanguage2") {
+                            EXPECT_EQ(written[key], value) << key;
+                        }
+                    if (storeIsDamagedFile) {
+                        EXPECT_EQ(readFile(storePath + ".damaged"), storeBytes);
+                    }
+                    for (const auto& entry : fs::directory_iterator(dataDir()))
+                        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
+                    // A second save keeps the first one's store as the backup.
+                    defaults()->setIntegerForKey("chrtNum", 4);
+                    ASSERT_TRUE(defaults()->flush());
+                    defaults()->setIntegerForKey("chrtNum", valueOf(want, "chrtNum", 1));
+                    ASSERT_TRUE(defaults()->flush());
+                    std::map<std::string, int> backup;
+                    ASSERT_TRUE(parseStore(backupPath, &backup));
+                    for (const auto& [key, value] : want)
+                        if (key != "chrtNum" && key != "currentLanguage2") {
+                            EXPECT_EQ(backup[key], value) << key;
+                        }
+                }
+                // The backup is the same file, or one that holds at least its readable progress.
+                if (!backupBytes.empty() && readFile(backupPath) != backupBytes) {
+                    std::map<std::string, int> now;
+                    ASSERT_TRUE(parseStore(backupPath, &now));
+                    for (const Pair& p : backupReadable)
+                        if (p.progress) {
+                            EXPECT_GE(now[p.key], p.value) << "backup " << p.key;
+                        }
+                }
+
+                // The next start, with the disk writable again, still finds all of it.
+                Game::purgeSharedGame();
+                gx::GxUserDefault::purgeSharedUserDefault();
+                expectStarted(want, "at the next start");
+                Game::purgeSharedGame();
+                gx::GxUserDefault::purgeSharedUserDefault();
+            }
+        }
+    }
+
+    static void writeBytes(const std::string& path, const std::string& bytes) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << path;
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+};
+
+TEST_F(StoreStatesTest, EveryStoreAndBackupStateKeepsTheHighestProgressInAWritableFolder) {
+    runTable(Folder::Writable);
+}
+
+TEST_F(StoreStatesTest, EveryStoreAndBackupStateKeepsTheHighestProgressOnAFullDisk) {
+    runTable(Folder::Full);
+}
+
+TEST_F(StoreStatesTest, EveryStoreAndBackupStateKeepsTheHighestProgressInAReadOnlyFolder) {
+    runTable(Folder::ReadOnly);
+}
+
+}  // namespace
+}  // namespace kxtest
