@@ -1,7 +1,8 @@
 // The level selection driven by touches: swipes and drags between the pages (also a swipe that
 // begins and ends in one frame), the arrows, the backdrop and page fading along the scroll, a
 // level started from its button, paused and left through the HUD, the introductions, the
-// follow-up alerts after a boss video, and the way back to the main menu.
+// follow-up alerts after a boss video, the way back to the main menu, and the achievements view
+// and a leaving selection.
 #include "game/screens/select_level.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,10 @@
 #include "game/levels/level_classes.h"
 #include "game/screens/in_game_menu.h"
 #include "game/screens/main_menu.h"
+#include "game/services/game_center_overlay.h"
+#include "game/services/linux_services.h"
 #include "tests/game/screens/menu_fixture.h"
+#include "tests/support/sdl_input.h"
 
 namespace {
 
@@ -350,6 +354,45 @@ TEST_F(SelectLevelTest, TheCupOpensTheLeaderboardInTimeAttackAndTheAchievementsO
         tapNode(select->bottomMenu->getChildByTag(3202));
         EXPECT_EQ(count(mode == kModeTimeAttack ? "leaderboard" : "achievements"), 1);
     }
+}
+
+// A view open when its screen goes (here the selection rebuilt for a cloud change) goes with it:
+// keys and controller presses after that reach nothing of it. And the cup tapped a frame after
+// a level button opens no view: the selection is already leaving.
+TEST_F(SelectLevelTest, AServiceViewGoesWithItsScreenAndNoneOpensOnALeavingOne) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    kxtest::TempDir data;
+    game()->setGameKitBridge(std::make_unique<LinuxGameKitBridge>(ServiceSettings{}, data.path() + "/"));
+    game()->setControllerBridge(std::make_unique<LinuxControllerBridge>());
+    game()->controllers()->lookForControllers();
+    auto keys = [] {
+        for (SDL_Keycode key : {SDLK_DOWN, SDLK_END, SDLK_ESCAPE}) {
+            kxtest::sendKey(key, true);
+            kxtest::sendKey(key, false);
+        }
+        GameCenterOverlay::handleButton(0);
+        GameCenterOverlay::closeShown();
+    };
+    provideLevel(2);
+    game()->currentScreen = kScreenLevelSelect;
+    open(1);
+    tapNode(screen<SelectLevel>()->bottomMenu->getChildByTag(3202));
+    ASSERT_TRUE(GameCenterOverlay::isShown());
+    game()->reloadCurrentScreen();
+    seconds(0.5f);
+    EXPECT_FALSE(GameCenterOverlay::isShown());
+    keys();
+
+    SelectLevel* select = screen<SelectLevel>();
+    ASSERT_NE(select, nullptr);
+    tap(buttonCentre(select, 1));
+    tapNode(select->bottomMenu->getChildByTag(3202));
+    EXPECT_FALSE(GameCenterOverlay::isShown());
+    seconds(1.5f);
+    EXPECT_EQ(game()->currentScreen, kScreenLevel);
+    keys();
+    game()->setControllerBridge(nullptr);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace
