@@ -39,7 +39,8 @@ out=$(cd "$out" && pwd)
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# The leak check at exit stays on whatever ASAN_OPTIONS says: a run that leaks fails.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0}:detect_leaks=1:leak_check_at_exit=1
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # A whole run under the sanitizers on a busy machine; the player's own watchdog catches a frame
 # that never ends.

@@ -357,6 +357,19 @@ void GxDirector::calculateDeltaTime() {
 }
 
 void GxDirector::setNextScene() {
+    // A transition replaced before its hand-over (a transition or a scene made while it ran)
+    // ends at once, and its incoming scene is the running scene that the new one replaces.
+    // Left running inside the new one, it would never be cleaned up, and its animation's
+    // callbacks would keep it and both its scenes alive.
+    auto* cut = dynamic_cast<GxTransitionScene*>(runningScene_);
+    if (cut && nextScene_ != cut->getInScene()) {
+        GxScene* incoming = cut->getInScene();
+        incoming->retain();
+        cut->endAtOnce();
+        cut->release();
+        runningScene_ = incoming;
+    }
+
     const bool runningIsTransition = runningScene_ && isTransitionScene(runningScene_);
     const bool newIsTransition = isTransitionScene(nextScene_);
 

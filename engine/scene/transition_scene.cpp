@@ -41,9 +41,13 @@ bool GxTransitionScene::initWithDuration(float seconds, GxScene* scene) {
         GxLog("GxTransitionScene: no incoming scene");
         return false;
     }
+    // While a transition runs, the scene it brings in is the one this leaves: the director
+    // ends that transition at once when this one replaces it.
+    GxScene* leaving = director->getRunningScene();
+    if (auto* running = dynamic_cast<GxTransitionScene*>(leaving)) leaving = running->getInScene();
     // The running scene is the outgoing one: as its own successor it would be entered
     // while it runs and then exited and cleaned up as the scene it replaced.
-    if (scene == director->getRunningScene()) {
+    if (scene == leaving) {
         GxLog("GxTransitionScene: the incoming scene is the running scene");
         return false;
     }
@@ -51,7 +55,7 @@ bool GxTransitionScene::initWithDuration(float seconds, GxScene* scene) {
     duration = seconds;
     inScene = scene;
     inScene->retain();
-    outScene = director->getRunningScene();
+    outScene = leaving;
     if (!outScene) outScene = GxScene::create();
     outScene->retain();
 
@@ -122,9 +126,27 @@ void GxTransitionScene::finish() {
     schedule(gxScheduleSelector(&GxTransitionScene::setNewScene), 0.0f);
 }
 
+void GxTransitionScene::endAtOnce() {
+    resetScene(inScene, true);
+    resetScene(outScene, false);
+    GxScene::onExitTransitionDidStart();
+    GxScene::onExit();
+    GxDirector* director = GxDirector::sharedDirector();
+    director->getTouchDispatcher()->setDispatchEvents(true);
+    // Unlike at the hand-over, the incoming scene does not finish entering: it leaves already.
+    outScene->onExit();
+    isSendCleanupToScene = director->isSendCleanupToScene();
+    // Always: the animation's callbacks hold this transition until its cleanup stops them.
+    cleanup();
+}
+
 void GxTransitionScene::setNewScene(float) {
     unschedule(gxScheduleSelector(&GxTransitionScene::setNewScene));
     GxDirector* director = GxDirector::sharedDirector();
+    // A scene set to replace this transition before its hand-over takes the incoming scene's
+    // place; handing over now would drop it.
+    GxScene* next = director->getNextScene();
+    if (next != nullptr && next != inScene) return;
     // The flag the director had when this transition replaced the outgoing scene.
     isSendCleanupToScene = director->isSendCleanupToScene();
     director->replaceScene(inScene);

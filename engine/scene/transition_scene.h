@@ -21,8 +21,9 @@ public:
     ~GxTransitionScene() override;
 
     // Takes the director's running scene as the outgoing one (an empty scene when none
-    // runs). A null incoming scene, or the running scene itself, is refused and logged:
-    // the transition would have nothing to show or would swap a scene with itself.
+    // runs; while a transition runs, the scene that one brings in). A null incoming scene,
+    // or the outgoing scene itself, is refused and logged: the transition would have
+    // nothing to show or would swap a scene with itself.
     virtual bool initWithDuration(float duration, GxScene* scene);
     // The incoming scene on top.
     virtual void sceneOrder();
@@ -39,6 +40,11 @@ public:
     void finish();
     void hideOutShowIn();
     void setNewScene(float dt);
+    // For the director, in place of the exit calls, when another scene replaces this
+    // transition before its hand-over: both scenes at rest as at the end, the outgoing one
+    // exited and cleaned up with the transition, the incoming one left entered (it does not
+    // finish entering) for the scene that replaces it.
+    void endAtOnce();
 
     // Runs one action of the transition's animation on node (one of the scenes or a node of
     // the transition's own); what is left of it stops at cleanup.

@@ -230,6 +230,9 @@ private:
     Game();
 
     void reloadCurrentScreenScheduled(float dt);
+    void rebuildOnceSettled(float dt);
+    // A transition runs or the director has a next scene to run.
+    bool isSceneChanging();
     void abandonLevel();
     bool moveFocus(int button);
     int entryFocusTag() const;
@@ -245,6 +248,8 @@ private:
     AlertBuilder alertBuilder_;
     WallClock wallClock_;
     int videoSkipCount_ = 0;
+    // The screen whose rebuild waits for the scene change under way to end.
+    GameScreen rebuildPending_ = kScreenNone;
 };
 
 // True while another application's audio is playing on the device.

@@ -1,6 +1,7 @@
 // Screen bookkeeping, alerts and the small builders every menu screen uses.
 #include "engine/base/log.h"
 #include "engine/base/scheduler.h"
+#include "engine/base/timer.h"
 #include "engine/scene/director.h"
 #include "engine/scene/labels/label_bm_font.h"
 #include "engine/scene/labels/label_ttf.h"
@@ -48,6 +49,16 @@ void Game::reloadCurrentScreenScheduled(float) {
 }
 
 void Game::reloadCurrentScreen() {
+    // A rebuild while the screen changes would start a transition out of the running one, and
+    // the scenes caught between the two would never be freed. It waits for the change to end,
+    // and every request meanwhile makes that one rebuild.
+    if (isSceneChanging()) {
+        if (rebuildPending_ != kScreenNone) return;
+        rebuildPending_ = currentScreen;
+        gx::GxDirector::sharedDirector()->getScheduler()->scheduleSelector(
+            gx::gxScheduleSelector(&Game::rebuildOnceSettled), this, 0, gx::GxTimerRepeatForever, 0, false);
+        return;
+    }
     switch (currentScreen) {
         case kScreenMainMenu:
         case kScreenProgress:
@@ -68,6 +79,20 @@ void Game::reloadCurrentScreen() {
         default:
             break;
     }
+}
+
+void Game::rebuildOnceSettled(float) {
+    if (isSceneChanging()) return;
+    gx::GxDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        gx::gxScheduleSelector(&Game::rebuildOnceSettled), this);
+    const GameScreen asked = rebuildPending_;
+    rebuildPending_ = kScreenNone;
+    // A screen the player went to meanwhile was built with what changed.
+    if (asked == currentScreen) reloadCurrentScreen();
+}
+
+bool Game::isSceneChanging() {
+    return isSceneInTransition() || gx::GxDirector::sharedDirector()->getNextScene() != nullptr;
 }
 
 void Game::relayoutScreen() {

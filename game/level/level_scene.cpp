@@ -157,11 +157,14 @@ void GameLevelHost::stopSound(unsigned id) {
 void GameLevelHost::awardMedals(Level&) {
     game_.awardMedals();
 }
-void GameLevelHost::goToNextLevel(Level&) {
-    game_.goToNextLevel();
+// A level's win or loss that falls due after the game moved on from it (the player chose
+// Restart within the delay, and the level is on its way out) changes nothing: a second level
+// built now would replace the one just built.
+void GameLevelHost::goToNextLevel(Level& level) {
+    if (game_.level == &level.link()) game_.goToNextLevel();
 }
-void GameLevelHost::retryLevel(Level&) {
-    game_.retryLevel();
+void GameLevelHost::retryLevel(Level& level) {
+    if (game_.level == &level.link()) game_.retryLevel();
 }
 void GameLevelHost::logLevelFinish(int result) {
     game_.logLevelFinish(result);

@@ -45,6 +45,13 @@ void placeItem(gx::GxNode* item, float x, float y) {
     if (item) item->setPosition(gx::GxPoint(x, y));
 }
 
+// The level is no longer the game's (a retry or the next level replaced it) or a transition
+// runs: a restart or an exit now would build a second scene while one is on its way in.
+bool isLeaving(Level* level) {
+    Game* game = Game::sharedGame();
+    return !game->level || game->level->levelNode() != level || game->isSceneInTransition();
+}
+
 }  // namespace
 
 InGameMenu::InGameMenu(Level* owner) : level(owner) {
@@ -300,6 +307,7 @@ void InGameMenu::onResume(gx::GxObject*) {
 }
 
 void InGameMenu::onRestart(gx::GxObject*) {
+    if (isLeaving(level)) return;
     level->state = kLevelLost;
     gx::GxDirector::sharedDirector()->resume();
     gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();
@@ -324,7 +332,7 @@ void InGameMenu::onSound(gx::GxObject*) {
 }
 
 void InGameMenu::onExit(gx::GxObject*) {
-    if (exiting) return;
+    if (exiting || isLeaving(level)) return;
     exiting = true;
     Game* game = Game::sharedGame();
     game->saveProgressAndCloud();

@@ -652,6 +652,8 @@ void SelectLevel::leave() {
 }
 
 void SelectLevel::onCup(gx::GxObject*) {
+    // A level or the way back is already on its way: a view opened now would go with this screen.
+    if (!isTouchEnabled()) return;
     Game* game = Game::sharedGame();
     game->playClickSound();
     if (game->mode == kModeTimeAttack)

@@ -14,6 +14,7 @@
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_frame_cache.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/transition_scene.h"
 #include "game/core/game.h"
 #include "game/core/game_tables.h"
 #include "game/core/localization.h"
@@ -279,7 +280,10 @@ void GameCenterOverlay::handleButton(int code) {
 void GameCenterOverlay::present(Kind kind, const GameKitHelper& helper, std::function<void()> onClose) {
     gx::GxDirector* director = gx::GxDirector::sharedDirector();
     gx::GxScene* scene = director->getRunningScene();
-    if (scene == nullptr) {
+    // A scene on its way out would take the view with it a moment later.
+    const bool leaving =
+        dynamic_cast<gx::GxTransitionScene*>(scene) != nullptr || director->getNextScene() != nullptr;
+    if (scene == nullptr || leaving) {
         if (onClose) onClose();
         return;
     }
@@ -325,6 +329,15 @@ void GameCenterOverlay::touchEnded(gx::GxTouch*, gx::GxEvent*) {
 
 void GameCenterOverlay::keyBackClicked() {
     close();
+}
+
+GameCenterOverlay::~GameCenterOverlay() {
+    if (shown == this) shown = nullptr;
+}
+
+void GameCenterOverlay::onExit() {
+    gx::GxLayerColor::onExit();
+    if (shown == this) shown = nullptr;
 }
 
 void GameCenterOverlay::close() {

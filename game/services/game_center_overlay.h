@@ -20,13 +20,20 @@ public:
 
     // Autoreleased overlay of `size` points with the helper's current data.
     static GameCenterOverlay* create(Kind kind, const GameKitHelper& helper, const gx::GxSize& size);
-    // Shows the overlay above the running scene; `onClose` runs once when it closes. Nothing
-    // when no scene runs or an overlay is already shown (onClose runs at once in the first case).
+    // Shows the overlay above the running scene; `onClose` runs once when it closes (not when
+    // it goes with its scene, when whoever asked for it may be gone too). Nothing when no scene
+    // runs, the running scene is being left (a transition runs or a next scene is set) or an
+    // overlay is already shown; onClose runs at once in the first two cases.
     static void present(Kind kind, const GameKitHelper& helper, std::function<void()> onClose);
     static bool isShown();
     // Closes the shown overlay, if any.
     static void closeShown();
 
+    ~GameCenterOverlay() override;
+
+    // The overlay left the screen (with its scene, or closed): the key and controller routes
+    // no longer reach it.
+    void onExit() override;
     bool touchBegan(gx::GxTouch* touch, gx::GxEvent* event) override;
     void touchEnded(gx::GxTouch* touch, gx::GxEvent* event) override;
     void keyBackClicked() override;

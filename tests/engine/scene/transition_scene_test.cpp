@@ -116,6 +116,42 @@ TEST_P(TransitionKindTest, EndingTheDirectorMidWayFreesTheTransitionAndBothScene
     EXPECT_EQ(log, (Log{"A exit", "B enterDone", "B destroyed", "A destroyed"}));
 }
 
+// Another transition, or a scene, set while a transition runs: the running one ends at once
+// (its outgoing scene exits and is cleaned up; its incoming one, which never finishes entering,
+// is the scene replaced), the new one runs as after a settled scene, and every scene left
+// behind is freed.
+TEST_P(TransitionKindTest, ReplacedMidWayItEndsAtOnceAndLeavesNoSceneBehind) {
+    startOutgoing();
+    director->replaceScene(GetParam().create(1.0f, incoming));
+    quarterFrames(2);
+    auto* third = kxtest::LoggedScene::create("C", &log, kRed);
+    GxTransitionScene* next = GetParam().create(1.0f, third);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getOutScene(), incoming);
+    EXPECT_EQ(GetParam().create(1.0f, incoming), nullptr);  // B would replace itself
+    log.clear();
+    director->replaceScene(next);
+    frame(0.25);
+    EXPECT_EQ(log, (Log{"A exit", "A cleanup", "A destroyed", "B exitStart", "C enter"}));
+    EXPECT_EQ(director->getRunningScene(), next);
+    EXPECT_FALSE(director->getTouchDispatcher()->isDispatchEvents());
+    EXPECT_EQ(quarterFrames(6).back(), (Log{"B exit", "C enterDone", "B cleanup", "B destroyed"}));
+    EXPECT_EQ(director->getRunningScene(), third);
+    EXPECT_TRUE(third->isVisible());
+    EXPECT_FALSE(third->getCamera()->isDirty());
+
+    // A scene instead of a transition: the scene the transition brought in leaves at once too.
+    director->replaceScene(GetParam().create(1.0f, kxtest::LoggedScene::create("D", &log, kBlue)));
+    quarterFrames(2);
+    log.clear();
+    director->replaceScene(kxtest::LoggedScene::create("E", &log, kRed));
+    frame(0.25);
+    EXPECT_EQ(log, (Log{"C exit", "C cleanup", "C destroyed", "D exitStart", "D exit", "D cleanup",
+                        "D destroyed", "E enter", "E enterDone"}));
+    EXPECT_TRUE(director->getTouchDispatcher()->isDispatchEvents());
+    for (const Log& later : quarterFrames(6)) EXPECT_EQ(later, Log{});
+}
+
 TEST_P(TransitionKindTest, RefusesNoSceneAndTheRunningScene) {
     startOutgoing();
     ::testing::internal::CaptureStdout();

@@ -39,6 +39,7 @@ TEST_F(ScreenTest, TheLevelSelectionIsRebuiltOnItsPageAndLaterRefreshesWaitForTh
     scene->addChild(TestLevelSelect::create(2));
     game()->refreshScreen(kScreenLevelSelect, 0);
     EXPECT_EQ(log, Log{"build 3 3"});
+    director->setNextScene();  // the rebuilt selection runs
 
     log.clear();
     game()->currentScreen = kScreenBallSkins;

@@ -1,18 +1,20 @@
 // The main menu driven by touches: the launch menu's one-time start routine and age question,
 // play and time attack into the level selection (ignored while the menu fades in), a new
-// player's first game through the introduction, the social pages and the ways to the other
-// screens.
+// player's first game through the introduction, the social pages, the ways to the other
+// screens, and the menu rebuilt for cloud changes that come faster than its fade.
 #include "game/screens/main_menu.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "engine/platform/audio/audio_engine.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/menu_item_sprite.h"
 #include "engine/scene/particles/particle_system.h"
 #include "engine/scene/render/sprite.h"
+#include "engine/scene/scene.h"
 #include "game/screens/options.h"
 #include "game/screens/select_level.h"
 #include "game/screens/shirts.h"
@@ -189,6 +191,46 @@ TEST_F(MainMenuTest, SkinsAndOptionsOpenTheirScreensAndComeBack) {
     ASSERT_NE(screen<MainMenu>(), nullptr);
     // Back from the options the title is already in place.
     EXPECT_FLOAT_EQ(screen<MainMenu>()->label->getPositionY(), 768 - 145);
+}
+
+// A sync client rewriting the cloud file every 50 ms: each change rebuilds the menu on display,
+// mostly while the fade of the previous rebuild still runs. The rebuilds wait for the fade, so
+// every menu built is shown and no fade is cut short, the last change is shown, and no menu is
+// left behind.
+TEST_F(MainMenuTest, CloudChangesDuringAFadeRebuildTheMenuOnceItEndsAndLeaveNoMenuBehind) {
+    std::vector<gx::GxScene*> built;
+    game()->setSceneBuilder(kScreenMainMenu, [&built](int) {
+        gx::GxScene* scene = MainMenu::scene();
+        scene->retain();
+        built.push_back(scene);
+        return scene;
+    });
+    launch(game()->buildScene(kScreenMainMenu));
+    settle();
+    std::set<gx::GxScene*> shown{running()};
+    size_t builtBeforeLastChange = 0;
+    for (int change = 0; change < 40; ++change) {
+        builtBeforeLastChange = built.size();
+        game()->syncWithCloud();
+        for (int i = 0; i < 3; ++i) {
+            frames(1);
+            shown.insert(running());
+        }
+    }
+    for (int i = 0; i < 150; ++i) {
+        frames(1);
+        shown.insert(running());
+    }
+    EXPECT_GT(built.size(), builtBeforeLastChange);
+    EXPECT_LT(built.size(), 10u);
+    for (size_t i = 0; i < built.size(); ++i) EXPECT_EQ(shown.count(built[i]), 1u) << "menu " << i;
+    ASSERT_EQ(running(), built.back());
+    std::vector<unsigned> held;
+    for (gx::GxScene* scene : built) held.push_back(scene->referenceCount);
+    std::vector<unsigned> expected(built.size(), 1u);
+    expected.back() = 3u;  // and the director's running scene and scene stack
+    EXPECT_EQ(held, expected) << "held by anyone but the test";
+    for (gx::GxScene* scene : built) scene->release();
 }
 
 }  // namespace

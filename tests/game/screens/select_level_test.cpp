@@ -1,7 +1,8 @@
 // The level selection driven by touches: swipes and drags between the pages (also a swipe that
 // begins and ends in one frame), the arrows, the backdrop and page fading along the scroll, a
 // level started from its button, paused and left through the HUD, the introductions, the
-// follow-up alerts after a boss video, and the way back to the main menu.
+// follow-up alerts after a boss video, the way back to the main menu, the achievements view
+// and a leaving selection, and a restart within the death delay.
 #include "game/screens/select_level.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,15 @@
 #include "engine/scene/render/sprite.h"
 #include "game/core/controller_bridge.h"
 #include "game/core/localization.h"
+#include "game/level/generic_level.h"
+#include "game/level/level_scene.h"
 #include "game/levels/level_classes.h"
 #include "game/screens/in_game_menu.h"
 #include "game/screens/main_menu.h"
+#include "game/services/game_center_overlay.h"
+#include "game/services/linux_services.h"
 #include "tests/game/screens/menu_fixture.h"
+#include "tests/support/sdl_input.h"
 
 namespace {
 
@@ -350,6 +356,99 @@ TEST_F(SelectLevelTest, TheCupOpensTheLeaderboardInTimeAttackAndTheAchievementsO
         tapNode(select->bottomMenu->getChildByTag(3202));
         EXPECT_EQ(count(mode == kModeTimeAttack ? "leaderboard" : "achievements"), 1);
     }
+}
+
+// A view open when its screen goes (here the selection rebuilt for a cloud change) goes with it:
+// keys and controller presses after that reach nothing of it. And the cup tapped a frame after
+// a level button opens no view: the selection is already leaving.
+TEST_F(SelectLevelTest, AServiceViewGoesWithItsScreenAndNoneOpensOnALeavingOne) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    kxtest::TempDir data;
+    game()->setGameKitBridge(std::make_unique<LinuxGameKitBridge>(ServiceSettings{}, data.path() + "/"));
+    game()->setControllerBridge(std::make_unique<LinuxControllerBridge>());
+    game()->controllers()->lookForControllers();
+    auto keys = [] {
+        for (SDL_Keycode key : {SDLK_DOWN, SDLK_END, SDLK_ESCAPE}) {
+            kxtest::sendKey(key, true);
+            kxtest::sendKey(key, false);
+        }
+        GameCenterOverlay::handleButton(0);
+        GameCenterOverlay::closeShown();
+    };
+    provideLevel(2);
+    game()->currentScreen = kScreenLevelSelect;
+    open(1);
+    tapNode(screen<SelectLevel>()->bottomMenu->getChildByTag(3202));
+    ASSERT_TRUE(GameCenterOverlay::isShown());
+    game()->reloadCurrentScreen();
+    seconds(0.5f);
+    EXPECT_FALSE(GameCenterOverlay::isShown());
+    keys();
+
+    SelectLevel* select = screen<SelectLevel>();
+    ASSERT_NE(select, nullptr);
+    tap(buttonCentre(select, 1));
+    tapNode(select->bottomMenu->getChildByTag(3202));
+    EXPECT_FALSE(GameCenterOverlay::isShown());
+    seconds(1.5f);
+    EXPECT_EQ(game()->currentScreen, kScreenLevel);
+    keys();
+    game()->setControllerBridge(nullptr);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+// The ball dies and, within the death delay, the player pauses and restarts: the restart
+// builds the level and the retry the death had scheduled builds nothing more. Every level
+// left is freed with its scene, whether it left by the restart or by the retry.
+TEST_F(SelectLevelTest, ARestartWithinTheDeathDelayBuildsTheLevelOnceAndEveryLevelLeftIsFreed) {
+    provideLevel(2);
+    std::vector<Level*> built;
+    registerLevelClass(2, [&built](int n) -> Level* {
+        LevelRecipe recipe;
+        LevelRecipe::parse("b ground1", &recipe, nullptr);
+        auto* level = new GenericLevel(n, recipe);
+        level->retain();
+        built.push_back(level);
+        return level;
+    });
+    auto playing = [this] { return dynamic_cast<Level*>(game()->level->levelNode()); };
+    SelectLevel* select = open(1);
+    tap(buttonCentre(select, 1));
+    seconds(1.5f);
+    ASSERT_EQ(built.size(), 1u);
+
+    struct Case {
+        const char* what;
+        float beforePause;  // seconds from the death
+    };
+    // The death delay is 1 s: the retry falls due during the restart's fade, or after it.
+    for (const Case& c : {Case{"late", 0.8f}, Case{"early", 0.1f}}) {
+        SCOPED_TRACE(c.what);
+        const size_t before = built.size();
+        seconds(1);
+        playing()->loseLevel(1.0f);
+        seconds(c.beforePause);
+        game()->pauseGame();
+        auto* hud = dynamic_cast<InGameMenu*>(find(10));
+        ASSERT_NE(hud, nullptr);
+        ASSERT_TRUE(hud->isPauseMenuVisible());
+        tapNode(hud->resetButton);
+        seconds(2.5f);
+        EXPECT_EQ(built.size(), before + 1);
+        EXPECT_EQ(playing(), built.back());
+        EXPECT_FALSE(gx::GxDirector::sharedDirector()->isPaused());
+    }
+    // And the retry alone, without a restart.
+    playing()->loseLevel(1.0f);
+    seconds(3);
+    EXPECT_EQ(playing(), built.back());
+
+    std::vector<unsigned> held;
+    for (Level* level : built) held.push_back(level->referenceCount);
+    ASSERT_EQ(held.size(), 4u);
+    EXPECT_EQ(held, (std::vector<unsigned>{1, 1, 1, held.back()}));
+    EXPECT_GT(held.back(), 1u);
+    for (Level* level : built) level->release();
 }
 
 }  // namespace
