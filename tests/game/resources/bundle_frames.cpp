@@ -142,9 +142,9 @@ const std::map<std::string, std::vector<std::string>>& requiredFrames() {
                           "land1a",          "line",           "blade",       "beam",      "door",
                           "buttonHoldRight", "buttonHoldLeft", "buttonRight", "buttonLeft"};
         add(f["Volume_02"], numberedFrames("light", 1, 3));
-        f["Volume_03"] = {"chain",      "steelPlank", "sphere",     "conveer",  "conveerWheel",
-                          "smallWheel", "bigWheel",   "turrel",     "barrel",   "turrelWheel",
-                          "bigButton",  "press",      "pressPatch", "pressBase"};
+        f["Volume_03"] = {"chain",      "steelPlank", "sphere",     "conveer",   "conveerWheel",
+                          "smallWheel", "bigWheel",   "turrel",     "barrel",    "turrelWheel",
+                          "bigButton",  "press",      "pressPatch", "pressBase", "pressRod"};
         auto& v4 = f["Volume_04"];
         v4 = {"teleportOut", "teleportIn",    "decor_5",   "balk110", "laserEmitter", "laserEmitterLeft",
               "laserOff",    "laserOffTimer", "exitLabel", "arrow13", "bossLabel"};

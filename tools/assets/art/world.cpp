@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/core/game_tables.h"
 #include "tools/assets/art/paint.h"
 #include "tools/assets/art/recipes.h"
 #include "tools/assets/levels/level_design.h"
@@ -238,16 +239,26 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
         cairo_fill(cr);
         cairo_pattern_destroy(p);
     });
-    v3.add("conveer", 256, 40, [](cairo_t* cr, double w, double h) {
-        roundRect(cr, 1, 1, w - 2, h - 2, h / 2);
-        fillOutlined(cr, colour("black"), 3, colour("metalDark"));
-        setColour(cr, colour("gold"));
-        for (int i = 0; i < 10; ++i) {
-            cairo_move_to(cr, w * (i + 0.3) / 10, h * 0.2);
-            cairo_line_to(cr, w * (i + 0.6) / 10, h * 0.5);
-            cairo_line_to(cr, w * (i + 0.3) / 10, h * 0.8);
-        }
+    // An endless strip: the belt clips it to its own span, the arrows point right (the belt
+    // mirrors it to push left).
+    v3.add("conveer", kBeltSpan + 2 * kBeltTravel, 40, [](cairo_t* cr, double w, double h) {
+        cairo_rectangle(cr, 0, 1, w, h - 2);
+        setColour(cr, colour("metalDark"));
+        cairo_fill(cr);
+        setColour(cr, colour("black"));
         cairo_set_line_width(cr, 3);
+        for (double y : {2.5, h - 2.5}) {
+            cairo_move_to(cr, 0, y);
+            cairo_line_to(cr, w, y);
+        }
+        cairo_stroke(cr);
+        setColour(cr, colour("gold"));
+        const double period = kBeltTravel / kBeltArrowsPerTravel;
+        for (double x = 0; x < w + period; x += period) {
+            cairo_move_to(cr, x + period * 0.3, h * 0.2);
+            cairo_line_to(cr, x + period * 0.6, h * 0.5);
+            cairo_line_to(cr, x + period * 0.3, h * 0.8);
+        }
         cairo_stroke(cr);
     });
     v3.add("conveerWheel", 40, 40,
@@ -291,6 +302,19 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
             cairo_line_to(cr, w * (i + 0.2) / 6.0, h * 0.95);
         }
         cairo_fill(cr);
+    });
+    // The piston between a hammer's patch and its head, stretched to the stroke: shaded across
+    // only, so that stretching it keeps its look.
+    v3.add("pressRod", 16, 32, [](cairo_t* cr, double w, double h) {
+        cairo_rectangle(cr, 1, 0, w - 2, h);
+        cairo_pattern_t* p = cairo_pattern_create_linear(1, 0, w - 1, 0);
+        const Rgb dark = colour("metalDark"), light = colour("metalLight");
+        cairo_pattern_add_color_stop_rgb(p, 0, dark.r, dark.g, dark.b);
+        cairo_pattern_add_color_stop_rgb(p, 0.35, light.r, light.g, light.b);
+        cairo_pattern_add_color_stop_rgb(p, 1, dark.r, dark.g, dark.b);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
     });
     v3.add("pressPatch", 40, 160, [](cairo_t* cr, double w, double h) { metal(cr, w * 0.2, 0, w * 0.6, h); });
     v3.add("pressBase", 160, 48, [](cairo_t* cr, double w, double h) { metal(cr, 1, 1, w - 2, h - 2); });
