@@ -157,10 +157,10 @@ const std::map<std::string, std::vector<std::string>>& requiredFrames() {
         add(v4, numberedFrames("splashRound", 1, 4));
         add(v4, numberedFrames("splashEmitter", 1, 4));
         auto& v5 = f["Volume_05"];
-        v5 = {"back5",        "thorn",      "door0",      "door1",      "door2",      "door1Long",
-              "door1Middle",  "lock0",      "lock1",      "lock2",      "key0",       "key1",
-              "key2",         "steelWheel", "steelCargo", "thornCargo", "frontCargo", "emitter_0001",
-              "emitter_0002", "bullet",     "bossLabel"};
+        v5 = {"back5",        "rock5",        "thorn",      "door0",      "door1",      "door2",
+              "door1Long",    "door1Middle",  "lock0",      "lock1",      "lock2",      "key0",
+              "key1",         "key2",         "steelWheel", "steelCargo", "thornCargo", "frontCargo",
+              "emitter_0001", "emitter_0002", "bullet",     "bossLabel"};
         add(v5, numberedFrames("bat", 1, 4));
         for (int i = 1; i <= 3; ++i) f[sheetName("Back_%02d", i)] = {"back1", "back2"};
         f["Back_04"] = {"back1"};

@@ -455,16 +455,42 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
 
     // Volume 5: the dungeon.
     SheetRecipe v5 = makeSheet("Volume_05");
+    // The cave's tiles are laid one point apart from a whole tile (the level overlaps them by a
+    // point): the bricks repeat three across and four down in that step, so no seam shows.
     v5.add("back5", 256, 256, [](cairo_t* cr, double w, double h) {
         cairo_rectangle(cr, 0, 0, w, h);
         setColour(cr, colour("caveDark"));
         cairo_fill(cr);
-        for (int row = 0; row < 4; ++row) {
-            for (int col = 0; col < 3; ++col) {
-                double x = (col + (row % 2) * 0.5 - 0.5) * w / 2.5, y = row * h / 4.0;
-                roundRect(cr, x + 2, y + 2, w / 2.5 - 4, h / 4.0 - 4, 6);
-                setColour(cr, mix(colour("cave"), colour("stoneDark"), 0.25 * hash01(row, col)));
+        const double bw = (w - 1) / 3, bh = (h - 1) / 4;
+        for (int row = 0; row <= 4; ++row) {
+            for (int col = -1; col <= 3; ++col) {
+                const double x = (col + (row % 2) * 0.5) * bw, y = row * bh;
+                roundRect(cr, x + 2, y + 2, bw - 4, bh - 4, 6);
+                const int wrapCol = ((col % 3) + 3) % 3;
+                setColour(cr, mix(colour("cave"), colour("stoneDark"), 0.25 * hash01(row % 4, wrapCol)));
                 cairo_fill(cr);
+            }
+        }
+    });
+    // The rock around the cave, laid as the bricks are: stones that wrap round the tile's step.
+    v5.add("rock5", 256, 256, [](cairo_t* cr, double w, double h) {
+        const Rgb rock = darker(colour("stoneDark"), 0.55);
+        cairo_rectangle(cr, 0, 0, w, h);
+        setColour(cr, rock);
+        cairo_fill(cr);
+        const double sw = w - 1, sh = h - 1;
+        for (int i = 0; i < 9; ++i) {
+            const double cx = sw * hash01(i, 71), cy = sh * hash01(i, 72),
+                         r = sw * (0.07 + 0.08 * hash01(i, 73));
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    cairo_save(cr);
+                    cairo_translate(cr, cx + dx * sw, cy + dy * sh);
+                    cairo_scale(cr, 1.0, 0.7);
+                    circlePath(cr, 0, 0, r);
+                    cairo_restore(cr);
+                    fillOutlined(cr, mix(rock, colour("stoneDark"), 0.35), 2, darker(rock, 0.4));
+                }
             }
         }
     });
