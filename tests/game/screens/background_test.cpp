@@ -131,9 +131,15 @@ TEST_F(BackgroundDrawTest, TrimmedPicturesDrawAsTheWholeTextures) {
     EXPECT_FLOAT_EQ(back->back1->getContentSize().height, 256);
     const std::vector<uint8_t> trimmed = draw(back);
 
-    // The same pictures as plain sprites where the backdrop hangs them.
+    // The same pictures as plain sprites where the backdrop hangs them, the rear one's ground
+    // running on below it to the bottom of the screen.
     gx::GxNode* whole = gx::GxNode::create();
     whole->retain();
+    gx::GxSprite* ground = gx::GxSprite::create();
+    ground->setAnchorPoint(gx::GxPoint(0, 0));
+    ground->setTextureRect(gx::GxRect(0, 0, 1024, back->back1->boundingBox().getMinY()));
+    ground->setColor(gx::gxColor3B{70, 60, 50});
+    whole->addChild(ground);
     for (auto [frame, placed] : {std::pair{rear, back->back1}, std::pair{front, back->back2}}) {
         gx::GxSprite* sprite = gx::GxSprite::createWithSpriteFrame(frame);
         sprite->setScale(placed->getScale());
