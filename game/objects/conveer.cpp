@@ -67,8 +67,10 @@ void Conveer::clipBelt(pugi::xml_node area) {
     } else if (body && body->GetFixtureList()) {
         rbAABB box;
         body->GetFixtureList()->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
-        x1 = box.lowerBound.x * kPointsPerMetre;
-        x2 = box.upperBound.x * kPointsPerMetre;
+        // Without the physics' skin round the polygon: the span is the belt's own.
+        const float skin = body->GetFixtureList()->GetShape()->m_radius;
+        x1 = (box.lowerBound.x + skin) * kPointsPerMetre;
+        x2 = (box.upperBound.x - skin) * kPointsPerMetre;
     }
     const float r = std::min(half, 0.5f * (x2 - x1));
     std::vector<gx::GxPoint> outline;

@@ -345,18 +345,16 @@ TEST_P(LevelFilesTest, CaveIsSeenOpenExactlyWhereItIsFree) {
         for (float oy = f.origin.y; oy < f.origin.y + f.size.height; oy += 768) {
             for (float ox = f.origin.x; ox < f.origin.x + f.size.width; ox += 1024) {
                 lv.setPosition(gx::GxPoint(-ox, -oy));
+                // The rock: the level's own sprite batch laid before the cave's clipping node.
                 int rockLayers = 0;
-                gx::GxSpriteFrame* rockFrame =
-                    gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("rock5");
                 gx::GxArray* layers = lv.getChildren();
                 for (uint32_t k = 0; layers && k < layers->count(); ++k) {
-                    auto* batch = dynamic_cast<gx::GxSpriteBatchNode*>(layers->objectAtIndex(k));
-                    gx::GxArray* tiles = batch ? batch->getChildren() : nullptr;
-                    if (!tiles || !tiles->count() ||
-                        !static_cast<gx::GxSprite*>(tiles->objectAtIndex(0))->isFrameDisplayed(rockFrame))
-                        continue;
-                    batch->setVisible(false);
-                    ++rockLayers;
+                    auto* layer = static_cast<gx::GxNode*>(layers->objectAtIndex(k));
+                    if (dynamic_cast<gx::GxClippingNode*>(layer)) break;
+                    if (auto* batch = dynamic_cast<gx::GxSpriteBatchNode*>(layer)) {
+                        batch->setVisible(false);
+                        ++rockLayers;
+                    }
                 }
                 ASSERT_EQ(rockLayers, 1);
                 gx::GxDirector::sharedDirector()->setGLDefaultValues();

@@ -160,8 +160,10 @@ TEST_F(LevelScreenTest, EveryLevelShowsItsPauseButtonOnceTheTitleHasFaded) {
                 if (d > 8) ++changed;
             }
         }
+        // The rectangle is the button's touch area, enlarged fourfold each way: its picture
+        // fills about a sixteenth of it, some thousand pixels of the half-size screen.
         ASSERT_GT(inside, 100);
-        EXPECT_GT(changed, inside / 5) << "the pause button is not to be seen";
+        EXPECT_GT(changed, 300) << "the pause button is not to be seen";
         char name[48];
         std::snprintf(name, sizeof name, "pause_button/level_%02d", number);
         screenshot(name);
