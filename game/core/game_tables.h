@@ -22,6 +22,13 @@ inline constexpr bool isBossLevelNumber(int level) {
     return level % kLevelsPerVolume == 0;
 }
 
+// A conveyor belt's moving strip, frame "conveer", in frame points: the belt's visible span and
+// the travel after which the strip jumps back. The strip reaches one travel beyond the span on
+// either side and its arrows repeat a whole number of times per travel, so the jump never shows.
+inline constexpr float kBeltSpan = 256.0f;
+inline constexpr float kBeltTravel = 118.0f;
+inline constexpr int kBeltArrowsPerTravel = 5;
+
 inline constexpr const char* kGameVersion = "1.5.02";
 inline constexpr const char* kLeaderboardId = "Krullex4Free_TimeAttack";
 

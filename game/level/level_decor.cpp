@@ -206,27 +206,30 @@ void Level::createVolume5Decor() {
     gx::GxNode* stencil = gx::GxNode::create();
     stencil->addChild(mask);
     gx::GxClippingNode* cave = gx::GxClippingNode::create(stencil);
-    addChild(cave);
-    if (gx::GxSpriteBatchNode* tiles = gx::GxSpriteBatchNode::create("Volume_05.pvr.gxz", 29)) {
-        cave->addChild(tiles);
-        gx::GxSprite* probe = makeSprite("back5");
-        if (probe) {
-            const gx::GxSize tile = probe->getContentSize();
-            if (tile.width > 1 && tile.height > 1) {
-                for (float x = frame.origin.x; x < frame.origin.x + frame.size.width; x += tile.width - 1) {
-                    for (float y = frame.origin.y; y < frame.origin.y + frame.size.height;
-                         y += tile.height - 1) {
-                        gx::GxSprite* s = makeSprite("back5");
-                        s->setAnchorPoint(gx::GxPoint(0, 0));
-                        s->setPosition(gx::GxPoint(x, y));
-                        tiles->addChild(s);
-                    }
-                }
+    // Tiles of a frame over the whole playfield, each overlapping the last by a point.
+    auto tiled = [this](const char* frameName) -> gx::GxNode* {
+        gx::GxSpriteBatchNode* tiles = gx::GxSpriteBatchNode::create("Volume_05.pvr.gxz", 29);
+        if (!tiles) {
+            host().missing().add("texture", "Volume_05.pvr.gxz");
+            return nullptr;
+        }
+        gx::GxSprite* probe = makeSprite(frameName);
+        const gx::GxSize tile = probe ? probe->getContentSize() : gx::GxSize();
+        if (tile.width <= 1 || tile.height <= 1) return tiles;
+        for (float x = frame.origin.x; x < frame.origin.x + frame.size.width; x += tile.width - 1) {
+            for (float y = frame.origin.y; y < frame.origin.y + frame.size.height; y += tile.height - 1) {
+                gx::GxSprite* s = makeSprite(frameName);
+                s->setAnchorPoint(gx::GxPoint(0, 0));
+                s->setPosition(gx::GxPoint(x, y));
+                tiles->addChild(s);
             }
         }
-    } else {
-        host().missing().add("texture", "Volume_05.pvr.gxz");
-    }
+        return tiles;
+    };
+    // The rock the cave is cut in, where the cave's mask shows none of it.
+    if (gx::GxNode* rock = tiled("rock5")) addChild(rock);
+    addChild(cave);
+    if (gx::GxNode* bricks = tiled("back5")) cave->addChild(bricks);
     addAnimation("bat_look", "bat", "30=1, 30=2, 1, 30=3, 4", true, false);
     for (int i = 1; i <= 499; ++i) {
         const std::string name = numbered("decor_%d", i);

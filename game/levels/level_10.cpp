@@ -20,6 +20,10 @@ public:
         createSpriteWithBody("wheel1", "wheel1");
         createSpriteWithBody("wheel2", "wheel1");
         for (const char* name : {"wheelPlane", "post1", "post2", "box1"}) createSpriteWithBodyNamed(name);
+        // What holds up the ledge and the plank's end.
+        createSprite("ledgePost1", "ledgePost", false);
+        createSprite("ledgePost2", "ledgePost", false);
+        createSpriteNamed("plankPost");
         createRollBox("rollBox1");
         createWater("water1", 1.5f);
         rbBody* mill = createSpriteWithBodyNamed("waterMill");

@@ -15,6 +15,7 @@ public:
         createRollBox("roll1");
         createRollBox("roll2");
         createBeam("beam1");
+        createSpriteNamed("beamRope");
         createSpriteWithBodyNamed("stumb1");
         createSpriteWithBodyNamed("wood3");
         createNinjaBox("ninja1");

@@ -1,16 +1,20 @@
 #include "game/objects/conveer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/clipping_node.h"
 #include "engine/scene/render/draw_node.h"
 #include "engine/scene/render/sprite.h"
+#include "game/core/game_tables.h"
 #include "game/level/level.h"
 #include "game/level/level_values.h"
 #include "game/objects/player.h"
 #include "game/objects/presser.h"
 #include "physics/body.h"
 #include "physics/contact.h"
+#include "physics/fixture.h"
+#include "physics/shape.h"
 
 Conveer::Conveer(Level* owner, const std::string& name, Presser* control) : GameObject(owner) {
     pugi::xml_node e = level->entry(name);
@@ -28,7 +32,8 @@ Conveer::Conveer(Level* owner, const std::string& name, Presser* control) : Game
         belt->getParent()->reorderChild(belt, z - 2);
         belt->setScale(1.355f);
         if (const std::optional<float> wide = level->rules().conveyorBeltScaleX()) belt->setScaleX(*wide);
-        beltTravel = 118.0f * belt->getScaleX();
+        beltTravel = kBeltTravel * belt->getScaleX();
+        pointArrows();
     }
     const float H = level->designHeight();
     for (pugi::xml_node r = e.child("rolls").first_child(); r; r = r.next_sibling()) {
@@ -47,24 +52,56 @@ Conveer::Conveer(Level* owner, const std::string& name, Presser* control) : Game
         level->addChild(wheel, z + 1000);
         wheels.push_back(wheel);
     }
-    pugi::xml_node area = e.child("visArea");
-    if (area && belt) {
-        const float x1 = attrFloat(area, "x1"), x2 = attrFloat(area, "x2");
-        gx::GxDrawNode* shape = gx::GxDrawNode::create();
-        const gx::GxPoint rect[] = {gx::GxPoint(0, 0), gx::GxPoint((x2 - x1) * 1.6f, 0),
-                                    gx::GxPoint((x2 - x1) * 1.6f, 100), gx::GxPoint(0, 100)};
-        shape->drawPolygon(rect, 4, gx::gxColor4F{1, 1, 1, 1}, 0, gx::gxColor4F{0, 0, 0, 0});
-        shape->setAnchorPoint(gx::GxPoint(0, 0));
-        shape->setPosition(gx::GxPoint(1.6f * x1, belt->getPosition().y - 50));
-        gx::GxClippingNode* clip = gx::GxClippingNode::create(shape);
-        clip->setAnchorPoint(gx::GxPoint(0, 0));
-        clip->setPosition(gx::GxPoint(0, 0));
-        belt->retain();
-        belt->removeFromParentAndCleanup(false);
-        clip->addChild(belt);
-        belt->release();
-        level->addChild(clip, belt->getZOrder());
+    if (belt) clipBelt(e.child("visArea"));
+}
+
+void Conveer::clipBelt(pugi::xml_node area) {
+    // The strip is longer than the belt by its travel on both sides: only the belt's own span
+    // (or the level's visible area) shows, with the rounded ends of a loop of belt.
+    const gx::GxPoint at = belt->getPosition();
+    const float half = 0.5f * belt->getContentSize().height * belt->getScaleY();
+    float x1 = at.x - 0.5f * kBeltSpan * belt->getScaleX(), x2 = at.x + 0.5f * kBeltSpan * belt->getScaleX();
+    if (area) {
+        x1 = 1.6f * attrFloat(area, "x1");
+        x2 = 1.6f * attrFloat(area, "x2");
+    } else if (body && body->GetFixtureList()) {
+        rbAABB box;
+        body->GetFixtureList()->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+        // Without the physics' skin round the polygon: the span is the belt's own.
+        const float skin = body->GetFixtureList()->GetShape()->m_radius;
+        x1 = (box.lowerBound.x + skin) * kPointsPerMetre;
+        x2 = (box.upperBound.x - skin) * kPointsPerMetre;
     }
+    const float r = std::min(half, 0.5f * (x2 - x1));
+    std::vector<gx::GxPoint> outline;
+    constexpr int kArc = 8;
+    constexpr float kPi = 3.14159265f;
+    for (int end = 0; end < 2; ++end) {
+        const float cx = end == 0 ? x2 - r : x1 + r;
+        for (int i = 0; i <= kArc; ++i) {
+            const float a = kPi * (static_cast<float>(i) / kArc - 0.5f + static_cast<float>(end));
+            outline.emplace_back(cx + r * std::cos(a), at.y + half * std::sin(a));
+        }
+    }
+    gx::GxDrawNode* shape = gx::GxDrawNode::create();
+    shape->drawPolygon(outline.data(), static_cast<unsigned>(outline.size()), gx::gxColor4F{1, 1, 1, 1}, 0,
+                       gx::gxColor4F{0, 0, 0, 0});
+    gx::GxClippingNode* clip = gx::GxClippingNode::create(shape);
+    clip->setAnchorPoint(gx::GxPoint(0, 0));
+    clip->setPosition(gx::GxPoint(0, 0));
+    const int z = belt->getZOrder();
+    gx::GxNode* parent = belt->getParent();
+    belt->retain();
+    belt->removeFromParentAndCleanup(false);
+    clip->addChild(belt);
+    belt->release();
+    parent->addChild(clip, z);
+    beltClip = gx::GxRect(x1, at.y - half, x2 - x1, 2 * half);
+}
+
+void Conveer::pointArrows() {
+    // The strip's arrows point right; mirrored, it shows a belt that pushes left.
+    if (speed != 0.0f) belt->setScaleX(std::copysign(std::fabs(belt->getScaleX()), speed));
 }
 
 Conveer::~Conveer() {
@@ -90,6 +127,7 @@ void Conveer::update(float dt) {
         if (x < beltStartX) x = beltStartX + beltTravel;
         if (x > beltStartX + beltTravel) x = beltStartX;
         belt->setPositionX(x);
+        pointArrows();
     }
     if (body) {
         for (rbContactEdge* e = body->GetContactList(); e; e = e->next) {

@@ -1,7 +1,9 @@
 #include "game/objects/hammer.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/scene/render/sprite.h"
 #include "game/level/level.h"
 #include "game/objects/machine_parts.h"
 #include "game/objects/machine_switch.h"
@@ -25,10 +27,31 @@ Hammer::Hammer(Level* owner, const std::string& mapName, MachineSwitch* sw) : Ga
     bottomY = static_cast<float>((H - 1.6 * attrFloat(e, "limitB")) / kPointsPerMetre);
     control = attrBool(e, "control");
     // The patch and the base are plain level bodies; the hammer keeps neither.
-    const std::string patch = attrText(e, "patch");
-    if (!patch.empty()) level->createSpriteWithBody(patch, "pressPatch");
+    const std::string patchName = attrText(e, "patch");
+    if (!patchName.empty()) {
+        if (rbBody* held = level->createSpriteWithBody(patchName, "pressPatch")) {
+            patch = static_cast<gx::GxNode*>(held->GetUserData());
+        }
+    }
     if (hasAttr(e, "base")) level->createSpriteWithBody(attrText(e, "base"), "pressBase");
     presser = sw;
+    if (patch && node && node->getParent() && (rod = level->makeSprite("pressRod"))) {
+        rod->setAnchorPoint(gx::GxPoint(0.5f, 1.0f));
+        node->getParent()->addChild(rod, std::min(node->getZOrder(), patch->getZOrder()) - 1);
+        placeRod();
+    }
+}
+
+void Hammer::placeRod() {
+    if (!rod || !node) return;
+    // From the middle of the sleeve, where the rod stays hidden at the top of the stroke, to the
+    // head's drawn top edge.
+    const gx::GxRect head = node->boundingBox();
+    const gx::GxPoint top = patch->getPosition();
+    const float length = std::max(top.y - head.getMaxY(), 0.0f);
+    rod->setPosition(gx::GxPoint(head.getMinX() + head.size.width / 2, top.y));
+    rod->setScaleY(length / rod->getContentSize().height);
+    rod->setVisible(length > 0.0f);
 }
 
 void Hammer::takeJoint(rbJoint* j, rbJoint* /*previousEntryJoint*/) {
@@ -46,6 +69,7 @@ void Hammer::dropAfter(float seconds) {
 
 void Hammer::update(float dt) {
     GameObject::update(dt);
+    placeRod();
     if (!joint || !body) return;
     auto y = [this] { return body->GetPosition().y; };
     if (y() < bottomY) {

@@ -1,10 +1,16 @@
 // A heavy press of the factory levels on a prismatic joint: it falls, lands with a thud, is
 // wound up again by its joint's motor and falls again. A presser makes it pound only while
 // pressed; a controlled hammer waits at the top until it is released by drop or dropAfter.
+// A piston rod runs from inside the hammer's patch (the sleeve it hangs from) down to the top of
+// its head, stretched each frame, so the head never hangs free of what holds it.
 #pragma once
 
 #include "game/objects/game_object.h"
 
+namespace gx {
+class GxNode;
+class GxSprite;
+}  // namespace gx
 class MachineSwitch;
 class rbPrismaticJoint;
 
@@ -24,4 +30,9 @@ public:
     rbPrismaticJoint* joint = nullptr;
     bool released = false;
     float releaseTimer = 0.0f;
+    gx::GxNode* patch = nullptr;
+    gx::GxSprite* rod = nullptr;
+
+private:
+    void placeRod();
 };

@@ -1,5 +1,6 @@
 #include "game/screens/background.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -19,7 +20,7 @@ namespace {
 // every frame, and the software rasteriser fills colour many times faster than it samples a
 // texture. One vertex pair per texel row's centre, so the colour runs between rows as the
 // texture's linear filter would. The sprite keeps its size, so its placement is unchanged.
-void trimBands(gx::GxSprite* sprite) {
+void trimBands(gx::GxSprite* sprite, float extendBelow = 0) {
     gx::GxSpriteFrame* frame = sprite->displayFrame();
     gx::GxTexture2D* texture = sprite->getTexture();
     if (!frame || !texture || frame->isRotated()) return;
@@ -59,6 +60,8 @@ void trimBands(gx::GxSprite* sprite) {
     int bottomBand = 0;
     while (bottomBand < h - top - 2 && uniformRow(h - 1 - bottomBand)) ++bottomBand;
     bottomBand = bottomBand >= kLeast ? bottomBand - 1 : 0;
+    // A picture that ends above the screen's bottom runs on there in its last row's colour.
+    if (extendBelow > 0 && bottomBand == 0 && uniformRow(h - 1)) bottomBand = 1;
     // Texels drawn opaque throughout need no blending: the software rasteriser fills an
     // unblended rectangle about a quarter quicker, and an opaque texel blends to itself.
     bool opaque = true;
@@ -71,6 +74,7 @@ void trimBands(gx::GxSprite* sprite) {
     const gx::gxBlendFunc blend = sprite->getBlendFunc();
     if (opaque) sprite->setBlendFunc({GL_ONE, GL_ZERO});
     if (top == 0 && bottomBand == 0) return;
+    extendBelow = bottomBand > 0 ? extendBelow : 0;
 
     const float scale = gx::GxDirector::sharedDirector()->getContentScaleFactor();
     const gx::GxRect rect = frame->getRect();
@@ -130,7 +134,8 @@ void trimBands(gx::GxSprite* sprite) {
     if (!middle) return;
     sprite->setDisplayFrame(middle);
     if (topBand > 0) band(0, topBand - 1, roof, rowY(static_cast<float>(topBand)));
-    if (bottomBand > 0) band(h - bottomBand, h - 1, rowY(static_cast<float>(h - bottomBand)), bottom);
+    if (bottomBand > 0)
+        band(h - bottomBand, h - 1, rowY(static_cast<float>(h - bottomBand)), bottom - extendBelow);
 }
 
 }  // namespace
@@ -154,7 +159,9 @@ Background::Background(Level* owner) : level(owner), volume(owner->volume()) {
         back1->setScale(s * layout.farScale);
         back1->setAnchorPoint(gx::GxPoint(centred ? 0.5f : 0.0f, layout.farAtMiddle ? 0.5f : 1.0f));
         back1->setPosition(gx::GxPoint(centred ? W / 2 : 0, layout.farAtMiddle ? H / 2 : H));
-        trimBands(back1);
+        // On a screen taller than the picture its ground runs on to the bottom: the near hills
+        // do not reach down everywhere.
+        trimBands(back1, std::max(0.0f, back1->boundingBox().getMinY()) / back1->getScaleY());
         if (rules.backdropLowered() && H / 2 + 27.2f <= back1->boundingBox().size.height / 2) {
             back1->setPosition(gx::GxPoint(back1->getPosition().x, H / 2 - 27.2f));
         }

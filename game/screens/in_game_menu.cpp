@@ -41,6 +41,9 @@ float bossHealth(Level* level) {
     return boss ? boss->health : 0.0f;
 }
 
+// How far below the top centre the pause button stands in a fight whose boss hearts fill it.
+constexpr float kBelowBossHearts = 64.0f;
+
 void placeItem(gx::GxNode* item, float x, float y) {
     if (item) item->setPosition(gx::GxPoint(x, y));
 }
@@ -83,7 +86,8 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
             hudLayer->addChild(full, 0, i);
         }
     }
-    if (level->rules().showsBossHearts(*level)) {
+    const bool bossHearts = level->rules().showsBossHearts(*level);
+    if (bossHearts) {
         const float b = bossHealth(level);
         for (int j = 0; j < 6; ++j) {
             const gx::GxPoint at(W / 2 - 47 * (j - 2.5f), H - 35 - m * H);
@@ -134,13 +138,13 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
         pauseButton->setOpacity(102);
         pauseButton->setScale(1.1f);
         pauseButton->setTarget(this, gx::gxMenuSelector(&InGameMenu::onPause));
-        placeItem(pauseButton, W / 2, H - 37);
+        // Where the boss's hearts take the top centre, the button shows just below them.
+        placeItem(pauseButton, W / 2, H - 37 - (bossHearts ? kBelowBossHearts : 0.0f));
         Game::resizeMenuItem(pauseButton, 4, 4);
         pauseButton->setOpacity(0);
-        if (!level->isBossLevel) {
-            pauseButton->runAction(gx::GxSequence::create(gx::GxDelayTime::create(3.0f),
-                                                          gx::GxFadeTo::create(0.5f, 102), nullptr));
-        }
+        // Every level, a boss's too, shows the button once the title has faded.
+        pauseButton->runAction(
+            gx::GxSequence::create(gx::GxDelayTime::create(3.0f), gx::GxFadeTo::create(0.5f, 102), nullptr));
     }
     auto panelButton = [&](const char* name, float x, int tag, void (InGameMenu::*handler)(gx::GxObject*)) {
         gx::GxMenuItemSprite* item = game->createMenuButton(name);

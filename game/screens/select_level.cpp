@@ -404,7 +404,14 @@ void SelectLevel::applyBackdrop(float f) {
     // The cave, once opaque, covers the whole screen and everything drawn before it: the
     // rasteriser need not fill what it hides.
     const bool covered = caveLayer && caveLayer->getOpacity() == 255;
-    for (gx::GxNode* node : {back, moon, treeL0, treeL1, treeL2, treeR0, treeR1}) node->setVisible(!covered);
+    for (gx::GxNode* node : {back, moon}) node->setVisible(!covered);
+    // The trees fade as they slide out towards space: on the space pages none is left standing
+    // in a corner.
+    const float treesShown = std::clamp(3 - f, 0.0f, 1.0f);
+    for (gx::GxSprite* tree : {treeL0, treeL1, treeL2, treeR0, treeR1}) {
+        tree->setOpacity(static_cast<uint8_t>(255 * treesShown));
+        tree->setVisible(!covered && treesShown > 0);
+    }
     if (f > 3) space->setVisible(!covered);
     grass->setVisible(!covered && grass->getPositionY() > decorHome[5].y);
     bush->setVisible(!covered && bush->getPositionY() > decorHome[6].y);

@@ -265,9 +265,10 @@ TEST_P(LevelFilesTest, GroundIsDrawnWhereItCollidesAndNowhereElse) {
     std::ofstream(name, std::ios::binary) << kxtools::pngFile(1024, 768, rows, false);
 }
 
-// A cave level (volume 5) draws its open passage (the cave mask over the tiles) and leaves its
-// rock dark. Over the whole level, screen by screen: a point deep in the rock is not drawn (the
-// mask does not reach into it), and a point of the mask away from the rock is.
+// A cave level (volume 5) draws its open passage (the cave mask over the tiles) over its rock.
+// Over the whole level, screen by screen, with the rock's own layer hidden: a point deep in the
+// rock is not drawn (the mask does not reach into it), and a point of the mask away from the
+// rock is.
 TEST_P(LevelFilesTest, CaveIsSeenOpenExactlyWhereItIsFree) {
     const int level = GetParam();
     if (level <= 60) GTEST_SKIP() << "only cave levels have a mask";
@@ -344,6 +345,18 @@ TEST_P(LevelFilesTest, CaveIsSeenOpenExactlyWhereItIsFree) {
         for (float oy = f.origin.y; oy < f.origin.y + f.size.height; oy += 768) {
             for (float ox = f.origin.x; ox < f.origin.x + f.size.width; ox += 1024) {
                 lv.setPosition(gx::GxPoint(-ox, -oy));
+                // The rock: the level's own sprite batch laid before the cave's clipping node.
+                int rockLayers = 0;
+                gx::GxArray* layers = lv.getChildren();
+                for (uint32_t k = 0; layers && k < layers->count(); ++k) {
+                    auto* layer = static_cast<gx::GxNode*>(layers->objectAtIndex(k));
+                    if (dynamic_cast<gx::GxClippingNode*>(layer)) break;
+                    if (auto* batch = dynamic_cast<gx::GxSpriteBatchNode*>(layer)) {
+                        batch->setVisible(false);
+                        ++rockLayers;
+                    }
+                }
+                ASSERT_EQ(rockLayers, 1);
                 gx::GxDirector::sharedDirector()->setGLDefaultValues();
                 gl().clear(1, 0, 1, 1);
                 lv.getParent()->visit();

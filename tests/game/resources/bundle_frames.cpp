@@ -142,9 +142,9 @@ const std::map<std::string, std::vector<std::string>>& requiredFrames() {
                           "land1a",          "line",           "blade",       "beam",      "door",
                           "buttonHoldRight", "buttonHoldLeft", "buttonRight", "buttonLeft"};
         add(f["Volume_02"], numberedFrames("light", 1, 3));
-        f["Volume_03"] = {"chain",      "steelPlank", "sphere",     "conveer",  "conveerWheel",
-                          "smallWheel", "bigWheel",   "turrel",     "barrel",   "turrelWheel",
-                          "bigButton",  "press",      "pressPatch", "pressBase"};
+        f["Volume_03"] = {"chain",      "steelPlank", "sphere",     "conveer",   "conveerWheel",
+                          "smallWheel", "bigWheel",   "turrel",     "barrel",    "turrelWheel",
+                          "bigButton",  "press",      "pressPatch", "pressBase", "pressRod"};
         auto& v4 = f["Volume_04"];
         v4 = {"teleportOut", "teleportIn",    "decor_5",   "balk110", "laserEmitter", "laserEmitterLeft",
               "laserOff",    "laserOffTimer", "exitLabel", "arrow13", "bossLabel"};
@@ -157,10 +157,10 @@ const std::map<std::string, std::vector<std::string>>& requiredFrames() {
         add(v4, numberedFrames("splashRound", 1, 4));
         add(v4, numberedFrames("splashEmitter", 1, 4));
         auto& v5 = f["Volume_05"];
-        v5 = {"back5",        "thorn",      "door0",      "door1",      "door2",      "door1Long",
-              "door1Middle",  "lock0",      "lock1",      "lock2",      "key0",       "key1",
-              "key2",         "steelWheel", "steelCargo", "thornCargo", "frontCargo", "emitter_0001",
-              "emitter_0002", "bullet",     "bossLabel"};
+        v5 = {"back5",        "rock5",        "thorn",      "door0",      "door1",      "door2",
+              "door1Long",    "door1Middle",  "lock0",      "lock1",      "lock2",      "key0",
+              "key1",         "key2",         "steelWheel", "steelCargo", "thornCargo", "frontCargo",
+              "emitter_0001", "emitter_0002", "bullet",     "bossLabel"};
         add(v5, numberedFrames("bat", 1, 4));
         for (int i = 1; i <= 3; ++i) f[sheetName("Back_%02d", i)] = {"back1", "back2"};
         f["Back_04"] = {"back1"};

@@ -131,9 +131,12 @@ TEST_F(BackgroundDrawTest, TrimmedPicturesDrawAsTheWholeTextures) {
     EXPECT_FLOAT_EQ(back->back1->getContentSize().height, 256);
     const std::vector<uint8_t> trimmed = draw(back);
 
-    // The same pictures as plain sprites where the backdrop hangs them.
+    // The same pictures as plain sprites where the backdrop hangs them. Below the rear picture
+    // its ground runs on to the bottom of the screen, which the whole textures do not show: only
+    // the rows from its bottom up are compared.
     gx::GxNode* whole = gx::GxNode::create();
     whole->retain();
+    const size_t firstRow = static_cast<size_t>(std::max(0.0f, back->back1->boundingBox().getMinY()) + 1);
     for (auto [frame, placed] : {std::pair{rear, back->back1}, std::pair{front, back->back2}}) {
         gx::GxSprite* sprite = gx::GxSprite::createWithSpriteFrame(frame);
         sprite->setScale(placed->getScale());
@@ -150,13 +153,13 @@ TEST_F(BackgroundDrawTest, TrimmedPicturesDrawAsTheWholeTextures) {
     std::set<size_t> rowsDiffering;
     for (size_t i = 0; i < trimmed.size(); ++i) {
         const int d = std::abs(trimmed[i] - reference[i]);
-        if (d > 2) rowsDiffering.insert(i / 4 / 1024);
+        if (d > 2 && i / 4 / 1024 >= firstRow) rowsDiffering.insert(i / 4 / 1024);
     }
     // A cut is one row wide: no two differing rows touch.
     for (size_t row : rowsDiffering)
         EXPECT_FALSE(rowsDiffering.count(row + 1)) << "rows " << row << " and " << row + 1;
     for (size_t i = 0; i < trimmed.size(); ++i)
-        if (!rowsDiffering.count(i / 4 / 1024))
+        if (i / 4 / 1024 >= firstRow && !rowsDiffering.count(i / 4 / 1024))
             worstInside = std::max(worstInside, std::abs(trimmed[i] - reference[i]));
     EXPECT_LE(rowsDiffering.size(), 3u);
     EXPECT_LE(worstInside, 2);

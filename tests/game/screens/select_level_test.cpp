@@ -148,7 +148,7 @@ TEST_F(SelectLevelTest, TheBackdropAndPagesFollowTheScrollPosition) {
 
     // On the last page the opaque cave hides everything under it, which is then not drawn;
     // turning back shows it again.
-    gx::GxNode* under[] = {select->back, select->space, select->moon, select->treeL0, select->treeR1};
+    gx::GxNode* under[] = {select->back, select->space, select->moon};
     for (gx::GxNode* node : under) EXPECT_TRUE(node->isVisible());
     select->scrollView->setContentOffset(gx::GxPoint(-4 * 1024, 0), false);
     EXPECT_EQ(select->caveLayer->getOpacity(), 255);
@@ -158,6 +158,19 @@ TEST_F(SelectLevelTest, TheBackdropAndPagesFollowTheScrollPosition) {
     select->scrollView->setContentOffset(gx::GxPoint(-2.5f * 1024, 0), false);
     EXPECT_TRUE(select->space->isVisible());
     EXPECT_TRUE(select->back->isVisible());
+
+    // The trees fade out on the way to space: none is left in a corner of the Moon Base page.
+    gx::GxSprite* trees[] = {select->treeL0, select->treeL1, select->treeL2, select->treeR0, select->treeR1};
+    for (gx::GxSprite* tree : trees) EXPECT_NEAR(tree->getOpacity(), 127, 1.0);
+    for (float page : {3.0f, 3.5f, 4.0f}) {
+        select->scrollView->setContentOffset(gx::GxPoint(-page * 1024, 0), false);
+        for (gx::GxSprite* tree : trees) EXPECT_FALSE(tree->isVisible()) << "page " << page;
+    }
+    select->scrollView->setContentOffset(gx::GxPoint(-2 * 1024, 0), false);
+    for (gx::GxSprite* tree : trees) {
+        EXPECT_TRUE(tree->isVisible());
+        EXPECT_EQ(tree->getOpacity(), 255);
+    }
 }
 
 TEST_F(SelectLevelTest, ATapThatMovesStartsNoLevel) {

@@ -471,7 +471,8 @@ void addMenuSheets(std::vector<SheetRecipe>& out) {
             cairo_fill(cr);
         }
     });
-    select.add("moon", 160, 160, [](cairo_t* cr, double w, double h) {
+    // Large enough to stand round the level buttons of the page in front of it, not behind one.
+    select.add("moon", 520, 520, [](cairo_t* cr, double w, double h) {
         circlePath(cr, w / 2, h / 2, w * 0.45);
         fillOutlined(cr, colour("skyLow"), w * 0.02, colour("stoneLight"));
         for (int i = 0; i < 5; ++i) {
@@ -522,10 +523,17 @@ void addMenuSheets(std::vector<SheetRecipe>& out) {
         cairo_rectangle(cr, 0, 0, w, h);
         setColour(cr, colour("cave"));
         cairo_fill(cr);
+        // The page lays the tiles edge to edge: a spot that leaves one side comes back at the
+        // other, so no seam shows between them.
         for (int i = 0; i < 12; ++i) {
-            circlePath(cr, w * hash01(i, 31), h * hash01(i, 32), w * (0.05 + 0.08 * hash01(i, 33)));
-            setColour(cr, colour("caveDark"), 0.6);
-            cairo_fill(cr);
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    circlePath(cr, w * (hash01(i, 31) + dx), h * (hash01(i, 32) + dy),
+                               w * (0.05 + 0.08 * hash01(i, 33)));
+                    setColour(cr, colour("caveDark"), 0.6);
+                    cairo_fill(cr);
+                }
+            }
         }
     });
     select.add("circleGrad", 256, 256, [](cairo_t* cr, double w, double h) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/core/game_tables.h"
 #include "tools/assets/art/paint.h"
 #include "tools/assets/art/recipes.h"
 #include "tools/assets/levels/level_design.h"
@@ -238,16 +239,26 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
         cairo_fill(cr);
         cairo_pattern_destroy(p);
     });
-    v3.add("conveer", 256, 40, [](cairo_t* cr, double w, double h) {
-        roundRect(cr, 1, 1, w - 2, h - 2, h / 2);
-        fillOutlined(cr, colour("black"), 3, colour("metalDark"));
-        setColour(cr, colour("gold"));
-        for (int i = 0; i < 10; ++i) {
-            cairo_move_to(cr, w * (i + 0.3) / 10, h * 0.2);
-            cairo_line_to(cr, w * (i + 0.6) / 10, h * 0.5);
-            cairo_line_to(cr, w * (i + 0.3) / 10, h * 0.8);
-        }
+    // An endless strip: the belt clips it to its own span, the arrows point right (the belt
+    // mirrors it to push left).
+    v3.add("conveer", kBeltSpan + 2 * kBeltTravel, 40, [](cairo_t* cr, double w, double h) {
+        cairo_rectangle(cr, 0, 1, w, h - 2);
+        setColour(cr, colour("metalDark"));
+        cairo_fill(cr);
+        setColour(cr, colour("black"));
         cairo_set_line_width(cr, 3);
+        for (double y : {2.5, h - 2.5}) {
+            cairo_move_to(cr, 0, y);
+            cairo_line_to(cr, w, y);
+        }
+        cairo_stroke(cr);
+        setColour(cr, colour("gold"));
+        const double period = kBeltTravel / kBeltArrowsPerTravel;
+        for (double x = 0; x < w + period; x += period) {
+            cairo_move_to(cr, x + period * 0.3, h * 0.2);
+            cairo_line_to(cr, x + period * 0.6, h * 0.5);
+            cairo_line_to(cr, x + period * 0.3, h * 0.8);
+        }
         cairo_stroke(cr);
     });
     v3.add("conveerWheel", 40, 40,
@@ -291,6 +302,19 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
             cairo_line_to(cr, w * (i + 0.2) / 6.0, h * 0.95);
         }
         cairo_fill(cr);
+    });
+    // The piston between a hammer's patch and its head, stretched to the stroke: shaded across
+    // only, so that stretching it keeps its look.
+    v3.add("pressRod", 16, 32, [](cairo_t* cr, double w, double h) {
+        cairo_rectangle(cr, 1, 0, w - 2, h);
+        cairo_pattern_t* p = cairo_pattern_create_linear(1, 0, w - 1, 0);
+        const Rgb dark = colour("metalDark"), light = colour("metalLight");
+        cairo_pattern_add_color_stop_rgb(p, 0, dark.r, dark.g, dark.b);
+        cairo_pattern_add_color_stop_rgb(p, 0.35, light.r, light.g, light.b);
+        cairo_pattern_add_color_stop_rgb(p, 1, dark.r, dark.g, dark.b);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
     });
     v3.add("pressPatch", 40, 160, [](cairo_t* cr, double w, double h) { metal(cr, w * 0.2, 0, w * 0.6, h); });
     v3.add("pressBase", 160, 48, [](cairo_t* cr, double w, double h) { metal(cr, 1, 1, w - 2, h - 2); });
@@ -431,16 +455,42 @@ void addVolumeSheets(std::vector<SheetRecipe>& out) {
 
     // Volume 5: the dungeon.
     SheetRecipe v5 = makeSheet("Volume_05");
+    // The cave's tiles are laid one point apart from a whole tile (the level overlaps them by a
+    // point): the bricks repeat three across and four down in that step, so no seam shows.
     v5.add("back5", 256, 256, [](cairo_t* cr, double w, double h) {
         cairo_rectangle(cr, 0, 0, w, h);
         setColour(cr, colour("caveDark"));
         cairo_fill(cr);
-        for (int row = 0; row < 4; ++row) {
-            for (int col = 0; col < 3; ++col) {
-                double x = (col + (row % 2) * 0.5 - 0.5) * w / 2.5, y = row * h / 4.0;
-                roundRect(cr, x + 2, y + 2, w / 2.5 - 4, h / 4.0 - 4, 6);
-                setColour(cr, mix(colour("cave"), colour("stoneDark"), 0.25 * hash01(row, col)));
+        const double bw = (w - 1) / 3, bh = (h - 1) / 4;
+        for (int row = 0; row <= 4; ++row) {
+            for (int col = -1; col <= 3; ++col) {
+                const double x = (col + (row % 2) * 0.5) * bw, y = row * bh;
+                roundRect(cr, x + 2, y + 2, bw - 4, bh - 4, 6);
+                const int wrapCol = ((col % 3) + 3) % 3;
+                setColour(cr, mix(colour("cave"), colour("stoneDark"), 0.25 * hash01(row % 4, wrapCol)));
                 cairo_fill(cr);
+            }
+        }
+    });
+    // The rock around the cave, laid as the bricks are: stones that wrap round the tile's step.
+    v5.add("rock5", 256, 256, [](cairo_t* cr, double w, double h) {
+        const Rgb rock = darker(colour("stoneDark"), 0.55);
+        cairo_rectangle(cr, 0, 0, w, h);
+        setColour(cr, rock);
+        cairo_fill(cr);
+        const double sw = w - 1, sh = h - 1;
+        for (int i = 0; i < 9; ++i) {
+            const double cx = sw * hash01(i, 71), cy = sh * hash01(i, 72),
+                         r = sw * (0.07 + 0.08 * hash01(i, 73));
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    cairo_save(cr);
+                    cairo_translate(cr, cx + dx * sw, cy + dy * sh);
+                    cairo_scale(cr, 1.0, 0.7);
+                    circlePath(cr, 0, 0, r);
+                    cairo_restore(cr);
+                    fillOutlined(cr, mix(rock, colour("stoneDark"), 0.35), 2, darker(rock, 0.4));
+                }
             }
         }
     });

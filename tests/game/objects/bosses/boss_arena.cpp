@@ -153,7 +153,7 @@ RunOutcome BossArena::fight(int number, int checkPoint, int frames,
 void BossArena::SetUp() {
     EnemyArena::SetUp();
     for (const char* sheet : {"Boss_1", "Boss_2", "Boss_3"}) addFrames(requiredFrames().at(sheet));
-    addFrames({"blade", "press", "pressPatch"});
+    addFrames({"blade", "press", "pressPatch", "pressRod"});
 }
 
 }  // namespace kxtest

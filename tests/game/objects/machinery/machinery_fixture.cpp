@@ -61,9 +61,10 @@ void MachineryTest::SetUp() {
     files->purgeCachedEntries();  // paths found in an earlier test's folder
     files->addSearchPath(bundle);
     std::vector<std::string> frames = {
-        "turrel",    "barrel",     "turrelWheel", "blade",         "press",         "pressPatch",
-        "pressBase", "steelPlank", "laserOff",    "laserOffTimer", "laserEmitter",  "laserEmitterLeft",
-        "bullet",    "beam",       "platform1",   "lift1",         "movePlatform1", "balk110"};
+        "turrel",        "barrel",       "turrelWheel",      "blade",      "press",
+        "pressPatch",    "pressRod",     "pressBase",        "steelPlank", "laserOff",
+        "laserOffTimer", "laserEmitter", "laserEmitterLeft", "bullet",     "beam",
+        "platform1",     "lift1",        "movePlatform1",    "balk110"};
     for (int i = 1; i <= 4; ++i) {
         for (const char* prefix : {"laserSplash", "splashRound", "splashEmitter"}) {
             char name[32];

@@ -60,7 +60,7 @@ void SceneryFixture::SetUp() {
     std::vector<std::string> names = {
         "star",      "door",    "buttonHoldRight", "buttonHoldLeft", "buttonRight", "buttonLeft",
         "bigButton", "conveer", "conveerWheel",    "smallWheel",     "bigWheel",    "back5",
-        "water1",    "land1",   "land1a",          "grass",          "bushLev"};
+        "rock5",     "water1",  "land1",           "land1a",         "grass",       "bushLev"};
     for (int i = 0; i <= 2; ++i) {
         for (const char* part : {"door", "lock", "key"}) names.push_back(part + std::to_string(i));
     }
