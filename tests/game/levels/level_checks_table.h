@@ -24,7 +24,7 @@ struct LevelCheckRow {
 
 // clang-format off
 constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
-    {1, 12.583f, 0},
+    {1, 12.550f, 0},
     {2, 12.200f, 0},
     {3, 14.433f, 0},
     {4, 20.267f, 0},
