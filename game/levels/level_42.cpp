@@ -29,6 +29,7 @@ public:
         createRollBox("static1");
         createRollBox("static2");
         for (int i = 0; i <= 4; ++i) createObject("Hammer", "hammer" + std::to_string(i));
+        createSpriteWithBody("piston3", "piston");
         createBombBox("bomb1");
         createJoints();
         chain1_ = findJoint(9);

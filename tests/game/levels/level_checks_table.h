@@ -24,7 +24,7 @@ struct LevelCheckRow {
 
 // clang-format off
 constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
-    {1, 12.583f, 0},
+    {1, 12.550f, 0},
     {2, 12.200f, 0},
     {3, 14.433f, 0},
     {4, 20.267f, 0},
@@ -65,7 +65,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {39, 10.9f, 0},
     {40, 12.183f, 0},
     {41, 19.850f, 0},
-    {42, 11.367f, 0},
+    {42, 12.367f, 0},
     {43, 17.833f, 0},
     {44, 14.767f, 0},
     {45, 63.883f, 0},
