@@ -14,6 +14,7 @@ enum LevelCheck : unsigned {
     kLength = 4,       // its fastest time lies outside 50-90 % of its target time
     kDensity = 8,      // a stretch of the way through wider than a screen holds nothing
     kBossPhases = 16,  // its boss's normal replay skips a state of the fight or hurts it outside one
+    kDitherWins = 32,  // a blind input that goes left as well (mashing, backing up, waiting) wins it
 };
 
 struct LevelCheckRow {
@@ -25,8 +26,8 @@ struct LevelCheckRow {
 // clang-format off
 constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {1, 12.583f, 0},
-    {2, 12.200f, 0},
-    {3, 14.433f, 0},
+    {2, 12.200f, kDitherWins},
+    {3, 14.433f, kDitherWins},
     {4, 20.267f, 0},
     {5, 14.900f, 0},
     {6, 25.150f, 0},
@@ -41,27 +42,27 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {15, 54.766f, 0},
     {16, 14.583f, 0},
     {17, 13.767f, 0},
-    {18, 17.667f, 0},
-    {19, 18.733f, 0},
-    {20, 23.516f, 0},
+    {18, 17.667f, kDitherWins},
+    {19, 18.733f, kDitherWins},
+    {20, 23.516f, kDitherWins},
     {21, 15.300f, 0},
     {22, 18.600f, 0},
     {23, 19.633f, 0},
     {24, 15.767f, 0},
     {25, 16.100f, 0},
-    {26, 18.100f, 0},
+    {26, 18.100f, kDitherWins},
     {27, 16.833f, 0},
     {28, 14.217f, 0},
     {29, 18.733f, 0},
     {30, 90.405f, 0},
-    {31, 9.750f, 0},
+    {31, 9.750f, kDitherWins},
     {32, 11.583f, 0},
-    {33, 11.300f, 0},
+    {33, 11.300f, kDitherWins},
     {34, 10.200f, 0},
     {35, 13.900f, 0},
     {36, 11.283f, 0},
     {37, 14.083f, 0},
-    {38, 19.817f, 0},
+    {38, 19.817f, kDitherWins},
     {39, 10.9f, 0},
     {40, 12.183f, 0},
     {41, 19.850f, 0},
@@ -78,7 +79,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {52, 19.500f, 0},
     {53, 33.283f, 0},
     {54, 19.883f, 0},
-    {55, 16.217f, 0},
+    {55, 16.217f, kDitherWins},
     {56, 16.167f, 0},
     {57, 9.900f, 0},
     {58, 23.900f, 0},
