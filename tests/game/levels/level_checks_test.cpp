@@ -3,7 +3,8 @@
 // - blind players: hold right; right with jump held; right with jump pressed for k frames every
 //   p frames over a spread of k and p, and a fixed draw of rhythms with a later first jump; each
 //   for three times the level's target time (a run ends early once lost, or once the ball has
-//   gone neither further right nor higher for a while): none may win;
+//   gone neither further right nor higher for a while): none may win; nor may blind players that
+//   go left as well (random mashing, left first, a wait first), given up only after a long stall;
 // - gates: each gate a level source names (tools/assets/levels/level_design.h) holds its entries
 //   shut, and the committed normal replay must then not win, while intact it wins; every level
 //   but a boss level has a gate;
@@ -20,6 +21,7 @@
 
 #include "game/core/game_tables.h"
 #include "game/level/replay.h"
+#include "tests/game/levels/blind_inputs.h"
 #include "tests/game/levels/bundle_level_fixture.h"
 #include "tests/game/levels/level_checks_table.h"
 #include "tools/assets/levels/level_design.h"
@@ -131,6 +133,29 @@ TEST_P(LevelChecksTest, NoBlindInputWins) {
         const RunOutcome out = runWith(blindReplay(level, input, frames), {}, kBlindStallSeconds, 0);
         ASSERT_TRUE(out.refused.empty()) << out.refused;
         EXPECT_FALSE(out.won) << input.name << " wins level " << level << "\n" << out.summary();
+    }
+}
+
+// Blind inputs that go left as well (tests/game/levels/blind_inputs.h), given up only when lost,
+// out of time or after a long stall, so that dithering that operates a gate by accident has its
+// time.
+TEST_P(LevelChecksTest, NoLeftGoingBlindInputWins) {
+    const int level = GetParam();
+    // A level known to fail is still played through, so that it leaves the list once mended.
+    const bool known = levelChecks(level).known & kxtest::kDitherWins;
+    const int frames = static_cast<int>(3.0f * kTargetTimes[static_cast<size_t>(level - 1)] * 60.0f);
+    int wins = 0;
+    for (const kxtest::NamedInput& input : kxtest::leftGoingBlindInputs(level, frames)) {
+        const RunOutcome out = runWith(input.replay, {}, kxtest::kDitherStallSeconds, 0);
+        ASSERT_TRUE(out.refused.empty()) << out.refused;
+        wins += out.won;
+        if (!known) {
+            EXPECT_FALSE(out.won) << input.name << " wins level " << level << "\n" << out.summary();
+        }
+    }
+    if (known) {
+        EXPECT_GT(wins, 0) << "no blind input that goes left wins level " << level
+                           << ": take it off the known list";
     }
 }
 

@@ -737,6 +737,8 @@ EmptyStretch widestEmptyStretch(const LevelDesign& d) {
     std::vector<Top> tops;
     // Half a screen: a static body this wide is ground to roll on, not something in the way.
     constexpr double kFloorWidth = 320;
+    // The widest hole in a floor that counts as a pit to leap rather than a drop to a lower floor.
+    constexpr double kHoleWidth = 400;
     std::set<std::string> jointed;
     for (const Joint& j : d.joints) {
         jointed.insert(j.a);
@@ -841,7 +843,10 @@ EmptyStretch widestEmptyStretch(const LevelDesign& d) {
                     break;
                 }
             }
-            if (std::fabs(y - at.y) < 20) return true;
+            // At another height it carries on only from a seam: a step.
+            const bool seam =
+                std::fabs(t.points.front().x - at.x) <= 2 || std::fabs(t.points[end - 1].x - at.x) <= 2;
+            if (std::fabs(y - at.y) < 20 || seam) return true;
         }
         return false;
     };
@@ -853,10 +858,21 @@ EmptyStretch widestEmptyStretch(const LevelDesign& d) {
             things.push_back({t.points.front().x - 10, t.points.front().x + 10});
         if (!carriedOn(t.points[end - 1], self))
             things.push_back({t.points[end - 1].x - 10, t.points[end - 1].x + 10});
+        // A step up or down the ball rolls or drops over with nothing to do; a hole (a sheer drop
+        // whose floor comes back up as high within a hop's width) is a pit to leap.
+        auto sheer = [&](size_t k) {
+            const double dx = t.points[k].x - t.points[k - 1].x, dy = t.points[k].y - t.points[k - 1].y;
+            return std::fabs(dy) >= 20 && std::fabs(dy) > dx;
+        };
         for (size_t k = 1; k < end; ++k) {
-            const double dx = t.points[k].x - t.points[k - 1].x,
-                         dy = std::fabs(t.points[k].y - t.points[k - 1].y);
-            if (dy >= 20 && dy > dx) things.push_back({t.points[k - 1].x, t.points[k].x});
+            if (!sheer(k) || t.points[k].y < t.points[k - 1].y) continue;
+            const double lip = t.points[k - 1].y;
+            for (size_t m = k + 1; m < end && t.points[m].x - t.points[k].x <= kHoleWidth; ++m) {
+                if (t.points[m].y <= lip + 1e-9 && sheer(m)) {
+                    things.push_back({t.points[k - 1].x, t.points[m].x});
+                    break;
+                }
+            }
         }
     }
     std::sort(things.begin(), things.end(), [](const Span& a, const Span& b) { return a.from < b.from; });

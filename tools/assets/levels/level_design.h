@@ -178,11 +178,13 @@ std::vector<std::vector<Pt>> cutTerrain(const std::vector<Pt>& top, double depth
 std::string levelXml(const LevelDesign& design);
 
 // The widest stretch along the way through (from the ball's start to the finish line) where
-// nothing stands: no entry but the floors and drawn-only decor, no gap between or end of a floor
-// that no other floor carries on at its height, no step in a floor's top (a rise or drop of at
-// least 20 units steeper than 1 in 1). Floors are the terrain, a cave's floor rock (its ceiling
-// rock counts for nothing) and every static body or deck at least half a screen wide that no
-// joint moves. In map units; `from` and `to` are its ends.
+// nothing stands that the ball must deal with: no entry but the floors and drawn-only decor, no
+// gap between or end of a floor that no other floor carries on at its height or from a seam, no
+// hole in a floor's top (a sheer drop of at least 20 units whose floor comes back up as high
+// within 400 units). A step up or down a floor, or from one floor to the next at a seam, is
+// nothing to do. Floors are the terrain, a cave's floor rock (its ceiling rock counts for
+// nothing) and every static body or deck at least half a screen wide that no joint moves. In map
+// units; `from` and `to` are its ends.
 struct EmptyStretch {
     double from = 0, to = 0;
     double width() const { return to - from; }

@@ -458,10 +458,11 @@ TEST(LevelDesignTest, LongStripPiecesFollowTheGamesPlacement) {
     EXPECT_EQ(stripPieceOffsets(11, "land2", 2000), (std::vector<double>{0}));
 }
 
-// What the density check counts along the way: a floor's seam where another floor carries on at
-// its height is nothing, a step is something; a cave's floor rock is a floor and its ceiling
-// counts for nothing; a wide static deck is a floor, the same deck loose is a thing in the way.
-TEST(LevelDesignTest, EmptyStretchesSeeThroughFloorsButNotStepsOrLooseBodies) {
+// What the density check counts along the way: only what the ball must deal with. A floor's
+// seam or step, up or down, is nothing (the ball rolls or drops over it); a hole in a floor and a
+// gap between floors are pits to leap; a cave's floor rock is a floor and its ceiling counts for
+// nothing; a wide static deck is a floor, the same deck loose is a thing in the way.
+TEST(LevelDesignTest, EmptyStretchesCountPitsAndLooseBodiesButNotSteps) {
     const std::string head =
         "level 3\nframe -100 0 2000 480\nstart 300\nview -100 0.3 240\nview 2000 0.3 240\n";
     struct Case {
@@ -471,14 +472,20 @@ TEST(LevelDesignTest, EmptyStretchesSeeThroughFloorsButNotStepsOrLooseBodies) {
     };
     const Case cases[] = {
         {"flat cave", "cave 0 -100,400,100 1900,400,100\n", 1850, 1950},
-        {"cave with a step", "cave 0 -100,400,100 900,400,100 901,340,100 1900,340,100\n", 950, 1000},
+        {"cave with a step", "cave 0 -100,400,100 900,400,100 901,340,100 1900,340,100\n", 1850, 1950},
+        {"cave with a hole",
+         "cave 0 -100,400,100 900,400,100 901,500,100 1100,500,100 1101,400,100 1900,400,100\n", 900, 930},
+        {"cave dropping to a floor wider than a hop",
+         "cave 0 -100,400,100 900,400,100 901,500,100 1500,500,100 1501,400,100 1900,400,100\n", 1850, 1950},
         {"cave whose ceiling dips", "cave 0 -100,400,100 900,400,300 1900,400,100\n", 1850, 1950},
         {"terrain seam at one height", "shape g ground 500 0,400 1000,400\nbody a g -100 0\nbody b g 900 0\n",
          1850, 1950},
         {"terrain seam at a step",
          "shape g ground 500 0,400 1000,400\nshape h ground 500 0,340 1000,340\nbody a g -100 0\n"
          "body b h 900 0\n",
-         900, 1000},
+         1850, 1950},
+        {"terrain with a gap", "shape g ground 500 0,400 1000,400\nbody a g -100 0\nbody b g 1000 0\n", 880,
+         930},
         {"static decks end to end", "shape deck box 1000 20\nbody d1 deck 400 400\nbody d2 deck 1400 400\n",
          1850, 1950},
         {"loose decks",
