@@ -77,13 +77,14 @@ TEST_F(SceneryDrawingTest, CaveWaterBeltAndKeyDoorDraw) {
         EXPECT_GT(distinctColours(), 1u);
         kxtest::writeFramebufferPng(gl(), c.picture);
     }
-    // The last picture is the cave: its tiles show only inside the mask (map x 0-600, y 100-480,
-    // that is points 0-960 across and up to 608).
+    // The last picture is the cave: its tiles inside the mask (map x 0-600, y 100-480, that is
+    // points 0-960 across and up to 608), and the rock round it, so nothing is left black. (Where
+    // the mask ends is checked on every cave level's file with the rock hidden.)
     const std::vector<uint8_t> pixels = gl().readPixels();
     auto lit = [&](int x, int y) { return pixels[(static_cast<size_t>(y) * 1024 + x) * 4] > 40; };
     EXPECT_TRUE(lit(500, 300));
-    EXPECT_FALSE(lit(1000, 300));
-    EXPECT_FALSE(lit(500, 700));
+    EXPECT_TRUE(lit(1000, 300));
+    EXPECT_TRUE(lit(500, 700));
 }
 
 }  // namespace
