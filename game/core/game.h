@@ -176,6 +176,8 @@ public:
     void showRatingAlertCallback(float dt = 0);
     void showOfferProgressAlertCallback(float dt = 0);
     bool isSceneInTransition();
+    // A transition runs or the director has a next scene to run.
+    bool isSceneChanging();
     void applyMenuScale();
     gx::GxMenuItemSprite* createMenuButton(const char* name);
     // Entries wider than maxWidth points (0: no limit) are drawn smaller to fit it.
@@ -231,8 +233,6 @@ private:
 
     void reloadCurrentScreenScheduled(float dt);
     void rebuildOnceSettled(float dt);
-    // A transition runs or the director has a next scene to run.
-    bool isSceneChanging();
     void abandonLevel();
     bool moveFocus(int button);
     int entryFocusTag() const;

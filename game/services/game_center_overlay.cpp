@@ -14,7 +14,6 @@
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_frame_cache.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/transition_scene.h"
 #include "game/core/game.h"
 #include "game/core/game_tables.h"
 #include "game/core/localization.h"
@@ -281,9 +280,7 @@ void GameCenterOverlay::present(Kind kind, const GameKitHelper& helper, std::fun
     gx::GxDirector* director = gx::GxDirector::sharedDirector();
     gx::GxScene* scene = director->getRunningScene();
     // A scene on its way out would take the view with it a moment later.
-    const bool leaving =
-        dynamic_cast<gx::GxTransitionScene*>(scene) != nullptr || director->getNextScene() != nullptr;
-    if (scene == nullptr || leaving) {
+    if (scene == nullptr || Game::sharedGame()->isSceneChanging()) {
         if (onClose) onClose();
         return;
     }
