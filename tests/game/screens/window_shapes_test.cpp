@@ -369,7 +369,8 @@ TEST_P(WindowPicturesTest, TheMainScreensADialogAndALevel) {
         int coloured = 0;
         for (size_t i = 0; i < picture.size(); i += 4)
             coloured += picture[i] + picture[i + 1] + picture[i + 2] > 60;
-        EXPECT_GT(coloured, static_cast<int>(picture.size() / 8)) << name << " is mostly blank";
+        // An eighth of the pixels brighter than near black.
+        EXPECT_GT(coloured, static_cast<int>(picture.size() / 4 / 8)) << name << " is mostly blank";
     };
     const std::pair<const char*, std::function<gx::GxScene*()>> screens[] = {
         {"main_menu", [] { return MainMenu::scene(); }},
