@@ -330,6 +330,7 @@ void GxDirector::drawScene() {
     if (!paused_) scheduler_->update(deltaTime_);
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (openGLView_) openGLView_->clearBorders();
 
     if (nextScene_) setNextScene();
 

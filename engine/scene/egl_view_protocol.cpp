@@ -138,6 +138,38 @@ void GxEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* delegate) {
     touchDelegate_ = delegate;
 }
 
+void GxEGLViewProtocol::clearBorders() const {
+    if (resolutionPolicy_ == kResolutionUnKnown) return;
+    // The design area's pixels exactly as setViewPortInPoints lays them.
+    const GLint left = static_cast<GLint>(viewPortRect_.origin.x);
+    const GLint bottom = static_cast<GLint>(viewPortRect_.origin.y);
+    const GLint right = left + static_cast<GLsizei>(viewPortRect_.size.width);
+    const GLint top = bottom + static_cast<GLsizei>(viewPortRect_.size.height);
+    const GLint frameW = static_cast<GLint>(frameSize_.width), frameH = static_cast<GLint>(frameSize_.height);
+    const GLint bars[4][4] = {{0, 0, left, frameH},
+                              {right, 0, frameW - right, frameH},
+                              {0, 0, frameW, bottom},
+                              {0, top, frameW, frameH - top}};
+    bool any = false;
+    for (const auto& bar : bars) any = any || (bar[2] > 0 && bar[3] > 0);
+    if (!any) return;
+    GLfloat clearColor[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+    GLint scissorBox[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+    const bool scissoring = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(borderColor_.r, borderColor_.g, borderColor_.b, borderColor_.a);
+    for (const auto& bar : bars) {
+        if (bar[2] <= 0 || bar[3] <= 0) continue;
+        glScissor(bar[0], bar[1], bar[2], bar[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+    if (!scissoring) glDisable(GL_SCISSOR_TEST);
+}
+
 void GxEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h) {
     glViewport(static_cast<GLint>(x * scaleX_ + viewPortRect_.origin.x),
                static_cast<GLint>(y * scaleY_ + viewPortRect_.origin.y), static_cast<GLsizei>(w * scaleX_),

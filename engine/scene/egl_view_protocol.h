@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/geometry.h"
+#include "engine/scene/types.h"
 
 namespace gx {
 
@@ -52,6 +53,13 @@ public:
     // viewport and projection follow. A frame without area changes nothing.
     void reshape(float width, float height);
     virtual void setTouchDelegate(EGLTouchDelegate* delegate);
+    // The colour of the bars that a design area narrower or wider than the frame leaves (show
+    // all); opaque black at construction.
+    void setBorderColor(const gxColor4F& color) { borderColor_ = color; }
+    const gxColor4F& getBorderColor() const { return borderColor_; }
+    // Fills the frame outside the design area's viewport with the border colour; nothing where
+    // the viewport covers the frame. The clear colour and scissor state are left as they were.
+    void clearBorders() const;
     virtual void setViewPortInPoints(float x, float y, float w, float h);
     virtual void setScissorInPoints(float x, float y, float w, float h);
     virtual bool isScissorEnabled();
@@ -89,6 +97,7 @@ protected:
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     int resolutionPolicy_ = kResolutionUnKnown;
+    gxColor4F borderColor_{0.0f, 0.0f, 0.0f, 1.0f};
 
 private:
     GxSet* getSetOfTouchesEndOrCancel(int num, int ids[], float xs[], float ys[]);

@@ -1,5 +1,8 @@
 #include "game/core/app_delegate.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/files/file_utils.h"
 #include "engine/base/files/user_default.h"
 #include "engine/base/log.h"
@@ -48,11 +51,19 @@ private:
     }
 };
 
+// The bars beside a design area narrower or wider than the window: the art's outline colour.
+constexpr gx::gxColor4F kBorderColour{0x2b / 255.0f, 0x22 / 255.0f, 0x35 / 255.0f, 1.0f};
+
 bool isNotchFrame(const gx::GxSize& frame) {
     static const gx::GxSize kNotchFrames[] = {{2436, 1125}, {1792, 828}, {2688, 1242}};
     for (const gx::GxSize& notch : kNotchFrames)
         if (frame.width == notch.width && frame.height == notch.height) return true;
     return false;
+}
+
+void applyDesignResolution(gx::GxEGLViewProtocol* view, const LaunchSettings& settings) {
+    view->setBorderColor(kBorderColour);
+    view->setDesignResolutionSize(settings.designSize.width, settings.designSize.height, settings.policy);
 }
 
 }  // namespace
@@ -69,8 +80,15 @@ LaunchSettings launchSettingsForFrame(const gx::GxSize& frame) {
         settings.searchPaths.push_back("FontsMedium");
         settings.contentScale = kResolutionMedium.scale;
     }
-    // 1024 points wide; the height follows the frame's aspect ratio.
-    const double height = frame.width > 0 ? frame.height / (frame.width / 1024.0) : 768.0;
+    // 1024 points wide; the height follows the frame's aspect ratio within the shapes laid out for.
+    double height = frame.width > 0 ? frame.height / (frame.width / 1024.0) : 768.0;
+    const double aspect = 1024.0 / height;
+    const double shown = std::clamp(aspect, kNarrowestAspect, kWidestAspect);
+    // A shape on a bound (up to rounding) is in range.
+    if (std::abs(shown - aspect) > 1e-9 * aspect) {
+        height = 1024.0 / shown;
+        settings.policy = gx::kResolutionShowAll;
+    }
     settings.designSize = gx::GxSize(1024.0f, static_cast<float>(height));
     settings.gameScale = settings.contentScale;
     settings.menuScale = settings.contentScale * 768.0f / settings.designSize.height;
@@ -96,8 +114,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     GxLog("Device resolution = %.2f x %.02f", frame.width, frame.height);
     GxLog("You're running in 64 bit");
     gx::GxFileUtils::sharedFileUtils()->setSearchPaths(settings.searchPaths);
-    view->setDesignResolutionSize(settings.designSize.width, settings.designSize.height,
-                                  gx::kResolutionNoBorder);
+    applyDesignResolution(view, settings);
 
     Game* game = Game::sharedGame();
     game->gameScale = settings.gameScale;
@@ -124,8 +141,7 @@ bool applyFrameLayout(const gx::GxSize& frame) {
     if (!view || frame.width <= 0 || frame.height <= 0) return false;
     const LaunchSettings settings = launchSettingsForFrame(frame);
     const gx::GxSize before = view->getDesignResolutionSize();
-    view->setDesignResolutionSize(settings.designSize.width, settings.designSize.height,
-                                  gx::kResolutionNoBorder);
+    applyDesignResolution(view, settings);
     Game* game = Game::sharedGame();
     // The sheets loaded at launch stay: the menu scale follows the height of the new design.
     game->menuScale = game->gameScale * 768.0f / settings.designSize.height;

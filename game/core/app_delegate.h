@@ -9,12 +9,21 @@
 
 #include "engine/base/geometry.h"
 #include "engine/platform/application.h"
+#include "engine/scene/egl_view_protocol.h"
+
+// The shapes (width / height) the screens and levels are laid out for: from the 4:3 tablet to the
+// 19.5:9 phone. A frame beyond them shows the design area of the nearest shape in it, with bars.
+inline constexpr double kNarrowestAspect = 4.0 / 3.0;
+inline constexpr double kWidestAspect = 19.5 / 9.0;
 
 // What launch derives from a frame size in pixels.
 struct LaunchSettings {
     std::vector<std::string> searchPaths;
     float contentScale = 1.0f;
     gx::GxSize designSize;
+    // No border while the frame's shape is in range (the design area is the frame); show all,
+    // with bars in the border colour, beyond it.
+    int policy = gx::kResolutionNoBorder;
     float gameScale = 1.0f;
     float menuScale = 1.0f;
     bool hasNotch = false;

@@ -25,6 +25,11 @@
 
 namespace {
 
+// The height of the 4:3 screen the levels are laid out on; a shorter one shows less of them.
+constexpr float kFullHeight = 768.0f;
+// How high above the screen's bottom edge the ball's centre stays clear of the touch controls.
+constexpr float kControlsClearance = 190.0f;
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -273,6 +278,10 @@ void Level::updateCamera(float dt) {
     X = std::min(X, -leftLimitX_);
     X = std::max(X, W - (frame.origin.x + frame.size.width));
     float Y = H / 2 - y;
+    // A screen shorter than 4:3 loses some of the view below the ball and some above. Where the
+    // ball would sink into the touch controls along the bottom edge, the view keeps more below
+    // (at most all that the 4:3 screen shows there) to hold the ball clear of them.
+    if (H < kFullHeight) Y += std::clamp(kControlsClearance - (py + Y), 0.0f, (kFullHeight - H) / 2);
     Y = std::min(Y, -frame.origin.y);
     Y = std::max(Y, H - (frame.origin.y + frame.size.height));
     setPosition(gx::GxPoint(X, Y));

@@ -118,6 +118,8 @@ void LevelLink::relayoutOverlay() {
     }
     // The new HUD makes itself the level's overlay; the old one goes with its pop-ups.
     auto* hud = new InGameMenu(&level_);
+    // The title shows once, at the level's start: the new HUD goes on with the old one's entry.
+    hud->playEntry(old->entryElapsed());
     scene->removeChild(old, true);
     scene->addChild(hud);
     hud->updateHealthBar(false);

@@ -35,6 +35,17 @@ namespace {
 constexpr int kBossHeartTag = 700;       // + heart 0 to 5
 constexpr int kBossHeartFrameTag = 900;  // + heart 0 to 5
 constexpr int kMedalIconTag = 500;       // + medal 1 to 3
+constexpr int kEntryTitleTag = 800;
+
+// The touch controls sit a little smaller and lower than a full-size button, so that none of
+// them covers the ball where a level starts (the level's view keeps it above them).
+constexpr float kControlScale = 0.9f;
+constexpr float kControlsHeight = 85.0f;
+
+// The level's title stands this long at the start, then fades out as the pause button fades in.
+constexpr float kEntryTitleShown = 3.0f;
+constexpr float kEntryFade = 0.5f;
+constexpr GLubyte kPauseButtonOpacity = 102;
 
 float bossHealth(Level* level) {
     auto* boss = dynamic_cast<LiveObject*>(level->boss);
@@ -142,9 +153,6 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
         placeItem(pauseButton, W / 2, H - 37 - (bossHearts ? kBelowBossHearts : 0.0f));
         Game::resizeMenuItem(pauseButton, 4, 4);
         pauseButton->setOpacity(0);
-        // Every level, a boss's too, shows the button once the title has faded.
-        pauseButton->runAction(
-            gx::GxSequence::create(gx::GxDelayTime::create(3.0f), gx::GxFadeTo::create(0.5f, 102), nullptr));
     }
     auto panelButton = [&](const char* name, float x, int tag, void (InGameMenu::*handler)(gx::GxObject*)) {
         gx::GxMenuItemSprite* item = game->createMenuButton(name);
@@ -188,12 +196,14 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
     rightButton = game->createMenuButton("mover");
     const bool inverted = game->invertedControl;
     if (leftButton) {
-        leftButton->setScale(-1);
-        placeItem(leftButton, inverted ? W - 260 - m * W : m * W + 90, 95);
+        leftButton->setScaleX(-kControlScale);
+        leftButton->setScaleY(kControlScale);
+        placeItem(leftButton, inverted ? W - 260 - m * W : m * W + 90, kControlsHeight);
         Game::resizeMenuItem(leftButton, 1.2f, 3);
     }
     if (rightButton) {
-        placeItem(rightButton, inverted ? W - 90 - m * W : m * W + 260, 95);
+        rightButton->setScale(kControlScale);
+        placeItem(rightButton, inverted ? W - 90 - m * W : m * W + 260, kControlsHeight);
         Game::resizeMenuItem(rightButton, 1.2f, 3);
     }
     moveMenu = gx::GxMenu::create();
@@ -205,8 +215,8 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
     jumpButton = game->createMenuButton("jumper");
     jumpMenu = gx::GxMenu::create();
     if (jumpButton) {
-        placeItem(jumpButton, inverted ? m * W + 95 : W - 95 - m * W, 95);
-        jumpButton->setScale(0.97f);
+        placeItem(jumpButton, inverted ? m * W + 95 : W - 95 - m * W, kControlsHeight);
+        jumpButton->setScale(0.97f * kControlScale);
         Game::resizeMenuItem(jumpButton, 3, 3);
         jumpMenu->addChild(jumpButton);
     }
@@ -238,12 +248,11 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
         if (gx::GxLabelTTF* fading = gx::GxLabelTTF::create(title.c_str(), font, 50)) {
             fading->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
             fading->setPosition(gx::GxPoint(W / 2, H - 33 - m * H));
-            hudLayer->addChild(fading);
-            fading->runAction(gx::GxSequence::create(gx::GxDelayTime::create(3.0f),
-                                                     gx::GxFadeOut::create(0.5f),
-                                                     gx::GxRemoveSelf::create(true), nullptr));
+            hudLayer->addChild(fading, 0, kEntryTitleTag);
         }
     }
+    // Every level, a boss's too, shows the pause button once the title's time has passed.
+    playEntry(0.0f);
 
     showPauseMenu(false);
     const bool controller = game->controllers() && game->controllers()->isController();
@@ -252,6 +261,35 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
     addChild(pauseLayer);
     scheduleUpdate();
     game->setDefaultFocus(kScreenLevel, this);
+}
+
+gx::GxNode* InGameMenu::entryTitle() const {
+    return hudLayer->getChildByTag(kEntryTitleTag);
+}
+
+void InGameMenu::playEntry(float elapsed) {
+    entryElapsed_ = elapsed;
+    const float wait = std::max(kEntryTitleShown - elapsed, 0.0f);
+    const float faded = std::clamp((elapsed - kEntryTitleShown) / kEntryFade, 0.0f, 1.0f);
+    const float fade = kEntryFade * (1.0f - faded);
+    if (gx::GxNode* title = entryTitle()) {
+        title->stopAllActions();
+        if (faded >= 1.0f) {
+            title->removeFromParentAndCleanup(true);
+        } else if (auto* label = dynamic_cast<gx::GxLabelTTF*>(title)) {
+            label->setOpacity(static_cast<GLubyte>(255 * (1.0f - faded)));
+            label->runAction(gx::GxSequence::create(gx::GxDelayTime::create(wait),
+                                                    gx::GxFadeTo::create(fade, 0),
+                                                    gx::GxRemoveSelf::create(true), nullptr));
+        }
+    }
+    if (pauseButton) {
+        pauseButton->stopAllActions();
+        pauseButton->setOpacity(static_cast<GLubyte>(kPauseButtonOpacity * faded));
+        if (faded < 1.0f)
+            pauseButton->runAction(gx::GxSequence::create(
+                gx::GxDelayTime::create(wait), gx::GxFadeTo::create(fade, kPauseButtonOpacity), nullptr));
+    }
 }
 
 float InGameMenu::scorePercentage() const {
@@ -558,6 +596,7 @@ void InGameMenu::playAchievementSound() {
 }
 
 void InGameMenu::update(float dt) {
+    entryElapsed_ += dt;
     if (popupDelay_ > 0)
         popupDelay_ = std::max(popupDelay_ - dt, 0.0f);
     else

@@ -50,6 +50,14 @@ public:
     // before it have played out; each one holds the level's exit 3 s longer.
     void showAchievementPopup(int achievement) override;
 
+    // The level's entry as `elapsed` seconds of it have played: the title shown at the start
+    // fades out 3 s in and the pause button fades in where it stood. A HUD built again for a new
+    // window size goes on from where the one before it was.
+    void playEntry(float elapsed);
+    float entryElapsed() const { return entryElapsed_; }
+    // The title shown at the start, until it has faded out; null after.
+    gx::GxNode* entryTitle() const;
+
     int currentMedal() const;
     float timeRatio() const;
     void updateMedalIcon();
@@ -82,4 +90,5 @@ private:
     const char* labelFont() const;
     gx::GxSprite* medalIcon(int medal) const;
     float popupDelay_ = 0.0f;
+    float entryElapsed_ = 0.0f;
 };

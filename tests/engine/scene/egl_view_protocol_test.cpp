@@ -307,3 +307,38 @@ TEST_F(EGLViewProtocolGlTest, DirectorFramesClearTheSurfaceAndSetTheViewport) {
     director->end();
     director->mainLoop();
 }
+
+// Bars beside or above and below the design area take the border colour, the design area the
+// clear colour; a frame the design area covers has no bars. Scissor and clear colour stay.
+TEST_F(EGLViewProtocolGlTest, BarsOutsideTheDesignAreaTakeTheBorderColour) {
+    const kxtest::Rgba border{40, 30, 50, 255}, black{0, 0, 0, 255};
+    const struct {
+        float designW, designH;
+        int policy;
+        std::vector<std::pair<int, int>> bars, inside;
+    } cases[] = {
+        {48, 48, kResolutionShowAll, {{2, 30}, {93, 30}}, {{16, 2}, {79, 62}}},  // pillarbox
+        {96, 32, kResolutionShowAll, {{40, 2}, {40, 61}}, {{2, 16}, {93, 47}}},  // letterbox
+        {48, 48, kResolutionNoBorder, {}, {{0, 0}, {95, 63}}},                   // overhang
+        {96, 64, kResolutionShowAll, {}, {{0, 0}, {95, 63}}},                    // exact
+    };
+    TestView view(96, 64);
+    GxDirector* director = GxDirector::sharedDirector();
+    director->setOpenGLView(&view);
+    view.setBorderColor(gxColor4F{40 / 255.0f, 30 / 255.0f, 50 / 255.0f, 1.0f});
+    director->runWithScene(GxScene::create());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.designW) + " x " + std::to_string(c.designH));
+        gl().clear(1.0f, 0.0f, 0.0f, 1.0f);
+        view.setDesignResolutionSize(c.designW, c.designH, c.policy);
+        director->mainLoop();
+        for (const auto& [x, y] : c.bars) EXPECT_EQ(gl().pixel(x, y), border) << x << ", " << y;
+        for (const auto& [x, y] : c.inside) EXPECT_EQ(gl().pixel(x, y), black) << x << ", " << y;
+        EXPECT_FALSE(view.isScissorEnabled());
+        GLfloat clear[4] = {};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        EXPECT_EQ(std::vector<GLfloat>(clear, clear + 4), (std::vector<GLfloat>{0, 0, 0, 1}));
+    }
+    director->end();
+    director->mainLoop();
+}

@@ -33,90 +33,15 @@
 #include "game/services/game_center_overlay.h"
 #include "game/services/game_kit_helper.h"
 #include "tests/game/screens/menu_fixture.h"
+#include "tests/game/screens/placement.h"
 
 namespace {
 
-struct Placed {
-    std::string text;
-    gx::GxRect rect;  // world points
-};
-
-gx::GxRect worldRect(gx::GxNode* node) {
-    const gx::GxSize size = node->getContentSize();
-    const gx::GxPoint corners[] = {node->convertToWorldSpace(gx::GxPoint(0, 0)),
-                                   node->convertToWorldSpace(gx::GxPoint(size.width, 0)),
-                                   node->convertToWorldSpace(gx::GxPoint(0, size.height)),
-                                   node->convertToWorldSpace(gx::GxPoint(size.width, size.height))};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const gx::GxPoint& p : corners) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return gx::GxRect(minX, minY, maxX - minX, maxY - minY);
-}
-
-// Every visible text under a node, with where it is drawn.
-void collectTexts(gx::GxNode* node, std::vector<Placed>* out) {
-    if (!node->isVisible()) return;
-    if (auto* bm = dynamic_cast<gx::GxLabelBMFont*>(node)) {
-        if (bm->getString()[0] != '\0') out->push_back({bm->getString(), worldRect(node)});
-        return;
-    }
-    if (auto* ttf = dynamic_cast<gx::GxLabelTTF*>(node)) {
-        if (ttf->getString()[0] != '\0') out->push_back({ttf->getString(), worldRect(node)});
-        return;
-    }
-    if (gx::GxArray* children = node->getChildren())
-        for (unsigned i = 0; i < children->count(); ++i)
-            collectTexts(static_cast<gx::GxNode*>(children->objectAtIndex(i)), out);
-}
-
-std::string describe(const gx::GxRect& r) {
-    char text[96];
-    std::snprintf(text, sizeof text, "(%.0f, %.0f)-(%.0f, %.0f)", r.origin.x, r.origin.y,
-                  r.origin.x + r.size.width, r.origin.y + r.size.height);
-    return text;
-}
-
-// Texts outside `area` (half a point of slack), and pairs of texts that overlap.
-// Texts wholly outside the screen (the level selection's other pages, beside the one shown)
-// are not on display.
-std::vector<Placed> onScreen(const std::vector<Placed>& texts, const gx::GxRect& screen) {
-    std::vector<Placed> shown;
-    for (const Placed& t : texts)
-        if (t.rect.origin.x < screen.origin.x + screen.size.width &&
-            t.rect.origin.x + t.rect.size.width > screen.origin.x)
-            shown.push_back(t);
-    return shown;
-}
-
-void expectLaidOut(const std::vector<Placed>& texts, const gx::GxRect& area, bool horizontalOnly = false) {
-    const float slack = 0.5f;
-    for (const Placed& t : texts) {
-        const gx::GxRect& r = t.rect;
-        EXPECT_GE(r.origin.x, area.origin.x - slack) << t.text << " " << describe(r);
-        EXPECT_LE(r.origin.x + r.size.width, area.origin.x + area.size.width + slack)
-            << t.text << " " << describe(r);
-        if (horizontalOnly) continue;
-        EXPECT_GE(r.origin.y, area.origin.y - slack) << t.text << " " << describe(r);
-        EXPECT_LE(r.origin.y + r.size.height, area.origin.y + area.size.height + slack)
-            << t.text << " " << describe(r);
-    }
-    for (size_t i = 0; i < texts.size(); ++i) {
-        for (size_t j = i + 1; j < texts.size(); ++j) {
-            const gx::GxRect& a = texts[i].rect;
-            const gx::GxRect& b = texts[j].rect;
-            const float w = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) -
-                            std::max(a.origin.x, b.origin.x);
-            const float h = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height) -
-                            std::max(a.origin.y, b.origin.y);
-            EXPECT_FALSE(w > 1 && h > 1) << "\"" << texts[i].text << "\" " << describe(a) << " overlaps \""
-                                         << texts[j].text << "\" " << describe(b);
-        }
-    }
-}
+using kxtest::collectTexts;
+using kxtest::expectLaidOut;
+using kxtest::onScreen;
+using kxtest::Placed;
+using kxtest::worldRect;
 
 class LanguageLayoutTest : public kxtest::MenuTest, public ::testing::WithParamInterface<int> {
 protected:

@@ -39,7 +39,7 @@ void MenuTest::SetUp() {
     GameTest::SetUp();
     resetLocalization();
     ::setenv("KRULLEX4_RESOURCES", KX_RESOURCES_DIR, 1);
-    glContext = std::make_unique<GlContext>(kPixelsWide, kPixelsHigh);
+    glContext = std::make_unique<GlContext>(surfaceWidth(), surfaceHeight());
     ASSERT_TRUE(glContext->ok()) << glContext->error();
     gx::GxDevice::setProfile(gx::GxDeviceProfile{});
     g_clockMicros = 1000000;

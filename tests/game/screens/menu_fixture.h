@@ -94,6 +94,9 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The offscreen surface's pixels; the view's frame lies in its lower-left corner.
+    virtual int surfaceWidth() const { return kPixelsWide; }
+    virtual int surfaceHeight() const { return kPixelsHigh; }
 
     // Frames of the main loop at 60 per second.
     void frames(int n);
