@@ -200,6 +200,8 @@ public:
     void setDefaultFocus(GameScreen screen, gx::GxNode* root);
     void onControllersChanged();
     void onControllerButton(int button, bool pressed);
+    // The keyboard's back key outside a level: an alert's cancel, else the screen's back button.
+    void goBack();
     int videoSkipCount() const { return videoSkipCount_; }
 
     // State the screens and services read and write directly; the level session is the base.
@@ -233,6 +235,7 @@ private:
     void abandonLevel();
     bool moveFocus(int button);
     int entryFocusTag() const;
+    static int pauseFocusTag(gx::GxNode* root);
     int currentLevelButtonTag() const;
 
     std::unique_ptr<GameKitBridge> gameKit_;
