@@ -205,7 +205,8 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
     }
 
     if (!message.empty()) {
-        if (gx::GxLabelTTF* label = makeLabel(message, 46, gx::gxColor3B{102, 102, 102})) {
+        // Dark enough to read at 4.5:1 on the cream box.
+        if (gx::GxLabelTTF* label = makeLabel(message, 46, gx::gxColor3B{80, 80, 80})) {
             const gx::GxSize natural = label->getContentSize();
             gx::GxLog("--> %.2f %.2f", natural.width, natural.height);
             float r = natural.width / 2.5f;
@@ -234,6 +235,7 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
     auto makeButton = [&](const char* key, const char* frame, void (AlertLayer::*handler)(gx::GxObject*),
                           int tag) {
         gx::GxLabelTTF* label = makeLabel(localize(key, nullptr), 52, gx::gxColor3B{255, 255, 255});
+        Game::outlineText(label);
         auto* item =
             gx::GxMenuItemLabel::create(label ? static_cast<gx::GxNode*>(label) : gx::GxNode::create(), this,
                                         gx::gxMenuSelector(handler));
@@ -338,6 +340,7 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
         gx::GxLabelTTF* label = gx::GxLabelTTF::create(number, "VurivUdizEvudi", 104);
         if (!label) label = gx::GxLabelTTF::create();
         label->setFontFillColor(gx::gxColor3B{150, 150, 150});
+        Game::outlineText(label);
         label->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
         h += 100;
         label->setPosition(gx::GxPoint(0, 125 - h));
