@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/autorelease_pool.h"
-#include "tests/engine/scene/menu_fixture.h"
 #include "engine/scene/node_rgba.h"
 #include "engine/scene/render/sprite.h"
+#include "tests/engine/scene/menu_fixture.h"
 #include "tests/engine/scene/render/sprite_gl_fixture.h"
 
 namespace gx {
