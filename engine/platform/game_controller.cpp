@@ -229,7 +229,10 @@ void GxGameController::handleKey(const SDL_KeyboardEvent& key) {
     if (key.repeat) return;
     if (sym == SDLK_ESCAPE) {
         GxLog("helloooo!");
-        if (hooks_.onPauseButton) hooks_.onPauseButton();
+        if (hooks_.onBack)
+            hooks_.onBack();
+        else if (hooks_.onPauseButton)
+            hooks_.onPauseButton();
         return;
     }
     if (code != 0 && hooks_.onButton) hooks_.onButton(code);

@@ -5,8 +5,8 @@
 // share one "was pressed" flag per direction, so a direction held on both sends one code.
 //
 // Keyboard: arrows or A/D roll (and move the focus), Space or Up jump, Enter activates,
-// Escape is the pause button. Events are seen through an SDL event watch, on the main thread
-// as SDL pumps them; nothing is read while a text field has the keyboard.
+// Escape is the keyboard's back key (the pause button where no back hook is set). Events are seen through an
+// SDL event watch, on the main thread as SDL pumps them; nothing is read while a text field has the keyboard.
 //
 // Any input keeps the screen awake (SDL's screen saver is held off); a 10 s repeating timer
 // on the engine's scheduler lets it lock again once input stops.
@@ -32,6 +32,8 @@ public:
         std::function<void(int code)> onButton;
         std::function<void()> onControllersChanged;
         std::function<void()> onPauseButton;
+        // Escape; without it Escape is the pause button.
+        std::function<void()> onBack;
         // Sees every key press first; true keeps it from the game (a view over the game).
         std::function<bool(ViewKey)> onKey;
     };

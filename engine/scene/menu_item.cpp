@@ -1,9 +1,23 @@
-// Selection, activation and the focus frame shared by every kind of menu item.
+// Selection, activation and the focus ring shared by every kind of menu item.
 #include "engine/scene/menu_item.h"
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "engine/base/affine_transform.h"
+#include "engine/base/array.h"
+#include "engine/scene/director.h"
 #include "engine/scene/render/draw_primitives.h"
+#include "engine/scene/render/gl_program.h"
+#include "engine/scene/render/gl_state_cache.h"
+#include "engine/scene/render/shader_cache.h"
+#include "engine/scene/render/sprite.h"
+#include "engine/scene/render/texture2d.h"
 
 namespace gx {
 
@@ -69,22 +83,160 @@ GxRect GxMenuItem::rect() {
                   position.y - contentSize.height * anchorPoint.y, contentSize.width, contentSize.height);
 }
 
+namespace {
+
+// Stencil bits of the focus ring, above the low bits that clipping nodes take one per level.
+constexpr GLuint kOuterDark = 0x80, kOuterLight = 0x40, kInnerLight = 0x20, kInnerDark = 0x10;
+constexpr GLuint kRingBits = kOuterDark | kOuterLight | kInnerLight | kInnerDark;
+
+// The item's textured pieces (its image, its label's glyphs, a nine-slice back) with the
+// transform from the space of each piece's quad to the item's space.
+void collectPieces(GxNode* node, const GxAffineTransform& toItem,
+                   std::vector<std::pair<GxSprite*, GxAffineTransform>>& pieces) {
+    GxArray* children = node->getChildren();
+    if (!children) return;
+    for (unsigned i = 0; i < children->count(); ++i) {
+        auto* child = static_cast<GxNode*>(children->objectAtIndex(i));
+        if (!child->isVisible()) continue;
+        const GxAffineTransform childToItem = GxAffineTransformConcat(child->nodeToParentTransform(), toItem);
+        if (auto* sprite = dynamic_cast<GxSprite*>(child)) {
+            // A batched sprite's quad lies in its batch node's space, which is its parent's.
+            if (sprite->getTexture() && sprite->getQuad().tl.colors.a > 0)
+                pieces.emplace_back(sprite, sprite->getBatchNode() ? toItem : childToItem);
+        }
+        collectPieces(child, childToItem, pieces);
+    }
+}
+
+// Marks `bit` in the stencil wherever the pieces, grown by `radius` points in every direction,
+// are opaque: the pieces drawn at offsets on rings up to the radius.
+void markGrown(const std::vector<std::pair<GxSprite*, GxAffineTransform>>& pieces, float radius, GLuint bit,
+               GxGLProgram* program, GLint alphaLocation) {
+    glStencilMask(bit);
+    glStencilFunc(GL_ALWAYS, static_cast<GLint>(bit), bit);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    program->use();
+    program->setUniformsForBuiltins();
+    program->setUniformLocationWith1f(alphaLocation, 0.1f);
+    gxGLEnableVertexAttribs(kGxVertexAttribFlag_PosColorTex);
+    std::vector<GxPoint> offsets{GxPoint(0, 0)};
+    constexpr int kDirections = 16;
+    for (float r = radius; r > 0.0f; r -= 2.5f)
+        for (int k = 0; k < kDirections; ++k) {
+            const float angle = 2.0f * static_cast<float>(M_PI) * k / kDirections;
+            offsets.emplace_back(r * std::cos(angle), r * std::sin(angle));
+        }
+    static const GLubyte kQuadIndices[6] = {0, 1, 2, 3, 2, 1};
+    for (const auto& [sprite, toItem] : pieces) {
+        gxGLBindTexture2D(sprite->getTexture()->getName());
+        gxV3F_C4B_T2F_Quad quad = sprite->getQuad();
+        gxV3F_C4B_T2F* corners[4] = {&quad.tl, &quad.bl, &quad.tr, &quad.br};
+        GxPoint placed[4];
+        for (int c = 0; c < 4; ++c) {
+            placed[c] =
+                GxPointApplyAffineTransform(GxPoint(corners[c]->vertices.x, corners[c]->vertices.y), toItem);
+            corners[c]->colors = gxColor4B{255, 255, 255, 255};
+        }
+        for (const GxPoint& offset : offsets) {
+            for (int c = 0; c < 4; ++c) {
+                corners[c]->vertices.x = placed[c].x + offset.x;
+                corners[c]->vertices.y = placed[c].y + offset.y;
+                corners[c]->vertices.z = 0;
+            }
+            const auto base = reinterpret_cast<const unsigned char*>(&quad);
+            constexpr GLsizei stride = sizeof(gxV3F_C4B_T2F);
+            glVertexAttribPointer(kGxVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
+                                  base + offsetof(gxV3F_C4B_T2F, vertices));
+            glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                                  base + offsetof(gxV3F_C4B_T2F, texCoords));
+            glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  base + offsetof(gxV3F_C4B_T2F, colors));
+            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, kQuadIndices);
+            ++gxDrawCallCount;
+        }
+    }
+}
+
+// Fills the box with a colour where the stencil holds `ref` under `mask`.
+void fillWhere(const GxPoint& lower, const GxPoint& upper, GLuint ref, GLuint mask, const gxColor4F& colour) {
+    glStencilMask(0);
+    glStencilFunc(GL_EQUAL, static_cast<GLint>(ref), mask);
+    gxDrawSolidRect(lower, upper, colour);
+}
+
+}  // namespace
+
 void GxMenuItem::draw() {
     if (!focusShown) return;
-    // The frame fades with the menu, which carries the opacity the game animates.
+    // The ring fades with the menu, which carries the opacity the game animates.
     float k = 1.0f;
     if (GxRGBAProtocol* rgbaParent = dynamic_cast<GxRGBAProtocol*>(parent)) {
         k = rgbaParent->getOpacity() / 255.0f;
     }
-    const GxPoint lower(-5.0f, -5.0f);
-    const GxPoint upper(contentSize.width + 5.0f, contentSize.height + 5.0f);
-    const float grey = 0.5f * k;
-    gxDrawSolidRect(lower, upper, gxColor4F{grey, grey, grey, grey});
-    glLineWidth(5.0f);
-    const GLubyte v = static_cast<GLubyte>(static_cast<int>(k * 255.0f));
-    gxDrawColor4B(v, v, v, v);
-    gxDrawRect(lower, upper);
-    glLineWidth(1.0f);
+    std::vector<std::pair<GxSprite*, GxAffineTransform>> pieces;
+    collectPieces(this, GxAffineTransformMakeIdentity(), pieces);
+    GxGLProgram* program =
+        GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTextureColorAlphaTest);
+    if (pieces.empty() || !program || k <= 0.0f) return;
+
+    // The ring keeps its width on screen whatever the item's scale.
+    const GxAffineTransform toWorld = nodeToWorldTransform();
+    const float worldScale = std::sqrt(std::fabs(toWorld.a * toWorld.d - toWorld.b * toWorld.c));
+    const float unit = worldScale > 0.0f ? 1.0f / worldScale : 1.0f;
+    const float gap = 6.0f * unit, edge = 2.0f * unit, band = 5.0f * unit;
+
+    GLboolean stencilOn = glIsEnabled(GL_STENCIL_TEST);
+    GLint func = 0, ref = 0, valueMask = 0, writeMask = 0, fail = 0, depthFail = 0, pass = 0;
+    glGetIntegerv(GL_STENCIL_FUNC, &func);
+    glGetIntegerv(GL_STENCIL_REF, &ref);
+    glGetIntegerv(GL_STENCIL_VALUE_MASK, &valueMask);
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &writeMask);
+    glGetIntegerv(GL_STENCIL_FAIL, &fail);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &depthFail);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &pass);
+    glEnable(GL_STENCIL_TEST);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    const GLint alphaLocation = glGetUniformLocation(program->getProgram(), kGxUniformAlphaTestValue);
+    markGrown(pieces, gap, kInnerDark, program, alphaLocation);
+    markGrown(pieces, gap + edge, kInnerLight, program, alphaLocation);
+    markGrown(pieces, gap + edge + band, kOuterLight, program, alphaLocation);
+    markGrown(pieces, gap + 2 * edge + band, kOuterDark, program, alphaLocation);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    // Everything marked lies within the pieces' box grown by the widest ring.
+    GxPoint lower(1e9f, 1e9f), upper(-1e9f, -1e9f);
+    for (const auto& [sprite, toItem] : pieces) {
+        const gxV3F_C4B_T2F_Quad& q = sprite->getQuad();
+        for (const gxV3F_C4B_T2F* c : {&q.tl, &q.bl, &q.tr, &q.br}) {
+            const GxPoint p = GxPointApplyAffineTransform(GxPoint(c->vertices.x, c->vertices.y), toItem);
+            lower = GxPoint(std::min(lower.x, p.x), std::min(lower.y, p.y));
+            upper = GxPoint(std::max(upper.x, p.x), std::max(upper.y, p.y));
+        }
+    }
+    const float reach = gap + 2 * edge + band + 1.0f;
+    lower = GxPoint(lower.x - reach, lower.y - reach);
+    upper = GxPoint(upper.x + reach, upper.y + reach);
+    // The game's title lettering: a warm yellow band between dark brown edges, each band filled
+    // once so that a faded ring does not darken where they would overlap.
+    gxGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const gxColor4F dark{60 / 255.0f * k, 30 / 255.0f * k, 20 / 255.0f * k, k};
+    fillWhere(lower, upper, kOuterDark, kOuterDark | kOuterLight, dark);
+    fillWhere(lower, upper, kInnerLight, kInnerLight | kInnerDark, dark);
+    fillWhere(lower, upper, kOuterLight, kOuterLight | kInnerLight,
+              gxColor4F{1.0f * k, 220 / 255.0f * k, 60 / 255.0f * k, k});
+
+    // The ring's bits are cleared for whatever draws next.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glStencilMask(kRingBits);
+    glStencilFunc(GL_ALWAYS, 0, kRingBits);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    gxDrawSolidRect(lower, upper, gxColor4F{0, 0, 0, 0});
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    glStencilFunc(static_cast<GLenum>(func), ref, static_cast<GLuint>(valueMask));
+    glStencilMask(static_cast<GLuint>(writeMask));
+    glStencilOp(static_cast<GLenum>(fail), static_cast<GLenum>(depthFail), static_cast<GLenum>(pass));
+    if (!stencilOn) glDisable(GL_STENCIL_TEST);
 }
 
 }  // namespace gx

@@ -1,7 +1,7 @@
 // A button inside a GxMenu: the menu marks it selected while a finger rests on it and
 // activates it when the finger is lifted over it; activation calls a member function of a
 // target object with the item. The concrete kinds (label, sprite, toggle) draw through their
-// children; the item itself only draws the focus frame that marks the controller's choice.
+// children; the item itself only draws the focus ring that marks the controller's choice.
 #pragma once
 
 #include "engine/base/geometry.h"
@@ -33,7 +33,9 @@ public:
     virtual void setEnabled(bool enabled);
     virtual bool isSelected();
 
-    // The focus frame only; images and labels are children and draw themselves.
+    // The focus ring only; images and labels are children and draw themselves. The ring
+    // follows the outline of what the item shows (its image, its text, its back), a few
+    // points clear of it, so it never touches the letters and fits a round button.
     void draw() override;
 
     void setTarget(GxObject* target, SEL_MenuHandler selector);

@@ -14,4 +14,6 @@ public:
     // Steps the rating (rating alert) or the age selection (age question) by delta.
     virtual void changeRating(int delta) = 0;
     virtual void changeAge(int delta) = 0;
+    // What the dialog's close, cancel or "no" button does; nothing when it only confirms.
+    virtual void cancel() {}
 };

@@ -62,7 +62,9 @@ enum FocusTag : int {
 
     // Alerts: every alert tag is above kFocusAlerts.
     kFocusAlerts = 9000,
+    kFocusAlertAgeLess = 9101,  // the age question's arrows, beside its number
     kFocusAlertClose = 9102,
+    kFocusAlertAgeMore = 9103,
     kFocusAlertGrey = 9201,
     kFocusAlertGreen = 9202,
 };

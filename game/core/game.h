@@ -22,6 +22,7 @@
 #include "game/core/level_session.h"
 
 namespace gx {
+class GxLabelTTF;
 class GxMenuItem;
 class GxMenuItemSprite;
 class GxMenuItemToggle;
@@ -186,6 +187,12 @@ public:
     bool isArabic() const;
     static void resizeMenuItem(gx::GxNode* node, float sx, float sy);
     static void padNodeWidth(gx::GxNode* node);
+    // The looks of the game's title fonts for a text in any font: captions yellow over a dark
+    // brown edge, entries one can press white over a navy edge. Either reads on any backdrop.
+    enum class Lettering { kCaption, kEntry };
+    static void letter(gx::GxLabelTTF* label, Lettering look);
+    // A black edge around a text that keeps its own colour, so it reads on any backdrop.
+    static void outlineText(gx::GxLabelTTF* label);
     static int volumeOfLevel(int level) { return volumeOfLevelNumber(level); }
 
     // Pause, rating prompt and controller focus.
@@ -202,6 +209,8 @@ public:
     void setDefaultFocus(GameScreen screen, gx::GxNode* root);
     void onControllersChanged();
     void onControllerButton(int button, bool pressed);
+    // The keyboard's back key outside a level: an alert's cancel, else the screen's back button.
+    void goBack();
     int videoSkipCount() const { return videoSkipCount_; }
 
     // State the screens and services read and write directly; the level session is the base.
@@ -236,6 +245,7 @@ private:
     void abandonLevel();
     bool moveFocus(int button);
     int entryFocusTag() const;
+    static int pauseFocusTag(gx::GxNode* root);
     int currentLevelButtonTag() const;
 
     std::unique_ptr<GameKitBridge> gameKit_;

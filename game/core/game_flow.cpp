@@ -186,7 +186,11 @@ void Game::pauseGame() {
     gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();
     audio->pauseBackgroundMusic();
     audio->pauseAllEffects();
-    if (currentScreen == kScreenLevel && level) level->showPauseMenu(true);
+    if (currentScreen == kScreenLevel && level) {
+        level->showPauseMenu(true);
+        // However the level was paused (the pause key, the button, the window losing focus).
+        setDefaultFocus(kScreenLevel, gx::GxDirector::sharedDirector()->getRunningScene());
+    }
 }
 
 void Game::resumeGame() {

@@ -88,7 +88,7 @@ int Game::entryFocusTag() const {
         case kScreenLevelSelect:
             return kFocusSelectReturn;
         case kScreenLevel:
-            return kFocusPauseRestart;
+            return pauseFocusTag(gx::GxDirector::sharedDirector()->getRunningScene());
         case kScreenProgress:
             return kFocusProgressReset;
         case kScreenCredits:
@@ -98,6 +98,13 @@ int Game::entryFocusTag() const {
         default:
             return 0;
     }
+}
+
+int Game::pauseFocusTag(gx::GxNode* root) {
+    // Escape then Enter must never cost the level: Resume, or where a controller hides it the
+    // sound switch, which loses nothing and stays paused.
+    auto* resume = dynamic_cast<gx::GxMenuItem*>(findNodeByTag(kFocusPauseResume, root));
+    return resume && resume->isEnabled() && resume->isVisible() ? kFocusPauseResume : kFocusPauseSound;
 }
 
 int Game::currentLevelButtonTag() const {
@@ -110,7 +117,7 @@ void Game::setDefaultFocus(GameScreen screen, gx::GxNode* root) {
     int tag = focusTag;
     if (screen == kScreenAlert) {
         tag = kAlertFocus;
-    } else if (screen != currentScreen || focusTag > kFocusAlerts) {
+    } else if (screen != currentScreen || focusTag > kFocusAlerts || screen == kScreenLevel) {
         const int from = currentScreen;
         switch (screen) {
             case kScreenMainMenu:
@@ -132,7 +139,11 @@ void Game::setDefaultFocus(GameScreen screen, gx::GxNode* root) {
                 break;
             }
             case kScreenLevel:
-                tag = kFocusPauseRestart;
+                // Every pause starts on the same item, whatever was pressed last.
+                tag = pauseFocusTag(root);
+                if (focusTag != tag)
+                    if (auto* old = dynamic_cast<gx::GxMenuItem*>(findNodeByTag(focusTag, root)))
+                        old->hideFocus();
                 break;
             case kScreenProgress:
                 tag = kFocusProgressReset;
@@ -176,6 +187,14 @@ void Game::onControllerButton(int button, bool pressed) {
         if (isAlertShown()) {
             for (int kind : {kAlertRating, kAlertAgeQuestion})
                 if (AlertInterface* alert = alertOfKind(kind)) alert->showButton();
+            // On the age question the first Left or Right already steps the age, from its arrow.
+            AlertInterface* age = alertOfKind(kAlertAgeQuestion);
+            if (age && (button == ControllerBridge::kLeft || button == ControllerBridge::kRight)) {
+                const bool less = button == ControllerBridge::kLeft;
+                setFocus(less ? kFocusAlertAgeLess : kFocusAlertAgeMore);
+                age->changeAge(less ? -1 : 1);
+                return;
+            }
             setFocus(kAlertFocus);
         } else if (currentScreen != kScreenVideo) {
             setFocus(entryFocusTag());
@@ -203,6 +222,39 @@ void Game::onControllerButton(int button, bool pressed) {
     if (button >= ControllerBridge::kUp && button <= ControllerBridge::kRight) moveFocus(button);
 }
 
+void Game::goBack() {
+    if (!gx::GxDirector::sharedDirector()->getRunningScene() || isSceneInTransition() || alertScheduled)
+        return;
+    for (int kind = 1; kind <= 16; ++kind) {
+        if (AlertInterface* alert = alertOfKind(kind)) {
+            alert->cancel();
+            return;
+        }
+    }
+    int tag = 0;
+    switch (currentScreen) {
+        case kScreenOptions:
+            tag = kFocusOptionsReturn;
+            break;
+        case kScreenLevelSelect:
+            tag = kFocusSelectReturn;
+            break;
+        case kScreenProgress:
+            tag = kFocusProgressReturn;
+            break;
+        case kScreenCredits:
+            tag = kFocusCreditsReturn;
+            break;
+        case kScreenBallSkins:
+            tag = kFocusSkinsReturn;
+            break;
+        default:
+            return;
+    }
+    gx::GxMenuItem* back = focusItem(tag);
+    if (back && back->isEnabled() && back->isVisible()) back->activate();
+}
+
 bool Game::moveFocus(int button) {
     const int t = focusTag;
     auto tryTags = [this](std::initializer_list<int> tags) {
@@ -216,7 +268,11 @@ bool Game::moveFocus(int button) {
     };
     AlertInterface* rating =
         (t == kFocusAlertGreen || t == kFocusAlertClose) ? alertOfKind(kAlertRating) : nullptr;
-    AlertInterface* age = t == kFocusAlertGreen ? alertOfKind(kAlertAgeQuestion) : nullptr;
+    // On the age question Left and Right step the age from its button or its arrows; an arrow
+    // takes the focus as it steps, and Enter on it steps again.
+    AlertInterface* age = (t == kFocusAlertGreen || t == kFocusAlertAgeLess || t == kFocusAlertAgeMore)
+                              ? alertOfKind(kAlertAgeQuestion)
+                              : nullptr;
     const bool levelButton = isLevelButton(t);
     const int row = levelButton ? buttonRow(t) : 0;
     const int column = levelButton ? buttonColumn(t) : 0;
@@ -233,6 +289,7 @@ bool Game::moveFocus(int button) {
             if (t == kFocusSelectRight) return false;
             if (t == kFocusSelectReturn) return tryTags({kFocusSelectLeft, kFocusSelectTop});
             if (t == kFocusAlertGrey) return setFocus(kFocusAlertClose);
+            if (age) return t == kFocusAlertGreen && tryTags({kFocusAlertAgeMore, kFocusAlertAgeLess});
             return setFocus(levelButton ? t - 5 : t - 100);
 
         case ControllerBridge::kDown:
@@ -242,6 +299,7 @@ bool Game::moveFocus(int button) {
             if (levelButton && row == 2 && column == 0) return setFocus(kFocusSelectReturn);
             if (levelButton && row == 2 && column == 4) return setFocus(kFocusSelectCup);
             if (t == kFocusSelectPageButton) return setFocus(kFocusSelectReturn);
+            if (age) return setFocus(kFocusAlertGreen);
             if (t == kFocusSelectTop)
                 return tryTags(
                     {kFocusLevelButtons, kFocusSelectLeft, kFocusSelectPageButton, kFocusSelectReturn});
@@ -285,6 +343,7 @@ bool Game::moveFocus(int button) {
             }
             if (age) {
                 GxLog("age--");
+                if (t != kFocusAlertGreen) setFocus(kFocusAlertAgeLess);
                 age->changeAge(-1);
                 return false;
             }
@@ -320,6 +379,7 @@ bool Game::moveFocus(int button) {
             }
             if (age) {
                 GxLog("age++");
+                if (t != kFocusAlertGreen) setFocus(kFocusAlertAgeMore);
                 age->changeAge(1);
                 return false;
             }

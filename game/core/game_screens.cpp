@@ -1,4 +1,6 @@
 // Screen bookkeeping, alerts and the small builders every menu screen uses.
+#include <algorithm>
+
 #include "engine/base/log.h"
 #include "engine/base/scheduler.h"
 #include "engine/base/timer.h"
@@ -188,7 +190,7 @@ gx::GxMenuItemToggle* Game::createLabelToggle(const std::vector<std::string>& te
         gx::GxNode* label = nullptr;
         if (needsSystemFont()) {
             gx::GxLabelTTF* ttf = gx::GxLabelTTF::create(text.c_str(), "HelveticaNeue-CondensedBlack", 58);
-            if (ttf) ttf->setFontFillColor(gx::gxColor3B{204, 51, 51});
+            letter(ttf, Lettering::kEntry);
             label = ttf;
         } else {
             label = gx::GxLabelBMFont::create(text.c_str(), "titlesInv.fnt");
@@ -214,6 +216,26 @@ gx::GxMenuItemToggle* Game::createLabelToggle(const std::vector<std::string>& te
 
 // Chinese (simplified and traditional), Korean, Japanese, Arabic and Hindi: scripts the
 // bitmap fonts cannot show.
+namespace {
+
+// The edge's width grows with the text, as the title fonts' does (3 pixels at 44).
+float edgeWidth(const gx::GxLabelTTF* label) {
+    return std::max(3.0f, label->getFontSize() / 12.0f);
+}
+
+}  // namespace
+
+void Game::letter(gx::GxLabelTTF* label, Lettering look) {
+    if (!label) return;
+    const bool caption = look == Lettering::kCaption;
+    label->setFontFillColor(caption ? gx::gxColor3B{255, 226, 110} : gx::gxColor3B{255, 255, 255}, false);
+    label->enableStroke(caption ? gx::gxColor3B{60, 30, 20} : gx::gxColor3B{40, 40, 70}, edgeWidth(label));
+}
+
+void Game::outlineText(gx::GxLabelTTF* label) {
+    if (label) label->enableStroke(gx::gxColor3B{0, 0, 0}, edgeWidth(label));
+}
+
 bool Game::needsSystemFont() const {
     switch (currentLanguage) {
         case 1:

@@ -32,8 +32,6 @@ namespace {
 
 constexpr int kMoodTag = 9900;
 constexpr int kAgeTag = 9901;
-constexpr int kAgeLeftTag = 9902;
-constexpr int kAgeRightTag = 9903;
 constexpr int kStarTag = 9400;
 constexpr int kCloseTag = kFocusAlertClose;
 
@@ -207,7 +205,8 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
     }
 
     if (!message.empty()) {
-        if (gx::GxLabelTTF* label = makeLabel(message, 46, gx::gxColor3B{102, 102, 102})) {
+        // Dark enough to read at 4.5:1 on the cream box.
+        if (gx::GxLabelTTF* label = makeLabel(message, 46, gx::gxColor3B{80, 80, 80})) {
             const gx::GxSize natural = label->getContentSize();
             gx::GxLog("--> %.2f %.2f", natural.width, natural.height);
             float r = natural.width / 2.5f;
@@ -236,6 +235,7 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
     auto makeButton = [&](const char* key, const char* frame, void (AlertLayer::*handler)(gx::GxObject*),
                           int tag) {
         gx::GxLabelTTF* label = makeLabel(localize(key, nullptr), 52, gx::gxColor3B{255, 255, 255});
+        Game::outlineText(label);
         auto* item =
             gx::GxMenuItemLabel::create(label ? static_cast<gx::GxNode*>(label) : gx::GxNode::create(), this,
                                         gx::gxMenuSelector(handler));
@@ -247,6 +247,7 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
         }
         item->setTag(tag);
         menu->addChild(item);
+        if (std::string(key) == "NO") cancelButton = item;
         return item;
     };
     float greenWidth = 0, greyWidth = 0;
@@ -278,6 +279,7 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
         close->setPosition(gx::GxPoint(w / 2 - 7, -9));
         close->setTag(kCloseTag);
         menu->addChild(close);
+        cancelButton = close;
     }
 
     if (kind == kAlertNews) {
@@ -338,6 +340,7 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
         gx::GxLabelTTF* label = gx::GxLabelTTF::create(number, "VurivUdizEvudi", 104);
         if (!label) label = gx::GxLabelTTF::create();
         label->setFontFillColor(gx::gxColor3B{150, 150, 150});
+        Game::outlineText(label);
         label->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
         h += 100;
         label->setPosition(gx::GxPoint(0, 125 - h));
@@ -346,9 +349,26 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
             greenButton->setVisible(false);
             greenButton->setEnabled(false);
         }
-        auto [left, right] = arrows(label->getPosition(), kAgeLeftTag, kAgeRightTag);
-        right->setVisible(age != 100);
-        left->setVisible(age != 4);
+        // Touches pass through to the dialog, which steps by where the finger rests and holds.
+        gx::GxMenu* arrowMenu = gx::GxMenu::create();
+        arrowMenu->setAnchorPoint(gx::GxPoint(0, 0));
+        arrowMenu->setPosition(gx::GxPoint(0, 0));
+        arrowMenu->setTouchEnabled(false);
+        auto arrow = [&](float dx, float rotation, int tag, void (AlertLayer::*handler)(gx::GxObject*)) {
+            gx::GxMenuItemSprite* item = gx::GxMenuItemSprite::create(screens::frameSprite("pressArraw"),
+                                                                      screens::frameSprite("pressArraw"),
+                                                                      this, gx::gxMenuSelector(handler));
+            item->setPosition(gx::GxPoint(label->getPositionX() + dx, label->getPositionY()));
+            item->setRotation(rotation);
+            item->setTag(tag);
+            arrowMenu->addChild(item);
+            return item;
+        };
+        ageLess = arrow(-150, 180, kFocusAlertAgeLess, &AlertLayer::onAgeLess);
+        ageMore = arrow(150, 0, kFocusAlertAgeMore, &AlertLayer::onAgeMore);
+        ageMore->setVisible(age != 100);
+        ageLess->setVisible(age != 4);
+        content->addChild(arrowMenu);
         greenButton->setPositionY(-h);
         w = std::max(w, 500.0f);
     }
@@ -392,6 +412,10 @@ void AlertLayer::close() {
     } else {
         game->focusTag = 0;
     }
+}
+
+void AlertLayer::cancel() {
+    if (cancelButton && cancelButton->isEnabled() && cancelButton->isVisible()) cancelButton->activate();
 }
 
 void AlertLayer::showButton() {
@@ -574,8 +598,8 @@ void AlertLayer::stepAge(int step) {
     auto* number = dynamic_cast<gx::GxLabelTTF*>(content->getChildByTag(kAgeTag));
     if (step != 0) {
         age = std::clamp(age + step, 4, 100);
-        if (gx::GxNode* left = content->getChildByTag(kAgeLeftTag)) left->setVisible(age != 4);
-        if (gx::GxNode* right = content->getChildByTag(kAgeRightTag)) right->setVisible(age != 100);
+        if (ageLess) ageLess->setVisible(age != 4);
+        if (ageMore) ageMore->setVisible(age != 100);
         if (number) number->setString(std::to_string(age).c_str());
     }
     if (number) number->setFontFillColor(gx::gxColor3B{25, 150, 25});
@@ -583,6 +607,14 @@ void AlertLayer::stepAge(int step) {
         greenButton->setVisible(true);
         greenButton->setEnabled(true);
     }
+}
+
+void AlertLayer::onAgeLess(gx::GxObject*) {
+    stepAge(-1);
+}
+
+void AlertLayer::onAgeMore(gx::GxObject*) {
+    stepAge(1);
 }
 
 void AlertLayer::swipe(float dx) {

@@ -11,6 +11,7 @@
 
 namespace gx {
 class GxMenu;
+class GxMenuItem;
 class GxMenuItemLabel;
 class GxSprite;
 }  // namespace gx
@@ -36,6 +37,7 @@ public:
     void showButton() override;
     void changeRating(int step) override;
     void changeAge(int delta) override { pendingAgeStep = delta; }
+    void cancel() override;
 
     // The message with its fill-in, as the dialog of a kind and parameter shows it.
     static std::string messageText(int kind, int parameter);
@@ -47,6 +49,8 @@ public:
     gx::GxMenu* menu = nullptr;
     gx::GxMenuItemLabel* greenButton = nullptr;
     gx::GxMenuItemLabel* greyButton = nullptr;
+    // The close button, or the button that says "no"; null when the dialog only confirms.
+    gx::GxMenuItem* cancelButton = nullptr;
     int savedFocus = 0;
     int rating = 0;
     int age = 18;
@@ -55,6 +59,10 @@ public:
     float holdTime = 0;
     bool touching = false;
     int pendingAgeStep = 0;
+    // The age question's arrows: buttons the keyboard's focus presses (touches step the age by
+    // where the finger is, as before).
+    gx::GxMenuItem* ageLess = nullptr;
+    gx::GxMenuItem* ageMore = nullptr;
 
 private:
     void onGreen(gx::GxObject* sender);
@@ -66,5 +74,7 @@ private:
     void showMood(int mood);
     void stepAgeAt(float x);
     void stepAge(int step);
+    void onAgeLess(gx::GxObject* sender);
+    void onAgeMore(gx::GxObject* sender);
     void swipe(float dx);
 };

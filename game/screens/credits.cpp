@@ -104,6 +104,7 @@ void Credits::addLine(const char* text, const gx::gxColor3B& colour, bool isName
         gx::GxLabelTTF::create(text, system ? "HelveticaNeue-CondensedBlack" : "VurivUdizEvudi", 50);
     if (!label) return;
     label->setFontFillColor(colour);
+    Game::outlineText(label);
     label->setAnchorPoint(gx::GxPoint(0.5f, 1));
     label->setPosition(gx::GxPoint(screens::screenSize().W / 2, cursorY - gap));
     content->addChild(label);

@@ -241,11 +241,13 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
     if (levelLabel) {
         levelLabel->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
         levelLabel->setPosition(gx::GxPoint(W / 2, H - 33 - m * H));
+        Game::outlineText(levelLabel);
         Game::padNodeWidth(levelLabel);
         pauseLayer->addChild(levelLabel);
     }
     if (!level->isBossLevel) {
         if (gx::GxLabelTTF* fading = gx::GxLabelTTF::create(title.c_str(), font, 50)) {
+            Game::outlineText(fading);
             fading->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
             fading->setPosition(gx::GxPoint(W / 2, H - 33 - m * H));
             hudLayer->addChild(fading, 0, kEntryTitleTag);
@@ -538,6 +540,7 @@ void InGameMenu::showBanner(const char* key) {
     gx::GxSprite* banner = gx::GxSprite::create();
     banner->setAnchorPoint(gx::GxPoint(0, 0.5f));
     gx::GxLabelTTF* label = gx::GxLabelTTF::create(localize(key, ""), labelFont(), 45);
+    Game::outlineText(label);
     const float B = (label ? label->getContentSize().width : 0.0f) + 65.0f;
     const gx::GxPoint shape[4] = {{0, -25}, {25, 25}, {n + B, 25}, {n + B, -25}};
     if (gx::GxDrawNode* back = filledShape(shape)) banner->addChild(back);
@@ -564,6 +567,7 @@ void InGameMenu::showAchievementPopup(int achievement) {
     char key[16];
     std::snprintf(key, sizeof key, "ACH_%04d", achievement);
     gx::GxLabelTTF* label = gx::GxLabelTTF::create(localize(key, ""), labelFont(), 45);
+    Game::outlineText(label);
     if (label) {
         label->setFontFillColor(gx::gxColor3B{255, 255, 255});
         label->setAnchorPoint(gx::GxPoint(0, 0.5f));

@@ -1,5 +1,7 @@
 #include "game/screens/options.h"
 
+#include <algorithm>
+
 #include "engine/base/files/user_default.h"
 #include "engine/platform/audio/audio_engine.h"
 #include "engine/scene/director.h"
@@ -108,18 +110,20 @@ Options::Options() {
     const bool rtl = game->isArabic();
     int k = 1;
     for (const Row& row : rows) {
-        // A value wider than its half of the screen is drawn smaller (long language names).
-        gx::GxMenuItemToggle* toggle = game->createLabelToggle(row.entries, W / 2 - 30 - m * W);
+        gx::GxNode* caption = screens::rowCaption(row.caption);
+        if (caption) addChild(caption);
+        // A long value (a language's name) moves its row aside to keep its size; only one
+        // wider than the whole row is drawn smaller.
+        gx::GxMenuItemToggle* toggle = game->createLabelToggle(row.entries, screens::rowValueRoom(caption));
         toggle->setTarget(this, gx::gxMenuSelector(row.handler));
         toggle->setSelectedIndex(row.second ? 1 : 0);
-        toggle->setPosition(gx::GxPoint(W / 2, H - k * B));
         toggle->setTag(row.tag);
-        if (gx::GxNode* caption = screens::rowCaption(row.caption)) {
-            caption->setAnchorPoint(gx::GxPoint(rtl ? 0 : 1, 0.5f));
-            caption->setPosition(toggle->getPosition());
-            addChild(caption);
-        }
-        if (rtl) toggle->setAnchorPoint(gx::GxPoint(1, 0.5f));
+        float widest = 0;
+        if (gx::GxArray* entries = toggle->getSubItems())
+            for (unsigned i = 0; i < entries->count(); ++i)
+                widest = std::max(
+                    widest, static_cast<gx::GxNode*>(entries->objectAtIndex(i))->getContentSize().width);
+        screens::placeRow(caption, toggle, widest, W / 2, H - k * B, rtl);
         *row.toggle = toggle;
         ++k;
     }

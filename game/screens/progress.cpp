@@ -41,17 +41,13 @@ Progress::Progress() {
     reset->setPosition(gx::GxPoint(W / 2, H - 2 * B));
 
     cloudItem = entry(game->isCloudSyncOn() ? "ON" : "OFF", &Progress::onCloud, kFocusProgressCloud);
-    cloudItem->setAnchorPoint(gx::GxPoint(0, 0.5f));
-    cloudItem->setPosition(gx::GxPoint(W / 2 + 50, H - 3 * B));
     cloudItem->setEnabled(game->isCloudAvailable());
-    if (gx::GxNode* caption = screens::rowCaption("CLOUD_IOS")) {
-        // A long caption is drawn smaller to end at the switch and still start on the screen.
-        const float room = W / 2 + 50 - 20;
-        if (caption->getContentSize().width > room) caption->setScale(room / caption->getContentSize().width);
-        caption->setAnchorPoint(gx::GxPoint(1, 0.5f));
-        caption->setPosition(cloudItem->getPosition());
-        addChild(caption);
-    }
+    gx::GxNode* caption = screens::rowCaption("CLOUD_IOS");
+    if (caption) addChild(caption);
+    // The row stands a little towards its value's side, mirrored for a right-to-left language.
+    const bool rtl = game->isArabic();
+    screens::placeRow(caption, cloudItem, cloudItem->getContentSize().width, rtl ? W / 2 - 50 : W / 2 + 50,
+                      H - 3 * B, rtl);
 
     gx::GxMenuItemLabel* age = entry("OPTIONS_AGE_BUTTON", &Progress::onAge, kFocusProgressAge);
     age->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));

@@ -1,5 +1,6 @@
 #include "game/screens/screen_kit.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/base/log.h"
@@ -78,7 +79,7 @@ namespace {
 gx::GxNode* rowLabel(const char* text, bool selectable) {
     if (Game::sharedGame()->needsSystemFont()) {
         gx::GxLabelTTF* label = gx::GxLabelTTF::create(text, "HelveticaNeue-CondensedBlack", 58);
-        if (label && selectable) label->setFontFillColor(gx::gxColor3B{204, 51, 51});
+        Game::letter(label, selectable ? Game::Lettering::kEntry : Game::Lettering::kCaption);
         return label;
     }
     return gx::GxLabelBMFont::create(text, selectable ? "titlesInv.fnt" : "titles.fnt");
@@ -92,6 +93,47 @@ gx::GxNode* rowText(const char* key, bool selectable) {
 
 gx::GxNode* rowCaption(const char* key) {
     return rowLabel((std::string(localize(key, nullptr)) + " ").c_str(), false);
+}
+
+namespace {
+
+// The margin a row keeps from the screen's sides.
+float rowMargin() {
+    const ScreenSize s = screenSize();
+    return s.m * s.W + 30;
+}
+
+float drawnWidth(gx::GxNode* node) {
+    return node ? node->getContentSize().width * node->getScaleX() : 0.0f;
+}
+
+}  // namespace
+
+float rowValueRoom(gx::GxNode* caption) {
+    return screenSize().W - 2 * rowMargin() - kRowGap - drawnWidth(caption);
+}
+
+float placeRow(gx::GxNode* caption, gx::GxNode* value, float valueWidth, float x, float y, bool rtl) {
+    const float W = screenSize().W, margin = rowMargin(), half = kRowGap / 2;
+    // Distances from x in the caption's direction and in the value's.
+    const float captionSide = rtl ? W - margin - x - half : x - half - margin;
+    const float valueSide = rtl ? x - half - margin : W - margin - x - half;
+    if (caption && drawnWidth(caption) > captionSide && captionSide > 0)
+        caption->setScale(caption->getScale() * captionSide / drawnWidth(caption));
+    const float lacking = valueWidth - valueSide;
+    const float shift =
+        lacking > 0 ? std::min(lacking, std::max(captionSide - drawnWidth(caption), 0.0f)) : 0;
+    x += rtl ? shift : -shift;
+    const float toCaption = rtl ? half : -half;
+    if (caption) {
+        caption->setAnchorPoint(gx::GxPoint(rtl ? 0 : 1, 0.5f));
+        caption->setPosition(gx::GxPoint(x + toCaption, y));
+    }
+    if (value) {
+        value->setAnchorPoint(gx::GxPoint(rtl ? 1 : 0, 0.5f));
+        value->setPosition(gx::GxPoint(x - toCaption, y));
+    }
+    return std::max(lacking - shift, 0.0f);
 }
 
 }  // namespace screens

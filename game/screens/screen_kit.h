@@ -56,9 +56,22 @@ gx::GxMenu* addReturnMenu(gx::GxLayer* layer, void (gx::GxObject::*handler)(gx::
 // entries red); otherwise the bitmap font "titles.fnt" (captions) or "titlesInv.fnt"
 // (selectable entries). Null when no label can be made.
 gx::GxNode* rowText(const char* key, bool selectable);
-// A row's caption (not selectable) that stands against its value at the centre line: the text
-// ends in a space, which keeps a gap between the two in either writing direction.
+// A row's caption (not selectable), placed against its value by placeRow. The text ends in a
+// space, which a right-to-left language draws on the far side.
 gx::GxNode* rowCaption(const char* key);
+
+// The gap between a row's caption and its value, in points.
+constexpr float kRowGap = 24.0f;
+
+// Places a row at height y in reading order, the caption first and then its value (anchored
+// here), meeting at x with kRowGap between them, mirrored for a right-to-left language. A
+// caption too wide for its side is drawn smaller; a value wider than its side (valueWidth, the
+// widest entry it can show) moves the pair towards the other side as far as the caption
+// leaves room. What the value still lacks is returned for it to be drawn smaller by.
+float placeRow(gx::GxNode* caption, gx::GxNode* value, float valueWidth, float x, float y, bool rtl);
+// The room a row's value has at most beside a caption of that width: the screen less its
+// margins, the caption and the gap.
+float rowValueRoom(gx::GxNode* caption);
 
 // A sprite of a frame, or an empty sprite when the frame is missing (the screen still works).
 gx::GxSprite* frameSprite(const char* frame);

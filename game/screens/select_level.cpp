@@ -105,8 +105,7 @@ SelectLevel::SelectLevel(int volume) {
     } else {
         titleLabel = gx::GxLabelTTF::create(volumeTitle(v).c_str(), "HelveticaNeue-CondensedBlack", 58);
         if (titleLabel) {
-            titleLabel->setFontFillColor(titlePage <= 1 ? gx::gxColor3B{204, 51, 51}
-                                                        : gx::gxColor3B{255, 255, 255});
+            Game::letter(titleLabel, Game::Lettering::kCaption);
             titleLabel->setPosition(gx::GxPoint(W / 2, H - 90 * H / screens::kDesignHeight));
             addChild(titleLabel);
         }
@@ -289,6 +288,8 @@ void SelectLevel::buildPage(int p, bool grow) {
         char number[16];
         std::snprintf(number, sizeof number, "%d", n);
         if (gx::GxLabelTTF* label = gx::GxLabelTTF::create(number, "VurivUdizEvudi", 48)) {
+            // White alone is lost on the cream button.
+            Game::letter(label, Game::Lettering::kEntry);
             label->setPosition(
                 gx::GxPoint(item->getContentSize().width / 2, item->getContentSize().height / 2));
             label->setScale(aspect > 1.7777778f ? 1.7777778f / aspect : 1.0f);
@@ -334,10 +335,7 @@ gx::GxNode* SelectLevel::currentPageButton() {
 void SelectLevel::setTitle(int page) {
     const std::string text = volumeTitle(page + 1);
     if (titleBitmapLabel) titleBitmapLabel->setString(text.c_str());
-    if (titleLabel) {
-        titleLabel->setString(text.c_str());
-        titleLabel->setFontFillColor(page <= 1 ? gx::gxColor3B{204, 51, 51} : gx::gxColor3B{255, 255, 255});
-    }
+    if (titleLabel) titleLabel->setString(text.c_str());
 }
 
 void SelectLevel::applyBackdrop(float f) {

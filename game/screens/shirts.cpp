@@ -112,7 +112,7 @@ Shirts::Shirts() {
     gx::GxNode* label = nullptr;
     if (game->needsSystemFont()) {
         gx::GxLabelTTF* ttf = gx::GxLabelTTF::create(title, "HelveticaNeue-CondensedBlack", 58);
-        if (ttf) ttf->setFontFillColor(gx::gxColor3B{204, 51, 51});
+        Game::letter(ttf, Game::Lettering::kCaption);
         label = ttf;
     } else {
         label = gx::GxLabelBMFont::create(title, "titles.fnt");

@@ -196,6 +196,15 @@ LinuxControllerBridge::LinuxControllerBridge() : helper_(new gx::GxGameControlle
         }
         togglePauseResumeState();
     };
+    // On the desktop Escape is the keyboard's back: it pauses and resumes a level like the
+    // pause button, and elsewhere does what the screen's back button or the alert's "no" does.
+    hooks.onBack = [pause = hooks.onPauseButton] {
+        Game* game = Game::sharedGame();
+        if (game->currentScreen == kScreenLevel || GameCenterOverlay::isShown())
+            pause();
+        else
+            game->goBack();
+    };
     helper_->setHooks(std::move(hooks));
 }
 

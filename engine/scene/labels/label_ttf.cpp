@@ -82,6 +82,13 @@ void GxLabelTTF::setFontFillColor(const gxColor3B& color, bool mustUpdateTexture
     if (mustUpdateTexture) updateTexture();
 }
 
+void GxLabelTTF::enableStroke(const gxColor3B& color, float size) {
+    strokeEnabled = size > 0.0f;
+    strokeColor = color;
+    strokeSize = size;
+    updateTexture();
+}
+
 gxFontDefinition GxLabelTTF::prepareTextDefinition(bool adjustForResolution) {
     const float csf = adjustForResolution ? GxDirector::sharedDirector()->getContentScaleFactor() : 1.0f;
     gxFontDefinition def;
@@ -90,7 +97,9 @@ gxFontDefinition GxLabelTTF::prepareTextDefinition(bool adjustForResolution) {
     def.alignment = hAlignment;
     def.vertAlignment = vAlignment;
     def.dimensions = GxSize(dimensions.width * csf, dimensions.height * csf);
-    def.stroke.strokeEnabled = false;
+    def.stroke.strokeEnabled = strokeEnabled;
+    def.stroke.strokeColor = strokeColor;
+    def.stroke.strokeSize = strokeSize * csf;
     def.shadow.shadowEnabled = false;
     def.fontFillColor = textFillColor;
     return def;

@@ -37,6 +37,12 @@ public:
     void setFontFillColor(const gxColor3B& color, bool mustUpdateTexture = true);
     const char* getFontName() const { return fontName ? fontName->c_str() : ""; }
     float getFontSize() const { return fontSize; }
+    // An outline of the colour around the glyphs, `size` points wide across each edge (half
+    // of it over the glyph); the text renders again.
+    void enableStroke(const gxColor3B& color, float size);
+    bool isStrokeEnabled() const { return strokeEnabled; }
+    const gxColor3B& getStrokeColor() const { return strokeColor; }
+    float getStrokeSize() const { return strokeSize; }
 
     // What the renderer is given; in pixels when adjustForResolution.
     gxFontDefinition prepareTextDefinition(bool adjustForResolution);

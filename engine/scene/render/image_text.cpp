@@ -592,9 +592,11 @@ bool GxImage::initWithStringShadowStroke(const char* text, int width, int height
             if (cover[i] > 0.0f) over(pixels + i * 4, 0.0f, 0.0f, 0.0f, cover[i] / 3.0f);
         }
     }
+    // The outline lies under the fill, as the game's bitmap title fonts draw theirs: half of it
+    // shows round the glyphs and thin strokes keep their colour.
     for (size_t i = 0; i < n; ++i) {
-        if (fill[i]) over(pixels + i * 4, fillR, fillG, fillB, fill[i] / 255.0f);
         if (stroke && outline[i]) over(pixels + i * 4, strokeR, strokeG, strokeB, outline[i] / 255.0f);
+        if (fill[i]) over(pixels + i * 4, fillR, fillG, fillB, fill[i] / 255.0f);
     }
 
     data_ = pixels;

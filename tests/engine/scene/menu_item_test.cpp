@@ -1,12 +1,14 @@
 // What every menu item shares: its set-up, the callback on activation, its box in the
-// parent, and the focus frame drawn for real and read back.
+// parent, and the focus ring drawn for real and read back.
 #include "engine/scene/menu_item.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/base/autorelease_pool.h"
+#include "engine/scene/node_rgba.h"
+#include "engine/scene/render/sprite.h"
 #include "tests/engine/scene/menu_fixture.h"
-#include "tests/engine/scene/render/pixel_gl_fixture.h"
+#include "tests/engine/scene/render/sprite_gl_fixture.h"
 
 namespace gx {
 namespace {
@@ -89,47 +91,60 @@ TEST_F(MenuItemTest, SelectionAndFocusAreFlags) {
     EXPECT_FALSE(item->hasFocus());
 }
 
-class MenuItemFocusDrawTest : public kxtest::PixelGlTest {};
+class MenuItemFocusDrawTest : public kxtest::SpriteGlTest {};
 
-// A 20 x 20 item whose lower-left corner is at (20, 20): the frame spans (15, 15) to (45, 45),
-// filled half grey and outlined 5 pixels wide, both scaled by the parent's opacity. Blending is
-// off, so the colours land as they are.
-TEST_F(MenuItemFocusDrawTest, FocusFrameFadesWithTheParentsOpacity) {
+// A 20 x 20 item centred at (30, 30) that shows a white disc of radius 10. The ring follows the
+// disc 6 points clear of it: a dark edge, a yellow band from 8 to 13 points out and a dark edge
+// again, all scaled by the parent's opacity; the corners of the item's box, outside the disc,
+// stay clear, and what the item shows is not drawn over.
+TEST_F(MenuItemFocusDrawTest, TheFocusRingFollowsWhatTheItemShowsAndFadesWithItsParent) {
     struct Case {
         GLubyte parentOpacity;
         bool rgbaParent;
-        Rgba fill;
-        Rgba outline;
+        float k;
     };
-    const Case cases[] = {
-        {255, true, {128, 128, 128, 128}, {255, 255, 255, 255}},
-        {102, true, {51, 51, 51, 51}, {102, 102, 102, 102}},
-        // A parent without an opacity counts as opaque.
-        {0, false, {128, 128, 128, 128}, {255, 255, 255, 255}},
-    };
+    const Case cases[] = {{255, true, 1.0f}, {102, true, 0.4f}, {0, false, 1.0f}};
     Log log;
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.parentOpacity));
         gl().clear(0, 0, 0, 0);
         GxNode* parent = c.rgbaParent ? GxNodeRGBA::create() : GxNode::create();
-        if (c.rgbaParent) static_cast<GxNodeRGBA*>(parent)->setOpacity(c.parentOpacity);
+        if (c.rgbaParent) {
+            static_cast<GxNodeRGBA*>(parent)->setCascadeOpacityEnabled(true);
+            static_cast<GxNodeRGBA*>(parent)->setOpacity(c.parentOpacity);
+        }
         BoxItem* item = BoxItem::make("a", &log, 20, 20);
         item->setPosition(30, 30);
+        GxSprite* disc = GxSprite::createWithTexture(texture(20, 20, [](int x, int y) {
+            const float dx = x + 0.5f - 10, dy = y + 0.5f - 10;
+            return dx * dx + dy * dy <= 100 ? kxtest::Rgba{255, 255, 255, 255} : kxtest::Rgba{0, 0, 0, 0};
+        }));
+        disc->setPosition(GxPoint(10, 10));
+        item->addChild(disc);
         parent->addChild(item);
+        const auto scaled = [&](int r, int g, int b) {
+            return kxtest::Rgba{static_cast<uint8_t>(r * c.k), static_cast<uint8_t>(g * c.k),
+                                static_cast<uint8_t>(b * c.k), static_cast<uint8_t>(255 * c.k)};
+        };
 
         parent->visit();
-        EXPECT_EQ(gl().pixel(30, 30), (Rgba{0, 0, 0, 0}));  // nothing without focus
+        const kxtest::Rgba none{0, 0, 0, 0};
+        EXPECT_EQ(gl().pixel(50, 30), none);  // nothing without focus
+        const kxtest::Rgba centre = gl().pixel(30, 30);
 
         item->showFocus();
-        parent->visit();
-        EXPECT_TRUE(kxtest::nearColor(gl().pixel(30, 30), c.fill)) << gl().pixel(30, 30);
-        EXPECT_TRUE(kxtest::nearColor(gl().pixel(16, 30), c.outline)) << gl().pixel(16, 30);
-        EXPECT_TRUE(kxtest::nearColor(gl().pixel(30, 44), c.outline)) << gl().pixel(30, 44);
-        EXPECT_EQ(gl().pixel(10, 30), (Rgba{0, 0, 0, 0}));
-        EXPECT_EQ(gl().pixel(50, 30), (Rgba{0, 0, 0, 0}));
-        GLfloat width = 0;
-        glGetFloatv(GL_LINE_WIDTH, &width);
-        EXPECT_EQ(width, 1.0f);
+        for (int pass = 0; pass < 2; ++pass) {  // the ring's stencil bits are left clear
+            gl().clear(0, 0, 0, 0);
+            parent->visit();
+            EXPECT_EQ(gl().pixel(30, 30), centre);
+            for (const auto& [x, y] : {std::pair{50, 30}, {30, 50}, {9, 30}, {44, 44}, {15, 15}})
+                EXPECT_TRUE(kxtest::nearColor(gl().pixel(x, y), scaled(255, 220, 60), 12))
+                    << x << "," << y << " " << gl().pixel(x, y);
+            EXPECT_TRUE(kxtest::nearColor(gl().pixel(47, 30), scaled(60, 30, 20), 12)) << gl().pixel(47, 30);
+            for (const auto& [x, y] : {std::pair{39, 39}, {21, 21}, {43, 30}, {58, 30}})
+                EXPECT_EQ(gl().pixel(x, y), none) << x << "," << y;
+            EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+        }
     }
 }
 

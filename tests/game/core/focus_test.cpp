@@ -159,19 +159,37 @@ TEST_F(FocusTest, ARunningLevelIgnoresTheControllerUntilItsPauseMenuShows) {
     game()->level = level;
     game()->currentScreen = kScreenLevel;
     item(4102);
+    item(4103);
+    TestItem* resume = item(4104);
+    resume->setEnabled(false);  // hidden while a controller drives the level
     press(ControllerBridge::kUp);
     EXPECT_EQ(game()->focusTag, 0);
     EXPECT_EQ(controller->keptAwake, 0);
 
+    // The pause takes the focus, on the one item that neither restarts nor leaves nor resumes.
     game()->pauseGame();
     EXPECT_TRUE(level->isPauseMenuVisible());
     EXPECT_TRUE(director->isPaused());
-    press(ControllerBridge::kDown);  // the first press only takes the focus
-    EXPECT_EQ(game()->focusTag, 4102);
-    EXPECT_EQ(controller->keptAwake, 1);
+    EXPECT_TRUE(focused(4103));
+    press(ControllerBridge::kLeft);
+    EXPECT_TRUE(focused(4102));
     press(ControllerBridge::kActivate);  // resumes the director, then activates
     EXPECT_FALSE(director->isPaused());
     EXPECT_EQ(activations, std::vector<int>{4102});
+    EXPECT_EQ(controller->keptAwake, 2);
+
+    // The next pause starts on the same item again; with Resume there, on Resume.
+    game()->pauseGame();
+    EXPECT_TRUE(focused(4103));
+    EXPECT_FALSE(game()->focusItem(4102)->hasFocus());
+    game()->resumeGame();
+    resume->setEnabled(true);
+    game()->pauseGame();
+    EXPECT_TRUE(focused(4104));
+    EXPECT_FALSE(game()->focusItem(4103)->hasFocus());
+    press(ControllerBridge::kActivate);
+    EXPECT_FALSE(director->isPaused());
+    EXPECT_EQ(activations, (std::vector<int>{4102, 4104}));
 
     game()->onControllersChanged();
     EXPECT_EQ(level->events.back(), "controls hidden");

@@ -157,7 +157,10 @@ TEST_F(SheetsTest, LabelTogglesInTheSystemFontForScriptsTheBitmapFontsLack) {
     auto* label = dynamic_cast<gx::GxLabelTTF*>(item->getLabel());
     ASSERT_NE(label, nullptr);
     EXPECT_STREQ(label->getString(), "OFF");
-    EXPECT_EQ(label->getFontFillColor(), (gx::gxColor3B{204, 51, 51}));
+    // Lettered like the bitmap font of entries: white over a navy edge.
+    EXPECT_EQ(label->getFontFillColor(), (gx::gxColor3B{255, 255, 255}));
+    EXPECT_TRUE(label->isStrokeEnabled());
+    EXPECT_EQ(label->getStrokeColor(), (gx::gxColor3B{40, 40, 70}));
 }
 
 TEST_F(SheetsTest, AMissingSheetLoadsNothingAndLeavesTheDefaults) {

@@ -187,7 +187,7 @@ TEST_F(AlertLayerTest, TheAgePickerStepsByTapHoldSwipeAndController) {
     EXPECT_EQ(alert->age, 98);
     seconds(1);  // held: one more every frame, up to 100
     EXPECT_EQ(alert->age, 100);
-    EXPECT_FALSE(alert->content->getChildByTag(9903)->isVisible());
+    EXPECT_FALSE(alert->ageMore->isVisible());
     touchUp(512 + 51, 400);
     frames(1);
 
@@ -204,7 +204,7 @@ TEST_F(AlertLayerTest, TheAgePickerStepsByTapHoldSwipeAndController) {
     alert->changeAge(-1);
     frames(1);
     EXPECT_EQ(alert->age, 98);
-    EXPECT_TRUE(alert->content->getChildByTag(9903)->isVisible());
+    EXPECT_TRUE(alert->ageMore->isVisible());
 }
 
 // A saved age the picker could never have made is shown, and stepped, from the nearer end of

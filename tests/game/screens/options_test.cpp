@@ -21,6 +21,7 @@
 #include "game/core/localization.h"
 #include "game/screens/credits.h"
 #include "game/screens/progress.h"
+#include "game/screens/screen_kit.h"
 #include "tests/game/screens/menu_fixture.h"
 
 namespace {
@@ -124,7 +125,7 @@ TEST_F(OptionsTest, ArabicRowsRunRightToLeft) {
     Options* options = openOptions();
     EXPECT_FLOAT_EQ(options->musicToggle->getAnchorPoint().x, 1);
     EXPECT_FLOAT_EQ(options->languageToggle->getPositionX(),
-                    512 + options->languageToggle->getContentSize().width / 2);
+                    512 - screens::kRowGap / 2 + options->languageToggle->getContentSize().width / 2);
 }
 
 TEST_F(OptionsTest, ProgressAndCreditsAreReachedAndLeftWithFlips) {
