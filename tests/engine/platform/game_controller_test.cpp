@@ -17,7 +17,7 @@ protected:
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
         helper_ = new gx::GxGameController();
         helper_->setHooks({[this](int code) { codes_.push_back(code); }, [this] { ++changes_; },
-                           [this] { ++pauses_; }, nullptr});
+                           [this] { ++pauses_; }, nullptr, nullptr});
         helper_->lookForControllers();
     }
     void TearDown() override {

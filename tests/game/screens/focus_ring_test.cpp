@@ -1,6 +1,7 @@
 // The controller's focus ring drawn on the real screens and read back: it follows the focused
 // button's own outline a few points clear of it, never touches what the button shows and stays
 // on the screen. Each case is written as screens/focus_<name>.png among the artefacts.
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,12 +109,20 @@ TEST_F(FocusRingTest, TheRingFollowsTheButtonClearOfItAndOnTheScreen) {
         ASSERT_NE(item, nullptr);
         // Everything else holds still (the credits stop rising) while frames are compared.
         gx::GxDirector::sharedDirector()->getScheduler()->setTimeScale(0);
-        // What the item shows, alone over the cleared screen.
+        // What the item shows, alone over the cleared screen: over black and over white, so that
+        // its dark parts (an outline, a shadow) count as well as its light ones.
         const std::function<void()> restore = isolate(running(), item);
-        const std::vector<uint8_t> alone = drawFrame();
-        item->setVisible(false);
-        const std::vector<uint8_t> without = drawFrame();
-        item->setVisible(true);
+        std::vector<bool> button(static_cast<size_t>(kPixelsWide) * kPixelsHigh, false);
+        for (const GLfloat clear : {0.0f, 1.0f}) {
+            glClearColor(clear, clear, clear, 1.0f);
+            const std::vector<uint8_t> alone = drawFrame();
+            item->setVisible(false);
+            const std::vector<uint8_t> without = drawFrame();
+            item->setVisible(true);
+            const std::vector<bool> shown = differing(alone, without);
+            for (size_t i = 0; i < button.size(); ++i) button[i] = button[i] || shown[i];
+        }
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         restore();
         const std::vector<uint8_t> plain = drawFrame();
         ASSERT_TRUE(game()->setFocus(c.tag));
@@ -121,7 +130,6 @@ TEST_F(FocusRingTest, TheRingFollowsTheButtonClearOfItAndOnTheScreen) {
         const std::vector<uint8_t> focused = drawFrame();
         gx::GxDirector::sharedDirector()->getScheduler()->setTimeScale(1);
 
-        const std::vector<bool> button = differing(alone, without);
         const std::vector<bool> ring = differing(focused, plain);
         const std::vector<int> fromButton = distances(button, 16);
         int ringPixels = 0, touching = 0, far = 0, atEdge = 0;

@@ -397,8 +397,12 @@ TEST_F(SelectLevelTest, AServiceViewGoesWithItsScreenAndNoneOpensOnALeavingOne) 
     seconds(0.5f);
     EXPECT_FALSE(GameCenterOverlay::isShown());
     keys();
+    // Escape, the keyboard's back key, has taken the selection back to the menu meanwhile.
+    seconds(1.5f);
+    EXPECT_EQ(game()->currentScreen, kScreenMainMenu);
 
-    SelectLevel* select = screen<SelectLevel>();
+    game()->currentScreen = kScreenLevelSelect;
+    SelectLevel* select = open(1);
     ASSERT_NE(select, nullptr);
     tap(buttonCentre(select, 1));
     tapNode(select->bottomMenu->getChildByTag(3202));

@@ -17,6 +17,7 @@
 #include "engine/scene/menu_item_label.h"
 #include "engine/scene/menu_item_toggle.h"
 #include "engine/scene/scene.h"
+#include "game/core/alert_interface.h"
 #include "game/core/localization.h"
 #include "game/level/level.h"
 #include "game/screens/credits.h"
@@ -101,11 +102,13 @@ protected:
                 collectLabels(static_cast<gx::GxNode*>(children->objectAtIndex(i)), out);
     }
 
-    // Every text drawn by the system's fonts on the running screen reads at 4.5:1 or more:
-    // against its own edge, or against the darkest or lightest tenth of what lies behind it.
-    void expectTextsContrast(const std::string& where) {
+    // Every text drawn by the system's fonts under `root` (the running screen, or an alert in
+    // front of it, which dims what lies behind) reads at 4.5:1 or more: against its own edge,
+    // or against the darkest or lightest tenth of what lies behind it. A text drawn partly
+    // transparent (a disabled entry) is measured as it is seen, over what lies behind it.
+    void expectTextsContrast(const std::string& where, gx::GxNode* root = nullptr) {
         std::vector<gx::GxLabelTTF*> labels;
-        collectLabels(running(), &labels);
+        collectLabels(root ? root : running(), &labels);
         const gx::GxSize win = gx::GxDirector::sharedDirector()->getWinSize();
         for (gx::GxLabelTTF* label : labels) {
             const gx::GxSize size = label->getContentSize();
@@ -118,31 +121,49 @@ protected:
             if (right - left < 2 || high - low < 2) continue;  // off the screen
             const gx::gxColor3B fill = label->getFontFillColor();
             const gx::gxColor3B tint = label->getDisplayedColor();
-            const double text =
-                luminance(fill.r * tint.r / 255.0, fill.g * tint.g / 255.0, fill.b * tint.b / 255.0);
+            const double alpha = label->getDisplayedOpacity() / 255.0;
+            // A colour of the label's as drawn over a pixel of what lies behind it.
+            auto seen = [&](const gx::gxColor3B& c, const uint8_t* behind, size_t k) {
+                const double colour[3] = {c.r * tint.r / 255.0, c.g * tint.g / 255.0, c.b * tint.b / 255.0};
+                return alpha * colour[k] + (1 - alpha) * behind[k];
+            };
+            auto luminanceOver = [&](const gx::gxColor3B& c, const uint8_t* behind) {
+                return luminance(seen(c, behind, 0), seen(c, behind, 1), seen(c, behind, 2));
+            };
             if (label->isStrokeEnabled()) {
-                // The sprite's colour (a disabled item's grey) tints the edge as well.
-                const gx::gxColor3B edge = label->getStrokeColor();
-                const double edgeLuminance =
-                    luminance(edge.r * tint.r / 255.0, edge.g * tint.g / 255.0, edge.b * tint.b / 255.0);
-                EXPECT_GE(contrast(text, edgeLuminance), 4.5)
-                    << where << ": \"" << label->getString() << "\" against its edge";
-                EXPECT_GE(label->getStrokeSize(), 3.0f) << where << ": \"" << label->getString() << "\"";
-                // The edge lies round the letters, not over them: their own colour shows.
                 const std::vector<uint8_t> with = drawFrame();
                 label->setVisible(false);
                 const std::vector<uint8_t> without = drawFrame();
                 label->setVisible(true);
-                int ink = 0, filled = 0;
+                // What lies behind the letters, on average; the colours below are seen over it.
+                double sum[3] = {0, 0, 0};
+                int ink = 0;
+                std::vector<size_t> inked;
                 for (size_t i = 0; i + 3 < with.size(); i += 4) {
                     if (std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
                             std::abs(with[i + 2] - without[i + 2]) <=
                         24)
                         continue;
                     ++ink;
-                    const double r = fill.r * tint.r / 255.0, g = fill.g * tint.g / 255.0,
-                                 b = fill.b * tint.b / 255.0;
-                    if (std::abs(with[i] - r) + std::abs(with[i + 1] - g) + std::abs(with[i + 2] - b) < 60)
+                    inked.push_back(i);
+                    for (size_t k = 0; k < 3; ++k) sum[k] += without[i + k];
+                }
+                if (ink == 0) continue;
+                const uint8_t mean[3] = {static_cast<uint8_t>(sum[0] / ink),
+                                         static_cast<uint8_t>(sum[1] / ink),
+                                         static_cast<uint8_t>(sum[2] / ink)};
+                // The sprite's colour (a disabled item's grey) tints the edge as well.
+                EXPECT_GE(contrast(luminanceOver(fill, mean), luminanceOver(label->getStrokeColor(), mean)),
+                          4.5)
+                    << where << ": \"" << label->getString() << "\" against its edge";
+                EXPECT_GE(label->getStrokeSize(), 3.0f) << where << ": \"" << label->getString() << "\"";
+                // The edge lies round the letters, not over them: their own colour shows.
+                int filled = 0;
+                for (size_t i : inked) {
+                    if (std::abs(with[i] - seen(fill, &without[i], 0)) +
+                            std::abs(with[i + 1] - seen(fill, &without[i], 1)) +
+                            std::abs(with[i + 2] - seen(fill, &without[i], 2)) <
+                        60)
                         ++filled;
                 }
                 EXPECT_GE(filled * 5, ink)
@@ -152,15 +173,18 @@ protected:
             label->setVisible(false);
             const std::vector<uint8_t> behind = drawFrame();
             label->setVisible(true);
-            std::vector<double> backdrop;
+            std::vector<double> backdrop, text;
             for (int y = static_cast<int>(low / 2); y < static_cast<int>(high / 2); ++y)
                 for (int x = static_cast<int>(left / 2); x < static_cast<int>(right / 2); ++x) {
                     const uint8_t* p = &behind[(static_cast<size_t>(y) * kPixelsWide + x) * 4];
                     backdrop.push_back(luminance(p[0], p[1], p[2]));
+                    text.push_back(luminanceOver(fill, p));
                 }
             std::sort(backdrop.begin(), backdrop.end());
-            const double worst = std::min(contrast(text, backdrop[backdrop.size() / 10]),
-                                          contrast(text, backdrop[backdrop.size() * 9 / 10]));
+            std::sort(text.begin(), text.end());
+            const double seenText = text[text.size() / 2];
+            const double worst = std::min(contrast(seenText, backdrop[backdrop.size() / 10]),
+                                          contrast(seenText, backdrop[backdrop.size() * 9 / 10]));
             EXPECT_GE(worst, 4.5) << where << ": \"" << label->getString() << "\" against what lies behind";
         }
     }
@@ -258,7 +282,9 @@ TEST_F(TextTest, EveryTextStandsOutFromWhatLiesBehindIt) {
             game()->showAlert(kind, parameter);
             seconds(0.5f);
             screenshot("contrast/alert_" + std::to_string(kind) + "_" + code_);
-            expectTextsContrast("alert " + std::to_string(kind) + " " + code_);
+            // The alert dims the screen behind it: its own texts are the ones to read.
+            expectTextsContrast("alert " + std::to_string(kind) + " " + code_,
+                                dynamic_cast<gx::GxNode*>(game()->alertOfKind(kind)));
             game()->closeAlert(kind);
             frames(1);
         }
