@@ -81,7 +81,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {52, 19.500f, 0},
     {53, 33.283f, 0},
     {54, 19.883f, 0},
-    {55, 16.217f, kDitherWins},
+    {55, 16.217f, 0},
     {56, 16.167f, 0},
     {57, 9.900f, 0},
     {58, 23.900f, 0},
