@@ -1,14 +1,17 @@
 // The level checks' gate hook (Level::holdShut) on the bundle's own levels, and what the checks
 // found in volume 1's machines: a held button never switches its door, a held door never opens
 // though its button is down, a held key (or the last boss's trigger) is out of reach, and level
-// 10's cart rests until used.
+// 10's cart rests until used; and three station gates hold against the ways players found round
+// them.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "game/level/level.h"
+#include "game/level/replay.h"
 #include "game/objects/button.h"
 #include "physics/body.h"
 #include "tests/game/levels/bundle_level_fixture.h"
@@ -115,6 +118,71 @@ TEST_F(LevelHoldsTest, Level10sCartRestsUntilTheBallComes) {
     ASSERT_TRUE(out.refused.empty()) << out.refused;
     EXPECT_LT(std::fabs(end.x - start.x), 0.25f)
         << "the cart rolled from x " << start.x << " to " << end.x << " m";
+}
+
+// Ways round station gates that players found, each tried from the committed normal replay's
+// first frame at a place before the gate, with a jump pressed at every other frame of a spread:
+// a run-up jump off level 53's standing shuttle plate (its gap is wider than any jump); hanging
+// under level 55's second slab, a roll left past its end and up to the third slab without either
+// middle pad; and on that slab's top, a jump just before the stretch where jumping is blocked,
+// over the gap to the finish deck without the speed-up pad.
+TEST_F(LevelHoldsTest, StationGatesHoldAgainstTheJumpsAndRollsFoundRoundThem) {
+    struct Case {
+        const char* what;
+        int level;
+        std::vector<std::string> held;
+        bool left;            // the way the ball rolls on
+        float fromX, fromY;   // map units: the opening ends once the ball is right of and above this
+        float pastX, aboveY;  // map units: the ball must never get right of and above this, nor win
+        int jumpFrames;       // the jump is pressed at every other frame of this many
+    };
+    const Case cases[] = {
+        {"53: jump off the standing plate", 53, {"plat1"}, false, 560, 420, 1320, 420, 60},
+        {"55: roll past the second slab's end", 55, {"grav_2", "grav_3"}, true, -1100, 20, -1100, -100, 120},
+        {"55: jump before the no-jump stretch", 55, {"speedUp_1"}, false, -350, -30, 1e9f, -1e9f, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char path[64];
+        std::snprintf(path, sizeof path, "/replays/level_%02d_normal.replay", c.level);
+        const std::string here = __FILE__;
+        Replay normal;
+        std::string error;
+        ASSERT_TRUE(Replay::load(here.substr(0, here.find_last_of('/')) + path, &normal, &error)) << error;
+        const auto beyond = [](const Level& level, float x, float y) {
+            const rbBody* ball = level.playerBody();
+            return ball && ball->GetPosition().x > level.units().xMetres(x) &&
+                   ball->GetPosition().y > level.units().yMetres(y);
+        };
+        RunOptions options;
+        options.makeLevel = [](int n) { return makeRunnerLevel(n, nullptr); };
+        options.held = c.held;
+        options.extraFrames = 0;
+        int cut = -1;
+        options.afterFrame = [&](int frame, Level& level) {
+            if (cut < 0 && beyond(level, c.fromX, c.fromY)) cut = frame + 1;
+        };
+        ASSERT_TRUE(LevelRunner(host_, options).run(normal).refused.empty());
+        ASSERT_GT(cut, 0) << "the normal replay never gets the ball near the gate";
+        ControlState roll, jump;
+        roll.left = jump.left = c.left;
+        roll.right = jump.right = !c.left;
+        jump.jump = true;
+        for (int wait = 0; wait <= c.jumpFrames; wait += 2) {
+            Replay replay;
+            replay.level = c.level;
+            for (int f = 0; f < cut; ++f) replay.append(normal.inputAt(f));
+            replay.append(roll, wait);
+            replay.append(jump, 12);
+            replay.append(roll, 600);
+            bool through = false;
+            options.afterFrame = [&](int, Level& level) {
+                through = through || beyond(level, c.pastX, c.aboveY);
+            };
+            const RunOutcome out = LevelRunner(host_, options).run(replay);
+            EXPECT_FALSE(through || out.won) << "jump after " << wait << " frames\n" << out.summary();
+        }
+    }
 }
 
 }  // namespace
