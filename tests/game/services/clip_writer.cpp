@@ -145,4 +145,10 @@ bool writeClip(const std::string& path, int width, int height, int frames, int f
     return ok || fail("encoding failed");
 }
 
+std::array<uint8_t, 3> rainbow(int frame) {
+    static const std::array<uint8_t, 3> colours[] = {
+        {250, 10, 10}, {10, 250, 10}, {10, 10, 250}, {250, 250, 10}};
+    return colours[frame % 4];
+}
+
 }  // namespace kxtest

@@ -35,12 +35,6 @@ public:
 
 int64_t g_clockMicros = 0;
 
-std::array<uint8_t, 3> rainbow(int frame) {
-    static const std::array<uint8_t, 3> colours[] = {
-        {250, 10, 10}, {10, 250, 10}, {10, 10, 250}, {250, 250, 10}};
-    return colours[frame % 4];
-}
-
 // A game on a 256 x 192 surface showing a grey scene, with the Linux player installed, a clip
 // bundle in a temporary directory, and the level selection counting how often it is built.
 class LinuxVideoPlayerTest : public kxtest::PixelGlTest {
@@ -83,8 +77,8 @@ protected:
     LinuxVideoPlayer& player() { return *static_cast<LinuxVideoPlayer*>(game_->videoPlayer()); }
     void writeClip(const std::string& name, int frames) {
         std::filesystem::create_directories(temp_.path() + "/bundle");
-        ASSERT_TRUE(
-            kxtest::writeClip(temp_.path() + "/bundle/" + name + ".3gp", 64, 48, frames, 12, rainbow, true));
+        ASSERT_TRUE(kxtest::writeClip(temp_.path() + "/bundle/" + name + ".3gp", 64, 48, frames, 12,
+                                      kxtest::rainbow, true));
     }
     void frame(double seconds = 1.0 / 60) {
         g_clockMicros += static_cast<int64_t>(seconds * 1e6 + 0.5);

@@ -7,16 +7,10 @@
 
 namespace {
 
-std::array<uint8_t, 3> rainbow(int frame) {
-    static const std::array<uint8_t, 3> colours[] = {
-        {250, 10, 10}, {10, 250, 10}, {10, 10, 250}, {250, 250, 10}};
-    return colours[frame % 4];
-}
-
 TEST(VideoDecoderTest, DecodesEveryFrameInOrderWithItsSound) {
     kxtest::TempDir temp;
     std::string path = temp.file("clip.3gp");
-    ASSERT_TRUE(kxtest::writeClip(path, 64, 48, 12, 12, rainbow, true));
+    ASSERT_TRUE(kxtest::writeClip(path, 64, 48, 12, 12, kxtest::rainbow, true));
 
     VideoDecoder decoder;
     std::string error;
@@ -32,7 +26,7 @@ TEST(VideoDecoderTest, DecodesEveryFrameInOrderWithItsSound) {
         ASSERT_EQ(frame.rgba.size(), 64u * 48 * 4);
         EXPECT_GT(frame.time, last);
         last = frame.time;
-        std::array<uint8_t, 3> want = rainbow(count);
+        std::array<uint8_t, 3> want = kxtest::rainbow(count);
         const uint8_t* centre = &frame.rgba[(24 * 64 + 32) * 4];
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(centre[c], want[c], 12) << "frame " << count << " channel " << c;
@@ -49,7 +43,7 @@ TEST(VideoDecoderTest, DecodesEveryFrameInOrderWithItsSound) {
 TEST(VideoDecoderTest, BrokenFilesAreRefusedWithAReason) {
     kxtest::TempDir temp;
     std::string path = temp.file("clip.3gp");
-    ASSERT_TRUE(kxtest::writeClip(path, 32, 32, 4, 10, rainbow, false));
+    ASSERT_TRUE(kxtest::writeClip(path, 32, 32, 4, 10, kxtest::rainbow, false));
     std::string bytes = kxtest::readFile(path);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {temp.file("missing.3gp"), "missing"},
