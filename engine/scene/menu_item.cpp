@@ -15,6 +15,7 @@
 #include "engine/scene/render/draw_primitives.h"
 #include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/gl_state_cache.h"
+#include "engine/scene/render/quad_buffers.h"
 #include "engine/scene/render/shader_cache.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/texture2d.h"
@@ -143,14 +144,7 @@ void markGrown(const std::vector<std::pair<GxSprite*, GxAffineTransform>>& piece
                 corners[c]->vertices.y = placed[c].y + offset.y;
                 corners[c]->vertices.z = 0;
             }
-            const auto base = reinterpret_cast<const unsigned char*>(&quad);
-            constexpr GLsizei stride = sizeof(gxV3F_C4B_T2F);
-            glVertexAttribPointer(kGxVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                                  base + offsetof(gxV3F_C4B_T2F, vertices));
-            glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                                  base + offsetof(gxV3F_C4B_T2F, texCoords));
-            glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                  base + offsetof(gxV3F_C4B_T2F, colors));
+            gxPointQuadAttributes(3, &quad);
             glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, kQuadIndices);
             ++gxDrawCallCount;
         }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/base/autorelease_pool.h"
 #include "engine/base/configuration.h"
 #include "engine/base/files/file_utils.h"
@@ -26,6 +28,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/egl_view_protocol.h"
 #include "engine/scene/labels/label_bm_font.h"
+#include "engine/scene/particles/particle_system.h"
 #include "engine/scene/render/draw_primitives.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/shader_cache.h"
@@ -126,6 +129,10 @@ std::vector<std::string> resetEngineState() {
     gxaudio::AuAudioManager::end();
     gxaudio::AuAudioSession::purgeSharedSession();
     gx::gxSetTimeSource({});
+    // Particles are scattered by the process-wide rand(): without its start the sequence, and so
+    // where a level's sparks are drawn, would depend on the tests that ran before.
+    gx::GxParticleSystem::setRandomSource({});
+    std::srand(1);
     gx::gxDrawCallCount = 0;
     gx::GxSetLogLevel(kStartLogLevel);
     return left;

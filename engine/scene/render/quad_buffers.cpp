@@ -19,14 +19,19 @@ void gxFillQuadIndices(GLushort* indices, uint32_t quads) {
     }
 }
 
-void gxPointQuadAttributes(GLint positionSize) {
+void gxPointQuadAttributes(GLint positionSize, const void* vertices) {
+    // An offset into the bound buffer, or an address in the client's memory.
+    const auto at = [vertices](size_t offset) {
+        return vertices ? static_cast<const GLvoid*>(static_cast<const unsigned char*>(vertices) + offset)
+                        : reinterpret_cast<const GLvoid*>(offset);
+    };
     constexpr GLsizei stride = sizeof(gxV3F_C4B_T2F);
     glVertexAttribPointer(kGxVertexAttrib_Position, positionSize, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const GLvoid*>(offsetof(gxV3F_C4B_T2F, vertices)));
+                          at(offsetof(gxV3F_C4B_T2F, vertices)));
     glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const GLvoid*>(offsetof(gxV3F_C4B_T2F, colors)));
+                          at(offsetof(gxV3F_C4B_T2F, colors)));
     glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const GLvoid*>(offsetof(gxV3F_C4B_T2F, texCoords)));
+                          at(offsetof(gxV3F_C4B_T2F, texCoords)));
 }
 
 void gxCreateQuadBuffers(GLuint buffers[2], GLuint* vao, const void* quads, size_t quadBytes,

@@ -13,9 +13,10 @@ namespace gx {
 // Indices of `quads` quads: corners (0, 1, 2) and (3, 2, 1) of each.
 void gxFillQuadIndices(GLushort* indices, uint32_t quads);
 
-// Points the position, colour and texture-coordinate attributes at the bound array buffer of
-// gxV3F_C4B_T2F vertices; the position reads `positionSize` (2 or 3) of its components.
-void gxPointQuadAttributes(GLint positionSize);
+// Points the position, colour and texture-coordinate attributes at gxV3F_C4B_T2F vertices: those
+// of the bound array buffer, or with no buffer bound those at `vertices`. The position reads
+// `positionSize` (2 or 3) of its components.
+void gxPointQuadAttributes(GLint positionSize, const void* vertices = nullptr);
 
 // Makes the vertex array object (when the driver has them), both buffers, and uploads the
 // quads and indices; a vertex array object records the enabled, pointed attributes. Nothing is

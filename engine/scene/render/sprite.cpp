@@ -10,6 +10,7 @@
 #include "engine/scene/render/gl_program.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/image.h"
+#include "engine/scene/render/quad_buffers.h"
 #include "engine/scene/render/shader_cache.h"
 #include "engine/scene/render/sprite_batch_node.h"
 #include "engine/scene/render/sprite_frame.h"
@@ -499,14 +500,7 @@ void GxSprite::draw() {
     gxGLBindTexture2D(texture_->getName());
     gxGLEnableVertexAttribs(kGxVertexAttribFlag_PosColorTex);
 
-    const auto base = reinterpret_cast<const unsigned char*>(&quad_);
-    constexpr GLsizei stride = sizeof(gxV3F_C4B_T2F);
-    glVertexAttribPointer(kGxVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(gxV3F_C4B_T2F, vertices));
-    glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(gxV3F_C4B_T2F, texCoords));
-    glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(gxV3F_C4B_T2F, colors));
+    gxPointQuadAttributes(3, &quad_);
     // Two indexed triangles rather than a strip: the software rasteriser takes an
     // axis-aligned pair given this way as one rectangle, and fills rectangles on a much
     // quicker path. The triangles are the strip's.

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/base/array.h"
 #include "engine/base/text_utils.h"
 #include "engine/platform/device.h"
 #include "engine/scene/director.h"
 #include "engine/scene/labels/label_bm_font.h"
+#include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/render/draw_primitives.h"
 #include "engine/scene/render/shader_cache.h"
 #include "engine/scene/render/sprite_frame_cache.h"
@@ -156,6 +158,18 @@ gx::GxNode* MenuTest::firstChild() {
 
 gx::GxNode* MenuTest::find(int tag) {
     return Game::findNodeByTag(tag, running());
+}
+
+gx::GxNode* MenuTest::labelWithText(gx::GxNode* node, const std::string& text) {
+    std::string drawn;
+    if (auto* bm = dynamic_cast<gx::GxLabelBMFont*>(node)) drawn = bm->getString();
+    if (auto* ttf = dynamic_cast<gx::GxLabelTTF*>(node)) drawn = ttf->getString();
+    if (!drawn.empty() && (drawn == text || drawn == text + " ")) return node;
+    if (gx::GxArray* children = node->getChildren())
+        for (unsigned i = 0; i < children->count(); ++i)
+            if (gx::GxNode* found = labelWithText(static_cast<gx::GxNode*>(children->objectAtIndex(i)), text))
+                return found;
+    return nullptr;
 }
 
 void MenuTest::provideLevel(int number) {

@@ -127,6 +127,9 @@ protected:
     gx::GxNode* firstChild();
     // The node of a tag anywhere under the running scene.
     gx::GxNode* find(int tag);
+    // The label under `node` drawing a text, or null. A row's caption ends in the space that
+    // keeps it apart from its value.
+    static gx::GxNode* labelWithText(gx::GxNode* node, const std::string& text);
 
     // A playable fixture level of this number: its file in the search path and a class
     // registered for it.

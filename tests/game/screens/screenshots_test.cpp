@@ -19,26 +19,7 @@
 
 namespace {
 
-class ScreenshotsTest : public kxtest::MenuTest {
-protected:
-    // The node drawing a text among the running scene's nodes, or null. A row's caption ends in
-    // the space that keeps it apart from its value.
-    static bool shows(const std::string& drawn, const std::string& text) {
-        return drawn == text || drawn == text + " ";
-    }
-    static gx::GxNode* labelWithText(gx::GxNode* node, const std::string& text) {
-        if (auto* bm = dynamic_cast<gx::GxLabelBMFont*>(node))
-            if (shows(bm->getString(), text)) return node;
-        if (auto* ttf = dynamic_cast<gx::GxLabelTTF*>(node))
-            if (shows(ttf->getString(), text)) return node;
-        if (gx::GxArray* children = node->getChildren())
-            for (unsigned i = 0; i < children->count(); ++i)
-                if (gx::GxNode* found =
-                        labelWithText(static_cast<gx::GxNode*>(children->objectAtIndex(i)), text))
-                    return found;
-        return nullptr;
-    }
-};
+class ScreenshotsTest : public kxtest::MenuTest {};
 
 TEST_F(ScreenshotsTest, EveryScreenIsDrawnWithItsTitle) {
     struct Shot {

@@ -74,18 +74,6 @@ protected:
                 }
         return {first, last};
     }
-    static gx::GxNode* labelWithText(gx::GxNode* node, const std::string& text) {
-        std::string drawn;
-        if (auto* bm = dynamic_cast<gx::GxLabelBMFont*>(node)) drawn = bm->getString();
-        if (auto* ttf = dynamic_cast<gx::GxLabelTTF*>(node)) drawn = ttf->getString();
-        if (!drawn.empty() && (drawn == text || drawn == text + " ")) return node;
-        if (gx::GxArray* children = node->getChildren())
-            for (unsigned i = 0; i < children->count(); ++i)
-                if (gx::GxNode* found =
-                        labelWithText(static_cast<gx::GxNode*>(children->objectAtIndex(i)), text))
-                    return found;
-        return nullptr;
-    }
     static bool shown(gx::GxNode* node) {
         for (; node; node = node->getParent())
             if (!node->isVisible()) return false;
