@@ -2,8 +2,9 @@
 # Pictures of the levels' drawn parts that must stay on their bodies, from their committed normal
 # replays: the belts (level 33, where its picture once slid off its body and pointed the wrong
 # way), the hammers' rods (40, 42, 45), what holds up the ledge, planks and beams of levels 10
-# and 20, the decks of level 46, and the rock round level 61's cave. Each level's frames land in
-# OUT_DIR/level_NN/frame_NNNNN.png; run it on two builds to set a change beside what it mends:
+# and 20, the decks of levels 46, 53 and 55, and the rock round level 61's cave. Each level's
+# frames land in OUT_DIR/level_NN/frame_NNNNN.png; run it on two builds to set a change beside
+# what it mends:
 #
 #   tools/runner/drawn_parts_pictures.sh build/release /tmp/drawn-after
 #
@@ -30,6 +31,8 @@ shots=(
     "42:200,400"
     "45:600"
     "46:60,400,850"
+    "53:640,1150,2250"
+    "55:60,450,1060"
     "61:30"
 )
 status=0
