@@ -44,7 +44,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {15, 54.766f, 0},
     {16, 14.583f, 0},
     {17, 13.767f, 0},
-    {18, 17.667f, kDitherWins},
+    {18, 17.517f, 0},
     {19, 18.733f, kDitherWins},
     {20, 23.516f, kDitherWins},
     {21, 15.300f, 0},
