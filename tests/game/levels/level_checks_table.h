@@ -45,7 +45,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {16, 14.583f, 0},
     {17, 13.767f, 0},
     {18, 17.517f, 0},
-    {19, 18.733f, kDitherWins},
+    {19, 19.450f, 0},
     {20, 23.516f, kDitherWins},
     {21, 15.300f, 0},
     {22, 18.600f, 0},
