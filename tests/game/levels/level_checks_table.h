@@ -52,7 +52,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {23, 19.633f, 0},
     {24, 15.767f, 0},
     {25, 16.100f, 0},
-    {26, 18.100f, kDitherWins},
+    {26, 21.667f, 0},
     {27, 16.833f, 0},
     {28, 14.217f, 0},
     {29, 18.733f, 0},
