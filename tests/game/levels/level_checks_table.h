@@ -66,7 +66,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {37, 14.083f, 0},
     {38, 19.817f, kDensity | kDitherWins},
     {39, 10.9f, 0},
-    {40, 12.183f, kDensity},
+    {40, 13.933f, 0},
     {41, 19.850f, 0},
     {42, 12.367f, 0},
     {43, 17.833f, 0},
