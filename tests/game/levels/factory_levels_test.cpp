@@ -113,6 +113,29 @@ TEST_F(FactoryLevelsTest, Level40WindsItsLaserWheelUpWhileTheButtonIsHeldAndBack
     EXPECT_GE(*std::min_element(speeds.begin(), speeds.end()), -0.75f - step);
 }
 
+TEST_F(FactoryLevelsTest, Level40KeepsABeamUpOutOfItsTrenchUntilTheButtonWindsTheWheelRound) {
+    // The trench is 118 map units wide and its walls rise 150 over the wheel's axle: a beam
+    // within 21.5 degrees of upright leaves it and stands across every jump over it.
+    const float escapes = std::atan(59.0f / 150.0f);
+    const auto offUpright = [](float angle) {
+        const float quarter = 1.5707964f;
+        const float a = std::fmod(std::fabs(angle), quarter);
+        return std::min(a, quarter - a);
+    };
+    std::vector<float> angles;
+    const RunOutcome out = play(40, 0, 900, nullptr, [&](int frame, Level& level) {
+        if (frame >= 300 && frame < 600) level.findBody("button1")->ApplyForceToCenter(rbVec2(0, -200));
+        angles.push_back(level.findBody("wheel1")->GetAngle());
+    });
+    ASSERT_TRUE(out.refused.empty()) << out.refused;
+    ASSERT_EQ(angles.size(), 900u);
+    // Let go (the first 5 s, and again once it has wound back), a beam is always up.
+    for (int f = 0; f < 300; ++f) EXPECT_LT(offUpright(angles[f]), escapes - 0.05f) << "frame " << f;
+    for (int f = 840; f < 900; ++f) EXPECT_LT(offUpright(angles[f]), escapes - 0.05f) << "frame " << f;
+    // Held for 5 s, it comes to rest with every beam on the trench's walls.
+    for (int f = 540; f < 600; ++f) EXPECT_GT(offUpright(angles[f]), escapes + 0.1f) << "frame " << f;
+}
+
 TEST_F(FactoryLevelsTest, Level42BreaksItsChainsOnlyOnARunFromTheStart) {
     struct Case {
         const char* name;
