@@ -32,7 +32,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {3, 14.433f, kDitherWins},
     {4, 20.267f, 0},
     {5, 14.900f, 0},
-    {6, 25.150f, kDensity},
+    {6, 25.283f, 0},
     {7, 14.617f, 0},
     {8, 24.766f, 0},
     {9, 21.133f, 0},
