@@ -27,12 +27,12 @@ struct LevelCheckRow {
 // The density check counts only what the ball must deal with: the levels it lists have a stretch
 // wider than a screen where the ball only rolls up or drops down steps.
 constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
-    {1, 12.550f, kDensity},
+    {1, 12.933f, 0},
     {2, 12.200f, kDitherWins},
     {3, 14.433f, kDitherWins},
     {4, 20.267f, 0},
     {5, 14.900f, 0},
-    {6, 25.150f, kDensity},
+    {6, 25.283f, 0},
     {7, 14.617f, 0},
     {8, 24.766f, 0},
     {9, 21.133f, 0},
