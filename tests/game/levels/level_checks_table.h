@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace kxtest {
 
@@ -107,6 +109,38 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
 
 inline const LevelCheckRow& levelChecks(int level) {
     return kLevelChecks[static_cast<size_t>(level - 1)];
+}
+
+// Gates that an improvised continuation of the normal replay still walks round (the gate bypass
+// check, tests/game/levels/gate_bypass.h), each with why it is listed. The check still plays a
+// listed gate and fails once none of its continuations wins, so the list stays true.
+struct WalkedRoundGate {
+    int level;
+    const char* entries;  // the gate's entries, space-separated, as its gate line names them
+};
+constexpr std::array<WalkedRoundGate, 3> kGatesWalkedRound = {{
+    // The normal replay's first 737 frames (5 past the end of its input), then a run-up
+    // jump, a hop back and a run, or a wait and a run, wins with the button held: the trench's
+    // beams do not stop the ball without it.
+    {40, "button1"},
+    // The normal replay's first 678 frames (360 before the held run stops), a 2 s wait and a run
+    // with jump held wins with the second slab's pad held.
+    {55, "grav_2"},
+    // The normal replay's first 676 frames, 4 s left with jumps, then right with jumps, crosses
+    // the gap to the finish deck with the pad held.
+    {55, "speedUp_1"},
+}};
+
+inline std::string gateEntries(const std::vector<std::string>& entries) {
+    std::string names;
+    for (const std::string& name : entries) names += (names.empty() ? "" : " ") + name;
+    return names;
+}
+
+inline bool gateWalkedRound(int level, const std::string& entries) {
+    for (const WalkedRoundGate& g : kGatesWalkedRound)
+        if (g.level == level && entries == g.entries) return true;
+    return false;
 }
 
 }  // namespace kxtest
