@@ -145,8 +145,7 @@ RunOutcome LevelRunner::run(const Replay& replay) {
     }
     int frame = 0;
     const int stallFrames = static_cast<int>(options_.stallSeconds * 60.0f);
-    float furthestX = -1.0e9f, highestY = -1.0e9f;
-    int lastGain = 0;
+    Headway headway;
     for (; frame < lastFrame; ++frame) {
         host_.input = replay.inputAt(frame);
         scheduler->update(dt);
@@ -157,19 +156,10 @@ RunOutcome LevelRunner::run(const Replay& replay) {
             out.won = true;
             break;
         }
-        if (stallFrames > 0) {
-            if (const rbBody* ball = level->playerBody()) {
-                const rbVec2 p = ball->GetPosition();
-                if (p.x > furthestX + 0.1f || p.y > highestY + 0.1f) {
-                    lastGain = frame;
-                    furthestX = std::max(furthestX, p.x);
-                    highestY = std::max(highestY, p.y);
-                }
-            }
-            if (frame - lastGain > stallFrames) {
-                out.stalled = true;
-                break;
-            }
+        headway.see(frame, *level);
+        if (stallFrames > 0 && frame - headway.lastGain > stallFrames) {
+            out.stalled = true;
+            break;
         }
         if (host_.retrySignal) {
             if (out.retries >= options_.maxRetries) {
@@ -182,6 +172,7 @@ RunOutcome LevelRunner::run(const Replay& replay) {
         }
     }
     out.frames = frame + (out.won || out.lost ? 1 : 0);
+    out.lastHeadway = headway.lastGain;
     out.levelTime = s.levelTime;
     out.score = s.levelScore + level->score;
     out.maxScore = level->maxScore;
@@ -198,6 +189,17 @@ RunOutcome LevelRunner::run(const Replay& replay) {
     teardown();
     LevelHost::setCurrent(nullptr);
     return out;
+}
+
+void Headway::see(int frame, const Level& level) {
+    const rbBody* ball = level.playerBody();
+    if (!ball) return;
+    const rbVec2 p = ball->GetPosition();
+    if (p.x > furthestX + 0.1f || p.y > highestY + 0.1f) {
+        lastGain = frame;
+        furthestX = std::max(furthestX, p.x);
+        highestY = std::max(highestY, p.y);
+    }
 }
 
 std::string RunOutcome::summary() const {

@@ -37,11 +37,20 @@ struct RunOptions {
     std::function<void(int frame, Level& level)> afterFrame;
 };
 
+// Headway as the stall rule counts it: the ball gone further right or higher than ever before
+// (by 0.1 m).
+struct Headway {
+    float furthestX = -1.0e9f, highestY = -1.0e9f;
+    int lastGain = 0;  // the frame of the last headway
+    void see(int frame, const Level& level);
+};
+
 struct RunOutcome {
     bool won = false;
     bool lost = false;
     bool stalled = false;
     int frames = 0;
+    int lastHeadway = 0;  // the frame the ball last made headway in
     float levelTime = 0.0f;
     int score = 0;
     int maxScore = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/core/game.h"
 #include "game/core/game_tables.h"
@@ -43,6 +44,31 @@ TEST_F(LevelPlayTest, TwoRunsOfOneReplayAreIdenticalFrameByFrame) {
     ASSERT_FALSE(first.frameHashes.empty());
     EXPECT_EQ(first.frameHashes, second.frameHashes);
     EXPECT_EQ(first.summary(), second.summary());
+}
+
+// A run says in which frame the ball last went further right or higher (by 0.1 m), where a run
+// held at a gate got stuck; a jump straight up is headway too.
+TEST_F(LevelPlayTest, ARunSaysWhereTheBallLastMadeHeadway) {
+    writeLevel(1, kxtest::flatLevelXml());
+    std::vector<float> xs, ys;
+    const auto track = [&](int, Level& level) {
+        xs.push_back(level.player->body->GetPosition().x);
+        ys.push_back(level.player->body->GetPosition().y);
+    };
+    const RunOutcome rolled = play(replay(1, "40 R\n80 L\n200 -\n"), "", 0, nullptr, track);
+    ASSERT_FALSE(rolled.won || rolled.lost);
+    const size_t last = static_cast<size_t>(rolled.lastHeadway);
+    ASSERT_LT(last, xs.size());
+    // Pushed right for 40 frames, the ball gains until the push back left has stopped it.
+    EXPECT_GE(rolled.lastHeadway, 39);
+    EXPECT_LT(rolled.lastHeadway, 120);
+    for (size_t f = last + 1; f < xs.size(); ++f) EXPECT_LE(xs[f], xs[last] + 0.1f) << "frame " << f;
+
+    xs.clear();
+    ys.clear();
+    const RunOutcome jumped = play(replay(1, "60 -\n3 J\n200 -\n"), "", 0, nullptr, track);
+    EXPECT_GT(jumped.lastHeadway, 62);
+    EXPECT_LT(jumped.lastHeadway, 62 + 60);
 }
 
 TEST_F(LevelPlayTest, JumpingLiftsTheBallAndCountsTheJump) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace kxtest {
 
@@ -107,6 +109,27 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
 
 inline const LevelCheckRow& levelChecks(int level) {
     return kLevelChecks[static_cast<size_t>(level - 1)];
+}
+
+// Gates that an improvised continuation of the normal replay still walks round (the gate bypass
+// check, tests/game/levels/gate_bypass.h), each with why it is listed. The check still plays a
+// listed gate and fails once none of its continuations wins, so the list stays true.
+struct WalkedRoundGate {
+    int level;
+    const char* entries;  // the gate's entries, space-separated, as its gate line names them
+};
+constexpr std::array<WalkedRoundGate, 0> kGatesWalkedRound = {};
+
+inline std::string gateEntries(const std::vector<std::string>& entries) {
+    std::string names;
+    for (const std::string& name : entries) names += (names.empty() ? "" : " ") + name;
+    return names;
+}
+
+inline bool gateWalkedRound(int level, const std::string& entries) {
+    for (const WalkedRoundGate& g : kGatesWalkedRound)
+        if (g.level == level && entries == g.entries) return true;
+    return false;
 }
 
 }  // namespace kxtest

@@ -8,6 +8,9 @@
 // - gates: each gate a level source names (tools/assets/levels/level_design.h) holds its entries
 //   shut, and the committed normal replay must then not win, while intact it wins; every level
 //   but a boss level has a gate;
+// - gate bypasses: with each gate held shut, the normal replay cut before and just after the
+//   held run gets stuck and followed by improvised continuations must not win either
+//   (tests/game/levels/gate_bypass.h);
 // - density: the widest empty stretch along the way through is at most one screen (1024 points);
 // - lengths: the fastest searched time lies within 50-90 % of the target time.
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@
 #include "game/level/replay.h"
 #include "tests/game/levels/blind_inputs.h"
 #include "tests/game/levels/bundle_level_fixture.h"
+#include "tests/game/levels/gate_bypass.h"
 #include "tests/game/levels/level_checks_table.h"
 #include "tools/assets/levels/level_design.h"
 
@@ -174,14 +178,44 @@ TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
     ASSERT_TRUE(Replay::load(replayPath(level, "normal"), &replay, &error)) << error;
     const RunOutcome intact = runWith(replay, {}, 0.0f, 600);
     ASSERT_TRUE(intact.refused.empty()) << intact.refused;
-    EXPECT_TRUE(intact.won) << "intact\n" << intact.summary();
+    ASSERT_TRUE(intact.won) << "intact\n" << intact.summary();
+    // A continuation may take the level's target time to get home from its cut, but one that has
+    // not won 8 s after the intact replay did has lost its way.
+    const int frames = static_cast<int>(kTargetTimes[static_cast<size_t>(level - 1)] * 60.0f);
+    const std::vector<kxtest::Continuation> spread = kxtest::improvisedContinuations(frames);
+    kxtest::GiveUp giveUp;
+    giveUp.stallFrames = 120;
+    giveUp.lastFrame = intact.frames + 480;
     for (const kxlevels::LevelDesign::Gate& gate : design.gates) {
-        std::string names;
-        for (const std::string& name : gate.entries) names += " " + name;
-        SCOPED_TRACE("gate" + names + " (" + gate.blocks + ")");
+        const std::string names = kxtest::gateEntries(gate.entries);
+        SCOPED_TRACE("gate " + names + " (" + gate.blocks + ")");
         const RunOutcome held = runWith(replay, gate.entries, 10.0f, 600);
         ASSERT_TRUE(held.refused.empty()) << held.refused;
         EXPECT_FALSE(held.won) << held.summary();
+        if (held.won) continue;
+        // Nor is it walked round: the held run, cut before and just after it got stuck, then
+        // improvised on.
+        RunOptions options;
+        options.makeLevel = [](int n) { return makeRunnerLevel(n, nullptr); };
+        options.held = gate.entries;
+        std::vector<kxtest::Bypass> found;
+        ASSERT_TRUE(kxtest::findBypasses(host_, options, replay, kxtest::cutFrames(held, replay.frameCount()),
+                                         spread, giveUp, kxtest::availableCores(), &found, &error))
+            << error;
+        if (kxtest::gateWalkedRound(level, names)) {
+            EXPECT_FALSE(found.empty()) << "no continuation walks round it: take it off the known list";
+            continue;
+        }
+        // The first win of each cut says enough to play it again.
+        std::string wins;
+        for (size_t k = 0; k < found.size(); ++k) {
+            const kxtest::Bypass& b = found[k];
+            if (k > 0 && found[k - 1].cut == b.cut) continue;
+            wins += "\n  the normal replay's first " + std::to_string(b.cut) + " frames, then " +
+                    b.continuation + " (" + b.input + "), wins in " + std::to_string(b.frames) + " frames";
+        }
+        EXPECT_TRUE(found.empty()) << "walked round by " << found.size()
+                                   << " continuations, among them:" << wins;
     }
 }
 

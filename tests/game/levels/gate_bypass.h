@@ -1,0 +1,58 @@
+// The gate bypass check's machinery: a level's normal replay, played with a gate held shut, is
+// cut before and just after where the held run gets stuck, and from each cut a spread of
+// improvised continuations is played (jump mashing, a run-up jump, a hop back and a run, a wait,
+// left first). None may win.
+//
+// The prefix is played once: at each cut the playing process forks one copy of itself per
+// continuation (a copy-on-write snapshot of the level at that frame), a few at a time, and every
+// copy reports its verdict on a pipe. A continuation is given up as soon as it has clearly failed:
+// lost, stalled, or far past the frame the intact replay wins in. So the check costs the
+// continuations' useful frames, not the prefixes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/level/level_runner.h"
+#include "game/level/replay.h"
+
+namespace kxtest {
+
+struct Continuation {
+    std::string name;
+    Replay input;     // only its runs count
+    int opening = 0;  // frames of backing up or waiting, in which no headway is expected
+};
+
+// The spread of improvised continuations, each `frames` long.
+std::vector<Continuation> improvisedContinuations(int frames);
+
+// The frames to cut a replay at, before and just after where a run held at a gate made its last
+// headway (where `held` was lost, it is cut before the loss).
+std::vector<int> cutFrames(const RunOutcome& held, int inputFrames);
+
+// When a continuation has clearly failed.
+struct GiveUp {
+    int stallFrames = 0;  // no headway for this long after its opening
+    int lastFrame = 0;    // no win by this frame of the run (counted from the level's start)
+};
+
+struct Bypass {
+    int cut = 0;
+    std::string continuation;
+    int frames = 0;     // frames of the continuation played until the win
+    std::string input;  // the continuation until the win, as a replay's input lines
+};
+
+// Plays `replay` with `options` (its `held` entries held shut) up to each cut, then every
+// continuation from there, at most `jobs` at a time, each until it wins or `giveUp` says it has
+// failed; `found` gets the winners, in order of cut, then frames. False with a message when a
+// process cannot be made.
+bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, const std::vector<int>& cuts,
+                  const std::vector<Continuation>& spread, GiveUp giveUp, int jobs,
+                  std::vector<Bypass>* found, std::string* error);
+
+// The cores this process may run on.
+int availableCores();
+
+}  // namespace kxtest
