@@ -18,7 +18,7 @@
 namespace gx {
 namespace {
 
-class SampledTiltLayer : public GxAccelerometerDelegate {
+class TiltLayer : public GxAccelerometerDelegate {
 public:
     void didAccelerate(GxAcceleration* a) override { samples.push_back(*a); }
     std::vector<GxAcceleration> samples;
@@ -72,7 +72,7 @@ protected:
 
     AccelerometerSimulation sim{0};
     AccelerometerDispatcher* dispatcher = AccelerometerDispatcher::sharedAccelerometerDispatcher();
-    SampledTiltLayer layer;
+    TiltLayer layer;
 };
 
 TEST_F(AccelerometerSimulationTest, DatagramsReachTheLayerInTheInterfaceOrientation) {
@@ -228,7 +228,7 @@ TEST(AccelerometerSimulationParseTest, FieldsOneToFourAreTimestampAndAxes) {
 TEST(AccelerometerSimulationSharedTest, TheDispatcherStartsTheSharedSimulationAndTheFrameDriverDrainsIt) {
     AccelerometerSimulation::setSharedPort(0);
     useOrientation(kOrientationLandscapeLeft);
-    SampledTiltLayer layer;
+    TiltLayer layer;
     AccelerometerDispatcher* dispatcher = AccelerometerDispatcher::sharedAccelerometerDispatcher();
     dispatcher->setAccelerometerInterval(0.1f);
     AccelerometerSimulation* sim = AccelerometerSimulation::getAccelerometer();

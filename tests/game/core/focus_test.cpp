@@ -17,7 +17,7 @@ public:
     int keptAwake = 0;
 };
 
-class FocusRecordingVideo : public VideoPlayer {
+class RecordingVideo : public VideoPlayer {
 public:
     void stopVideo() override { ++stops; }
     int stops = 0;
@@ -200,7 +200,7 @@ TEST_F(FocusTest, ARunningLevelIgnoresTheControllerUntilItsPauseMenuShows) {
 }
 
 TEST_F(FocusTest, TheSecondActivatePressSkipsAVideoAndTheCountStartsOverForTheNext) {
-    auto* video = new FocusRecordingVideo();
+    auto* video = new RecordingVideo();
     game()->setVideoPlayer(std::unique_ptr<VideoPlayer>(video));
     game()->currentScreen = kScreenVideo;
     press(ControllerBridge::kActivate);  // no focus on the video screen: nothing to take
