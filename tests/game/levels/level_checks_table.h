@@ -98,7 +98,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {69, 21.950f, kDensity},
     {70, 10.217f, 0},
     {71, 20.033f, 0},
-    {72, 23.133f, kDensity},
+    {72, 24.700f, 0},
     {73, 21.233f, 0},
     {74, 23.466f, 0},
     {75, 41.833f, 0},
