@@ -91,7 +91,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {62, 14.983f, 0},
     {63, 27.100f, 0},
     {64, 19.467f, kDensity},
-    {65, 28.350f, 0},
+    {65, 29.883f, 0},
     {66, 9.017f, 0},
     {67, 17.300f, 0},
     {68, 28.700f, kDensity},
