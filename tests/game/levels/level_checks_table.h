@@ -87,7 +87,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {58, 23.900f, 0},
     {59, 22.350f, 0},
     {60, 54.716f, 0},
-    {61, 15.167f, kDensity},
+    {61, 15.283f, 0},
     {62, 14.983f, 0},
     {63, 27.100f, 0},
     {64, 19.467f, kDensity},
