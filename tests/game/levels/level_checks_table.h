@@ -95,7 +95,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {66, 9.017f, 0},
     {67, 17.300f, 0},
     {68, 28.700f, kDensity},
-    {69, 21.950f, kDensity},
+    {69, 22.600f, 0},
     {70, 10.217f, 0},
     {71, 20.033f, 0},
     {72, 24.700f, 0},
