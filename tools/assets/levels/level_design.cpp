@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -727,12 +728,18 @@ bool loadLevelDesigns(const std::string& dir, std::vector<LevelDesign>* out, std
 }
 
 EmptyStretch widestEmptyStretch(const LevelDesign& d) {
-    struct Span {
-        double from, to;
+    // Something on the way: its stretch along x, its height, and the floor it belongs to (-1: the
+    // floor beneath it); a floor's end belongs to the floor beneath it as well, since the ball
+    // gets onto it or off it from there.
+    struct Thing {
+        double from, to, y;
+        int top = -1;
+        bool end = false;
     };
-    std::vector<Span> things;
+    std::vector<Thing> things;
     struct Top {
         std::vector<Pt> points;  // in map units, left to right
+        bool ground = false;     // terrain: solid all the way down from its top
     };
     std::vector<Top> tops;
     // Half a screen: a static body this wide is ground to roll on, not something in the way.
@@ -746,6 +753,10 @@ EmptyStretch widestEmptyStretch(const LevelDesign& d) {
     }
     auto addFlatTop = [&](double from, double to, double y) { tops.push_back({{{from, y}, {to, y}}}); };
     for (const Entry& e : d.entries) {
+        // A body that collides with nothing is drawn only: the ball passes through it.
+        if (const auto mask = e.values.find("mask");
+            mask != e.values.end() && std::atof(mask->second.c_str()) == 0)
+            continue;
         switch (e.form) {
             case Entry::Form::Sprite:
             case Entry::Form::Place:
@@ -758,21 +769,21 @@ EmptyStretch widestEmptyStretch(const LevelDesign& d) {
                     from = std::min(from, std::atof(a->second.c_str()));
                     to = std::max(to, std::atof(b->second.c_str()));
                 }
-                things.push_back({from, to});
+                things.push_back({from, to, e.y});
                 continue;
             }
             case Entry::Form::Pit:
-                things.push_back({e.x, e.x + std::atof(e.values.at("w").c_str())});
+                things.push_back({e.x, e.x + std::atof(e.values.at("w").c_str()), e.y});
                 continue;
             case Entry::Form::Laser:
-                for (const Pt& p : e.points) things.push_back({p.x - 10, p.x + 10});
+                for (const Pt& p : e.points) things.push_back({p.x - 10, p.x + 10, p.y});
                 continue;
             case Entry::Form::Piece:
                 if (const SharedPiece* piece = sharedPiece(e.frame)) {
                     if (piece->w >= kFloorWidth && !jointed.count(e.name))
                         addFlatTop(e.x - piece->w / 2, e.x + piece->w / 2, e.y - piece->h / 2);
                     else
-                        things.push_back({e.x - piece->w / 2, e.x + piece->w / 2});
+                        things.push_back({e.x - piece->w / 2, e.x + piece->w / 2, e.y});
                 }
                 continue;
             case Entry::Form::Body:
@@ -784,6 +795,7 @@ EmptyStretch widestEmptyStretch(const LevelDesign& d) {
         if (s->kind == Shape::Kind::Ground) {
             Top top;
             for (const Pt& p : s->outline) top.points.push_back({e.x + p.x, e.y + p.y});
+            top.ground = true;
             tops.push_back(top);
             continue;
         }
@@ -819,7 +831,7 @@ EmptyStretch widestEmptyStretch(const LevelDesign& d) {
             from = e.x - r;
             to = e.x + r;
         }
-        things.push_back({from, to});
+        things.push_back({from, to, e.y});
     }
     // A floor's top runs left to right over its outline's first points (then come its bottom
     // corners).
@@ -828,36 +840,43 @@ EmptyStretch widestEmptyStretch(const LevelDesign& d) {
         while (end < t.points.size() && t.points[end].x > t.points[end - 1].x) ++end;
         return end;
     };
+    auto spans = [&](const Top& t, double x) {
+        return t.points.size() >= 2 && t.points.front().x <= x + 2 && t.points[topEnd(t) - 1].x >= x - 2;
+    };
+    // The height of a floor's top at x (its end's height beyond its ends).
+    auto heightAt = [&](const Top& t, double x) {
+        const size_t end = topEnd(t);
+        double y = x <= t.points.front().x ? t.points.front().y : t.points[end - 1].y;
+        for (size_t k = 1; k < end; ++k) {
+            const Pt &a = t.points[k - 1], &b = t.points[k];
+            if (a.x <= x && x <= b.x) return b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : a.y;
+        }
+        return y;
+    };
     // Its ends and its steps stand in the way unless another floor carries on there at about
     // the same height.
     auto carriedOn = [&](const Pt& at, const Top* except) {
         for (const Top& t : tops) {
-            if (&t == except || t.points.size() < 2) continue;
+            if (&t == except || !spans(t, at.x)) continue;
             const size_t end = topEnd(t);
-            if (t.points.front().x > at.x + 2 || t.points[end - 1].x < at.x - 2) continue;
-            double y = at.x <= t.points.front().x ? t.points.front().y : t.points[end - 1].y;
-            for (size_t k = 1; k < end; ++k) {
-                const Pt &a = t.points[k - 1], &b = t.points[k];
-                if (a.x <= at.x && at.x <= b.x) {
-                    y = b.x > a.x ? a.y + (b.y - a.y) * (at.x - a.x) / (b.x - a.x) : a.y;
-                    break;
-                }
-            }
             // At another height it carries on only from a seam: a step.
             const bool seam =
                 std::fabs(t.points.front().x - at.x) <= 2 || std::fabs(t.points[end - 1].x - at.x) <= 2;
-            if (std::fabs(y - at.y) < 20 || seam) return true;
+            if (std::fabs(heightAt(t, at.x) - at.y) < 20 || seam) return true;
         }
         return false;
     };
-    for (const Top& t : tops) {
+    for (size_t i = 0; i < tops.size(); ++i) {
+        const Top& t = tops[i];
         if (t.points.size() < 2) continue;
         const size_t end = topEnd(t);
-        const Top* self = &t;
-        if (!carriedOn(t.points.front(), self))
-            things.push_back({t.points.front().x - 10, t.points.front().x + 10});
-        if (!carriedOn(t.points[end - 1], self))
-            things.push_back({t.points[end - 1].x - 10, t.points[end - 1].x + 10});
+        const int self = static_cast<int>(i);
+        if (!carriedOn(t.points.front(), &t))
+            things.push_back(
+                {t.points.front().x - 10, t.points.front().x + 10, t.points.front().y, self, true});
+        if (!carriedOn(t.points[end - 1], &t))
+            things.push_back(
+                {t.points[end - 1].x - 10, t.points[end - 1].x + 10, t.points[end - 1].y, self, true});
         // A step up or down the ball rolls or drops over with nothing to do; a hole (a sheer drop
         // whose floor comes back up as high within a hop's width) is a pit to leap.
         auto sheer = [&](size_t k) {
@@ -869,24 +888,81 @@ EmptyStretch widestEmptyStretch(const LevelDesign& d) {
             const double lip = t.points[k - 1].y;
             for (size_t m = k + 1; m < end && t.points[m].x - t.points[k].x <= kHoleWidth; ++m) {
                 if (t.points[m].y <= lip + 1e-9 && sheer(m)) {
-                    things.push_back({t.points[k - 1].x, t.points[m].x});
+                    things.push_back({t.points[k - 1].x, t.points[m].x, lip, self});
                     break;
                 }
             }
         }
     }
-    std::sort(things.begin(), things.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
     const double start = d.ballX(), finish = d.frameX + d.frameW;
-    EmptyStretch widest{start, start};
-    double reached = start;
-    for (const Span& t : things) {
-        if (t.from > reached && std::min(t.from, finish) - reached > widest.width()) {
-            widest = {reached, std::min(t.from, finish)};
+    // The widest stretch from `from` to `to` that no thing of the list covers.
+    auto widestGap = [](std::vector<Thing> list, double from, double to) {
+        std::sort(list.begin(), list.end(), [](const Thing& a, const Thing& b) { return a.from < b.from; });
+        EmptyStretch widest{from, from};
+        double reached = from;
+        for (const Thing& t : list) {
+            if (t.from > reached && std::min(t.from, to) - reached > widest.width())
+                widest = {reached, std::min(t.from, to)};
+            reached = std::max(reached, t.to);
+            if (reached >= to) break;
         }
-        reached = std::max(reached, t.to);
-        if (reached >= finish) break;
+        if (to - reached > widest.width()) widest = {reached, to};
+        return widest;
+    };
+    // Along x, whatever floor the ball is on ...
+    EmptyStretch widest = widestGap(things, start, finish);
+    // ... and along each floor where floors lie one above another: there a thing belongs to the
+    // floor beneath it (to every floor when none lies beneath it), so that a gallery stays empty
+    // however much the floor below it holds.
+    // How far below a thing's centre a floor may lie to carry it (it may be sunk into its floor).
+    constexpr double kSunk = 20;
+    std::vector<std::vector<Thing>> held(tops.size());
+    for (const Thing& thing : things) {
+        if (thing.top >= 0) held[static_cast<size_t>(thing.top)].push_back(thing);
+        if (thing.top >= 0 && !thing.end) continue;
+        // The floors it spans and how far beneath its centre each lies there.
+        std::vector<std::pair<size_t, double>> depths;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (size_t i = 0; i < tops.size(); ++i) {
+            const Top& t = tops[i];
+            if (t.points.size() < 2 || static_cast<int>(i) == thing.top) continue;
+            const double a = t.points.front().x, b = t.points[topEnd(t) - 1].x;
+            if (thing.to < a - 2 || thing.from > b + 2) continue;
+            const double depth = heightAt(t, std::clamp((thing.from + thing.to) / 2, a, b)) - thing.y;
+            if (depth < -kSunk) continue;
+            depths.push_back({i, depth});
+            nearest = std::min(nearest, depth);
+        }
+        // Floors side by side beneath it at about one height (a seam) both hold it.
+        std::vector<size_t> under;
+        for (const auto& [i, depth] : depths)
+            if (depth < nearest + 20) under.push_back(i);
+        if (under.empty() && thing.top < 0) {
+            for (size_t i = 0; i < tops.size(); ++i) held[i].push_back(thing);
+        } else {
+            for (size_t i : under) held[i].push_back(thing);
+        }
     }
-    if (finish - reached > widest.width()) widest = {reached, finish};
+    for (size_t i = 0; i < tops.size(); ++i) {
+        const Top& t = tops[i];
+        if (t.points.size() < 2) continue;
+        const double a = std::max(t.points.front().x, start), b = std::min(t.points[topEnd(t) - 1].x, finish);
+        if (b <= a) continue;
+        // Where floors lie one above another; a floor beneath a terrain's top is buried in it.
+        bool stacked = false, buried = false;
+        for (const Top& other : tops) {
+            if (&other == &t || other.points.size() < 2) continue;
+            const double oa = std::max(a, other.points.front().x),
+                         ob = std::min(b, other.points[topEnd(other) - 1].x);
+            if (ob <= oa + 2) continue;
+            const double above = heightAt(t, (oa + ob) / 2) - heightAt(other, (oa + ob) / 2);
+            stacked = stacked || std::fabs(above) >= 20;
+            buried = buried || (other.ground && above > 1);
+        }
+        if (!stacked || buried) continue;
+        const EmptyStretch along = widestGap(held[i], a, b);
+        if (along.width() > widest.width()) widest = along;
+    }
     return widest;
 }
 

@@ -178,13 +178,15 @@ std::vector<std::vector<Pt>> cutTerrain(const std::vector<Pt>& top, double depth
 std::string levelXml(const LevelDesign& design);
 
 // The widest stretch along the way through (from the ball's start to the finish line) where
-// nothing stands that the ball must deal with: no entry but the floors and drawn-only decor, no
-// gap between or end of a floor that no other floor carries on at its height or from a seam, no
-// hole in a floor's top (a sheer drop of at least 20 units whose floor comes back up as high
-// within 400 units). A step up or down a floor, or from one floor to the next at a seam, is
-// nothing to do. Floors are the terrain, a cave's floor rock (its ceiling rock counts for
-// nothing) and every static body or deck at least half a screen wide that no joint moves. In map
-// units; `from` and `to` are its ends.
+// nothing stands that the ball must deal with: no entry but the floors and drawn-only decor (a
+// sprite, a sign, a body that collides with nothing), no gap between or end of a floor that no
+// other floor carries on at its height or from a seam, no hole in a floor's top (a sheer drop of
+// at least 20 units whose floor comes back up as high within 400 units). A step up or down a
+// floor, or from one floor to the next at a seam, is nothing to do. Floors are the terrain, a
+// cave's floor rock (its ceiling rock counts for nothing) and every static body or deck at least
+// half a screen wide that no joint moves. Where floors lie one above another, each is measured on
+// its own as well, holding what stands over it and the ends of the floors above it (a terrain
+// buried under another's top is no floor). In map units; `from` and `to` are its ends.
 struct EmptyStretch {
     double from = 0, to = 0;
     double width() const { return to - from; }

@@ -461,7 +461,10 @@ TEST(LevelDesignTest, LongStripPiecesFollowTheGamesPlacement) {
 // What the density check counts along the way: only what the ball must deal with. A floor's
 // seam or step, up or down, is nothing (the ball rolls or drops over it); a hole in a floor and a
 // gap between floors are pits to leap; a cave's floor rock is a floor and its ceiling counts for
-// nothing; a wide static deck is a floor, the same deck loose is a thing in the way.
+// nothing; a wide static deck is a floor, the same deck loose is a thing in the way; a body that
+// collides with nothing is drawn only. Where one floor lies above another, what stands on the
+// lower one leaves the upper one empty, a ledge's end is something to do from the floor beneath
+// it, and a terrain buried under another's top is no floor at all.
 TEST(LevelDesignTest, EmptyStretchesCountPitsAndLooseBodiesButNotSteps) {
     const std::string head =
         "level 3\nframe -100 0 2000 480\nstart 300\nview -100 0.3 240\nview 2000 0.3 240\n";
@@ -491,6 +494,27 @@ TEST(LevelDesignTest, EmptyStretchesCountPitsAndLooseBodiesButNotSteps) {
         {"loose decks",
          "shape deck box 1000 20\nbody d1 deck 400 400 type dynamic\nbody d2 deck 1400 400 type dynamic\n", 0,
          50},
+        {"cave with a post", "cave 0 -100,400,100 1900,400,100\nshape post box 16 80\nbody p post 900 360\n",
+         980, 1000},
+        {"cave with a post drawn only",
+         "cave 0 -100,400,100 1900,400,100\nshape post box 16 80\nbody p post 900 360 mask 0 z -1\n", 1850,
+         1950},
+        {"gallery over a tunnel a boom box paces",
+         "cave 0 -100,400,250 1900,400,250\ncave 2 -100,200,50 1000,200,50\n"
+         "enemy b 500 381 x1 0 x2 1000 phase 0\nstar 1100 380\nstar 1600 380\n",
+         990, 1010},
+        {"gallery with a thorn over a tunnel a boom box paces",
+         "cave 0 -100,400,250 1900,400,250\ncave 2 -100,200,50 1000,200,50\nshape thorn box 40 30\n"
+         "body t thorn 500 185\nenemy b 500 381 x1 0 x2 1000 phase 0\nstar 1100 380\nstar 1600 380\n",
+         470, 510},
+        {"ledge over a slope",
+         "shape g ground 500 0,300 1000,400\nshape h ground 500 0,400 1000,400\nshape ledge box 400 20\n"
+         "body a g -100 0\nbody b h 900 0\nbody l ledge 500 150\nstar 1300 380\n",
+         560, 600},
+        {"hill on a buried flat",
+         "shape g ground 500 0,400 1200,400\nshape h ground 500 0,400 300,300 700,300 1000,400\n"
+         "body a g -100 0\nbody a2 g 1100 0\nbody b h 400 0\nstar 200 380\nstar 900 280\nstar 1600 380\n",
+         640, 680},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
