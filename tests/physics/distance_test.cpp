@@ -6,7 +6,7 @@
 #include "tests/physics/test_shapes.h"
 
 namespace {
-rbTransform At(float x, float y, float angle = 0.0f) {
+rbTransform Placed(float x, float y, float angle = 0.0f) {
     return rbTransform(rbVec2(x, y), rbRot(angle));
 }
 
@@ -27,12 +27,12 @@ rbDistanceOutput Distance(const rbShape& a, rbTransform xfA, const rbShape& b, r
 
 TEST(Distance, CirclesWithRadii) {
     rbCircleShape unit = MakeCircle(1.0f);
-    rbDistanceOutput out = Distance(unit, At(0, 0), unit, At(3, 0), true);
+    rbDistanceOutput out = Distance(unit, Placed(0, 0), unit, Placed(3, 0), true);
     EXPECT_NEAR(out.distance, 1.0f, 1e-6f);
     EXPECT_NEAR(out.pointA.x, 1.0f, 1e-6f);
     EXPECT_NEAR(out.pointB.x, 2.0f, 1e-6f);
 
-    out = Distance(unit, At(0, 0), unit, At(1.5f, 0), true);
+    out = Distance(unit, Placed(0, 0), unit, Placed(1.5f, 0), true);
     EXPECT_EQ(out.distance, 0.0f);
     EXPECT_NEAR(out.pointA.x, 0.75f, 1e-6f);
     EXPECT_EQ(out.pointA, out.pointB);
@@ -41,18 +41,18 @@ TEST(Distance, CirclesWithRadii) {
 TEST(Distance, PolygonPairs) {
     rbPolygonShape box = MakeBox(1, 1);
     // Corner to corner at 45 degrees.
-    rbDistanceOutput out = Distance(box, At(0, 0), box, At(3, 3), false);
+    rbDistanceOutput out = Distance(box, Placed(0, 0), box, Placed(3, 3), false);
     EXPECT_NEAR(out.distance, std::sqrt(2.0f), 1e-5f);
     EXPECT_NEAR(out.pointA.x, 1.0f, 1e-5f);
     EXPECT_NEAR(out.pointB.y, 2.0f, 1e-5f);
 
     // Face to vertex, box turned onto its corner.
-    out = Distance(box, At(0, 0), box, At(0, 4, 0.25f * rb_pi), false);
+    out = Distance(box, Placed(0, 0), box, Placed(0, 4, 0.25f * rb_pi), false);
     EXPECT_NEAR(out.distance, 3.0f - std::sqrt(2.0f), 1e-5f);
 
     // Overlapping polygons end on a three-point simplex at distance zero.
     rbSimplexCache cache;
-    out = Distance(box, At(0, 0), box, At(0.5f, 0.3f, 0.2f), false, &cache);
+    out = Distance(box, Placed(0, 0), box, Placed(0.5f, 0.3f, 0.2f), false, &cache);
     EXPECT_EQ(out.distance, 0.0f);
     EXPECT_EQ(cache.count, 3);
 }
@@ -62,9 +62,9 @@ TEST(Distance, CacheCarriesTheSimplexToTheNextQuery) {
     rbEdgeShape edge;
     edge.Set(rbVec2(-3, 0), rbVec2(3, 0));
     rbSimplexCache cache;
-    rbDistanceOutput first = Distance(edge, At(0, 0), box, At(0.2f, 2.0f), false, &cache);
+    rbDistanceOutput first = Distance(edge, Placed(0, 0), box, Placed(0.2f, 2.0f), false, &cache);
     EXPECT_NEAR(first.distance, 1.0f, 1e-5f);
-    rbDistanceOutput second = Distance(edge, At(0, 0), box, At(0.25f, 2.01f), false, &cache);
+    rbDistanceOutput second = Distance(edge, Placed(0, 0), box, Placed(0.25f, 2.01f), false, &cache);
     EXPECT_NEAR(second.distance, 1.01f, 1e-5f);
     EXPECT_LE(second.iterations, first.iterations);
 }

@@ -18,7 +18,7 @@
 namespace gx {
 namespace {
 
-class TiltLayer : public GxAccelerometerDelegate {
+class SampledTiltLayer : public GxAccelerometerDelegate {
 public:
     void didAccelerate(GxAcceleration* a) override { samples.push_back(*a); }
     std::vector<GxAcceleration> samples;
@@ -72,7 +72,7 @@ protected:
 
     AccelerometerSimulation sim{0};
     AccelerometerDispatcher* dispatcher = AccelerometerDispatcher::sharedAccelerometerDispatcher();
-    TiltLayer layer;
+    SampledTiltLayer layer;
 };
 
 TEST_F(AccelerometerSimulationTest, DatagramsReachTheLayerInTheInterfaceOrientation) {
@@ -228,7 +228,7 @@ TEST(AccelerometerSimulationParseTest, FieldsOneToFourAreTimestampAndAxes) {
 TEST(AccelerometerSimulationSharedTest, TheDispatcherStartsTheSharedSimulationAndTheFrameDriverDrainsIt) {
     AccelerometerSimulation::setSharedPort(0);
     useOrientation(kOrientationLandscapeLeft);
-    TiltLayer layer;
+    SampledTiltLayer layer;
     AccelerometerDispatcher* dispatcher = AccelerometerDispatcher::sharedAccelerometerDispatcher();
     dispatcher->setAccelerometerInterval(0.1f);
     AccelerometerSimulation* sim = AccelerometerSimulation::getAccelerometer();

@@ -18,9 +18,9 @@ using namespace gx;
 
 namespace {
 
-class TestView : public GxEGLViewProtocol {
+class ProtocolView : public GxEGLViewProtocol {
 public:
-    TestView(float width, float height) { setFrameSize(width, height); }
+    ProtocolView(float width, float height) { setFrameSize(width, height); }
     void end() override {}
     bool isOpenGLReady() override { return true; }
     void swapBuffers() override {}
@@ -91,7 +91,7 @@ TEST(EGLViewProtocol, ResolutionPoliciesOnAWideFrame) {
         {4, 2.37890625f, 2.37890625f, {1024, 473}, {0, -0.111f, 2436, 1125.223f}, {1024, 473}, {0, 0}},
     };
     for (const auto& c : cases) {
-        TestView view(2436, 1125);
+        ProtocolView view(2436, 1125);
         view.setDesignResolutionSize(1024, 768, c.policy);
         SCOPED_TRACE(testing::Message() << "policy " << c.policy);
         EXPECT_EQ(view.getResolutionPolicy(), c.policy);
@@ -114,7 +114,7 @@ TEST(EGLViewProtocol, ResolutionPoliciesOnAWideFrame) {
 }
 
 TEST(EGLViewProtocol, ZeroDesignExtentChangesNothing) {
-    TestView view(2436, 1125);
+    ProtocolView view(2436, 1125);
     GxDirector::sharedDirector()->setWinSizeInPoints(GxSize(5, 5));
     for (auto size : {GxSize(0, 768), GxSize(1024, 0)}) {
         view.setDesignResolutionSize(size.width, size.height, kResolutionNoBorder);
@@ -127,7 +127,7 @@ TEST(EGLViewProtocol, ZeroDesignExtentChangesNothing) {
 }
 
 TEST(EGLViewProtocol, FrameSizeResetsTheDesignSizeOnly) {
-    TestView view(2436, 1125);
+    ProtocolView view(2436, 1125);
     view.setDesignResolutionSize(1024, 768, kResolutionShowAll);
     view.setFrameSize(800, 600);
     EXPECT_FLOAT_EQ(view.getDesignResolutionSize().width, 800.0f);
@@ -137,7 +137,7 @@ TEST(EGLViewProtocol, FrameSizeResetsTheDesignSizeOnly) {
 }
 
 TEST(EGLViewProtocol, ViewNameKeepsUpToFiftyCharacters) {
-    TestView view(10, 10);
+    ProtocolView view(10, 10);
     view.setViewName("first");
     view.setViewName("");
     view.setViewName(nullptr);
@@ -148,7 +148,7 @@ TEST(EGLViewProtocol, ViewNameKeepsUpToFiftyCharacters) {
 }
 
 TEST(EGLViewProtocol, TouchesArriveInDesignPointsYDownward) {
-    TestView view(2436, 1125);
+    ProtocolView view(2436, 1125);
     view.setDesignResolutionSize(1024, 768, kResolutionNoBorder);
     RecordingDelegate delegate;
     view.setTouchDelegate(&delegate);
@@ -168,7 +168,7 @@ TEST(EGLViewProtocol, TouchesArriveInDesignPointsYDownward) {
 }
 
 TEST(EGLViewProtocol, AtMostFiveTouchesAndSlotsAreReusedLowestFirst) {
-    TestView view(100, 100);
+    ProtocolView view(100, 100);
     RecordingDelegate delegate;
     view.setTouchDelegate(&delegate);
 
@@ -203,7 +203,7 @@ TEST(EGLViewProtocol, AtMostFiveTouchesAndSlotsAreReusedLowestFirst) {
 }
 
 TEST(EGLViewProtocol, UnknownIdsMoveNothingButStillEnd) {
-    TestView view(100, 100);
+    ProtocolView view(100, 100);
     RecordingDelegate delegate;
     view.setTouchDelegate(&delegate);
     move(view, {99});
@@ -215,7 +215,7 @@ TEST(EGLViewProtocol, UnknownIdsMoveNothingButStillEnd) {
 }
 
 TEST(EGLViewProtocol, EndedTouchLivesUntilItsDispatchEnds) {
-    TestView view(100, 100);
+    ProtocolView view(100, 100);
     struct Keeper : RecordingDelegate {
         void touchesEnded(GxSet* set, GxEvent* event) override {
             GxTouch* touch = static_cast<GxTouch*>(set->anyObject());
@@ -250,7 +250,7 @@ protected:
 
 TEST_F(EGLViewProtocolGlTest, ViewportAndScissorAreSetInDesignPoints) {
     // A 96 x 64 frame showing a 48 x 48 design with bars: scale 4/3, origin (16, 0).
-    TestView view(96, 64);
+    ProtocolView view(96, 64);
     view.setDesignResolutionSize(48, 48, kResolutionShowAll);
     ASSERT_FLOAT_EQ(view.getViewPortRect().origin.x, 16.0f);
 
@@ -289,7 +289,7 @@ TEST_F(EGLViewProtocolGlTest, ViewportAndScissorAreSetInDesignPoints) {
 }
 
 TEST_F(EGLViewProtocolGlTest, DirectorFramesClearTheSurfaceAndSetTheViewport) {
-    TestView view(96, 64);
+    ProtocolView view(96, 64);
     GxDirector* director = GxDirector::sharedDirector();
     gl().clear(1.0f, 0.0f, 0.0f, 1.0f);
     director->setOpenGLView(&view);

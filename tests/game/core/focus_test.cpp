@@ -17,7 +17,7 @@ public:
     int keptAwake = 0;
 };
 
-class RecordingVideo : public VideoPlayer {
+class FocusRecordingVideo : public VideoPlayer {
 public:
     void stopVideo() override { ++stops; }
     int stops = 0;
@@ -200,7 +200,7 @@ TEST_F(FocusTest, ARunningLevelIgnoresTheControllerUntilItsPauseMenuShows) {
 }
 
 TEST_F(FocusTest, TheSecondActivatePressSkipsAVideoAndTheCountStartsOverForTheNext) {
-    auto* video = new RecordingVideo();
+    auto* video = new FocusRecordingVideo();
     game()->setVideoPlayer(std::unique_ptr<VideoPlayer>(video));
     game()->currentScreen = kScreenVideo;
     press(ControllerBridge::kActivate);  // no focus on the video screen: nothing to take

@@ -28,7 +28,7 @@ using kxtest::BossArena;
 class Boss1Test : public BossArena {};
 
 // What a fight looked like, frame by frame.
-struct FightLog : kxtest::BossFightLog {
+struct Boss1Log : kxtest::BossFightLog {
     // Boxes in the order they came, with the side of the screen the boss stood on (L/R).
     std::vector<std::string> boxes;
     int restFrames = 0;  // frames of the first rest at a turn
@@ -50,7 +50,7 @@ struct FightLog : kxtest::BossFightLog {
 // Kills each released box half a second after it appears (the ball's work in the real level).
 class BoxKiller {
 public:
-    void operator()(BossBox& boss, FightLog& log) {
+    void operator()(BossBox& boss, Boss1Log& log) {
         const char side = boss.x() < 512 ? 'L' : 'R';
         const Boss1& b = asBoss1(boss);
         for (Enemy* box : {static_cast<Enemy*>(b.rollBox1), static_cast<Enemy*>(b.rollBox2),
@@ -74,7 +74,7 @@ private:
 };
 
 // The log of a fight in which the ball kills the boxes.
-struct Fight : FightLog {
+struct Boss1Fight : Boss1Log {
     void operator()(int frame, Level& level, BossBox& boss) {
         record(frame, level, boss);
         killer(boss, *this);
@@ -84,7 +84,7 @@ struct Fight : FightLog {
 
 TEST_F(Boss1Test, TheWholeFightFromChargeToBoxesToChaseEndsInAWinTwoSecondsAfterItsDeath) {
     writeLevel(15, kxtest::boss1Room());
-    Fight log;
+    Boss1Fight log;
     const RunOutcome out = fight(1, 0, 9000, std::ref(log));
     EXPECT_EQ(log.states, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(log.checkPoints, (std::vector<int>{0, 0, 1, 2}));
@@ -119,7 +119,7 @@ TEST_F(Boss1Test, TheWholeFightFromChargeToBoxesToChaseEndsInAWinTwoSecondsAfter
 // health and takes up the fight at the boxes (1) or at the chase (2).
 TEST_F(Boss1Test, ARetryTakesTheFightUpAtTheReachedCheckPoint) {
     writeLevel(15, kxtest::boss1Room());
-    retryFromEachCheckPoint<Fight>(1, [](int checkPoint, const Fight& log) {
+    retryFromEachCheckPoint<Boss1Fight>(1, [](int checkPoint, const Boss1Fight& log) {
         EXPECT_EQ(log.states, checkPoint == 1 ? (std::vector<int>{3, 4}) : (std::vector<int>{4}));
         EXPECT_EQ(log.boxes.size(), checkPoint == 1 ? 5u : 0u);
     });

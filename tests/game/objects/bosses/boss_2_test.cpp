@@ -76,7 +76,7 @@ private:
 };
 
 // The log of a fight in which the ball kills the ninja boxes.
-struct Fight : Boss2Log {
+struct Boss2Fight : Boss2Log {
     void operator()(int frame, Level& level, BossBox& boss) {
         record(frame, level, boss);
         killer(level, boss, *this);
@@ -89,7 +89,7 @@ struct Fight : Boss2Log {
 // the ball. (Its defeat from the last check-point is the retry test below.)
 TEST_F(Boss2Test, TheSawsGoUntilHalfHealthThenThreeNinjaBoxesDropOntoTheBall) {
     writeLevel(30, kxtest::boss2Room());
-    Fight log;
+    Boss2Fight log;
     int joints = 0;
     const RunOutcome out = fight(2, 0, 14000, std::ref(log), [&](Level& level) {
         BossBox& boss = *bossOf(level);
@@ -119,7 +119,7 @@ TEST_F(Boss2Test, TheSawsGoUntilHalfHealthThenThreeNinjaBoxesDropOntoTheBall) {
 
 TEST_F(Boss2Test, ARetryTakesTheFightUpAtTheNinjasOrAtTheCharge) {
     writeLevel(30, kxtest::boss2Room());
-    retryFromEachCheckPoint<Fight>(2, [](int checkPoint, const Fight& log) {
+    retryFromEachCheckPoint<Boss2Fight>(2, [](int checkPoint, const Boss2Fight& log) {
         EXPECT_EQ(log.states, checkPoint == 1 ? (std::vector<int>{3, 2}) : (std::vector<int>{2}));
         EXPECT_EQ(log.ninjaDrops.size(), checkPoint == 1 ? 3u : 0u);
         EXPECT_EQ(log.launches, 0);

@@ -92,7 +92,7 @@ private:
 };
 
 // The log of a fight in which the ball sets the bombs off.
-struct Fight : Boss3Log {
+struct Boss3Fight : Boss3Log {
     void operator()(int frame, Level& level, BossBox& boss) {
         record(frame, level, boss);
         bomber(boss, *this);
@@ -102,7 +102,7 @@ struct Fight : Boss3Log {
 
 TEST_F(Boss3Test, TheWholeFightFromHammerRunToWavesToBombsEndsInAWin) {
     writeLevel(45, kxtest::boss3Room());
-    Fight log;
+    Boss3Fight log;
     const RunOutcome out = fight(3, 0, 12000, std::ref(log));
     EXPECT_EQ(log.states, (std::vector<int>{1, 6, 7, 3}));
     EXPECT_EQ(log.checkPoints, (std::vector<int>{0, 0, 1, 2}));
@@ -140,7 +140,7 @@ TEST_F(Boss3Test, TheWholeFightFromHammerRunToWavesToBombsEndsInAWin) {
 
 TEST_F(Boss3Test, ARetryTakesTheFightUpAtTheWavesOrAtTheBombs) {
     writeLevel(45, kxtest::boss3Room());
-    retryFromEachCheckPoint<Fight>(3, [](int checkPoint, const Fight& log) {
+    retryFromEachCheckPoint<Boss3Fight>(3, [](int checkPoint, const Boss3Fight& log) {
         EXPECT_EQ(log.states, checkPoint == 1 ? (std::vector<int>{7, 3}) : (std::vector<int>{3}));
         EXPECT_EQ(log.waves.size(), checkPoint == 1 ? 5u : 0u);
     });

@@ -34,12 +34,12 @@ protected:
     static Boss4* bossOf(Level& level) { return dynamic_cast<Boss4*>(level.boss); }
 };
 
-const char kRecipe[] = "b ceiling\nobj BossBox bossBox - 4";
+const char kBoss4Recipe[] = "b ceiling\nobj BossBox bossBox - 4";
 
 // Plays the ball's part: it waits where the boss does not reach (the middle of the room while
 // the boss charges along floor and ceiling and while the lasers close in; behind the wall away
 // from the boss in the chase) and is put against the boss once in each of its tired rests.
-class BallPlayer {
+class Boss4Player {
 public:
     void operator()(Level& level, Boss4& boss) {
         rbBody* ball = level.player->body;
@@ -76,7 +76,7 @@ private:
     int chaseSide_ = 0;
 };
 
-struct FightLog : kxtest::BossFightLog {
+struct Boss4Log : kxtest::BossFightLog {
     int gravityFlipsInCharge = 0;
     int gravityFlipsInChase = 0;
     float lastGravity = -1;
@@ -113,14 +113,15 @@ struct FightLog : kxtest::BossFightLog {
 };
 
 TEST_F(Boss4Test, TheWholeFightFromChargeToLasersToChaseEndsInAWin) {
-    FightLog log;
-    BallPlayer player;
-    const RunOutcome out = play(replay(60, "5400 -\n"), kRecipe, 0, nullptr, [&](int frame, Level& level) {
-        Boss4* boss = bossOf(level);
-        ASSERT_TRUE(boss);
-        log.record(frame, level, *boss);
-        player(level, *boss);
-    });
+    Boss4Log log;
+    Boss4Player player;
+    const RunOutcome out =
+        play(replay(60, "5400 -\n"), kBoss4Recipe, 0, nullptr, [&](int frame, Level& level) {
+            Boss4* boss = bossOf(level);
+            ASSERT_TRUE(boss);
+            log.record(frame, level, *boss);
+            player(level, *boss);
+        });
     EXPECT_EQ(log.states, (std::vector<int>{1, 2, 8, 4})) << out.summary();
     EXPECT_EQ(log.checkPoints, (std::vector<int>{0, 0, 1, 2}));
     EXPECT_EQ(log.healths, (std::vector<float>{60, 50, 40, 30, 20, 10, 0}));
@@ -162,13 +163,13 @@ TEST_F(Boss4Test, ARetryTakesTheFightUpAtItsCheckPointAndWins) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.checkPoint);
         clearSession();
-        FightLog log;
-        BallPlayer player;
+        Boss4Log log;
+        Boss4Player player;
         int step = -1;
         float gravityY = 0, x = 0;
         bool visible = true, pads = true;
         const RunOutcome out = play(
-            replay(60, "3600 -\n", 0, c.checkPoint), kRecipe, 0, nullptr,
+            replay(60, "3600 -\n", 0, c.checkPoint), kBoss4Recipe, 0, nullptr,
             [&](int frame, Level& level) {
                 Boss4* boss = bossOf(level);
                 log.record(frame, level, *boss);
@@ -198,13 +199,14 @@ TEST_F(Boss4Test, ARetryTakesTheFightUpAtItsCheckPointAndWins) {
 
 // In time attack no state sets a check-point: a lost ball starts the fight over.
 TEST_F(Boss4Test, InTimeAttackTheLasersSetNoCheckPoint) {
-    FightLog log;
-    BallPlayer player;
-    const RunOutcome out = play(replay(60, "1800 -\n", 1), kRecipe, 0, nullptr, [&](int frame, Level& level) {
-        Boss4* boss = bossOf(level);
-        log.record(frame, level, *boss);
-        player(level, *boss);
-    });
+    Boss4Log log;
+    Boss4Player player;
+    const RunOutcome out =
+        play(replay(60, "1800 -\n", 1), kBoss4Recipe, 0, nullptr, [&](int frame, Level& level) {
+            Boss4* boss = bossOf(level);
+            log.record(frame, level, *boss);
+            player(level, *boss);
+        });
     ASSERT_GE(log.states.size(), 3u) << out.summary();
     EXPECT_EQ(log.states[2], 8);
     EXPECT_EQ(log.checkPoints, std::vector<int>(log.checkPoints.size(), 0));

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr float kW = 1024, kH = 768;
+constexpr float kScreenW = 1024, kScreenH = 768;
 
 class Boss5Test : public kxtest::BossArena45 {
 protected:
@@ -34,12 +34,12 @@ protected:
     static Boss5* bossOf(Level& level) { return dynamic_cast<Boss5*>(level.boss); }
 };
 
-const char kRecipe[] = "obj BossBox bossBox - 5";
+const char kBoss5Recipe[] = "obj BossBox bossBox - 5";
 
 // Plays the ball's part: it waits behind the left wall, out of reach of the boss and the bullets,
 // and touches the trigger when the boss heads for the middle with no stone about (in the finale:
 // the key, once it has stopped blinking).
-class BallPlayer {
+class Boss5Player {
 public:
     void operator()(Level& level, Boss5& boss) {
         rbBody* ball = level.player->body;
@@ -59,7 +59,7 @@ public:
         } else if ((boss.state == kBossCharge || boss.state == kBossLeaps) && !p.stoneBody &&
                    sinceTouch_ > 60 && boss.body) {
             // One stone for each pass of the boss over the middle.
-            const float toMiddle = kW / 2 - boss.x();
+            const float toMiddle = kScreenW / 2 - boss.x();
             touch = boss.direction != 0 && boss.direction != passTouched_ &&
                     boss.direction * toMiddle > 150 && boss.direction * toMiddle < 260;
             if (boss.state == kBossLeaps) touch = std::fabs(toMiddle) < 120;
@@ -82,7 +82,7 @@ private:
     int passTouched_ = 0;
 };
 
-struct FightLog : kxtest::BossFightLog {
+struct Boss5Log : kxtest::BossFightLog {
     int finaleFrame = -1;
     size_t mostFanBullets = 0;
     bool stairsGone = false;
@@ -105,14 +105,15 @@ struct FightLog : kxtest::BossFightLog {
 };
 
 TEST_F(Boss5Test, TheWholeFightFromStonesToJumpsToTheFinaleEndsInAWin) {
-    FightLog log;
-    BallPlayer player;
-    const RunOutcome out = play(replay(75, "9000 -\n"), kRecipe, 0, nullptr, [&](int frame, Level& level) {
-        Boss5* boss = bossOf(level);
-        ASSERT_TRUE(boss);
-        log.record(frame, level, *boss);
-        player(level, *boss);
-    });
+    Boss5Log log;
+    Boss5Player player;
+    const RunOutcome out =
+        play(replay(75, "9000 -\n"), kBoss5Recipe, 0, nullptr, [&](int frame, Level& level) {
+            Boss5* boss = bossOf(level);
+            ASSERT_TRUE(boss);
+            log.record(frame, level, *boss);
+            player(level, *boss);
+        });
     EXPECT_EQ(log.states, (std::vector<int>{1, 2, 9, 10})) << out.summary();
     EXPECT_EQ(log.checkPoints, (std::vector<int>{0, 0, 1, 2}));
     // Three stones in the charge; in the jumping state a boss leaping into a bullet of its own
@@ -145,18 +146,18 @@ TEST_F(Boss5Test, ARetryTakesTheFightUpAtItsCheckPointAndWins) {
         int kills, score;
     };
     const Case cases[] = {
-        {1, {9, 10}, 30, true, kW / 2, 4.9f * 48, 19 * 48, 1, 1200},
-        {2, {10}, 0, false, 864, kW / 2, -100 * 48, 0, 600},
+        {1, {9, 10}, 30, true, kScreenW / 2, 4.9f * 48, 19 * 48, 1, 1200},
+        {2, {10}, 0, false, 864, kScreenW / 2, -100 * 48, 0, 600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.checkPoint);
         clearSession();
-        FightLog log;
-        BallPlayer player;
+        Boss5Log log;
+        Boss5Player player;
         float health = -1, bossX = 0, ballX = 0, keyX = 0;
         bool alive = false, sensor = false;
         const RunOutcome out = play(
-            replay(75, "6000 -\n", 0, c.checkPoint), kRecipe, 0, nullptr,
+            replay(75, "6000 -\n", 0, c.checkPoint), kBoss5Recipe, 0, nullptr,
             [&](int frame, Level& level) {
                 Boss5* boss = bossOf(level);
                 log.record(frame, level, *boss);
@@ -191,7 +192,7 @@ TEST_F(Boss5Test, ARetryTakesTheFightUpAtItsCheckPointAndWins) {
 TEST_F(Boss5Test, RetryingTheFinaleDoesNotCountTheBossAgain) {
     int builds = 0;
     const RunOutcome out = play(
-        replay(75, "400 -\n", 0, 2), kRecipe, 3, nullptr,
+        replay(75, "400 -\n", 0, 2), kBoss5Recipe, 3, nullptr,
         [&](int frame, Level& level) {
             if (frame % 100 == 50 && level.player->alive) level.player->die();
         },
@@ -204,7 +205,7 @@ TEST_F(Boss5Test, RetryingTheFinaleDoesNotCountTheBossAgain) {
 
 // The ball cannot beat it in a clash, whatever its mood (other bosses lose while not angry).
 TEST_F(Boss5Test, ItWinsEveryClashWhateverItsMood) {
-    play(replay(75, "1 -\n"), kRecipe, 0, nullptr, nullptr, [&](Level& level) {
+    play(replay(75, "1 -\n"), kBoss5Recipe, 0, nullptr, nullptr, [&](Level& level) {
         Boss5* boss = bossOf(level);
         ASSERT_NE(boss, nullptr);
         for (const BossMood mood : {kMoodCalm, kMoodTired, kMoodAngry}) {
@@ -219,27 +220,29 @@ TEST_F(Boss5Test, ItWinsEveryClashWhateverItsMood) {
 TEST_F(Boss5Test, AStoneHurtsTheBossOnlyNearTheMiddle) {
     float healthWhileAway = 0, stoneY = 0;
     int hitFrame = -1;
-    const RunOutcome out = play(replay(75, "900 -\n"), kRecipe, 0, nullptr, [&](int frame, Level& level) {
-        Boss5* boss = bossOf(level);
-        rbBody* ball = level.playerBody();
-        ball->SetTransform(
-            frame >= 150 && frame < 153 ? rbVec2(19, (kH - 240) / 48) : rbVec2(-100 / 48.0f, 200 / 48.0f), 0);
-        ball->SetLinearVelocity(rbVec2(0, 0));
-        if (frame >= 140 && frame < 400) {
-            // Held on the right, standing.
-            boss->body->SetTransform(rbVec2(870 / 48.0f, boss->body->GetPosition().y), 0);
-            boss->body->SetLinearVelocity(rbVec2(0, boss->body->GetLinearVelocity().y));
-            boss->body->SetAngularVelocity(0);
-        }
-        if (frame == 399) {
-            healthWhileAway = boss->health;
-            stoneY = boss->props.stoneNode ? boss->props.stoneNode->getPosition().y : -1;
-        }
-        if (hitFrame < 0 && boss->health < 60) {
-            hitFrame = frame;
-            EXPECT_LT(std::fabs(boss->x() - kW / 2), 150);
-        }
-    });
+    const RunOutcome out =
+        play(replay(75, "900 -\n"), kBoss5Recipe, 0, nullptr, [&](int frame, Level& level) {
+            Boss5* boss = bossOf(level);
+            rbBody* ball = level.playerBody();
+            ball->SetTransform(frame >= 150 && frame < 153 ? rbVec2(19, (kScreenH - 240) / 48)
+                                                           : rbVec2(-100 / 48.0f, 200 / 48.0f),
+                               0);
+            ball->SetLinearVelocity(rbVec2(0, 0));
+            if (frame >= 140 && frame < 400) {
+                // Held on the right, standing.
+                boss->body->SetTransform(rbVec2(870 / 48.0f, boss->body->GetPosition().y), 0);
+                boss->body->SetLinearVelocity(rbVec2(0, boss->body->GetLinearVelocity().y));
+                boss->body->SetAngularVelocity(0);
+            }
+            if (frame == 399) {
+                healthWhileAway = boss->health;
+                stoneY = boss->props.stoneNode ? boss->props.stoneNode->getPosition().y : -1;
+            }
+            if (hitFrame < 0 && boss->health < 60) {
+                hitFrame = frame;
+                EXPECT_LT(std::fabs(boss->x() - kScreenW / 2), 150);
+            }
+        });
     EXPECT_EQ(healthWhileAway, 60);
     EXPECT_LT(stoneY, 200);  // it lies on the floor
     EXPECT_GT(hitFrame, 400);
@@ -259,23 +262,24 @@ TEST_F(Boss5Test, AtHalfHealthTheChargingBossTakesNoMoreStones) {
         clearSession();
         float health = -1;
         int state = 0;
-        const RunOutcome out = play(replay(75, "400 -\n"), kRecipe, 0, nullptr, [&](int frame, Level& level) {
-            Boss5* boss = bossOf(level);
-            rbBody* ball = level.playerBody();
-            ball->SetTransform(
-                frame >= 150 && frame < 153 ? rbVec2(19, (kH - 240) / 48) : rbVec2(-100 / 48.0f, 200 / 48.0f),
-                0);
-            ball->SetLinearVelocity(rbVec2(0, 0));
-            if (frame == 140) boss->health = c.health;
-            if (frame >= 140) {
-                // Held standing in the middle, inside its patrol: it stays in the charge.
-                boss->body->SetTransform(rbVec2(kW / 2 / 48, boss->body->GetPosition().y), 0);
-                boss->body->SetLinearVelocity(rbVec2(0, boss->body->GetLinearVelocity().y));
-                boss->body->SetAngularVelocity(0);
-            }
-            health = boss->health;
-            state = boss->state;
-        });
+        const RunOutcome out =
+            play(replay(75, "400 -\n"), kBoss5Recipe, 0, nullptr, [&](int frame, Level& level) {
+                Boss5* boss = bossOf(level);
+                rbBody* ball = level.playerBody();
+                ball->SetTransform(frame >= 150 && frame < 153 ? rbVec2(19, (kScreenH - 240) / 48)
+                                                               : rbVec2(-100 / 48.0f, 200 / 48.0f),
+                                   0);
+                ball->SetLinearVelocity(rbVec2(0, 0));
+                if (frame == 140) boss->health = c.health;
+                if (frame >= 140) {
+                    // Held standing in the middle, inside its patrol: it stays in the charge.
+                    boss->body->SetTransform(rbVec2(kScreenW / 2 / 48, boss->body->GetPosition().y), 0);
+                    boss->body->SetLinearVelocity(rbVec2(0, boss->body->GetLinearVelocity().y));
+                    boss->body->SetAngularVelocity(0);
+                }
+                health = boss->health;
+                state = boss->state;
+            });
         EXPECT_EQ(state, kBossCharge);
         EXPECT_EQ(health, c.after);
         EXPECT_EQ(count("boss5_triangle"), 1);
