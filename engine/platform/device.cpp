@@ -65,6 +65,10 @@ void GxDevice::setProfile(const GxDeviceProfile& profile) {
     currentProfile() = profile;
 }
 
+void GxDevice::purgeProfile() {
+    currentProfile().reset();
+}
+
 GxLocaleCodes GxDevice::splitLocaleIdentifier(const std::string& identifier) {
     GxLocaleCodes codes;
     std::string id = identifier.substr(0, identifier.find_first_of(".@"));

@@ -36,6 +36,8 @@ public:
     // The current profile; built from the environment on first use.
     static const GxDeviceProfile& profile();
     static void setProfile(const GxDeviceProfile& profile);
+    // Forgets the current profile: the next use builds it from the environment again.
+    static void purgeProfile();
 
     // Splits "zh_CN.UTF-8", "pt-BR", "zh-Hans-TW" or "sr@latin" into codes. A Chinese
     // locale without a script takes it from the country: CN and SG mean Simplified, TW,

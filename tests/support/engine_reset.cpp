@@ -19,6 +19,7 @@
 #include "engine/platform/audio/audio_manager.h"
 #include "engine/platform/audio/audio_session.h"
 #include "engine/platform/audio/platform_audio_engine.h"
+#include "engine/platform/device.h"
 #include "engine/platform/director_caller.h"
 #include "engine/platform/eagl_view.h"
 #include "engine/platform/edit_box_ui_text_field.h"
@@ -118,6 +119,8 @@ std::vector<std::string> resetEngineState() {
     gx::GxShaderCache::purgeSharedShaderCache();
     gx::gxGLInvalidateStateCache();
     gx::GxUserDefault::purgeSharedUserDefault();
+    // The device's language comes from the environment the next test sets, as in a new process.
+    gx::GxDevice::purgeProfile();
     gx::GxFileUtils::purgeFileUtils();
     gx::GxConfiguration::purgeConfiguration();
     gx::GxNotificationCenter::purgeNotificationCenter();

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "tests/support/engine_reset.h"
 
 using gx::GxDevice;
 using gx::GxDeviceProfile;
@@ -101,4 +105,20 @@ TEST(Device, LanguageComesFromTheFirstSetVariableInOrder) {
         }
         EXPECT_EQ(GxDevice::languageFromEnvironment().language, c.expected) << c.expected;
     }
+}
+
+// The reset after every test forgets the profile, so a test that sets the environment's language
+// reads that one, not the one an earlier test in the same process saw.
+TEST(Device, TheResetAfterATestReadsTheEnvironmentAgainAsAFreshProcessWould) {
+    const char* was = std::getenv("LANGUAGE");
+    const std::optional<std::string> before = was ? std::optional<std::string>(was) : std::nullopt;
+    setenv("LANGUAGE", "fr", 1);
+    EXPECT_EQ(GxDevice::profile().preferredLanguage.language, "fr");
+    setenv("LANGUAGE", "de", 1);
+    EXPECT_TRUE(kxtest::resetEngineState().empty());
+    EXPECT_EQ(GxDevice::profile().preferredLanguage.language, "de");
+    if (before)
+        setenv("LANGUAGE", before->c_str(), 1);
+    else
+        unsetenv("LANGUAGE");
 }
