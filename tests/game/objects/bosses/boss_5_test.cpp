@@ -32,6 +32,15 @@ protected:
         writeLevel(75, kxtest::boss5ArenaXml());
     }
     static Boss5* bossOf(Level& level) { return dynamic_cast<Boss5*>(level.boss); }
+    // Keeps the ball still behind the left wall, but for frames 150-152, when it touches the
+    // trigger over the right of the hall: one stone falls.
+    static void touchTriggerOnceFromBehindTheWall(Level& level, int frame) {
+        rbBody* ball = level.playerBody();
+        ball->SetTransform(frame >= 150 && frame < 153 ? rbVec2(19, (kScreenH - 240) / 48)
+                                                       : rbVec2(-100 / 48.0f, 200 / 48.0f),
+                           0);
+        ball->SetLinearVelocity(rbVec2(0, 0));
+    }
 };
 
 const char kBoss5Recipe[] = "obj BossBox bossBox - 5";
@@ -223,11 +232,7 @@ TEST_F(Boss5Test, AStoneHurtsTheBossOnlyNearTheMiddle) {
     const RunOutcome out =
         play(replay(75, "900 -\n"), kBoss5Recipe, 0, nullptr, [&](int frame, Level& level) {
             Boss5* boss = bossOf(level);
-            rbBody* ball = level.playerBody();
-            ball->SetTransform(frame >= 150 && frame < 153 ? rbVec2(19, (kScreenH - 240) / 48)
-                                                           : rbVec2(-100 / 48.0f, 200 / 48.0f),
-                               0);
-            ball->SetLinearVelocity(rbVec2(0, 0));
+            touchTriggerOnceFromBehindTheWall(level, frame);
             if (frame >= 140 && frame < 400) {
                 // Held on the right, standing.
                 boss->body->SetTransform(rbVec2(870 / 48.0f, boss->body->GetPosition().y), 0);
@@ -265,11 +270,7 @@ TEST_F(Boss5Test, AtHalfHealthTheChargingBossTakesNoMoreStones) {
         const RunOutcome out =
             play(replay(75, "400 -\n"), kBoss5Recipe, 0, nullptr, [&](int frame, Level& level) {
                 Boss5* boss = bossOf(level);
-                rbBody* ball = level.playerBody();
-                ball->SetTransform(frame >= 150 && frame < 153 ? rbVec2(19, (kScreenH - 240) / 48)
-                                                               : rbVec2(-100 / 48.0f, 200 / 48.0f),
-                                   0);
-                ball->SetLinearVelocity(rbVec2(0, 0));
+                touchTriggerOnceFromBehindTheWall(level, frame);
                 if (frame == 140) boss->health = c.health;
                 if (frame >= 140) {
                     // Held standing in the middle, inside its patrol: it stays in the charge.
