@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "physics/batched_lanes.h"
 #include "physics/body.h"
 #include "physics/contact.h"
 #include "physics/fixture.h"
@@ -20,7 +21,11 @@ using rbSimd::Max;
 using rbSimd::Min;
 using rbSimd::Select;
 
-constexpr int kLanes = rbBatchedContactSolver::kLanes;
+using rbBatched::AlignedAllocate;
+using rbBatched::kLanes;
+using rbBatched::Moves;
+using rbBatched::Velocities;
+static_assert(rbBatchedContactSolver::kLanes == kLanes, "one batch is four lanes");
 
 }  // namespace
 
@@ -45,12 +50,6 @@ struct alignas(16) rbContactBatch {
 };
 
 namespace {
-
-// A body the solver changes: a static or kinematic body keeps its velocity, so any number of
-// one batch's constraints may share it.
-bool Moves(float invMass, float invI) {
-    return invMass > 0.0f || invI > 0.0f;
-}
 
 void FillLane(rbContactBatch* batch, int lane, const rbContactVelocityConstraint& vc, int index) {
     batch->normalX[lane] = vc.normal.x;
@@ -94,10 +93,6 @@ bool TwoPoints(const rbContactBatch& batch, int lane) {
     std::memcpy(&bits, &batch.twoPoints[lane], sizeof bits);
     return bits != 0;
 }
-
-struct Velocities {
-    F4 vx, vy, w;
-};
 
 Velocities Gather(const rbVelocity* velocities, const int* index) {
     alignas(16) float x[kLanes], y[kLanes], w[kLanes];
@@ -238,12 +233,6 @@ void SolveBatch(rbContactBatch* b, rbVelocity* velocities) {
 
     Scatter(velocities, b->indexA, A);
     Scatter(velocities, b->indexB, B);
-}
-
-void* AlignedAllocate(rbStackAllocator* allocator, int size, void** raw) {
-    *raw = allocator->Allocate(size + 15);
-    uintptr_t p = reinterpret_cast<uintptr_t>(*raw);
-    return reinterpret_cast<void*>((p + 15) & ~uintptr_t(15));
 }
 
 }  // namespace

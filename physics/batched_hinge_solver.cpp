@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "physics/batched_lanes.h"
 #include "physics/joints/revolute_joint.h"
 #include "physics/simd4.h"
 #include "physics/stack_allocator.h"
@@ -13,7 +14,11 @@ namespace {
 
 using rbSimd::F4;
 
-constexpr int kLanes = rbBatchedHingeSolver::kLanes;
+using rbBatched::AlignedAllocate;
+using rbBatched::kLanes;
+using rbBatched::Moves;
+using rbBatched::Velocities;
+static_assert(rbBatchedHingeSolver::kLanes == kLanes, "one batch is four lanes");
 
 }  // namespace
 
@@ -41,10 +46,6 @@ const rbRevoluteJoint* PlainHinge(const rbJoint* joint) {
     return hinge->HasPlainVelocityPass() ? hinge : nullptr;
 }
 
-bool Moves(float invMass, float invI) {
-    return invMass > 0.0f || invI > 0.0f;
-}
-
 void FillLane(rbHingeBatch* batch, int lane, const rbRevoluteJoint& hinge, int index,
               rbVelocity* velocities) {
     batch->mA[lane] = hinge.m_invMassA;
@@ -66,10 +67,6 @@ void FillLane(rbHingeBatch* batch, int lane, const rbRevoluteJoint& hinge, int i
     batch->velocityB[lane] = velocities + hinge.m_indexB;
     batch->joint[lane] = index;
 }
-
-struct Velocities {
-    F4 vx, vy, w;
-};
 
 Velocities Gather(rbVelocity* const* v) {
     alignas(16) float x[kLanes] = {v[0]->v.x, v[1]->v.x, v[2]->v.x, v[3]->v.x};
@@ -123,12 +120,6 @@ void SolveBatch(rbHingeBatch* b) {
 
     Scatter(b->velocityA, A);
     Scatter(b->velocityB, B);
-}
-
-void* AlignedAllocate(rbStackAllocator* allocator, int size, void** raw) {
-    *raw = allocator->Allocate(size + 15);
-    uintptr_t p = reinterpret_cast<uintptr_t>(*raw);
-    return reinterpret_cast<void*>((p + 15) & ~uintptr_t(15));
 }
 
 }  // namespace

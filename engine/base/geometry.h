@@ -4,6 +4,10 @@
 
 namespace gx {
 
+// Angle conversions in single precision, as the transform and particle formulas expect.
+inline constexpr float kDegreesToRadians = 0.017453292f;
+inline constexpr float kRadiansToDegrees = 57.29578f;
+
 struct GxSize;
 
 struct GxPoint {

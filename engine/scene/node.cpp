@@ -25,9 +25,6 @@ namespace {
 // Process-wide arrival counter; the first child ever added receives 1.
 uint32_t s_globalOrderOfArrival = 1;
 
-// Degrees to radians in single precision, as the transform formula expects.
-constexpr float kDegreesToRadians = 0.017453292f;
-
 }  // namespace
 
 uint32_t GxNode::nextOrderOfArrival() {

@@ -16,7 +16,7 @@ const char* const kFileNames[] = {
     "Localized_ko", "Localized_jp",    "Localized_pt_PT", "Localized_pt_BR",
     "Localized_nl", "Localized_tr",    "Localized_ar",    "Localized_hi",
 };
-constexpr int kLanguageCount = sizeof kFileNames / sizeof kFileNames[0];
+constexpr int kFileNameCount = sizeof kFileNames / sizeof kFileNames[0];
 
 struct Table {
     std::map<std::string, std::string> entries;
@@ -133,7 +133,7 @@ void resetLocalization() {
 }
 
 const char* localizationFileName(int index) {
-    return index >= 0 && index < kLanguageCount ? kFileNames[index] : kFileNames[0];
+    return index >= 0 && index < kFileNameCount ? kFileNames[index] : kFileNames[0];
 }
 
 void setLocalizationLanguageSource(std::function<int()> source) {

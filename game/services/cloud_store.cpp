@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kHeader = "krullex4-cloud 1";
 constexpr const char* kFileName = "krullex4-cloud.txt";
 // Far above any honest file (153 short lines); anything larger is not ours.
-constexpr size_t kMaxFileSize = 64 * 1024;
-constexpr size_t kMaxRecords = 1024;
+constexpr size_t kMaxCloudFileSize = 64 * 1024;
+constexpr size_t kMaxCloudRecords = 1024;
 constexpr int kLevels = 75;
 
 bool levelNumber(const std::string& key, const char* prefix, int* level) {
@@ -90,7 +90,7 @@ std::string CloudStore::encode(const Values& values) {
 bool CloudStore::decode(const std::string& text, Values* values, std::string* error) {
     values->clear();
     std::vector<std::string> records;
-    if (!checked_text_file::decode(text, kHeader, kMaxFileSize, kMaxRecords, &records, error)) return false;
+    if (!checked_text_file::decode(text, kHeader, kMaxCloudFileSize, kMaxCloudRecords, &records, error)) return false;
     for (const std::string& line : records) {
         size_t space = line.find(' ');
         std::string key = line.substr(0, space);
@@ -116,8 +116,8 @@ bool CloudStore::readBytes(std::string* bytes) const {
     bytes->clear();
     struct stat info {};
     if (::stat(filePath().c_str(), &info) != 0) return false;
-    if (!S_ISREG(info.st_mode) || info.st_size > static_cast<off_t>(kMaxFileSize)) {
-        *bytes = "(not a regular file of at most " + std::to_string(kMaxFileSize) + " bytes)";
+    if (!S_ISREG(info.st_mode) || info.st_size > static_cast<off_t>(kMaxCloudFileSize)) {
+        *bytes = "(not a regular file of at most " + std::to_string(kMaxCloudFileSize) + " bytes)";
         return true;
     }
     return gx::gxReadRegularFile(filePath(), bytes);

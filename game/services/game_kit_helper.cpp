@@ -19,8 +19,8 @@ namespace {
 constexpr const char* kCacheHeader = "krullex4-unsent-achievements 1";
 constexpr const char* kAchievementsHeader = "krullex4-achievements 1";
 constexpr const char* kScoresHeader = "krullex4-scores 1";
-constexpr size_t kMaxFileSize = 256 * 1024;
-constexpr size_t kMaxRecords = 4096;
+constexpr size_t kMaxKitFileSize = 256 * 1024;
+constexpr size_t kMaxKitRecords = 4096;
 
 bool validIdentifier(const std::string& id) {
     if (id.empty() || id.size() > GameKitHelper::kMaxIdentifierLength) return false;
@@ -61,7 +61,7 @@ bool decodeAchievements(const std::string& text, const char* header, size_t maxR
                         std::map<std::string, GameKitAchievement>* entries, std::string* error) {
     entries->clear();
     std::vector<std::string> records;
-    if (!checked_text_file::decode(text, header, kMaxFileSize, maxRecords, &records, error)) return false;
+    if (!checked_text_file::decode(text, header, kMaxKitFileSize, maxRecords, &records, error)) return false;
     for (const std::string& record : records) {
         GameKitAchievement a;
         if (!parseAchievement(record, &a)) {
@@ -194,7 +194,7 @@ void GameKitHelper::loadAchievements() {
             std::string path = playerDirectory() + "achievements.txt";
             std::string text;
             if (gx::gxReadRegularFile(path, &text) &&
-                !decodeAchievements(text, kAchievementsHeader, kMaxRecords, &received, &error)) {
+                !decodeAchievements(text, kAchievementsHeader, kMaxKitRecords, &received, &error)) {
                 error = path + ": " + error;
             }
         }
@@ -222,7 +222,7 @@ std::string GameKitHelper::send(const GameKitAchievement& achievement) {
     std::map<std::string, GameKitAchievement> table;
     std::string text, error;
     if (gx::gxReadRegularFile(path, &text) &&
-        !decodeAchievements(text, kAchievementsHeader, kMaxRecords, &table, &error)) {
+        !decodeAchievements(text, kAchievementsHeader, kMaxKitRecords, &table, &error)) {
         gx::GxLog("%s: %s; rewritten from the reports that follow", path.c_str(), error.c_str());
     }
     GameKitAchievement& kept = table[achievement.identifier];
@@ -285,7 +285,7 @@ std::map<std::string, int64_t> GameKitHelper::bestScores() const {
     std::vector<std::string> records;
     std::string text, error;
     if (!gx::gxReadRegularFile(playerDirectory() + "scores.txt", &text) ||
-        !checked_text_file::decode(text, kScoresHeader, kMaxFileSize, kMaxRecords, &records, &error)) {
+        !checked_text_file::decode(text, kScoresHeader, kMaxKitFileSize, kMaxKitRecords, &records, &error)) {
         return best;
     }
     for (const std::string& record : records) {

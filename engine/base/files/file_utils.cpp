@@ -20,22 +20,22 @@ namespace gx {
 
 namespace {
 
-GxFileUtils* sharedInstance = nullptr;
+GxFileUtils* theFileUtils = nullptr;
 bool popupNotify = true;
 
 }  // namespace
 
 GxFileUtils* GxFileUtils::sharedFileUtils() {
-    if (!sharedInstance) {
-        sharedInstance = new GxFileUtilsLinux();
-        sharedInstance->init();
+    if (!theFileUtils) {
+        theFileUtils = new GxFileUtilsLinux();
+        theFileUtils->init();
     }
-    return sharedInstance;
+    return theFileUtils;
 }
 
 void GxFileUtils::purgeFileUtils() {
-    delete sharedInstance;
-    sharedInstance = nullptr;
+    delete theFileUtils;
+    theFileUtils = nullptr;
 }
 
 GxFileUtils::GxFileUtils() = default;

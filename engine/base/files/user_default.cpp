@@ -32,7 +32,7 @@ namespace gx {
 
 namespace {
 
-GxUserDefault* sharedInstance = nullptr;
+GxUserDefault* theUserDefault = nullptr;
 std::string legacyPath;
 bool legacyPathInitialised = false;
 
@@ -620,13 +620,13 @@ Number realNumber(float value) {
 
 GxUserDefault* GxUserDefault::sharedUserDefault() {
     initXMLFilePath();
-    if (!sharedInstance) sharedInstance = new GxUserDefault();
-    return sharedInstance;
+    if (!theUserDefault) theUserDefault = new GxUserDefault();
+    return theUserDefault;
 }
 
 void GxUserDefault::purgeSharedUserDefault() {
-    delete sharedInstance;
-    sharedInstance = nullptr;
+    delete theUserDefault;
+    theUserDefault = nullptr;
     // Pending changes are saved; the next use reads the files again, and finds the legacy file
     // from the caches directory then current.
     NumberStore::drop();

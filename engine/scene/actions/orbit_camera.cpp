@@ -14,8 +14,6 @@ namespace gx {
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kRadiansToDegrees = 57.29578f;
 
 }  // namespace
 

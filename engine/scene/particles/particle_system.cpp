@@ -13,9 +13,6 @@ namespace gx {
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kRadiansToDegrees = 57.29578f;
-
 GxParticleSystem::RandomSource& randomSource() {
     static GxParticleSystem::RandomSource source;
     return source;

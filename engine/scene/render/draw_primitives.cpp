@@ -12,20 +12,20 @@ namespace gx {
 
 namespace {
 
-bool initialized = false;
+bool primitivesReady = false;
 GxGLProgram* shader = nullptr;
 GLint colorLocation = -1;
 GLint pointSizeLocation = -1;
 gxColor4F currentColor{1.0f, 1.0f, 1.0f, 1.0f};
 
 void lazyInit() {
-    if (initialized) return;
+    if (primitivesReady) return;
     shader = GxShaderCache::sharedShaderCache()->programForKey(kGxShader_Position_uColor);
     if (shader == nullptr) return;
     shader->retain();
     colorLocation = glGetUniformLocation(shader->getProgram(), "u_color");
     pointSizeLocation = glGetUniformLocation(shader->getProgram(), "u_pointSize");
-    initialized = true;
+    primitivesReady = true;
 }
 
 // GxPoint is two floats, so point arrays go to GL as they lie in memory.
@@ -52,7 +52,7 @@ void gxDrawInit() {
 void gxDrawFree() {
     if (shader != nullptr) shader->release();
     shader = nullptr;
-    initialized = false;
+    primitivesReady = false;
 }
 
 void gxDrawColor4B(GLubyte r, GLubyte g, GLubyte b, GLubyte a) {

@@ -11,14 +11,14 @@ mxMat4Stack modelviewStack;
 mxMat4Stack projectionStack;
 mxMat4Stack textureStack;
 mxMat4Stack* currentStack = nullptr;
-bool initialized = false;
+bool stacksReady = false;
 
 void lazyInitialize() {
-    if (initialized) return;
+    if (stacksReady) return;
     mxMat4Stack* stacks[] = {&modelviewStack, &projectionStack, &textureStack};
     for (mxMat4Stack* stack : stacks) mxMat4StackInitialize(stack);
     currentStack = &modelviewStack;
-    initialized = true;
+    stacksReady = true;
     mxMat4 identity;
     mxMat4Identity(&identity);
     for (mxMat4Stack* stack : stacks) mxMat4StackPush(stack, &identity);
@@ -51,7 +51,7 @@ void mxGLPushMatrix() {
 
 void mxGLPopMatrix() {
     // An unbalanced pop must not leave a stack without a top for the next draw.
-    if (!initialized || currentStack->itemCount <= 1) return;
+    if (!stacksReady || currentStack->itemCount <= 1) return;
     mxMat4StackPop(currentStack);
 }
 
@@ -81,7 +81,7 @@ void mxGLFreeAll() {
     mxMat4StackRelease(&modelviewStack);
     mxMat4StackRelease(&projectionStack);
     mxMat4StackRelease(&textureStack);
-    initialized = false;
+    stacksReady = false;
     currentStack = nullptr;
 }
 
