@@ -90,7 +90,8 @@ std::string CloudStore::encode(const Values& values) {
 bool CloudStore::decode(const std::string& text, Values* values, std::string* error) {
     values->clear();
     std::vector<std::string> records;
-    if (!checked_text_file::decode(text, kHeader, kMaxCloudFileSize, kMaxCloudRecords, &records, error)) return false;
+    if (!checked_text_file::decode(text, kHeader, kMaxCloudFileSize, kMaxCloudRecords, &records, error))
+        return false;
     for (const std::string& line : records) {
         size_t space = line.find(' ');
         std::string key = line.substr(0, space);
