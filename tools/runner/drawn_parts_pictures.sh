@@ -8,8 +8,11 @@
 #
 #   tools/runner/drawn_parts_pictures.sh build/release /tmp/drawn-after
 #
-# The build's tests run it into build/<config>/artefacts/drawn_parts/. Fails when a replay no
-# longer wins.
+# The build's tests run it into build/<config>/artefacts/drawn_parts/. Where the build has the
+# before/after tool (a build with tests), each drawing fault these frames show is also written
+# as OUT_DIR/NAME.png: the frame as the tree before its mend drew it (committed, with the list of
+# faults, in tests/game/levels/drawn_parts_before/) beside this build's. Fails when a replay no
+# longer wins or a pair lacks a picture.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if [ $# -ne 2 ]; then
@@ -46,4 +49,8 @@ for shot in "${shots[@]}"; do
         status=1
     fi
 done
+pairs=$1/tools/runner/krullex4_before_after
+if [ -x "$pairs" ]; then
+    "$pairs" tests/game/levels/drawn_parts_before/faults.txt drawn_parts "$2" "$2" || status=1
+fi
 exit $status

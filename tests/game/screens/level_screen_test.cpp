@@ -105,10 +105,12 @@ TEST_F(LevelScreenTest, TiledPicturesJoinWithoutSeams) {
         std::vector<unsigned char> px;
         ASSERT_TRUE(frame->getTexture()->readPixels(x0, y0, w, h, &px));
         auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
+        // The cave's mortar is only some 25 levels darker than its bricks: at a higher threshold
+        // no edge counts, seam or not.
         auto differ = [](const unsigned char* a, const unsigned char* b) {
             int d = 0;
             for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(a[c] - b[c]));
-            return d > 40;
+            return d > 16;
         };
         // The column (row) a joint puts beside the tile's last shown one is its first.
         const int lastX = w - 1 - t.overlap, lastY = h - 1 - t.overlap;
