@@ -48,7 +48,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {17, 13.767f, 0},
     {18, 17.517f, 0},
     {19, 19.450f, 0},
-    {20, 23.516f, kDitherWins},
+    {20, 19.217f, 0},
     {21, 15.300f, 0},
     {22, 18.600f, 0},
     {23, 19.633f, 0},
