@@ -30,7 +30,7 @@ struct LevelCheckRow {
 // wider than a screen where the ball only rolls up or drops down steps.
 constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {1, 12.933f, 0},
-    {2, 12.200f, kDitherWins},
+    {2, 11.300f, 0},
     {3, 14.433f, kDitherWins},
     {4, 20.267f, 0},
     {5, 14.900f, 0},
