@@ -30,7 +30,7 @@ struct LevelCheckRow {
 // wider than a screen where the ball only rolls up or drops down steps.
 constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {1, 12.933f, 0},
-    {2, 12.200f, kDitherWins},
+    {2, 11.300f, 0},
     {3, 14.433f, kDitherWins},
     {4, 20.267f, 0},
     {5, 14.900f, 0},
@@ -48,7 +48,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {17, 13.767f, 0},
     {18, 17.517f, 0},
     {19, 19.450f, 0},
-    {20, 23.516f, kDitherWins},
+    {20, 19.217f, 0},
     {21, 15.300f, 0},
     {22, 18.600f, 0},
     {23, 19.633f, 0},
