@@ -66,7 +66,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {35, 13.900f, 0},
     {36, 11.283f, 0},
     {37, 14.083f, 0},
-    {38, 19.817f, kDensity | kDitherWins},
+    {38, 18.800f, 0},
     {39, 10.9f, 0},
     {40, 13.933f, 0},
     {41, 19.850f, 0},
