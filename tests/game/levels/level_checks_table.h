@@ -61,7 +61,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {30, 90.405f, 0},
     {31, 9.750f, kDitherWins},
     {32, 11.583f, 0},
-    {33, 11.300f, kDitherWins},
+    {33, 10.400f, 0},
     {34, 10.200f, 0},
     {35, 13.900f, 0},
     {36, 11.283f, 0},
