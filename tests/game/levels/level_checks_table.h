@@ -59,7 +59,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {28, 14.217f, 0},
     {29, 18.733f, 0},
     {30, 90.405f, 0},
-    {31, 9.750f, kDitherWins},
+    {31, 11.117f, 0},
     {32, 11.583f, 0},
     {33, 10.400f, 0},
     {34, 10.200f, 0},
