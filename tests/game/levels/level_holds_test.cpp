@@ -1,8 +1,8 @@
 // The level checks' gate hook (Level::holdShut) on the bundle's own levels, and what the checks
 // found in volume 1's machines: a held button never switches its door, a held door never opens
 // though its button is down, a held key (or the last boss's trigger) is out of reach, and level
-// 10's cart rests until used; and three station gates hold against the ways players found round
-// them.
+// 10's cart rests until used; and three station gates and level 33's turning plank hold against
+// the ways players found round them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -120,12 +120,13 @@ TEST_F(LevelHoldsTest, Level10sCartRestsUntilTheBallComes) {
         << "the cart rolled from x " << start.x << " to " << end.x << " m";
 }
 
-// Ways round station gates that players found, each tried from the committed normal replay's
-// first frame at a place before the gate, with a jump pressed at every other frame of a spread:
+// Ways round gates that players found, each tried from the committed normal replay's first frame
+// at a place before the gate, with a run-up of every other length of a spread before the jump:
 // a run-up jump off level 53's standing shuttle plate (its gap is wider than any jump); hanging
 // under level 55's second slab, a roll left past its end and up to the third slab without either
-// middle pad; and on that slab's top, a jump just before the stretch where jumping is blocked,
-// over the gap to the finish deck without the speed-up pad.
+// middle pad; on that slab's top, a jump just before the stretch where jumping is blocked, over
+// the gap to the finish deck without the speed-up pad; and from level 33's belt, short hops again
+// and again over its far plank standing on end.
 TEST_F(LevelHoldsTest, StationGatesHoldAgainstTheJumpsAndRollsFoundRoundThem) {
     struct Case {
         const char* what;
@@ -134,12 +135,15 @@ TEST_F(LevelHoldsTest, StationGatesHoldAgainstTheJumpsAndRollsFoundRoundThem) {
         bool left;            // the way the ball rolls on
         float fromX, fromY;   // map units: the opening ends once the ball is right of and above this
         float pastX, aboveY;  // map units: the ball must never get right of and above this, nor win
-        int jumpFrames;       // the jump is pressed at every other frame of this many
+        int runUps;           // the run-up before the jump is every other length up to this many frames
+        int press = 12;       // frames the jump is held
+        bool again = false;   // run-up and jump over and over rather than once
     };
     const Case cases[] = {
         {"53: jump off the standing plate", 53, {"plat1"}, false, 560, 420, 1320, 420, 60},
         {"55: roll past the second slab's end", 55, {"grav_2", "grav_3"}, true, -1100, 20, -1100, -100, 120},
         {"55: jump before the no-jump stretch", 55, {"speedUp_1"}, false, -350, -30, 1e9f, -1e9f, 90},
+        {"33: hops over the far plank on end", 33, {"plank2"}, false, 1000, 480, 1700, 480, 48, 8, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,12 +172,14 @@ TEST_F(LevelHoldsTest, StationGatesHoldAgainstTheJumpsAndRollsFoundRoundThem) {
         roll.left = jump.left = c.left;
         roll.right = jump.right = !c.left;
         jump.jump = true;
-        for (int wait = 0; wait <= c.jumpFrames; wait += 2) {
+        for (int wait = 0; wait <= c.runUps; wait += 2) {
             Replay replay;
             replay.level = c.level;
             for (int f = 0; f < cut; ++f) replay.append(normal.inputAt(f));
-            replay.append(roll, wait);
-            replay.append(jump, 12);
+            do {
+                replay.append(roll, wait);
+                replay.append(jump, c.press);
+            } while (c.again && replay.frameCount() < cut + 600);
             replay.append(roll, 600);
             bool through = false;
             options.afterFrame = [&](int, Level& level) {
