@@ -237,21 +237,7 @@ void GxClippingNode::visitWithStencil() {
     const GLint mask = 1 << s_layer;
     const GLint maskLessEqual = mask | (mask - 1);
 
-    const GLboolean stencilTestWasEnabled = glIsEnabled(GL_STENCIL_TEST);
-    GLint savedWriteMask = 0;
-    GLint savedFunc = 0;
-    GLint savedRef = 0;
-    GLint savedValueMask = 0;
-    GLint savedFail = 0;
-    GLint savedDepthFail = 0;
-    GLint savedDepthPass = 0;
-    glGetIntegerv(GL_STENCIL_WRITEMASK, &savedWriteMask);
-    glGetIntegerv(GL_STENCIL_FUNC, &savedFunc);
-    glGetIntegerv(GL_STENCIL_REF, &savedRef);
-    glGetIntegerv(GL_STENCIL_VALUE_MASK, &savedValueMask);
-    glGetIntegerv(GL_STENCIL_FAIL, &savedFail);
-    glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &savedDepthFail);
-    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &savedDepthPass);
+    const GxStencilState saved = GxStencilState::current();
 
     glEnable(GL_STENCIL_TEST);
     glStencilMask(static_cast<GLuint>(mask));
@@ -290,11 +276,7 @@ void GxClippingNode::visitWithStencil() {
 
     GxNode::visit();
 
-    glStencilFunc(static_cast<GLenum>(savedFunc), savedRef, static_cast<GLuint>(savedValueMask));
-    glStencilOp(static_cast<GLenum>(savedFail), static_cast<GLenum>(savedDepthFail),
-                static_cast<GLenum>(savedDepthPass));
-    glStencilMask(static_cast<GLuint>(savedWriteMask));
-    if (!stencilTestWasEnabled) glDisable(GL_STENCIL_TEST);
+    saved.restore();
     --s_layer;
 }
 

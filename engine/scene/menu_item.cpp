@@ -179,15 +179,7 @@ void GxMenuItem::draw() {
     const float unit = worldScale > 0.0f ? 1.0f / worldScale : 1.0f;
     const float gap = 6.0f * unit, edge = 2.0f * unit, band = 5.0f * unit;
 
-    GLboolean stencilOn = glIsEnabled(GL_STENCIL_TEST);
-    GLint func = 0, ref = 0, valueMask = 0, writeMask = 0, fail = 0, depthFail = 0, pass = 0;
-    glGetIntegerv(GL_STENCIL_FUNC, &func);
-    glGetIntegerv(GL_STENCIL_REF, &ref);
-    glGetIntegerv(GL_STENCIL_VALUE_MASK, &valueMask);
-    glGetIntegerv(GL_STENCIL_WRITEMASK, &writeMask);
-    glGetIntegerv(GL_STENCIL_FAIL, &fail);
-    glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &depthFail);
-    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &pass);
+    const GxStencilState saved = GxStencilState::current();
     glEnable(GL_STENCIL_TEST);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     const GLint alphaLocation = glGetUniformLocation(program->getProgram(), kGxUniformAlphaTestValue);
@@ -227,10 +219,7 @@ void GxMenuItem::draw() {
     gxDrawSolidRect(lower, upper, gxColor4F{0, 0, 0, 0});
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    glStencilFunc(static_cast<GLenum>(func), ref, static_cast<GLuint>(valueMask));
-    glStencilMask(static_cast<GLuint>(writeMask));
-    glStencilOp(static_cast<GLenum>(fail), static_cast<GLenum>(depthFail), static_cast<GLenum>(pass));
-    if (!stencilOn) glDisable(GL_STENCIL_TEST);
+    saved.restore();
 }
 
 }  // namespace gx

@@ -117,4 +117,24 @@ void gxGLEnable(unsigned int flags) {
 
 void gxSetProjectionMatrixDirty() {}
 
+GxStencilState GxStencilState::current() {
+    GxStencilState state;
+    state.enabled = glIsEnabled(GL_STENCIL_TEST);
+    glGetIntegerv(GL_STENCIL_FUNC, &state.func);
+    glGetIntegerv(GL_STENCIL_REF, &state.ref);
+    glGetIntegerv(GL_STENCIL_VALUE_MASK, &state.valueMask);
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &state.writeMask);
+    glGetIntegerv(GL_STENCIL_FAIL, &state.fail);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &state.depthFail);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &state.depthPass);
+    return state;
+}
+
+void GxStencilState::restore() const {
+    glStencilFunc(static_cast<GLenum>(func), ref, static_cast<GLuint>(valueMask));
+    glStencilOp(static_cast<GLenum>(fail), static_cast<GLenum>(depthFail), static_cast<GLenum>(depthPass));
+    glStencilMask(static_cast<GLuint>(writeMask));
+    if (!enabled) glDisable(GL_STENCIL_TEST);
+}
+
 }  // namespace gx

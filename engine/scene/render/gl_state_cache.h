@@ -56,6 +56,17 @@ void gxGLEnable(unsigned int flags);
 using GxStencilSwitch = bool (*)(bool attach);
 void gxGLSetStencilSwitch(GxStencilSwitch attachStencil);
 bool gxGLAttachStencil(bool attach);
+// The stencil test's switch, function, operations and write mask as GL holds them (the cache
+// does not track them): a drawing that switches the stencil test on reads them first and puts
+// them back after, the test switched off again if it was off.
+struct GxStencilState {
+    GLboolean enabled = GL_FALSE;
+    GLint func = 0, ref = 0, valueMask = 0, writeMask = 0, fail = 0, depthFail = 0, depthPass = 0;
+
+    static GxStencilState current();
+    void restore() const;
+};
+
 // Programs read the projection from the matrix stack at every draw, so nothing is kept dirty.
 void gxSetProjectionMatrixDirty();
 
