@@ -27,6 +27,14 @@ void Replay::append(const ControlState& state, int frames) {
     }
 }
 
+std::string ReplayRun::toText() const {
+    std::string keys;
+    if (state.left) keys += 'L';
+    if (state.right) keys += 'R';
+    if (state.jump) keys += 'J';
+    return std::to_string(frames) + ' ' + (keys.empty() ? "-" : keys);
+}
+
 std::string Replay::toText() const {
     std::ostringstream out;
     out << "krullex4-replay 1\n";
@@ -36,13 +44,7 @@ std::string Replay::toText() const {
     out << "seed " << seed << "\n";
     out << "skin " << skin << "\n";
     out << "input\n";
-    for (const ReplayRun& r : runs) {
-        std::string keys;
-        if (r.state.left) keys += 'L';
-        if (r.state.right) keys += 'R';
-        if (r.state.jump) keys += 'J';
-        out << r.frames << ' ' << (keys.empty() ? "-" : keys) << "\n";
-    }
+    for (const ReplayRun& r : runs) out << r.toText() << "\n";
     return out.str();
 }
 

@@ -29,6 +29,9 @@ struct ControlState {
 struct ReplayRun {
     int frames = 0;
     ControlState state;
+
+    // As a replay file writes it: "60 RJ", "120 -" for no key.
+    std::string toText() const;
 };
 
 struct Replay {

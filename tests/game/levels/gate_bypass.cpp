@@ -24,15 +24,8 @@ void rhythm(Replay* input, bool left, int press, int period, int frames) {
 
 std::string runsText(const std::vector<ReplayRun>& runs) {
     std::string text;
-    for (const ReplayRun& r : runs) {
-        text += std::to_string(r.frames) + " ";
-        if (!r.state.left && !r.state.right && !r.state.jump) text += "-";
-        if (r.state.left) text += "L";
-        if (r.state.right) text += "R";
-        if (r.state.jump) text += "J";
-        text += ", ";
-    }
-    return text.empty() ? text : text.substr(0, text.size() - 2);
+    for (const ReplayRun& r : runs) text += (text.empty() ? "" : ", ") + r.toText();
+    return text;
 }
 
 enum class End : int32_t { kWon, kLost, kStalled, kOutOfTime };
