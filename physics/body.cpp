@@ -24,7 +24,7 @@ bool PointsFinite(const rbVec2* points, int count) {
 }
 
 bool ShapeFinite(const rbShape* shape) {
-    if (!rbIsValid(shape->m_radius)) {
+    if (!rbIsUsableRadius(shape->m_radius)) {
         return false;
     }
     switch (shape->GetType()) {
@@ -337,7 +337,9 @@ void rbBody::SetTransform(const rbVec2& position, float angle) {
 
     rbBroadPhase* broadPhase = &m_world->m_contactManager.m_broadPhase;
     for (rbFixture* f = m_fixtureList; f; f = f->m_next) {
-        f->Synchronize(broadPhase, m_xf, m_xf);
+        if (!f->Synchronize(broadPhase, m_xf, m_xf)) {
+            TakeOutForUnusableShape();
+        }
     }
 }
 
@@ -388,6 +390,13 @@ void rbBody::SynchronizeFixtures() {
 
     rbBroadPhase* broadPhase = &m_world->m_contactManager.m_broadPhase;
     for (rbFixture* f = m_fixtureList; f; f = f->m_next) {
-        f->Synchronize(broadPhase, xf1, m_xf);
+        if (!f->Synchronize(broadPhase, xf1, m_xf)) {
+            TakeOutForUnusableShape();
+        }
     }
+}
+
+void rbBody::TakeOutForUnusableShape() {
+    m_flags |= e_unusableShapeFlag;
+    m_world->m_flags |= rbWorld::e_takeOutPending;
 }

@@ -48,6 +48,9 @@ public:
         e_bulletFlag = 0x0008,
         e_fixedRotationFlag = 0x0010,
         e_activeFlag = 0x0020,
+        // A shape of the body was found unusable (a radius or point written after its
+        // creation); the world takes the body out at its next chance.
+        e_unusableShapeFlag = 0x0040,
     };
 
     rbBody(const rbBodyDef* def, rbWorld* world);
@@ -63,6 +66,9 @@ public:
     void SetFixedRotation(bool flag);
     bool ShouldCollide(const rbBody* other) const;
     void SynchronizeFixtures();
+    // Marks the body for the world to take out of the broad phase and the simulation (and
+    // report) where the current step, or the next, can do it safely.
+    void TakeOutForUnusableShape();
     // The smallest half-width of the body's fixtures and the farthest fixture point from the
     // centre of mass, for deciding whether a step moved the body far enough to need the impact
     // search of continuous collision.

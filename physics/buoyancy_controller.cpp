@@ -47,7 +47,7 @@ void rbBuoyancyController::Step(const rbTimeStep& step) {
 
     for (rbControllerEdge* edge = m_bodyList; edge; edge = edge->nextBody) {
         rbBody* body = edge->body;
-        if (!body->IsAwake() || body->m_fixtureList == nullptr) {
+        if (!body->IsAwake() || !body->IsActive() || body->m_fixtureList == nullptr) {
             continue;
         }
 

@@ -4,6 +4,7 @@
 #include "physics/body.h"
 #include "physics/contact.h"
 #include "physics/fixture.h"
+#include "physics/shape.h"
 #include "physics/world_callbacks.h"
 
 namespace {
@@ -86,6 +87,20 @@ void rbContactManager::Collide() {
         bool activeB = bodyB->IsAwake() && bodyB->m_type != rb_staticBody;
         if (!activeA && !activeB) {
             c = c->m_next;
+            continue;
+        }
+
+        // Radii are public and can be written after the fixture's checks; one that is not usable
+        // would make the manifold, and through the solver every touching body, not finite. The
+        // world takes its body out once this walk is over.
+        bool usableA = rbIsUsableRadius(fixtureA->m_shape->m_radius);
+        bool usableB = rbIsUsableRadius(fixtureB->m_shape->m_radius);
+        if (!usableA || !usableB) {
+            if (!usableA) bodyA->TakeOutForUnusableShape();
+            if (!usableB) bodyB->TakeOutForUnusableShape();
+            rbContact* next = c->m_next;
+            Destroy(c);
+            c = next;
             continue;
         }
 

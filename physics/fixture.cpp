@@ -87,16 +87,22 @@ void rbFixture::DestroyProxies(rbBroadPhase* broadPhase) {
     m_proxyCount = 0;
 }
 
-void rbFixture::Synchronize(rbBroadPhase* broadPhase, const rbTransform& xf1, const rbTransform& xf2) {
+bool rbFixture::Synchronize(rbBroadPhase* broadPhase, const rbTransform& xf1, const rbTransform& xf2) {
     for (int i = 0; i < m_proxyCount; ++i) {
         rbFixtureProxy* proxy = m_proxies + i;
         rbAABB aabb1, aabb2;
         m_shape->ComputeAABB(&aabb1, xf1, proxy->childIndex);
         m_shape->ComputeAABB(&aabb2, xf2, proxy->childIndex);
+        // Both are checked: the combination's min and max can drop a NaN of one of them.
+        if (!aabb1.lowerBound.IsValid() || !aabb1.upperBound.IsValid() || !aabb2.lowerBound.IsValid() ||
+            !aabb2.upperBound.IsValid()) {
+            return false;
+        }
         proxy->aabb.Combine(aabb1, aabb2);
         rbVec2 displacement = xf2.p - xf1.p;
         broadPhase->MoveProxy(proxy->proxyId, proxy->aabb, displacement);
     }
+    return true;
 }
 
 void rbFixture::SetFilterData(const rbFilter& filter) {

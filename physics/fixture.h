@@ -67,8 +67,10 @@ public:
     void Destroy(rbBlockAllocator* allocator);
     void CreateProxies(rbBroadPhase* broadPhase, const rbTransform& xf);
     void DestroyProxies(rbBroadPhase* broadPhase);
-    // Moves the proxies so that they cover the shape at both transforms.
-    void Synchronize(rbBroadPhase* broadPhase, const rbTransform& xf1, const rbTransform& xf2);
+    // Moves the proxies so that they cover the shape at both transforms. False, with the proxies
+    // left where they were, when a box is not finite: a shape written after its creation must
+    // not put a box into the tree that overlaps every other.
+    bool Synchronize(rbBroadPhase* broadPhase, const rbTransform& xf1, const rbTransform& xf2);
 
     float m_density = 0.0f;
     rbFixture* m_next = nullptr;

@@ -5,6 +5,12 @@
 #include "physics/block_allocator.h"
 #include "physics/math.h"
 
+// A skin radius the collision can use: the contact tests square it, so its square must be finite
+// too (which also refuses NaN and the infinities).
+inline bool rbIsUsableRadius(float radius) {
+    return rbIsValid(radius * radius);
+}
+
 struct rbMassData {
     float mass = 0.0f;
     rbVec2 center;   // centre of mass in body coordinates

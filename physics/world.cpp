@@ -135,6 +135,53 @@ void rbWorld::RefuseNonFinite(rbWorldCall call) {
     rbReportMisuse(rb_nonFiniteMisuse, message);
 }
 
+void rbWorld::TakeOutBodiesWithUnusableShapes() {
+    if ((m_flags & e_takeOutPending) == 0) {
+        return;
+    }
+    m_flags &= ~e_takeOutPending;
+    static const char* const kBodyTypes[] = {"static", "kinematic", "dynamic"};
+    static const char* const kShapeTypes[] = {"circle", "edge", "polygon", "chain"};
+    // EndContact listeners run below; as in DestroyBody, they must not change the world.
+    int lockedBefore = m_flags & e_locked;
+    m_flags |= e_locked;
+    for (rbBody* b = m_bodyList; b; b = b->m_next) {
+        if ((b->m_flags & rbBody::e_unusableShapeFlag) == 0) {
+            continue;
+        }
+        while (b->m_contactList) {
+            m_contactManager.Destroy(b->m_contactList->contact);
+        }
+        int index = 0;
+        const rbFixture* culprit = nullptr;
+        for (rbFixture* f = b->m_fixtureList; f; f = f->m_next, ++index) {
+            f->DestroyProxies(&m_contactManager.m_broadPhase);
+            if (culprit == nullptr && !rbIsUsableRadius(f->m_shape->m_radius)) {
+                culprit = f;
+            }
+        }
+        b->m_flags &= ~(rbBody::e_unusableShapeFlag | rbBody::e_activeFlag);
+        b->SetAwake(false);
+
+        char shape[160];
+        if (culprit) {
+            std::snprintf(shape, sizeof shape, "its %s shape's radius is %g, which is not a usable size",
+                          kShapeTypes[culprit->m_shape->m_type], culprit->m_shape->m_radius);
+        } else {
+            std::snprintf(shape, sizeof shape, "a shape of it has a point that is not finite");
+        }
+        char message[640];
+        std::snprintf(message, sizeof message,
+                      "rbWorld::Step took the %s body at (%g, %g) (user data %p) out of the world: %s "
+                      "(written into the shape after its creation). The body no longer collides or "
+                      "moves, so that the value cannot reach the bodies it touches. Check what was "
+                      "written into its shapes.",
+                      kBodyTypes[b->m_type], b->m_xf.p.x, b->m_xf.p.y, b->m_userData, shape);
+        rbReportMisuse(rb_nonFiniteMisuse, message);
+    }
+    m_flags = (m_flags & ~e_locked) | lockedBefore;
+}
+
 void rbWorld::SetGravity(const rbVec2& gravity) {
     if (!gravity.IsValid()) {
         RefuseNonFinite(rb_callSetGravity);
@@ -430,6 +477,8 @@ rbController* rbWorld::CreateController(rbControllerDef* def) {
 }
 
 void rbWorld::Step(float dt, int velocityIterations, int positionIterations) {
+    // A body marked outside a step (SetTransform) leaves before its box could pair.
+    TakeOutBodiesWithUnusableShapes();
     if (m_flags & e_newFixture) {
         m_contactManager.FindNewContacts();
         m_flags &= ~e_newFixture;
@@ -448,6 +497,7 @@ void rbWorld::Step(float dt, int velocityIterations, int positionIterations) {
     step.batchedMinContacts = m_batchedMinContacts;
 
     m_contactManager.Collide();
+    TakeOutBodiesWithUnusableShapes();
 
     if (step.dt > 0.0f) {
         Solve(step);
@@ -458,6 +508,9 @@ void rbWorld::Step(float dt, int velocityIterations, int positionIterations) {
     if (step.dt > 0.0f) {
         m_inv_dt0 = step.inv_dt;
     }
+
+    // Marked by the impact pass, or by a listener writing a shape during the step.
+    TakeOutBodiesWithUnusableShapes();
 
     if (m_flags & e_clearForces) {
         for (rbBody* body = m_bodyList; body; body = body->m_next) {
@@ -583,6 +636,7 @@ void rbWorld::Solve(const rbTimeStep& step) {
         }
         b->SynchronizeFixtures();
     }
+    TakeOutBodiesWithUnusableShapes();
 
     m_contactManager.FindNewContacts();
 }

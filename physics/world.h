@@ -27,6 +27,8 @@ public:
         e_locked = 0x0002,
         e_clearForces = 0x0004,
         e_bulletChanged = 0x0008,
+        // A body was marked for rbBody::TakeOutForUnusableShape.
+        e_takeOutPending = 0x0010,
     };
 
     // A gravity that is not finite is taken as none (and reported).
@@ -117,6 +119,9 @@ private:
     int CollectTOICandidates(bool resetImpacts);
 
     void DestroyJointUnlocked(rbJoint* joint);
+    // Takes every marked body out of the broad phase and the simulation: its contacts and
+    // proxies go, it stops where it is and is no longer active. Each is reported, naming it.
+    void TakeOutBodiesWithUnusableShapes();
 
     rbContact** m_toiCandidates;
     int m_toiCandidateCapacity;

@@ -4,6 +4,7 @@
 // that must move exactly as it does in a world without the bad value.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -303,7 +304,7 @@ TEST(NonFiniteTest, AStepStopsABodyWhoseStateStopsBeingFinite) {
 // Densities and shapes are public: what is written into them after the fixture was checked is
 // caught where the mass is computed, and the body keeps the mass it had. A density is used
 // nowhere else, so the bodies around move as if it had not been written; a shape that is not
-// finite still reaches the collision, which is not this check's to guard.
+// finite still reaches the collision, where the step guards it (below).
 TEST(NonFiniteTest, MassDataThatIsNotFiniteIsRefusedWhereItIsComputed) {
     struct MassCase {
         const char* what;
@@ -351,6 +352,80 @@ TEST(NonFiniteTest, MassDataThatIsNotFiniteIsRefusedWhereItIsComputed) {
         EXPECT_EQ(n.far->GetPosition(), control.far->GetPosition());
         EXPECT_EQ(n.far->GetAngle(), control.far->GetAngle());
         EXPECT_NEAR(n.ball->GetPosition().y, control.ball->GetPosition().y, 1e-3f);
+    }
+}
+
+// A radius written after the fixture's checks reaches the collision before any mass is computed:
+// the step takes its body out of the world (no box in the broad phase, no contacts, no motion),
+// says which body and which radius, and every other body moves on. Before, the ball's contacts
+// stopped the box, and its box, overlapping every other, stopped even the ball 50 m away.
+TEST(NonFiniteTest, AStepTakesOutABodyWhoseRadiusWasWrittenUnusable) {
+    struct RadiusCase {
+        const char* what;
+        const char* named;  // the body type, shape type and radius the report gives
+        std::function<rbBody*(Neighbourhood&)> apply;
+    };
+    const RadiusCase cases[] = {
+        {"radius NaN of a ball in contact", "dynamic body at|circle shape's radius is nan",
+         [](Neighbourhood& n) {
+             n.ball->GetFixtureList()->GetShape()->m_radius = kNaN;
+             return n.ball;
+         }},
+        {"radius infinite of a ball in contact", "circle shape's radius is inf",
+         [](Neighbourhood& n) {
+             n.ball->GetFixtureList()->GetShape()->m_radius = kInf;
+             return n.ball;
+         }},
+        {"box skin whose square overflows", "polygon shape's radius is 1e+20",
+         [](Neighbourhood& n) {
+             n.box->GetFixtureList()->GetShape()->m_radius = 1e20f;
+             return n.box;
+         }},
+        {"radius NaN of a ball falling free", "circle shape's radius is nan",
+         [](Neighbourhood& n) {
+             rbBody* drop = n.scene.AddCircle(rb_dynamicBody, rbVec2(20.0f, 8.0f), 0.5f);
+             drop->GetFixtureList()->GetShape()->m_radius = kNaN;
+             return drop;
+         }},
+        {"radius NaN, then the body moved by hand", "circle shape's radius is nan",
+         [](Neighbourhood& n) {
+             n.ball->GetFixtureList()->GetShape()->m_radius = kNaN;
+             n.ball->SetTransform(n.ball->GetPosition() + rbVec2(0.0f, 0.1f), 0.0f);
+             return n.ball;
+         }},
+    };
+    Neighbourhood control;
+    control.scene.Step(40);
+    for (const RadiusCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        MisuseRecorder misuse;
+        Neighbourhood n;
+        n.scene.Step(2);
+        rbBody* bad = c.apply(n);
+        n.scene.Step();
+        ASSERT_EQ(misuse.Count(rb_nonFiniteMisuse), 1);
+        const std::string& message = misuse.reports[0].message;
+        char at[64];
+        std::snprintf(at, sizeof at, "at (%g, %g)", bad->GetPosition().x, bad->GetPosition().y);
+        EXPECT_NE(message.find(at), std::string::npos) << message;
+        for (std::string named = c.named; !named.empty();) {
+            const size_t bar = named.find('|');
+            EXPECT_NE(message.find(named.substr(0, bar)), std::string::npos) << message;
+            named = bar == std::string::npos ? "" : named.substr(bar + 1);
+        }
+
+        EXPECT_FALSE(bad->IsActive());
+        const rbVec2 left = bad->GetPosition();
+        n.scene.Step(37);
+        EXPECT_EQ(misuse.reports.size(), 1u);
+        EXPECT_EQ(bad->GetPosition(), left);
+        n.ExpectAllFinite();
+        EXPECT_EQ(n.far->GetPosition(), control.far->GetPosition());
+        EXPECT_EQ(n.far->GetAngle(), control.far->GetAngle());
+        rbBody* neighbour = bad == n.box ? n.ball : n.box;
+        rbBody* controlNeighbour = bad == n.box ? control.ball : control.box;
+        EXPECT_NEAR(neighbour->GetPosition().y, controlNeighbour->GetPosition().y, 1e-2f);
+        EXPECT_NE(neighbour->GetContactList(), nullptr);
     }
 }
 
