@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace gx {
 class EAGLView;
@@ -12,3 +13,8 @@ class EAGLView;
 // quits the way closing the window does (through the background, so progress is saved), the
 // engine is torn down and the sound device closed. The caller keeps the surface.
 void runGame(gx::EAGLView& surface, const std::function<void()>& play);
+
+// Empty when the resource folder holds the game's resources; otherwise what is wrong with it, a
+// sentence naming the folder and, when the folder came from it, KRULLEX4_RESOURCES (an empty
+// value counts as unset).
+std::string resourceFolderProblem();

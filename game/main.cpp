@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/platform/director_caller.h"
 #include "engine/platform/eagl_view.h"
@@ -22,8 +23,9 @@ void printUsage(std::FILE* out, const char* program) {
                  "  --frames N   draw N frames, then quit as if the window were closed\n"
                  "  --help       show this help and exit\n"
                  "\n"
-                 "Environment: KRULLEX4_RESOURCES (resource folder), XDG_DATA_HOME (saved progress),\n"
-                 "SDL_VIDEODRIVER=offscreen and SDL_AUDIODRIVER=dummy for headless runs.\n",
+                 "Environment: KRULLEX4_RESOURCES (resource folder; unset or empty: \"resources\" beside\n"
+                 "the game), XDG_DATA_HOME (saved progress), SDL_VIDEODRIVER=offscreen and\n"
+                 "SDL_AUDIODRIVER=dummy for headless runs.\n",
                  program);
 }
 
@@ -72,6 +74,13 @@ int main(int argc, char** argv) {
             return 2;
         case Parse::Run:
             break;
+    }
+
+    // Without its resources the game would show a menu without pictures or texts, and say nothing.
+    const std::string problem = resourceFolderProblem();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], problem.c_str());
+        return 1;
     }
 
     gx::EAGLView* surface = gx::EAGLView::create("Krullex4", 1024, 768);

@@ -53,9 +53,13 @@ bool pathExists(const std::string& path) {
 
 }  // namespace
 
-GxFileUtilsLinux::GxFileUtilsLinux() {
+GxFileUtilsLinux::GxFileUtilsLinux() : bundlePath_(bundleDirectory()) {}
+
+std::string GxFileUtilsLinux::bundleDirectory(bool* fromVariable) {
     const char* resources = std::getenv("KRULLEX4_RESOURCES");
-    bundlePath_ = withSlash(resources && *resources ? resources : executableDirectory() + "resources");
+    const bool set = resources && *resources;
+    if (fromVariable) *fromVariable = set;
+    return withSlash(set ? resources : executableDirectory() + "resources");
 }
 
 std::string GxFileUtilsLinux::dataDirectory() {
