@@ -8,6 +8,7 @@
 #include "engine/base/files/file_utils.h"
 #include "engine/base/log.h"
 #include "engine/base/string.h"
+#include "engine/scene/render/unusable_file.h"
 
 namespace gx {
 
@@ -106,7 +107,12 @@ std::set<uint32_t>* GxBMFontConfiguration::parseConfigFile(const char* fntFile) 
     if (!fntFile) return nullptr;
     std::string fullPath = GxFileUtils::sharedFileUtils()->fullPathForFilename(fntFile);
     GxString* contents = GxString::createWithContentsOfFile(fullPath.c_str());
-    if (!contents) return nullptr;
+    // A font that is there but is empty or damaged draws nothing: say so, once, and refuse it.
+    if (!contents || contents->getString().empty()) {
+        if (GxFileUtils::sharedFileUtils()->isFileExist(fullPath))
+            gxLogUnusableFile(fullPath, "it holds no text (" + gxFileSizeText(fullPath) + ")");
+        return nullptr;
+    }
 
     auto* validChars = new std::set<uint32_t>();
     boundedValues = 0;

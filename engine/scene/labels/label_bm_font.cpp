@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "engine/base/array.h"
+#include "engine/base/files/file_utils.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/node_rgba.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/texture_atlas.h"
 #include "engine/scene/render/texture_cache.h"
+#include "engine/scene/render/unusable_file.h"
 
 namespace gx {
 
@@ -77,8 +79,8 @@ bool GxLabelBMFont::initWithString(const char* text, const char* fnt, float w, G
         // A font whose page image is missing cannot draw a glyph: refuse it instead of
         // building a batch node without a texture.
         if (!texture) {
-            GxLog("bitmap font %s: page image '%s' cannot be loaded", fnt,
-                  configuration->getAtlasName().c_str());
+            gxLogUnusableFile(GxFileUtils::sharedFileUtils()->fullPathForFilename(fnt),
+                              "its page image '" + configuration->getAtlasName() + "' cannot be loaded");
             return false;
         }
     } else {

@@ -28,6 +28,7 @@
 #include "engine/base/files/file_utils.h"
 #include "engine/scene/render/image.h"
 #include "engine/scene/render/text_coverage.h"
+#include "engine/scene/render/unusable_file.h"
 
 namespace gx {
 
@@ -183,7 +184,13 @@ public:
     bool open(const std::string& file, float size) {
         if (file.empty() || FT_Init_FreeType(&library_) != 0) return false;
         size_ = std::max(size, 1.0f);
-        if (!addFace({file, 0})) return false;
+        if (!addFace({file, 0})) {
+            gxLogUnusableFile(file, "FreeType cannot read it as a scalable font (" + gxFileSizeText(file) +
+                                        "); its texts are drawn in the system's font");
+            // The text still shows, in the system's own sans-serif.
+            const std::string fallback = fontconfigReady() ? fontconfigFile("sans-serif", nullptr) : "";
+            if (fallback.empty() || fallback == file || !addFace({fallback, 0})) return false;
+        }
         updateMetrics(faces_[0]);
         return true;
     }

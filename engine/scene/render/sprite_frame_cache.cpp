@@ -11,6 +11,7 @@
 #include "engine/scene/render/sprite_frame.h"
 #include "engine/scene/render/texture2d.h"
 #include "engine/scene/render/texture_cache.h"
+#include "engine/scene/render/unusable_file.h"
 
 namespace gx {
 
@@ -125,7 +126,12 @@ void GxSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     const std::string fullPath = GxFileUtils::sharedFileUtils()->fullPathForFilename(plist);
     GxDictionary* dictionary = GxDictionary::createWithContentsOfFileThreadSafe(fullPath.c_str());
     if (dictionary == nullptr) {
-        GxLog("sprite sheet %s could not be read", plist);
+        if (fullPath.empty() || !GxFileUtils::sharedFileUtils()->isFileExist(fullPath)) {
+            GxLog("sprite sheet %s could not be read", plist);
+        } else {
+            gxLogUnusableFile(fullPath,
+                              "it is not a sprite sheet's property list (" + gxFileSizeText(fullPath) + ")");
+        }
         return;
     }
 
@@ -147,6 +153,10 @@ void GxSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     if (texture != nullptr) {
         addSpriteFramesWithDictionary(dictionary, texture);
         loadedFileNames_.insert(plist);
+    } else {
+        // The texture's own loader has said what is wrong with it, when it is there.
+        gxLogUnusableFile(fullPath, "its texture " + texturePath +
+                                        " is missing or cannot be used; its frames are not loaded");
     }
     dictionary->release();
 }

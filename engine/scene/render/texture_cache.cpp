@@ -8,6 +8,7 @@
 #include "engine/base/files/file_utils.h"
 #include "engine/scene/render/image.h"
 #include "engine/scene/render/texture2d.h"
+#include "engine/scene/render/unusable_file.h"
 
 namespace gx {
 
@@ -72,8 +73,13 @@ GxTexture2D* GxTextureCache::addImage(const char* path) {
         if (texture->initWithImage(image)) {
             textures_->setObject(texture, key);
             result = texture;
+        } else {
+            gxLogUnusableFile(key, "its image could not be made a texture");
         }
         texture->release();  // the dictionary holds it now, or it is gone
+    } else if (GxFileUtils::sharedFileUtils()->isFileExist(key)) {
+        // Only a file that is there is damaged: a particle file names one it also carries inside.
+        gxLogUnusableFile(key, "it is not an image that can be decoded (" + gxFileSizeText(key) + ")");
     }
     image->release();
     return result;

@@ -16,6 +16,7 @@
 #include "engine/scene/render/drawing.h"
 #include "engine/scene/render/gl_state_cache.h"
 #include "engine/scene/render/texture2d.h"
+#include "engine/scene/render/unusable_file.h"
 
 namespace gx {
 
@@ -28,6 +29,12 @@ constexpr GLenum kGLCompressedRGBAPVRTC4 = 0x8C02;
 constexpr GLenum kGLCompressedRGBAPVRTC2 = 0x8C03;
 
 constexpr uint32_t kHeaderLength = 52;
+
+// What a texture file that cannot be used is said to have wrong; the inflation's ends with its size.
+const char* const kNotInflated =
+    "it is not a compressed texture file, or its compressed data is damaged or cut short (";
+const char* const kNoTexture =
+    "it holds no texture that can be drawn (an unknown pixel format, or levels cut short)";
 constexpr uint32_t kPVRv3Version = 0x03525650;
 
 enum FormatRow {
@@ -298,6 +305,7 @@ bool GxTexturePVR::initDescriptionFromGXZ(const char* path) {
         length = gxInflateGXZHead(path, kHeaderLength + static_cast<unsigned long>(readU32(head.data() + 48)),
                                   &head);
     if (length < 0 || length > static_cast<long>(UINT32_MAX)) {
+        gxLogUnusableFile(path, kNotInflated + gxFileSizeText(path) + ")");
         release();
         return false;
     }
@@ -316,6 +324,7 @@ bool GxTexturePVR::initDescriptionFromGXZ(const char* path) {
     const bool ok = unpackPVRv2Data(bytes.get(), len) || unpackPVRv3Data(bytes.get(), len);
     for (gxPVRMipmap& level : mipmaps_) level = {nullptr, 0};
     if (!ok) {
+        gxLogUnusableFile(path, kNoTexture);
         release();
         return false;
     }
@@ -342,6 +351,12 @@ bool GxTexturePVR::initWithContentsOfFile(const char* path) {
         length = bytes ? static_cast<long>(size) : -1;
     }
     if (length < 0 || !bytes || length > static_cast<long>(UINT32_MAX)) {
+        if (path) {
+            const bool packed =
+                lower.find(".gxz") != std::string::npos || lower.find(".gz") != std::string::npos;
+            gxLogUnusableFile(path, (packed ? kNotInflated : std::string("it cannot be read (")) +
+                                        gxFileSizeText(path) + ")");
+        }
         delete[] bytes;
         release();
         return false;
@@ -349,11 +364,14 @@ bool GxTexturePVR::initWithContentsOfFile(const char* path) {
 
     reset();
     auto len = static_cast<unsigned int>(length);
-    bool ok = (unpackPVRv2Data(bytes, len) || unpackPVRv3Data(bytes, len)) && createGLTexture();
+    const bool unpacked = unpackPVRv2Data(bytes, len) || unpackPVRv3Data(bytes, len);
+    const bool ok = unpacked && createGLTexture();
     delete[] bytes;
     // The level table points into the bytes just freed.
     for (gxPVRMipmap& level : mipmaps_) level = {nullptr, 0};
     if (!ok) {
+        gxLogUnusableFile(
+            path, unpacked ? "the GL driver does not take its texture (its pixel format)" : kNoTexture);
         release();
         return false;
     }

@@ -9,6 +9,8 @@
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_frame.h"
 #include "tests/engine/scene/render/sprite_gl_fixture.h"
+#include "tools/compression.h"
+#include "tools/pvr_writer.h"
 #include "tools/sprite_sheet_writer.h"
 
 namespace gx {
@@ -197,6 +199,34 @@ TEST_F(SpriteFrameCacheTest, UnusableSheetsFailCleanlyAndAreTriedAgain) {
     cache()->addSpriteFramesWithFile("late.plist");
     EXPECT_TRUE(cache()->isLoaded("late.plist"));
     EXPECT_NE(cache()->spriteFrameByName("late.png"), nullptr);
+}
+
+// A sheet whose texture is cut short says so once, naming the texture and the sheet whose frames
+// are missing, instead of leaving a screen without its pictures and the log silent.
+TEST_F(SpriteFrameCacheTest, ASheetWithADamagedTextureIsSaidOnce) {
+    SpriteSheet sheet;
+    sheet.textureFileName = "Menu.pvr.gxz";
+    sheet.frames = {frame("title.png", 0, 0, 8, 8)};
+    kxtools::writeSpriteSheet(temp.file("bundle/Menu.plist"), sheet);
+    const std::string gxz = kxtools::gxzFile(kxtools::pvrV2File(
+        kxtools::pvrV2Header(64, 64, kxtools::kPvrV2RGBA8888), std::string(64 * 64 * 4, '\x40')));
+    const std::string cut = gxz.substr(0, gxz.size() / 2);
+    const std::string texture = temp.write("bundle/Menu.pvr.gxz", cut);
+    ::testing::internal::CaptureStdout();
+    cache()->addSpriteFramesWithFile("Menu.plist");
+    cache()->addSpriteFramesWithFile("Menu.plist");
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(cache()->spriteFrameByName("title.png"), nullptr);
+    for (const std::string& line :
+         {"gx: resource file " + texture +
+              " cannot be used: it is not a compressed texture file, or its "
+              "compressed data is damaged or cut short (" +
+              std::to_string(cut.size()) + " bytes)",
+          "gx: resource file " + temp.path() + "/bundle/Menu.plist cannot be used: its texture"}) {
+        const size_t at = out.find(line);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << out;
+        EXPECT_EQ(out.find(line, at + 1), std::string::npos) << out;
+    }
 }
 
 TEST_F(SpriteFrameCacheTest, FrameCopyKeepsPixelValuesAndTexture) {

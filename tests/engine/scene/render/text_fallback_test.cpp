@@ -146,6 +146,33 @@ TEST_F(TextFallbackTest, StandInFontsAreWhatFillTheGaps) {
     mixed->release();
 }
 
+// A bundle font that is there but damaged is named once in the log, with what is wrong, and its
+// texts are drawn in the system's font instead of not at all (an age question without words).
+TEST_F(TextFallbackTest, ADamagedBundleFontIsSaidOnceAndItsTextsStillShow) {
+    const std::string system = systemFontFile("sans-serif");
+    ASSERT_FALSE(system.empty());
+    const std::string cut = kxtest::readFile(system).substr(0, 64);
+    for (const std::string& bytes : {std::string(), cut}) {
+        SCOPED_TRACE(bytes.size());
+        const std::string font = temp.write("bundle/Damaged" + std::to_string(bytes.size()) + ".ttf", bytes);
+        const std::string name = "Damaged" + std::to_string(bytes.size());
+        ::testing::internal::CaptureStdout();
+        for (int i = 0; i < 2; ++i) {
+            auto* image = new GxImage();
+            ASSERT_TRUE(image->initWithStringShadowStroke("How old are you?", 0, 0, 0x11, name.c_str(), 32, 1,
+                                                          1, 1, false, 0, 0, 0, 0, false, 0, 0, 0, 0));
+            EXPECT_GT(inkPixels(*image), 200);
+            image->release();
+        }
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string line = "resource file " + font + " cannot be used: FreeType cannot read it";
+        const size_t first = out.find(line);
+        EXPECT_NE(first, std::string::npos) << out;
+        EXPECT_EQ(out.find(line, first + 1), std::string::npos) << out;
+        EXPECT_NE(out.find(bytes.empty() ? "(empty)" : "(64 bytes)"), std::string::npos) << out;
+    }
+}
+
 // Scripts written without spaces wrap between their characters, and a word wider than the whole
 // line is cut: a wrapped text never comes out wider than its box.
 TEST_F(TextFallbackTest, TextWithoutSpacesWrapsInsideItsWidth) {

@@ -94,6 +94,40 @@ TEST_F(TextureCacheTest, FailedLoadsLeaveNoEntryAndAreTriedAgain) {
     EXPECT_NE(cache()->addImage("later.png"), nullptr);
 }
 
+// A texture file that is there but cannot be used is named in the log once, with what is wrong,
+// however often it is asked for; a missing one is the caller's to report.
+TEST_F(TextureCacheTest, ADamagedTextureFileIsSaidOnceWithWhatIsWrong) {
+    const std::string gxz = kxtools::gxzFile(kxtools::pvrV2File(
+        kxtools::pvrV2Header(64, 64, kxtools::kPvrV2RGBA8888), std::string(64 * 64 * 4, '\x40')));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"cut.pvr.gxz", gxz.substr(0, gxz.size() / 2), "its compressed data is damaged or cut short ("},
+        {"empty.pvr.gxz", "", "(empty)"},
+        {"nonsense.pvr", "PVR nonsense", "holds no texture that can be drawn"},
+        {"broken.png", "not a png", "not an image that can be decoded (9 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = addResource(c.name, c.bytes);
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(cache()->addImage(c.name), nullptr);
+        EXPECT_EQ(cache()->addImage(c.name), nullptr);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string line = "gx: resource file " + path + " cannot be used: ";
+        const size_t at = out.find(line);
+        ASSERT_NE(at, std::string::npos) << out;
+        EXPECT_NE(out.find(c.problem, at), std::string::npos) << out;
+        EXPECT_EQ(out.find(line, at + 1), std::string::npos) << out;
+    }
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(cache()->addImage("absent.png"), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
 TEST_F(TextureCacheTest, RemovingLeavesTexturesThatOthersHoldDrawing) {
     addResource("a.png", png({255, 0, 0, 255}));
     addResource("b.png", png({0, 0, 255, 255}));
