@@ -59,7 +59,15 @@ std::string GxFileUtilsLinux::bundleDirectory(bool* fromVariable) {
     const char* resources = std::getenv("KRULLEX4_RESOURCES");
     const bool set = resources && *resources;
     if (fromVariable) *fromVariable = set;
-    return withSlash(set ? resources : executableDirectory() + "resources");
+    if (!set) return withSlash(executableDirectory() + "resources");
+    // Paths into the bundle are told from names by their leading '/': a relative folder is
+    // taken from the working directory once, here.
+    std::string folder = resources;
+    if (folder[0] != '/') {
+        char cwd[PATH_MAX];
+        if (::getcwd(cwd, sizeof cwd)) folder = withSlash(cwd) + folder;
+    }
+    return withSlash(folder);
 }
 
 std::string GxFileUtilsLinux::dataDirectory() {

@@ -23,8 +23,9 @@ public:
     bool writeToFile(GxDictionary* dict, const std::string& fullPath) override;
     GxArray* createGxArrayWithContentsOfFile(const std::string& filename) override;
 
-    // The bundle directory, ending with '/': $KRULLEX4_RESOURCES when it is set and not empty,
-    // else "resources" beside the executable; `fromVariable`, when given, says which.
+    // The bundle directory, absolute and ending with '/': $KRULLEX4_RESOURCES (from the working
+    // directory when relative) when it is set and not empty, else "resources" beside the
+    // executable; `fromVariable`, when given, says which.
     static std::string bundleDirectory(bool* fromVariable = nullptr);
 
     // $XDG_DATA_HOME/krullex4/ and $XDG_CACHE_HOME/krullex4/ (with the usual fallbacks under
