@@ -18,12 +18,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/core/game_tables.h"
+#include "game/level/level.h"
 #include "game/level/replay.h"
+#include "game/objects/player.h"
 #include "tests/game/levels/blind_inputs.h"
 #include "tests/game/levels/bundle_level_fixture.h"
 #include "tests/game/levels/gate_bypass.h"
@@ -38,11 +41,15 @@ constexpr float kScreenPoints = 1024.0f;
 // How long the ball may make no headway before a blind run is given up.
 constexpr float kBlindStallSeconds = 5.0f;
 
-std::string replayPath(int level, const char* mode) {
+std::string hereDir() {
     const std::string here = __FILE__;
+    return here.substr(0, here.find_last_of('/'));
+}
+
+std::string replayPath(int level, const char* mode) {
     char name[48];
     std::snprintf(name, sizeof name, "/replays/level_%02d_%s.replay", level, mode);
-    return here.substr(0, here.find_last_of('/')) + name;
+    return hereDir() + name;
 }
 
 bool loadDesign(int level, kxlevels::LevelDesign* design, std::string* error) {
@@ -111,22 +118,28 @@ Replay blindReplay(int level, const BlindInput& input, int frames) {
     return replay;
 }
 
-class LevelChecksTest : public kxtest::BundleLevelTest, public ::testing::WithParamInterface<int> {
+// Runs of the game's own levels as the checks play them.
+class LevelRunsTest : public kxtest::BundleLevelTest {
 protected:
     RunOutcome runWith(const Replay& replay, std::vector<std::string> held, float stallSeconds,
-                       int extraFrames) {
+                       int extraFrames, int retries = 0,
+                       std::function<void(int, Level&)> afterFrame = nullptr) {
         host_.achievements.clear();
         host_.effects.clear();
         host_.loops.clear();
         RunOptions options;
         options.extraFrames = extraFrames;
+        options.maxRetries = retries;
         options.makeLevel = [](int n) { return makeRunnerLevel(n, nullptr); };
         options.held = std::move(held);
         options.stallSeconds = stallSeconds;
+        options.afterFrame = std::move(afterFrame);
         LevelRunner runner(host_, options);
         return runner.run(replay);
     }
 };
+
+class LevelChecksTest : public LevelRunsTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LevelChecksTest, NoBlindInputWins) {
     const int level = GetParam();
@@ -232,6 +245,24 @@ std::vector<int> allLevels() {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, LevelChecksTest, ::testing::ValuesIn(allLevels()), levelName);
+
+// A ball that rises past the end of a plank or a corner is passing it, not standing on it. On level
+// 1 with the crate held, this input climbs off the bank to the block's corner and, jump held,
+// rises past the end of the nailed plank: a ball counted on the ground there jumps again from each
+// and wins.
+TEST_F(LevelRunsTest, ABallRisingPastAnEdgeDoesNotJumpAgainFromIt) {
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(Replay::load(hereDir() + "/fixtures/level_01_box1_graze.replay", &replay, &error)) << error;
+    // Its first 690 frames are the normal replay's, which leave the ball at the bank's foot.
+    float ballX = 0.0f;
+    const RunOutcome out = runWith(replay, {"box1"}, 0.0f, 600, 0, [&ballX](int frame, Level& level) {
+        if (frame == 689 && level.player && level.player->node) ballX = level.player->node->getPosition().x;
+    });
+    ASSERT_TRUE(out.refused.empty()) << out.refused;
+    EXPECT_GT(ballX, 2450.0f) << "the input no longer starts at the bank's foot";
+    EXPECT_FALSE(out.won) << out.summary();
+}
 
 TEST(LevelSourceChecksTest, SomethingStandsOnEveryScreenOfTheWay) {
     for (int level = 1; level <= 75; ++level) {
