@@ -178,6 +178,10 @@ public:
     void shakeScreen(float amplitude);
 
     // Winning, losing and scoring.
+    // The ball has been on screen, shown full size, since this build of the level: a restart may
+    // place it where the camera has not yet come, and a win judged by the ball being off screen
+    // must wait for it.
+    bool ballShown() const { return ballShown_; }
     void winLevel(float delay);
     void loseLevel(float delay);
     void bankCounters();
@@ -331,6 +335,7 @@ private:
     // The ball is coming out of the start teleport: its animation must run to the end, where the
     // ball's body starts to move.
     bool ballAppearing_ = false;
+    bool ballShown_ = false;
     void drawJointLines();
     const char* internName(const std::string& name);
 

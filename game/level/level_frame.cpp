@@ -57,6 +57,9 @@ void Level::update(float dt) {
     applyControls();
     stepWorld(dt);
     if (state != kLevelWon && !isBossLevel) updateCamera(dt);
+    if (!ballShown_ && player && player->node && player->node->isVisible() && !ballAppearing_ &&
+        player->isOnScreen())
+        ballShown_ = true;
     if (player && player->alive) {
         if (!isBossLevel) {
             if (rules_->winsThroughTeleport()) {

@@ -144,6 +144,7 @@ RunOutcome LevelRunner::run(const Replay& replay) {
         return out;
     }
     int frame = 0;
+    out.checkPointFrames.assign(static_cast<size_t>(s.checkPoint) + 1, 0);
     const int stallFrames = static_cast<int>(options_.stallSeconds * 60.0f);
     Headway headway;
     for (; frame < lastFrame; ++frame) {
@@ -151,6 +152,8 @@ RunOutcome LevelRunner::run(const Replay& replay) {
         scheduler->update(dt);
         if (options_.draw) scene->visit();
         out.frameHashes.push_back(stateHash(*level));
+        while (static_cast<int>(out.checkPointFrames.size()) <= s.checkPoint)
+            out.checkPointFrames.push_back(frame);
         if (options_.afterFrame) options_.afterFrame(frame, *level);
         if (host_.wonSignal) {
             out.won = true;

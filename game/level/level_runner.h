@@ -60,6 +60,9 @@ struct RunOutcome {
     int timeMedal = -1;  // -1 unless a time-attack run was won
     int retries = 0;
     int checkPoint = 0;
+    // The frame each check-point was first reached in, by number up to `checkPoint` (0 for those
+    // at or below the one the run started at).
+    std::vector<int> checkPointFrames;
     float health = 0.0f;
     std::string refused;  // the validator's report when the level file was refused
     std::vector<std::string> missing;

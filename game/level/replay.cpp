@@ -1,5 +1,7 @@
 #include "game/level/replay.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -25,6 +27,35 @@ void Replay::append(const ControlState& state, int frames) {
     } else {
         runs.push_back({frames, state});
     }
+}
+
+Replay Replay::withTimingNoise(unsigned noiseSeed, int maxShift, int fromFrame) const {
+    Replay noisy = *this;
+    noisy.runs.clear();
+    // A fixed generator of its own, so a seed gives the same copy on every library and build.
+    uint32_t state = noiseSeed * 2654435761u + 0x9e3779b9u;
+    const auto draw = [&state, maxShift]() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(2 * maxShift + 1)) - maxShift;
+    };
+    int start = 0, previousStart = -1;
+    std::vector<int> starts;
+    for (const ReplayRun& r : runs) {
+        int moved = start;
+        if (start >= fromFrame && maxShift > 0) moved = std::max(start + draw(), fromFrame);
+        moved = std::max(moved, previousStart + 1);
+        starts.push_back(moved);
+        previousStart = moved;
+        start += r.frames;
+    }
+    const int end = std::max(start, previousStart + 1);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        // A first run moved later leaves nothing held before it.
+        if (i == 0 && starts[0] > 0) noisy.append(ControlState{}, starts[0]);
+        const int next = i + 1 < runs.size() ? starts[i + 1] : end;
+        noisy.append(runs[i].state, next - starts[i]);
+    }
+    return noisy;
 }
 
 std::string ReplayRun::toText() const {

@@ -34,6 +34,9 @@ struct ReplayRun {
     std::string toText() const;
 };
 
+// How far a less exact hand moves the start of an input run, either way (Replay::withTimingNoise).
+constexpr int kTimingNoiseFrames = 6;
+
 struct Replay {
     int level = 1;
     int mode = kModeNormal;  // a GameMode
@@ -47,6 +50,11 @@ struct Replay {
     ControlState inputAt(int frame) const;
     // Appends a frame, merging with the last run when the state is the same.
     void append(const ControlState& state, int frames = 1);
+    // A copy played by a less exact hand: the start of every run that starts at or after
+    // `fromFrame` moved by a seeded draw of up to `maxShift` frames either way. A run keeps at least
+    // one frame and the order of the runs, no start moves before `fromFrame`, and the input ends
+    // where it ended (or just after the last run's moved start).
+    Replay withTimingNoise(unsigned noiseSeed, int maxShift, int fromFrame) const;
 
     std::string toText() const;
     // False with a message naming the line on malformed text.

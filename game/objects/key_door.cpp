@@ -75,7 +75,8 @@ void KeyDoor::update(float dt) {
         }
         return;
     }
-    if (isExit && unlocked && level->player && !level->player->isOnScreen()) level->winLevel(0.0f);
+    if (isExit && unlocked && level->player && level->ballShown() && !level->player->isOnScreen())
+        level->winLevel(0.0f);
 }
 
 void KeyDoor::unlock(bool animate) {

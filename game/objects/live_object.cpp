@@ -8,9 +8,12 @@
 #include "engine/scene/render/texture2d.h"
 #include "game/level/level.h"
 #include "physics/body.h"
+#include "physics/chain_shape.h"
 #include "physics/collision.h"
 #include "physics/contact.h"
+#include "physics/edge_shape.h"
 #include "physics/fixture.h"
+#include "physics/polygon_shape.h"
 #include "physics/world.h"
 
 namespace {
@@ -22,6 +25,43 @@ float normalAngle(float nx, float ny) {
     return a;
 }
 
+// The steepest a contact's normal may lean from straight up for the contact to be ground (degrees).
+constexpr float kGroundAngle = 75.0f;
+// Rising faster than this past what it touches, a ball is passing it (m/s).
+constexpr float kRisingSpeed = 0.5f;
+// How near a contact's normal must lie to a side's normal to be that side's, not a corner's.
+constexpr float kSideNormalDot = 0.9995f;
+
+bool alongSide(const rbVec2& localNormal, const rbVec2& v1, const rbVec2& v2) {
+    rbVec2 side(v2.y - v1.y, v1.x - v2.x);
+    if (side.Normalize() <= 0.0f) return false;
+    return std::fabs(rbDot(localNormal, side)) >= kSideNormalDot;
+}
+
+// Whether a contact with that normal (in the shape's own axes) touches the shape at a corner or
+// an end, rather than along one of its sides. A round shape has no corners.
+bool atCorner(const rbShape& shape, int childIndex, const rbVec2& localNormal) {
+    switch (shape.GetType()) {
+        case rbShape::e_polygon: {
+            const auto& polygon = static_cast<const rbPolygonShape&>(shape);
+            for (int i = 0; i < polygon.m_count; ++i)
+                if (rbDot(localNormal, polygon.m_normals[i]) >= kSideNormalDot) return false;
+            return true;
+        }
+        case rbShape::e_edge: {
+            const auto& edge = static_cast<const rbEdgeShape&>(shape);
+            return !alongSide(localNormal, edge.m_vertex1, edge.m_vertex2);
+        }
+        case rbShape::e_chain: {
+            rbEdgeShape edge;
+            static_cast<const rbChainShape&>(shape).GetChildEdge(&edge, childIndex);
+            return !alongSide(localNormal, edge.m_vertex1, edge.m_vertex2);
+        }
+        default:
+            return false;
+    }
+}
+
 void resetContactFrictions(rbBody* body) {
     for (rbContactEdge* e = body->GetContactList(); e; e = e->next) e->contact->ResetFriction();
 }
@@ -29,6 +69,17 @@ void resetContactFrictions(rbBody* body) {
 }  // namespace
 
 LiveObject::LiveObject(Level* owner) : GameObject(owner) {}
+
+bool LiveObject::risingPast(const rbFixture* other, int childIndex, const rbVec2& point,
+                            const rbVec2& normal) const {
+    const rbBody* otherBody = other->GetBody();
+    const rbVec2 otherAtPoint = otherBody->GetLinearVelocity() +
+                                rbCross(otherBody->GetAngularVelocity(), point - otherBody->GetWorldCenter());
+    const rbVec2 relative = body->GetLinearVelocity() - otherAtPoint;
+    const float up = gravityY() > 0 ? -relative.y : relative.y;
+    if (up <= kRisingSpeed) return false;
+    return atCorner(*other->GetShape(), childIndex, rbMulT(otherBody->GetTransform().q, normal));
+}
 
 float LiveObject::gravityY() const {
     return level && level->world ? level->world->GetGravity().y : -1.0f;
@@ -56,16 +107,25 @@ void LiveObject::update(float dt) {
             if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
             if (!other->m_walkable) continue;
             if (!isPlayer && !other->m_supportsWalkers) continue;
-            counted = true;
             rbWorldManifold wm;
             c->GetWorldManifold(&wm);
             float nx = wm.normal.x, ny = wm.normal.y;
-            if (c->GetFixtureA()->GetBody() == body) {
+            const bool ballIsA = c->GetFixtureA()->GetBody() == body;
+            if (ballIsA) {
                 nx = -nx;
                 ny = -ny;
             }
+            const rbVec2 worldNormal(nx, ny);
             nx *= s;
             ny *= s;
+            // A ball in the air that rises past the end of a plank or a corner grazes it with the
+            // contact's normal pointing up, but it is passing it, not standing on it: it must not
+            // jump again from there.
+            const bool grazing =
+                isPlayer && onGround == 0 && std::fabs(normalAngle(nx, ny)) <= kGroundAngle &&
+                risingPast(ballIsA ? c->GetFixtureB() : c->GetFixtureA(),
+                           ballIsA ? c->GetChildIndexB() : c->GetChildIndexA(), wm.points[0], worldNormal);
+            if (!grazing) counted = true;
             if (nx == 0.0f) flatContact = true;
             bool forced = false;
             if (isPlayer && onStairs && std::fabs(ny) < 0.05f) {
@@ -75,7 +135,7 @@ void LiveObject::update(float dt) {
                 forced = true;
             }
             const float a = normalAngle(nx, ny);
-            if (forced || (ny >= chosenY && stairsSide == 0)) {
+            if (!grazing && (forced || (ny >= chosenY && stairsSide == 0))) {
                 chosenX = nx;
                 chosenY = ny;
             }
@@ -117,7 +177,7 @@ void LiveObject::update(float dt) {
             onGround = 0;
         } else {
             const float a = normalAngle(chosenX, chosenY);
-            if (std::fabs(a) <= 75) {
+            if (std::fabs(a) <= kGroundAngle) {
                 landed = onGround == 0 && jumpTimer <= 0;
                 steepOnLeft = a < -45;
                 steepOnRight = a > 45;

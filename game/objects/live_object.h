@@ -10,6 +10,8 @@ namespace gx {
 class GxParticleSystemQuad;
 }
 class Player;
+class rbFixture;
+struct rbVec2;
 
 class LiveObject : public GameObject {
 public:
@@ -83,4 +85,9 @@ protected:
     // Removes the body from the world when the object dies (boom boxes keep theirs).
     virtual void removeBodyOnDeath();
     float gravityY() const;
+
+private:
+    // The ball rises past a corner or an end of what it touches at `point` (normal towards the
+    // ball, world axes).
+    bool risingPast(const rbFixture* other, int childIndex, const rbVec2& point, const rbVec2& normal) const;
 };

@@ -2,7 +2,8 @@
 //
 //   krullex4_runner [--levels DIR] [--recipe FILE] [--retries N] [--png FRAME,... --png-dir DIR]
 //                   [--overview FILE] [--hashes] [--trace N [--watch NAME]] [--hold ENTRY]...
-//                   [--stall SECONDS] [--expect won|lost] REPLAY
+//                   [--stall SECONDS] [--noise SEED [--noise-from CHECKPOINT]] [--expect won|lost]
+//                   REPLAY
 //
 // Level files come from DIR (level_NN.xml) or from the resource bundle ($KRULLEX4_RESOURCES),
 // whose sheets are loaded as the game loads them, so missing frames are reported. With a recipe
@@ -14,6 +15,10 @@
 // (repeatable) holds a mechanism shut, as the level checks' gates do: a door or button never
 // switches, a key is not there, any other body stays static where it starts. --stall SECONDS
 // stops the run once the ball has gone neither further right nor higher for that long.
+// --noise SEED plays the replay as a less exact hand would: the start of every input run moved by
+// a seeded draw of up to 6 frames either way (Replay::withTimingNoise); with --noise-from N only
+// the runs from the frame the exact replay first reaches check-point N on (the exact replay is
+// played once first to find it). The level checks' tolerance measure plays seeds 1 to 20.
 // Without --png or --overview nothing is drawn and no GL context is made (see
 // engine/scene/render/drawing.h): the level plays the same, from the same sheets' frames.
 // Exit status: 0 when the run went as expected (or no expectation was given), 1 when not,
@@ -51,8 +56,11 @@ int usage(const char* program) {
         stderr,
         "usage: %s [--levels DIR] [--recipe FILE] [--retries N] [--png FRAME,... --png-dir DIR] "
         "[--overview FILE] [--hashes] [--trace N [--watch NAME]] [--hold ENTRY]... [--stall SECONDS] "
-        "[--expect won|lost] REPLAY\n",
-        program);
+        "[--noise SEED [--noise-from CHECKPOINT]] [--expect won|lost] REPLAY\n"
+        "  --noise SEED          move the start of every input run by a seeded draw of up to %d frames\n"
+        "                        either way (the level checks' tolerance measure plays seeds 1-20)\n"
+        "  --noise-from N        move only the runs from the frame the exact replay reaches check-point N\n",
+        program, kTimingNoiseFrames);
     return 2;
 }
 
@@ -107,6 +115,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> held;
     float stallSeconds = 0.0f;
     bool hashes = false;
+    bool noise = false;
+    unsigned noiseSeed = 0;
+    int noiseFrom = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string* into) {
@@ -141,6 +152,18 @@ int main(int argc, char** argv) {
         } else if (arg == "--stall") {
             if (!value(&text)) return usage(argv[0]);
             stallSeconds = static_cast<float>(std::atof(text.c_str()));
+        } else if (arg == "--noise") {
+            char* end = nullptr;
+            if (!value(&text)) return usage(argv[0]);
+            const unsigned long seed = std::strtoul(text.c_str(), &end, 10);
+            if (text.empty() || *end || seed > 0xffffffffUL) return usage(argv[0]);
+            noise = true;
+            noiseSeed = static_cast<unsigned>(seed);
+        } else if (arg == "--noise-from") {
+            if (!value(&text)) return usage(argv[0]);
+            noiseFrom = std::atoi(text.c_str());
+            if (noiseFrom < 0 || text.find_first_not_of("0123456789") != std::string::npos)
+                return usage(argv[0]);
         } else if (arg == "--hashes") {
             hashes = true;
         } else if (arg == "--expect") {
@@ -151,7 +174,8 @@ int main(int argc, char** argv) {
             return usage(argv[0]);
         }
     }
-    if (replayPath.empty() || (!pngFrames.empty() && pngDir.empty())) return usage(argv[0]);
+    if (replayPath.empty() || (!pngFrames.empty() && pngDir.empty()) || (noiseFrom > 0 && !noise))
+        return usage(argv[0]);
 
     Replay replay;
     std::string error;
@@ -236,9 +260,29 @@ int main(int argc, char** argv) {
         std::snprintf(name, sizeof name, "/frame_%05d.png", frame);
         std::ofstream(pngDir + name, std::ios::binary) << png;
     };
+    int noiseFromFrame = 0;
+    if (noise && noiseFrom > 0) {
+        RunOptions exact = options;
+        exact.afterBuild = nullptr;
+        exact.afterFrame = nullptr;
+        exact.stallSeconds = 0.0f;
+        const RunOutcome reached = LevelRunner(host, exact).run(replay);
+        if (!reached.refused.empty()) {
+            std::fputs(reached.summary().c_str(), stdout);
+            return 2;
+        }
+        if (noiseFrom >= static_cast<int>(reached.checkPointFrames.size())) {
+            std::fprintf(stderr, "%s: the replay never reaches check-point %d (it reaches %d)\n",
+                         replayPath.c_str(), noiseFrom, reached.checkPoint);
+            return 2;
+        }
+        noiseFromFrame = reached.checkPointFrames[static_cast<size_t>(noiseFrom)];
+    }
+    if (noise) replay = replay.withTimingNoise(noiseSeed, kTimingNoiseFrames, noiseFromFrame);
     LevelRunner runner(host, options);
     const RunOutcome out = runner.run(replay);
     std::fputs(out.summary().c_str(), stdout);
+    if (noise) std::printf("noise seed %u from frame %d\n", noiseSeed, noiseFromFrame);
     if (hashes) {
         for (size_t i = 0; i < out.frameHashes.size(); ++i) {
             std::printf("hash %zu %016llx\n", i, static_cast<unsigned long long>(out.frameHashes[i]));

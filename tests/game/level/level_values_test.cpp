@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "game/level/frame_list.h"
 #include "game/level/replay.h"
 
@@ -103,6 +108,49 @@ TEST(Replay, RoundTripsAndMergesRuns) {
     EXPECT_TRUE(back.inputAt(15).left && back.inputAt(15).jump);
     EXPECT_FALSE(back.inputAt(17).left || back.inputAt(17).right || back.inputAt(17).jump);
     EXPECT_FALSE(back.inputAt(1000).right);
+}
+
+// The tolerance measure's less exact hand: the same runs in the same order, each start moved by at
+// most the shift (never before the cut, never so far that a run vanishes), the same copy for a
+// seed, other copies for other seeds.
+TEST(Replay, TimingNoiseMovesRunStartsWithinTheShift) {
+    Replay r;
+    const ControlState keys[] = {{false, true, false}, {false, true, true}, {}, {true, false, false}};
+    for (int i = 0; i < 40; ++i) r.append(keys[i % 4], i % 5 == 0 ? 1 : 3 + (i * 7) % 40);
+    const auto starts = [](const Replay& replay) {
+        std::vector<int> at;
+        int f = 0;
+        for (const ReplayRun& run : replay.runs) {
+            at.push_back(f);
+            f += run.frames;
+        }
+        return at;
+    };
+    const std::vector<int> exact = starts(r);
+    for (const int from : {0, 300}) {
+        std::set<std::string> copies;
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            const Replay noisy = r.withTimingNoise(seed, kTimingNoiseFrames, from);
+            EXPECT_EQ(noisy.toText(), r.withTimingNoise(seed, kTimingNoiseFrames, from).toText());
+            copies.insert(noisy.toText());
+            // A first run moved later leaves a run of nothing held before it.
+            const size_t lead = noisy.runs.size() - r.runs.size();
+            ASSERT_LE(lead, 1u);
+            const std::vector<int> moved = starts(noisy);
+            for (size_t i = 0; i < r.runs.size(); ++i) {
+                EXPECT_TRUE(noisy.runs[i + lead].state == r.runs[i].state) << "run " << i;
+                EXPECT_GE(noisy.runs[i + lead].frames, 1);
+                if (exact[i] < from) {
+                    EXPECT_EQ(moved[i + lead], exact[i]) << "run " << i << " before the cut, seed " << seed;
+                } else {
+                    EXPECT_GE(moved[i + lead], from);
+                    EXPECT_LE(std::abs(moved[i + lead] - exact[i]), kTimingNoiseFrames) << "run " << i;
+                }
+            }
+        }
+        EXPECT_GE(copies.size(), 19u);
+    }
+    EXPECT_EQ(r.withTimingNoise(5, 0, 0).toText(), r.toText());
 }
 
 TEST(Replay, MalformedTextIsRefusedWithTheLine) {

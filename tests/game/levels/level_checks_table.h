@@ -120,6 +120,123 @@ struct WalkedRoundGate {
 };
 constexpr std::array<WalkedRoundGate, 0> kGatesWalkedRound = {};
 
+// A level listed for a check below, with what it still fails.
+struct ListedLevel {
+    int level;
+    const char* what;
+};
+
+// Levels that a blind input (right-going or left-going) or the normal replay with a gate held wins
+// only with restarts: lost, restarted from the reached check-point (up to kRestarts times, as a
+// player retries) and won on a later try. A listed level is still played; its restart wins are
+// printed, not failed.
+constexpr int kRestarts = 9;
+// clang-format off
+constexpr std::array<ListedLevel, 10> kRestartWins = {{
+    {7, "random keys, leaning right, seed 9, after 1 restart"},
+    {13, "random keys, leaning right, seed 5, after 2 restarts"},
+    {22, "random keys, leaning right, seeds 1, 3 and 9, after 1-5 restarts"},
+    {23, "random keys, leaning right, seeds 1 and 7, after 1 restart"},
+    {24, "71 blind inputs (right and jump held, left first, a wait first), after 1-3 restarts"},
+    {25, "random keys, leaning right, seed 9, after 1 restart"},
+    {28, "random keys, leaning right, seeds 3 and 5, after 2 restarts"},
+    {29, "random keys, leaning right, seeds 1, 3 and 9, after 1-3 restarts"},
+    {42, "5 blind inputs (jump rhythms, left for 6 s first), after 2-3 restarts"},
+    {51, "random keys, leaning right, seeds 3 and 11, after 1-3 restarts"},
+}};
+// clang-format on
+
+// Levels that, started at one of their check-points with every gate held together, a blind input
+// or the normal replay's input from there still wins (`what`: those check-points). A listed level
+// is still played and must still be won from one of them.
+// clang-format off
+constexpr std::array<ListedLevel, 44> kCheckPointStartWins = {{
+    {1, "2"},
+    {2, "2"},
+    {3, "1 2"},
+    {4, "3"},
+    {5, "1 2"},
+    {6, "1 2"},
+    {7, "2"},
+    {8, "3"},
+    {9, "1 2"},
+    {10, "2 3"},
+    {11, "1 2"},
+    {13, "2"},
+    {16, "1"},
+    {17, "1 2"},
+    {18, "2"},
+    {20, "2"},
+    {21, "1 2"},
+    {24, "2"},
+    {25, "1 2"},
+    {26, "2"},
+    {27, "1 2"},
+    {28, "2"},
+    {31, "1"},
+    {33, "1"},
+    {34, "1"},
+    {36, "1"},
+    {38, "1"},
+    {39, "1"},
+    {40, "1"},
+    {41, "1"},
+    {43, "1"},
+    {46, "2"},
+    {48, "2"},
+    {53, "5"},
+    {56, "2"},
+    {58, "2 3"},
+    {59, "2 3 4"},
+    {64, "4 5"},
+    {65, "5"},
+    {68, "7 8"},
+    {69, "3 4 5"},
+    {70, "1 2"},
+    {71, "3 4 5 6 7"},
+    {72, "5"},
+}};
+// clang-format on
+
+// The tolerance measure: the normal replay, exact up to the frame it first reaches a check-point
+// and with the start of every input run after it moved by up to kTimingNoiseFrames either way
+// (seeds 1 to kNoisyRuns), from every check-point it reaches. The share of all those runs that win
+// must be at least the level's floor: half in volume 1, some in every other level but the boss
+// halls (which are not held to it).
+constexpr int kNoisyRuns = 20;
+constexpr float kToleranceFloorVolume1 = 0.5f;
+constexpr float kToleranceFloorOthers = 0.001f;  // any win at all: not none
+
+inline float toleranceFloor(int level) {
+    if (level % 15 == 0) return 0.0f;
+    return level <= 15 ? kToleranceFloorVolume1 : kToleranceFloorOthers;
+}
+
+// Levels whose share of noisy runs that win lies below their floor today, each with its share.
+struct BelowToleranceFloor {
+    int level;
+    float share;
+};
+// clang-format off
+constexpr std::array<BelowToleranceFloor, 8> kBelowToleranceFloor = {{
+    {3, 0.48f},
+    {4, 0.44f},
+    {6, 0.13f},
+    {8, 0.34f},
+    {10, 0.29f},
+    {11, 0.45f},
+    {12, 0.15f},
+    {54, 0.00f},
+}};
+// clang-format on
+
+template <class Rows>
+bool listed(const Rows& rows, int level) {
+    for (const auto& row : rows)
+        if (row.level == level) return true;
+    return false;
+}
+
 inline std::string gateEntries(const std::vector<std::string>& entries) {
     std::string names;
     for (const std::string& name : entries) names += (names.empty() ? "" : " ") + name;

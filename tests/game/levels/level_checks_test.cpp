@@ -15,15 +15,21 @@
 // - lengths: the fastest searched time lies within 50-90 % of the target time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/core/game_tables.h"
+#include "game/level/generic_level.h"
+#include "game/level/level.h"
 #include "game/level/replay.h"
+#include "game/objects/player.h"
 #include "tests/game/levels/blind_inputs.h"
 #include "tests/game/levels/bundle_level_fixture.h"
 #include "tests/game/levels/gate_bypass.h"
@@ -38,11 +44,15 @@ constexpr float kScreenPoints = 1024.0f;
 // How long the ball may make no headway before a blind run is given up.
 constexpr float kBlindStallSeconds = 5.0f;
 
-std::string replayPath(int level, const char* mode) {
+std::string hereDir() {
     const std::string here = __FILE__;
+    return here.substr(0, here.find_last_of('/'));
+}
+
+std::string replayPath(int level, const char* mode) {
     char name[48];
     std::snprintf(name, sizeof name, "/replays/level_%02d_%s.replay", level, mode);
-    return here.substr(0, here.find_last_of('/')) + name;
+    return hereDir() + name;
 }
 
 bool loadDesign(int level, kxlevels::LevelDesign* design, std::string* error) {
@@ -111,32 +121,54 @@ Replay blindReplay(int level, const BlindInput& input, int frames) {
     return replay;
 }
 
-class LevelChecksTest : public kxtest::BundleLevelTest, public ::testing::WithParamInterface<int> {
+// Runs of the game's own levels as the checks play them.
+class LevelRunsTest : public kxtest::BundleLevelTest {
 protected:
     RunOutcome runWith(const Replay& replay, std::vector<std::string> held, float stallSeconds,
-                       int extraFrames) {
+                       int extraFrames, int retries = 0,
+                       std::function<void(int, Level&)> afterFrame = nullptr) {
         host_.achievements.clear();
         host_.effects.clear();
         host_.loops.clear();
         RunOptions options;
         options.extraFrames = extraFrames;
+        options.maxRetries = retries;
         options.makeLevel = [](int n) { return makeRunnerLevel(n, nullptr); };
         options.held = std::move(held);
         options.stallSeconds = stallSeconds;
+        options.afterFrame = std::move(afterFrame);
         LevelRunner runner(host_, options);
         return runner.run(replay);
     }
 };
+
+class LevelChecksTest : public LevelRunsTest, public ::testing::WithParamInterface<int> {};
+
+// A win that took restarts fails the level unless it is listed for them (then it is printed).
+void expectNoRestartWin(int level, const std::string& input, const RunOutcome& out) {
+    if (!out.won || out.retries == 0) return;
+    if (kxtest::listed(kxtest::kRestartWins, level)) {
+        std::printf("known: %s wins level %d after %d restarts\n", input.c_str(), level, out.retries);
+        return;
+    }
+    ADD_FAILURE() << input << " wins level " << level << " after " << out.retries
+                  << " restarts from the reached check-point\n"
+                  << out.summary();
+}
 
 TEST_P(LevelChecksTest, NoBlindInputWins) {
     const int level = GetParam();
     if (levelChecks(level).known & kxtest::kBlindWins)
         GTEST_SKIP() << "known: blind input wins level " << level;
     const int frames = static_cast<int>(3.0f * kTargetTimes[static_cast<size_t>(level - 1)] * 60.0f);
+    // Played with restarts: a run's first try is the run without them.
     for (const BlindInput& input : blindInputs()) {
-        const RunOutcome out = runWith(blindReplay(level, input, frames), {}, kBlindStallSeconds, 0);
+        const RunOutcome out =
+            runWith(blindReplay(level, input, frames), {}, kBlindStallSeconds, 0, kxtest::kRestarts);
         ASSERT_TRUE(out.refused.empty()) << out.refused;
-        EXPECT_FALSE(out.won) << input.name << " wins level " << level << "\n" << out.summary();
+        EXPECT_FALSE(out.won && out.retries == 0) << input.name << " wins level " << level << "\n"
+                                                  << out.summary();
+        expectNoRestartWin(level, input.name, out);
     }
 }
 
@@ -150,12 +182,14 @@ TEST_P(LevelChecksTest, NoLeftGoingBlindInputWins) {
     const int frames = static_cast<int>(3.0f * kTargetTimes[static_cast<size_t>(level - 1)] * 60.0f);
     int wins = 0;
     for (const kxtest::NamedInput& input : kxtest::leftGoingBlindInputs(level, frames)) {
-        const RunOutcome out = runWith(input.replay, {}, kxtest::kDitherStallSeconds, 0);
+        const RunOutcome out = runWith(input.replay, {}, kxtest::kDitherStallSeconds, 0, kxtest::kRestarts);
         ASSERT_TRUE(out.refused.empty()) << out.refused;
-        wins += out.won;
+        const bool firstTry = out.won && out.retries == 0;
+        wins += firstTry;
         if (!known) {
-            EXPECT_FALSE(out.won) << input.name << " wins level " << level << "\n" << out.summary();
+            EXPECT_FALSE(firstTry) << input.name << " wins level " << level << "\n" << out.summary();
         }
+        expectNoRestartWin(level, input.name, out);
     }
     if (known) {
         EXPECT_GT(wins, 0) << "no blind input that goes left wins level " << level
@@ -193,6 +227,10 @@ TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
         ASSERT_TRUE(held.refused.empty()) << held.refused;
         EXPECT_FALSE(held.won) << held.summary();
         if (held.won) continue;
+        // Nor once the player restarts after losing: the replay's input plays on from the reached
+        // check-point.
+        expectNoRestartWin(level, "the normal replay with gate " + names + " held",
+                           runWith(replay, gate.entries, 10.0f, 600, kxtest::kRestarts));
         // Nor is it walked round: the held run, cut before and just after it got stuck, then
         // improvised on.
         RunOptions options;
@@ -219,6 +257,151 @@ TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
     }
 }
 
+// The input after the frame the replay first reached a check-point, to be played from a restart
+// there.
+Replay inputFrom(const Replay& replay, int frame, int checkPoint) {
+    Replay tail;
+    tail.level = replay.level;
+    tail.checkPoint = checkPoint;
+    for (int f = frame; f < replay.frameCount(); ++f) tail.append(replay.inputAt(f));
+    return tail;
+}
+
+// Started at each of its check-points (as after a loss) with every gate held shut together, a
+// level is not won: by the normal replay's input from where it reached that check-point, nor by a
+// spread of blind inputs, with restarts. A check-point reached without passing a gate would let a
+// restart skip it.
+TEST_P(LevelChecksTest, NoCheckPointStartWinsWithEveryGateHeld) {
+    const int level = GetParam();
+    kxlevels::LevelDesign design;
+    std::string error;
+    ASSERT_TRUE(loadDesign(level, &design, &error)) << error;
+    if (design.gates.empty()) GTEST_SKIP() << "level " << level << " names no gate";
+    std::vector<std::string> everyGate;
+    for (const kxlevels::LevelDesign::Gate& gate : design.gates)
+        everyGate.insert(everyGate.end(), gate.entries.begin(), gate.entries.end());
+    Replay normal;
+    ASSERT_TRUE(Replay::load(replayPath(level, "normal"), &normal, &error)) << error;
+    const RunOutcome intact = runWith(normal, {}, 0.0f, 600);
+    ASSERT_TRUE(intact.refused.empty()) << intact.refused;
+    const int frames = static_cast<int>(3.0f * kTargetTimes[static_cast<size_t>(level - 1)] * 60.0f);
+    std::vector<kxtest::NamedInput> inputs = kxtest::leftGoingBlindInputs(level, frames);
+    for (const BlindInput& b : {BlindInput{"hold right", 0, 0}, BlindInput{"right and jump held", 1, 1},
+                                BlindInput{"right, jump 1 of every 10 frames", 1, 10},
+                                BlindInput{"right, jump 4 of every 20 frames", 4, 20},
+                                BlindInput{"right, jump 8 of every 30 frames", 8, 30},
+                                BlindInput{"right, jump 12 of every 45 frames", 12, 45},
+                                BlindInput{"right, jump 16 of every 60 frames", 16, 60}})
+        inputs.push_back({b.name, blindReplay(level, b, frames)});
+    inputs.push_back({"nothing", Replay{}});
+    inputs.back().replay.level = level;
+    inputs.back().replay.append(ControlState{}, frames);
+    const bool known = kxtest::listed(kxtest::kCheckPointStartWins, level);
+    std::string wonFrom;
+    for (int checkPoint = 1; checkPoint <= static_cast<int>(design.checks.size()); ++checkPoint) {
+        std::vector<kxtest::NamedInput> here = inputs;
+        if (checkPoint < static_cast<int>(intact.checkPointFrames.size())) {
+            here.push_back({"the normal replay from where it reached the check-point",
+                            inputFrom(normal, intact.checkPointFrames[static_cast<size_t>(checkPoint)], 0)});
+        }
+        bool won = false;
+        for (kxtest::NamedInput& input : here) {
+            input.replay.checkPoint = checkPoint;
+            const RunOutcome out = runWith(input.replay, everyGate, 10.0f, 0, kxtest::kRestarts);
+            ASSERT_TRUE(out.refused.empty()) << out.refused;
+            if (!out.won) continue;
+            won = true;
+            if (known) break;
+            ADD_FAILURE() << input.name << " wins level " << level << " from check-point " << checkPoint
+                          << " with every gate held (" << kxtest::gateEntries(everyGate) << ")\n"
+                          << out.summary();
+        }
+        if (won) wonFrom += (wonFrom.empty() ? "" : " ") + std::to_string(checkPoint);
+    }
+    if (known) {
+        std::printf("known: level %d is won with every gate held from check-points %s\n", level,
+                    wonFrom.c_str());
+        EXPECT_FALSE(wonFrom.empty())
+            << "no check-point start wins level " << level << " with every gate held: take it off the list";
+    }
+}
+
+// A level is never won in the frames before its ball has been shown: a restart may place the ball
+// where the camera has not yet come, and the exit door wins once it is open and the ball is off
+// screen.
+TEST_P(LevelChecksTest, NoCheckPointStartIsWonBeforeTheBallIsShown) {
+    const int level = GetParam();
+    kxlevels::LevelDesign design;
+    std::string error;
+    ASSERT_TRUE(loadDesign(level, &design, &error)) << error;
+    for (int checkPoint = 0; checkPoint <= static_cast<int>(design.checks.size()); ++checkPoint) {
+        for (const bool right : {false, true}) {
+            Replay replay;
+            replay.level = level;
+            replay.checkPoint = checkPoint;
+            replay.append(kxtest::heldKeys(false, right, false), 240);
+            int wonUnseen = -1;
+            const RunOutcome out = runWith(replay, {}, 0.0f, 0, 0, [&wonUnseen](int frame, Level& built) {
+                if (wonUnseen < 0 && built.state == kLevelWon && !built.ballShown()) wonUnseen = frame;
+            });
+            ASSERT_TRUE(out.refused.empty()) << out.refused;
+            EXPECT_LT(wonUnseen, 0) << "level " << level << " from check-point " << checkPoint
+                                    << (right ? ", right held," : " with no input")
+                                    << " is won before its ball is shown, in frame " << wonUnseen;
+        }
+    }
+}
+
+// How much timing slack the normal replay leaves a human hand: from every check-point it reaches,
+// kNoisyRuns copies exact up to there and with every input run's start moved by up to
+// kTimingNoiseFrames either way after it. The share that wins is printed and written to
+// artefacts/tolerance/level_NN.txt, and held to the level's floor (level_checks_table.h).
+TEST_P(LevelChecksTest, TheNormalReplayToleratesTimingNoise) {
+    const int level = GetParam();
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(Replay::load(replayPath(level, "normal"), &replay, &error)) << error;
+    const RunOutcome intact = runWith(replay, {}, 0.0f, 600);
+    ASSERT_TRUE(intact.refused.empty()) << intact.refused;
+    ASSERT_TRUE(intact.won) << "intact\n" << intact.summary();
+    int wins = 0, runs = 0;
+    std::string from;
+    for (size_t checkPoint = 0; checkPoint < intact.checkPointFrames.size(); ++checkPoint) {
+        int here = 0;
+        for (unsigned seed = 1; seed <= static_cast<unsigned>(kxtest::kNoisyRuns); ++seed) {
+            const Replay noisy =
+                replay.withTimingNoise(seed, kTimingNoiseFrames, intact.checkPointFrames[checkPoint]);
+            // Given up 8 s after the exact replay won, or after 10 s without headway.
+            const int extra = std::max(0, intact.frames + 480 - noisy.frameCount());
+            const RunOutcome out = runWith(noisy, {}, 10.0f, extra);
+            ASSERT_TRUE(out.refused.empty()) << out.refused;
+            here += out.won;
+        }
+        wins += here;
+        runs += kxtest::kNoisyRuns;
+        from += " " + std::to_string(checkPoint) + ":" + std::to_string(here);
+    }
+    const float share = static_cast<float>(wins) / static_cast<float>(runs);
+    const float floor = kxtest::toleranceFloor(level);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "level %02d tolerance %.2f (%d of %d noisy runs win; from check-points%s; floor %.3g)\n",
+                  level, static_cast<double>(share), wins, runs, from.c_str(), static_cast<double>(floor));
+    std::fputs(line, stdout);
+    const std::filesystem::path dir = std::filesystem::path(KX_ARTEFACTS_DIR) / "tolerance";
+    std::error_code made;
+    std::filesystem::create_directories(dir, made);
+    char name[32];
+    std::snprintf(name, sizeof name, "level_%02d.txt", level);
+    EXPECT_TRUE(static_cast<bool>(std::ofstream(dir / name) << line))
+        << (dir / name).string() << ": not written";
+    if (kxtest::listed(kxtest::kBelowToleranceFloor, level)) {
+        EXPECT_LT(share, floor) << "level " << level << " meets its tolerance floor: take it off the list";
+    } else {
+        EXPECT_GE(share, floor) << line;
+    }
+}
+
 std::string levelName(const ::testing::TestParamInfo<int>& info) {
     char name[16];
     std::snprintf(name, sizeof name, "Level%02d", info.param);
@@ -232,6 +415,79 @@ std::vector<int> allLevels() {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, LevelChecksTest, ::testing::ValuesIn(allLevels()), levelName);
+
+// A ball that rises past the end of a plank or a corner is passing it, not standing on it. On level
+// 1 with the crate held, this input climbs off the bank to the block's corner and, jump held,
+// rises past the end of the nailed plank: a ball counted on the ground there jumps again from each
+// and wins.
+TEST_F(LevelRunsTest, ABallRisingPastAnEdgeDoesNotJumpAgainFromIt) {
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(Replay::load(hereDir() + "/fixtures/level_01_box1_graze.replay", &replay, &error)) << error;
+    // Its first 690 frames are the normal replay's, which leave the ball at the bank's foot.
+    float ballX = 0.0f;
+    const RunOutcome out = runWith(replay, {"box1"}, 0.0f, 600, 0, [&ballX](int frame, Level& level) {
+        if (frame == 689 && level.player && level.player->node) ballX = level.player->node->getPosition().x;
+    });
+    ASSERT_TRUE(out.refused.empty()) << out.refused;
+    EXPECT_GT(ballX, 2450.0f) << "the input no longer starts at the bank's foot";
+    EXPECT_FALSE(out.won) << out.summary();
+}
+
+// The gate bypass check must be able to find what it looks for: on a fixture level whose gate (a
+// light crate the ball pushes along the floor to the finish) a jump clears, the normal replay held
+// at the gate is stuck, and the check's own cuts and continuations find the way round.
+TEST_F(LevelRunsTest, TheGateBypassCheckFindsAGateWalkedRound) {
+    const std::string dir = hereDir() + "/fixtures/bypass";
+    LevelRecipe recipe;
+    std::string text, error;
+    {
+        std::ifstream file(dir + "/level_01.recipe", std::ios::binary);
+        ASSERT_TRUE(file) << dir << "/level_01.recipe: cannot be read";
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        text = bytes.str();
+    }
+    ASSERT_TRUE(LevelRecipe::parse(text, &recipe, &error)) << error;
+    Replay replay;
+    ASSERT_TRUE(Replay::load(dir + "/level_01_normal.replay", &replay, &error)) << error;
+    host_.levelDirectory = dir;
+    RunOptions options;
+    options.makeLevel = [&recipe](int n) { return makeRunnerLevel(n, &recipe); };
+    const auto play = [&](std::vector<std::string> held) {
+        RunOptions o = options;
+        o.held = std::move(held);
+        o.stallSeconds = 10.0f;
+        return LevelRunner(host_, o).run(replay);
+    };
+    const RunOutcome intact = play({});
+    ASSERT_TRUE(intact.refused.empty()) << intact.refused;
+    ASSERT_TRUE(intact.won) << intact.summary();
+    const RunOutcome held = play({"box1"});
+    ASSERT_FALSE(held.won) << held.summary();
+    options.held = {"box1"};
+    kxtest::GiveUp giveUp;
+    giveUp.stallFrames = 120;
+    giveUp.lastFrame = intact.frames + 480;
+    std::vector<kxtest::Bypass> found;
+    ASSERT_TRUE(kxtest::findBypasses(host_, options, replay, kxtest::cutFrames(held, replay.frameCount()),
+                                     kxtest::improvisedContinuations(600), giveUp, kxtest::availableCores(),
+                                     &found, &error))
+        << error;
+    ASSERT_FALSE(found.empty()) << "no continuation walks round the crate";
+    // What it reports plays again: the replay's first frames up to the cut, then the continuation.
+    Replay again = replay;
+    again.runs.clear();
+    for (int f = 0; f < found.front().cut; ++f) again.append(replay.inputAt(f));
+    for (const kxtest::Continuation& c : kxtest::improvisedContinuations(600)) {
+        if (c.name != found.front().continuation) continue;
+        for (const ReplayRun& r : c.input.runs) again.append(r.state, r.frames);
+    }
+    RunOptions o = options;
+    const RunOutcome replayed = LevelRunner(host_, o).run(again);
+    EXPECT_TRUE(replayed.won) << found.front().continuation << " from frame " << found.front().cut << "\n"
+                              << replayed.summary();
+}
 
 TEST(LevelSourceChecksTest, SomethingStandsOnEveryScreenOfTheWay) {
     for (int level = 1; level <= 75; ++level) {
