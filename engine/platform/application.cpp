@@ -1,8 +1,11 @@
 #include "engine/platform/application.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/log.h"
 #include "engine/platform/accelerometer_dispatcher.h"
 #include "engine/platform/device.h"
 #include "engine/platform/director_caller.h"
@@ -36,6 +39,13 @@ GxApplication::~GxApplication() {
 
 GxApplication* GxApplication::sharedApplication() {
     return s_sharedApplication;
+}
+
+void GxApplication::requestQuit() {
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    if (SDL_PushEvent(&quit) < 0) GxLog("cannot ask to quit: %s", SDL_GetError());
 }
 
 int GxApplication::run() {

@@ -39,6 +39,10 @@ public:
     // Always returns 0.
     int run();
 
+    // Ends the application the way closing its window does (through the background, so what
+    // it keeps is saved), once the window's events are next handled.
+    static void requestQuit();
+
     void setAnimationInterval(double interval) override;
     int getCurrentLanguage() override;
     int getTargetPlatform() override;

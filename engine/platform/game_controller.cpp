@@ -171,9 +171,28 @@ void GxGameController::handleEvent(const SDL_Event& event) {
         case SDL_KEYUP:
             handleKey(event.key);
             break;
+        case SDL_MOUSEBUTTONDOWN:
+            // Touches turned into mouse events are the finger's, seen below.
+            if (event.button.which != SDL_TOUCH_MOUSEID) pointerUsed();
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID && (event.motion.xrel != 0 || event.motion.yrel != 0))
+                pointerUsed();
+            break;
+        case SDL_FINGERDOWN:
+            pointerUsed();
+            break;
         default:
             break;
     }
+}
+
+void GxGameController::pointerUsed() {
+    if (!keyboardInUse_) return;
+    // The player went back to the mouse or the screen: the touch controls come back and the
+    // focus goes, until the next key.
+    keyboardInUse_ = false;
+    if (controller_ == nullptr && hooks_.onControllersChanged) hooks_.onControllersChanged();
 }
 
 void GxGameController::handleKey(const SDL_KeyboardEvent& key) {
@@ -221,10 +240,14 @@ void GxGameController::handleKey(const SDL_KeyboardEvent& key) {
     if (held != nullptr) *held = down;
     if (!down) return;
     disableIdleTimer();
+    bool justShown = false;
     if (!keyboardInUse_) {
         // The first key makes the keyboard the controller: menus show their focus from now on.
+        // An arrow then only shows it, on the screen's default item, and does not move it yet;
+        // Enter presses that item (a harmless one on every screen).
         keyboardInUse_ = true;
-        if (controller_ == nullptr && hooks_.onControllersChanged) hooks_.onControllersChanged();
+        justShown = controller_ == nullptr;
+        if (justShown && hooks_.onControllersChanged) hooks_.onControllersChanged();
     }
     if (key.repeat) return;
     if (sym == SDLK_ESCAPE) {
@@ -235,7 +258,8 @@ void GxGameController::handleKey(const SDL_KeyboardEvent& key) {
             hooks_.onPauseButton();
         return;
     }
-    if (code != 0 && hooks_.onButton) hooks_.onButton(code);
+    const bool arrow = code == kUp || code == kDown || code == kLeft || code == kRight;
+    if (code != 0 && !(justShown && arrow) && hooks_.onButton) hooks_.onButton(code);
 }
 
 bool GxGameController::isLeftPressed() {

@@ -1,8 +1,10 @@
 // Game controllers: the first connected SDL game controller, and the keyboard, which becomes a
-// controller the first time one of its keys is pressed. Presses become navigation codes (up 19,
-// down 20, left 21, right 22, activate 23, button A 96, button B 97) sent to the hooks; the
-// held left, right and jump are polled every frame. A controller's d-pad and left thumbstick
-// share one "was pressed" flag per direction, so a direction held on both sends one code.
+// controller when one of its keys is pressed and stops being one when the mouse clicks or moves
+// or a finger touches (a player switches as often as they like). Presses become navigation
+// codes (up 19, down 20, left 21, right 22, activate 23, button A 96, button B 97) sent to the
+// hooks; the held left, right and jump are polled every frame. A controller's d-pad and left
+// thumbstick share one "was pressed" flag per direction, so a direction held on both sends one
+// code.
 //
 // Keyboard: arrows or A/D roll (and move the focus), Space or Up jump, Enter activates,
 // Escape is the keyboard's back key (the pause button where no back hook is set). Events are seen through an
@@ -70,6 +72,8 @@ private:
     // A direction or button source changed to `pressed`; `was` is the flag it shares.
     void changed(bool pressed, bool* was, int code);
     void handleKey(const SDL_KeyboardEvent& key);
+    // A mouse click or move, or a finger: the keyboard is no longer what the player uses.
+    void pointerUsed();
     void closeController();
 
     Hooks hooks_;

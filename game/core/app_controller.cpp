@@ -22,8 +22,8 @@ void AppController::applicationWillResignActive() {
         // While a transition runs the level is being left: there is nothing to pause.
         if (!game->isSceneInTransition()) {
             GxLog("level game pause!");
-            if (game->level) game->level->showPauseMenu(true);
-            director->pause();
+            // The pause a player would make: the panel shows and the focus is on it.
+            game->pauseGame();
         }
     } else {
         GxLog("menu pause!");

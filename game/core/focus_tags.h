@@ -36,7 +36,6 @@ enum FocusTag : int {
     kFocusSelectReturn = 3201,
     kFocusSelectCup = 3202,
     kFocusSelectPageButton = 3777,  // a page's own button: none is built here
-    kFocusSelectTop = 3999,         // above the buttons: no item carries it
 
     // The level's pause panel.
     kFocusPauseExit = 4101,

@@ -61,6 +61,7 @@ enum AlertKind {
     kAlertNews = 11,
     kAlertMerchandise = 12,
     kAlertAgeQuestion = 14,
+    kAlertQuit = 15,
 };
 
 class Game : public gx::GxNode, public LevelSession {
@@ -244,9 +245,15 @@ private:
     void rebuildOnceSettled(float dt);
     void abandonLevel();
     bool moveFocus(int button);
-    int entryFocusTag() const;
-    static int pauseFocusTag(gx::GxNode* root);
-    int currentLevelButtonTag() const;
+    // The item a screen's focus starts on, arriving from `from` (kScreenNone: the keyboard or a
+    // controller just came into use on it).
+    int defaultFocusTag(GameScreen screen, GameScreen from, gx::GxNode* root) const;
+    int entryFocusTag();
+    // Focuses where a keyboard or controller that just came into use starts.
+    void showEntryFocus();
+    static int pauseFocusTag();
+    // A direction on the level selection: the nearest item drawn that way.
+    bool moveFocusByPlace(int button);
 
     std::unique_ptr<GameKitBridge> gameKit_;
     std::unique_ptr<CloudBridge> cloud_;

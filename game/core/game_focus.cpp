@@ -1,8 +1,12 @@
 // The game-controller focus: a highlight moved over the menu items of every screen and alert
 // by direction buttons and pressed by the activate buttons. Items are found by tag: screen x
 // 1000 + row x 100 + column on menus (alerts 9xxx), 3000 + 5 x row + column for the level
-// buttons of the level-selection page on display.
+// buttons of the level-selection page on display. Moves follow the tag grid on most screens; on
+// the level selection, whose items stand where the window's shape puts them, a direction goes
+// to the nearest item drawn that way.
+#include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
@@ -23,14 +27,6 @@ constexpr int kAlertFocus = kFocusAlertGreen;
 
 bool isLevelButton(int tag) {
     return tag >= kFocusLevelButtons && tag <= kFocusLevelButtons + 14;
-}
-
-int buttonRow(int tag) {
-    return (tag - kFocusLevelButtons) / 5;
-}
-
-int buttonColumn(int tag) {
-    return (tag - kFocusLevelButtons) % 5;
 }
 
 }  // namespace
@@ -79,37 +75,49 @@ void Game::clearFocus() {
     focusTag = 0;
 }
 
-int Game::entryFocusTag() const {
-    switch (currentScreen) {
+int Game::entryFocusTag() {
+    return defaultFocusTag(currentScreen, kScreenNone, gx::GxDirector::sharedDirector()->getRunningScene());
+}
+
+// Escape then Enter must never cost the level nor change a setting: Resume, which the panel
+// always shows.
+int Game::pauseFocusTag() {
+    return kFocusPauseResume;
+}
+
+int Game::defaultFocusTag(GameScreen screen, GameScreen from, gx::GxNode* root) const {
+    switch (screen) {
         case kScreenMainMenu:
-            return kFocusMainPlay;
+            return from == kScreenBallSkins ? kFocusMainSkins
+                   : from == kScreenOptions ? kFocusMainOptions
+                                            : (mode == kModeNormal ? kFocusMainPlay : kFocusMainTimeAttack);
         case kScreenOptions:
-            return kFocusOptionsMusic;
-        case kScreenLevelSelect:
-            return kFocusSelectReturn;
+            return from == kScreenProgress  ? kFocusOptionsProgress
+                   : from == kScreenCredits ? kFocusOptionsAbout
+                                            : kFocusOptionsMusic;
+        case kScreenLevelSelect: {
+            int n = from == kScreenLevel ? playingLevel : (mode == kModeNormal ? currentLevel : 1);
+            n = n > kLevelCount ? kLevelCount : (n < 1 ? 1 : n);
+            return findNodeByTag(kFocusSelectPageButton, root) ? kFocusSelectPageButton
+                                                               : kFocusLevelButtons + (n - 1) % 15;
+        }
         case kScreenLevel:
-            return pauseFocusTag(gx::GxDirector::sharedDirector()->getRunningScene());
+            return pauseFocusTag();
         case kScreenProgress:
-            return kFocusProgressReset;
+            // Not Reset: Enter on the first item shown must not offer to wipe the progress.
+            return kFocusProgressReturn;
         case kScreenCredits:
             return kFocusCreditsReturn;
-        case kScreenBallSkins:
-            return kFocusSkinsFirstRow;
+        case kScreenBallSkins: {
+            static const int kSkinTags[kSkinCount] = {kFocusSkinsFirstRow,      kFocusSkinsFirstRow + 1,
+                                                      kFocusSkinsSecondRow + 1, kFocusSkinsSecondRow,
+                                                      kFocusSkinsFirstRow + 2,  kFocusSkinsFirstRow + 3,
+                                                      kFocusSkinsSecondRow + 2, kFocusSkinsSecondRow + 3};
+            return kSkinTags[(chrtNum >= 1 && chrtNum <= kSkinCount ? chrtNum : 1) - 1];
+        }
         default:
             return 0;
     }
-}
-
-int Game::pauseFocusTag(gx::GxNode* root) {
-    // Escape then Enter must never cost the level: Resume, or where a controller hides it the
-    // sound switch, which loses nothing and stays paused.
-    auto* resume = dynamic_cast<gx::GxMenuItem*>(findNodeByTag(kFocusPauseResume, root));
-    return resume && resume->isEnabled() && resume->isVisible() ? kFocusPauseResume : kFocusPauseSound;
-}
-
-int Game::currentLevelButtonTag() const {
-    return currentLevel > kLevelCount ? kFocusLevelButtons + 14
-                                      : kFocusLevelButtons + (currentLevel - 1) % 15;
 }
 
 void Game::setDefaultFocus(GameScreen screen, gx::GxNode* root) {
@@ -118,50 +126,10 @@ void Game::setDefaultFocus(GameScreen screen, gx::GxNode* root) {
     if (screen == kScreenAlert) {
         tag = kAlertFocus;
     } else if (screen != currentScreen || focusTag > kFocusAlerts || screen == kScreenLevel) {
-        const int from = currentScreen;
-        switch (screen) {
-            case kScreenMainMenu:
-                tag = from == kScreenBallSkins ? kFocusMainSkins
-                      : from == kScreenOptions
-                          ? kFocusMainOptions
-                          : (mode == kModeNormal ? kFocusMainPlay : kFocusMainTimeAttack);
-                break;
-            case kScreenOptions:
-                tag = from == kScreenProgress  ? kFocusOptionsProgress
-                      : from == kScreenCredits ? kFocusOptionsAbout
-                                               : kFocusOptionsMusic;
-                break;
-            case kScreenLevelSelect: {
-                int n = from == kScreenLevel ? playingLevel : (mode == kModeNormal ? currentLevel : 1);
-                n = n > kLevelCount ? kLevelCount : (n < 1 ? 1 : n);
-                tag = findNodeByTag(kFocusSelectPageButton, root) ? kFocusSelectPageButton
-                                                                  : kFocusLevelButtons + (n - 1) % 15;
-                break;
-            }
-            case kScreenLevel:
-                // Every pause starts on the same item, whatever was pressed last.
-                tag = pauseFocusTag(root);
-                if (focusTag != tag)
-                    if (auto* old = dynamic_cast<gx::GxMenuItem*>(findNodeByTag(focusTag, root)))
-                        old->hideFocus();
-                break;
-            case kScreenProgress:
-                tag = kFocusProgressReset;
-                break;
-            case kScreenCredits:
-                tag = kFocusCreditsReturn;
-                break;
-            case kScreenBallSkins: {
-                static const int kSkinTags[kSkinCount] = {kFocusSkinsFirstRow,      kFocusSkinsFirstRow + 1,
-                                                          kFocusSkinsSecondRow + 1, kFocusSkinsSecondRow,
-                                                          kFocusSkinsFirstRow + 2,  kFocusSkinsFirstRow + 3,
-                                                          kFocusSkinsSecondRow + 2, kFocusSkinsSecondRow + 3};
-                tag = kSkinTags[(chrtNum >= 1 && chrtNum <= kSkinCount ? chrtNum : 1) - 1];
-                break;
-            }
-            default:
-                break;
-        }
+        tag = defaultFocusTag(screen, currentScreen, root);
+        // Every pause starts on the same item, whatever was pressed last.
+        if (screen == kScreenLevel && focusTag != tag)
+            if (auto* old = dynamic_cast<gx::GxMenuItem*>(findNodeByTag(focusTag, root))) old->hideFocus();
     }
     GxLog("default focus = %d", tag);
     focusTag = tag;
@@ -169,10 +137,22 @@ void Game::setDefaultFocus(GameScreen screen, gx::GxNode* root) {
     if (auto* item = dynamic_cast<gx::GxMenuItem*>(findNodeByTag(tag, root))) item->showFocus();
 }
 
+void Game::showEntryFocus() {
+    if (isAlertShown()) {
+        // The rating and age dialogs show their confirm button only once a choice is made; a
+        // keyboard or controller needs it at once.
+        for (int kind : {kAlertRating, kAlertAgeQuestion})
+            if (AlertInterface* alert = alertOfKind(kind)) alert->showButton();
+        setFocus(kAlertFocus);
+    } else if (currentScreen != kScreenVideo) {
+        setFocus(entryFocusTag());
+    }
+}
+
 void Game::onControllersChanged() {
     clearFocus();
     const bool connected = controllers_->isController();
-    if (connected) setFocus(isAlertShown() ? kAlertFocus : entryFocusTag());
+    if (connected) showEntryFocus();
     if (currentScreen == kScreenLevel && level) level->setTouchControlsHidden(connected);
 }
 
@@ -183,22 +163,9 @@ void Game::onControllerButton(int button, bool pressed) {
     controllers_->disableIdleTimer();
     if (!pressed) return;
 
+    // With nothing focused a press only shows the focus, wherever it would start.
     if (focusTag == 0) {
-        if (isAlertShown()) {
-            for (int kind : {kAlertRating, kAlertAgeQuestion})
-                if (AlertInterface* alert = alertOfKind(kind)) alert->showButton();
-            // On the age question the first Left or Right already steps the age, from its arrow.
-            AlertInterface* age = alertOfKind(kAlertAgeQuestion);
-            if (age && (button == ControllerBridge::kLeft || button == ControllerBridge::kRight)) {
-                const bool less = button == ControllerBridge::kLeft;
-                setFocus(less ? kFocusAlertAgeLess : kFocusAlertAgeMore);
-                age->changeAge(less ? -1 : 1);
-                return;
-            }
-            setFocus(kAlertFocus);
-        } else if (currentScreen != kScreenVideo) {
-            setFocus(entryFocusTag());
-        }
+        showEntryFocus();
         return;
     }
 
@@ -215,7 +182,8 @@ void Game::onControllerButton(int button, bool pressed) {
             return;
         }
         videoSkipCount_ = 0;
-        if (paused && focusTag != kFocusPauseSound) director->resume();
+        // The pause panel's items leave the pause themselves (Resume through Game::resumeGame,
+        // Restart and Exit with the level); the sound switch keeps it.
         activateFocus();
         return;
     }
@@ -248,6 +216,10 @@ void Game::goBack() {
         case kScreenBallSkins:
             tag = kFocusSkinsReturn;
             break;
+        case kScreenMainMenu:
+            // The main menu has no back button: Escape asks whether to quit.
+            showAlert(kAlertQuit, 0);
+            return;
         default:
             return;
     }
@@ -255,8 +227,73 @@ void Game::goBack() {
     if (back && back->isEnabled() && back->isVisible()) back->activate();
 }
 
+namespace {
+
+bool isLevelSelectTag(int tag) {
+    return isLevelButton(tag) || tag == kFocusSelectLeft || tag == kFocusSelectRight ||
+           tag == kFocusSelectReturn || tag == kFocusSelectCup;
+}
+
+// The centre of an item as drawn, in the scene's points.
+gx::GxPoint drawnCentre(gx::GxNode* node) {
+    const gx::GxSize size = node->getContentSize();
+    return node->convertToWorldSpace(gx::GxPoint(size.width / 2, size.height / 2));
+}
+
+}  // namespace
+
+bool Game::moveFocusByPlace(int button) {
+    gx::GxMenuItem* from = focusItem(focusTag);
+    if (!from) return false;
+    float dx = 0, dy = 0;
+    switch (button) {
+        case ControllerBridge::kUp:
+            dy = 1;
+            break;
+        case ControllerBridge::kDown:
+            dy = -1;
+            break;
+        case ControllerBridge::kLeft:
+            dx = -1;
+            break;
+        case ControllerBridge::kRight:
+            dx = 1;
+            break;
+        default:
+            return false;
+    }
+    const gx::GxPoint at = drawnCentre(from);
+    // The nearest item ahead, where a step aside counts twice a step ahead, and an item within
+    // 45 degrees of the direction before any further aside: the item beside the focus wins
+    // over one further along the diagonal.
+    std::vector<int> tags = {kFocusSelectLeft, kFocusSelectRight, kFocusSelectReturn, kFocusSelectCup};
+    for (int i = 0; i < 15; ++i) tags.push_back(kFocusLevelButtons + i);
+    int best = 0;
+    bool bestInCone = false;
+    float bestScore = 0;
+    for (int tag : tags) {
+        if (tag == focusTag) continue;
+        gx::GxMenuItem* item = focusItem(tag);
+        if (!item || !item->isEnabled() || !item->isVisible()) continue;
+        const gx::GxPoint p = drawnCentre(item);
+        const float ahead = (p.x - at.x) * dx + (p.y - at.y) * dy;
+        const float aside = std::fabs((p.x - at.x) * dy - (p.y - at.y) * dx);
+        if (ahead < 1.0f) continue;
+        const bool inCone = aside <= ahead;
+        const float score = ahead + 2 * aside;
+        if (best == 0 || (inCone && !bestInCone) || (inCone == bestInCone && score < bestScore)) {
+            best = tag;
+            bestInCone = inCone;
+            bestScore = score;
+        }
+    }
+    return best != 0 && setFocus(best);
+}
+
 bool Game::moveFocus(int button) {
     const int t = focusTag;
+    if (currentScreen == kScreenLevelSelect && isLevelSelectTag(t) && focusItem(t))
+        return moveFocusByPlace(button);
     auto tryTags = [this](std::initializer_list<int> tags) {
         for (int tag : tags)
             if (setFocus(tag)) return true;
@@ -273,9 +310,6 @@ bool Game::moveFocus(int button) {
     AlertInterface* age = (t == kFocusAlertGreen || t == kFocusAlertAgeLess || t == kFocusAlertAgeMore)
                               ? alertOfKind(kAlertAgeQuestion)
                               : nullptr;
-    const bool levelButton = isLevelButton(t);
-    const int row = levelButton ? buttonRow(t) : 0;
-    const int column = levelButton ? buttonColumn(t) : 0;
 
     switch (button) {
         case ControllerBridge::kUp:
@@ -284,31 +318,15 @@ bool Game::moveFocus(int button) {
             if (t == kFocusOptionsPrivacy) return setFocus(kFocusOptionsAbout);
             if (t == kFocusSkinsReturn) return setFocus(kFocusSkinsSecondRow);
             if (t == kFocusSkinsTrophy) return setFocus(kFocusSkinsSecondRow + 3);
-            if (t == kFocusSelectLeft || t == kFocusSelectPageButton || (levelButton && row == 0))
-                return setFocus(kFocusSelectTop);
-            if (t == kFocusSelectRight) return false;
-            if (t == kFocusSelectReturn) return tryTags({kFocusSelectLeft, kFocusSelectTop});
             if (t == kFocusAlertGrey) return setFocus(kFocusAlertClose);
             if (age) return t == kFocusAlertGreen && tryTags({kFocusAlertAgeMore, kFocusAlertAgeLess});
-            return setFocus(levelButton ? t - 5 : t - 100);
+            return setFocus(t - 100);
 
         case ControllerBridge::kDown:
             if (t == kFocusMainTop) return setFocus(kFocusMainTimeAttack);
             if (t == kFocusSkinsSecondRow) return setFocus(kFocusSkinsReturn);
             if (t == kFocusSkinsSecondRow + 3) return setFocus(kFocusSkinsTrophy);
-            if (levelButton && row == 2 && column == 0) return setFocus(kFocusSelectReturn);
-            if (levelButton && row == 2 && column == 4) return setFocus(kFocusSelectCup);
-            if (t == kFocusSelectPageButton) return setFocus(kFocusSelectReturn);
             if (age) return setFocus(kFocusAlertGreen);
-            if (t == kFocusSelectTop)
-                return tryTags(
-                    {kFocusLevelButtons, kFocusSelectLeft, kFocusSelectPageButton, kFocusSelectReturn});
-            if (levelButton) {
-                if (setFocus(t + 5)) return true;
-                if (column == 0) return setFocus(kFocusSelectReturn);
-                if (column == 4) return setFocus(kFocusSelectCup);
-                return false;
-            }
             return setFocus(t + 100);
 
         case ControllerBridge::kLeft:
@@ -324,18 +342,6 @@ bool Game::moveFocus(int button) {
             if (t == kFocusOptionsPrivacy) return setFocus(kFocusOptionsAbout);
             if (t == kFocusProgressReset || t == kFocusProgressRow3 || t == kFocusProgressAge)
                 return setFocus(kFocusProgressReturn);
-            if (levelButton && column == 0) {
-                if (row == 0) return tryTags({kFocusSelectTop, kFocusSelectLeft, kFocusSelectReturn});
-                if (row == 1) return tryTags({kFocusSelectLeft, kFocusSelectReturn});
-                return setFocus(kFocusSelectReturn);
-            }
-            if (t == kFocusSelectPageButton) return tryTags({kFocusSelectLeft, kFocusSelectReturn});
-            if (t == kFocusSelectCup)
-                return tryTags({kFocusLevelButtons + 14, kFocusLevelButtons + 9, kFocusLevelButtons + 4,
-                                currentLevelButtonTag(), kFocusSelectPageButton, kFocusSelectReturn});
-            if (t == kFocusSelectRight)
-                return tryTags({kFocusLevelButtons + 9, kFocusLevelButtons + 4, currentLevelButtonTag(),
-                                kFocusSelectPageButton, kFocusSelectLeft});
             if (rating) {
                 GxLog("mood--");
                 rating->changeRating(-1);
@@ -347,11 +353,6 @@ bool Game::moveFocus(int button) {
                 age->changeAge(-1);
                 return false;
             }
-            if (levelButton) {
-                if (setFocus(t - 1)) return true;
-                return row <= 1 ? tryTags({kFocusSelectLeft, kFocusSelectReturn})
-                                : setFocus(kFocusSelectReturn);
-            }
             return setFocus(t - 1);
 
         case ControllerBridge::kRight:
@@ -362,16 +363,6 @@ bool Game::moveFocus(int button) {
             if (t == kFocusOptionsProgress || t == kFocusOptionsAbout) return setFocus(kFocusOptionsPrivacy);
             if (t == kFocusOptionsReturn) return tryTags({kFocusOptionsAbout, kFocusOptionsProgress});
             if (t == kFocusProgressReturn) return tryTags({kFocusProgressAge, kFocusProgressRow3});
-            if (levelButton && column == 4)
-                return row <= 1 ? tryTags({kFocusSelectRight, kFocusSelectCup}) : setFocus(kFocusSelectCup);
-            if (t == kFocusSelectLeft)
-                return tryTags(
-                    {kFocusLevelButtons + 5, kFocusLevelButtons, kFocusSelectPageButton, kFocusSelectRight});
-            if (t == kFocusSelectReturn)
-                return tryTags({kFocusLevelButtons + 10, kFocusLevelButtons + 5, kFocusLevelButtons,
-                                kFocusSelectPageButton, kFocusSelectCup});
-            if (t == kFocusSelectPageButton) return tryTags({kFocusSelectRight, kFocusSelectCup});
-            if (t == kFocusSelectTop) return tryTags({kFocusLevelButtons, kFocusSelectPageButton});
             if (rating) {
                 GxLog("mood++");
                 rating->changeRating(1);
@@ -382,10 +373,6 @@ bool Game::moveFocus(int button) {
                 if (t != kFocusAlertGreen) setFocus(kFocusAlertAgeMore);
                 age->changeAge(1);
                 return false;
-            }
-            if (levelButton) {
-                if (setFocus(t + 1)) return true;
-                return row <= 1 ? tryTags({kFocusSelectRight, kFocusSelectCup}) : setFocus(kFocusSelectCup);
             }
             return setFocus(t + 1);
 

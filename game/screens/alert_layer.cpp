@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/base/scheduler.h"
 #include "engine/extensions/scale9_sprite.h"
+#include "engine/platform/application.h"
 #include "engine/scene/actions/action_motion.h"
 #include "engine/scene/director.h"
 #include "engine/scene/labels/label_ttf.h"
@@ -49,6 +50,7 @@ struct Texts {
 Texts textsOf(int kind) {
     switch (kind) {
         case kAlertResetProgress:
+        case kAlertQuit:
             return {nullptr, "NO", "YES", false};
         case kAlertCloudProgressOffer:
         case kAlertCloudSyncQuestion:
@@ -111,8 +113,11 @@ std::string AlertLayer::messageText(int kind, int parameter) {
             return localize("OFFER_PROGRESS_IOS", nullptr);
         case kAlertCloudSyncQuestion:
             return localize("SYNC_PROGRESS_IOS", nullptr);
+        case kAlertQuit:
+            return localize("QUIT_GAME", nullptr);
         case kAlertLockedSkin: {
             if (parameter == 5) return localize("SKIN_NEED_SOCIAL", nullptr);
+            if (parameter == 2) return localize("SKIN_NEED_RATING", nullptr);
             int achievement = 1;
             switch (parameter) {
                 case 3:
@@ -430,6 +435,7 @@ void AlertLayer::onGreen(gx::GxObject*) {
     gx::GxUserDefault* store = gx::GxUserDefault::sharedUserDefault();
     switch (kind) {
         case kAlertResetProgress:
+        case kAlertQuit:
             close();
             break;
         case kAlertCloudProgressOffer:
@@ -456,16 +462,6 @@ void AlertLayer::onGreen(gx::GxObject*) {
             game->refreshScreen(kScreenBallSkins, 0.5f);
             break;
         }
-        case kAlertNewSkin:
-            if (parameter == 2) {
-                game->playClickSound();
-                close();
-                store->setBoolForKey("kx4gold", true);
-                scheduleOnGame(&Game::showRatingAlertCallback);
-            } else {
-                close();
-            }
-            break;
         case kAlertMerchandise:
             game->playClickSound();
             close();
@@ -488,6 +484,11 @@ void AlertLayer::onGreen(gx::GxObject*) {
 void AlertLayer::onGrey(gx::GxObject*) {
     Game* game = Game::sharedGame();
     game->playClickSound();
+    if (kind == kAlertQuit) {
+        close();
+        gx::GxApplication::requestQuit();
+        return;
+    }
     if (kind == kAlertResetProgress) {
         game->resetProgress();
         // Off, so that the cloud's larger values do not bring the progress back.

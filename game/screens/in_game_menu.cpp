@@ -256,7 +256,8 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
     // Every level, a boss's too, shows the pause button once the title's time has passed.
     playEntry(0.0f);
 
-    showPauseMenu(false);
+    // A HUD built again while the level is paused (a new window size) shows the pause panel.
+    showPauseMenu(gx::GxDirector::sharedDirector()->isPaused());
     const bool controller = game->controllers() && game->controllers()->isController();
     setTouchControlsHidden(controller);
     addChild(hudLayer);
@@ -324,24 +325,20 @@ bool InGameMenu::isPauseMenuVisible() const {
     return pauseLayer->isVisible();
 }
 
+// The pause panel keeps all four items whatever plays: Resume is what a paused keyboard
+// player's Enter presses, and a panel that rearranged itself under the player as the input
+// changed would press something else.
 void InGameMenu::setTouchControlsHidden(bool hidden) {
-    for (gx::GxMenuItemSprite* item : {leftButton, rightButton, jumpButton, pauseButton, resumeButton}) {
+    for (gx::GxMenuItemSprite* item : {leftButton, rightButton, jumpButton, pauseButton}) {
         if (!item) continue;
         item->setEnabled(!hidden);
         item->setVisible(!hidden);
     }
-    const float W = gx::GxDirector::sharedDirector()->getWinSize().width;
-    const float H = gx::GxDirector::sharedDirector()->getWinSize().height;
-    placeItem(exitButton, W / 2 + (hidden ? -100 : -150), H / 2);
-    placeItem(resetButton, W / 2 + (hidden ? 0 : -50), H / 2);
-    placeItem(soundToggle, W / 2 + (hidden ? 100 : 50), H / 2);
 }
 
 void InGameMenu::onPause(gx::GxObject*) {
     if (level->state != kLevelPlaying) return;
-    Game* game = Game::sharedGame();
-    game->setDefaultFocus(kScreenLevel, this);
-    game->pauseGame();
+    Game::sharedGame()->pauseGame();
     level->playEffect("pause");
 }
 

@@ -150,10 +150,9 @@ void Shirts::onBall(gx::GxObject* sender) {
         game->chrtNum = ball;
         gx::GxUserDefault::sharedUserDefault()->setIntegerForKey("chrtNum", ball);
         selectionRing->setPosition(item->getPosition());
-    } else if (ball >= 3) {
+    } else {
+        // Locked: how it is earned (ball 2 by rating the game when it asks).
         game->showAlert(kAlertLockedSkin, ball);
-    } else if (ball == 2) {
-        game->showAlert(kAlertNewSkin, 2);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/platform/device.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -26,14 +27,16 @@ TEST(Device, DpiFollowsIdiomAndScale) {
         {GxDeviceProfile::kIdiomPad, 0.0f, 132},
     };
     for (const auto& c : cases) {
-        // The density is cached per process, so each case runs in a child process.
+        // The density is cached per process, so each case runs in a child process. The child
+        // leaves with _exit: exit handlers the GL driver registered when an earlier test of the
+        // process opened a window crash in a forked copy, which has none of the driver's threads.
         EXPECT_EXIT(
             {
                 GxDeviceProfile profile;
                 profile.idiom = c.idiom;
                 profile.screenScale = c.scale;
                 GxDevice::setProfile(profile);
-                std::exit(GxDevice::getDPI() == c.dpi ? 0 : 1);
+                _exit(GxDevice::getDPI() == c.dpi ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "")
             << "idiom " << c.idiom << " scale " << c.scale;

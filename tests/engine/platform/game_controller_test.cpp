@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/base/scheduler.h"
@@ -169,10 +170,77 @@ TEST_F(ControllerHelperTest, TheKeyboardIsAControllerToo) {
     key(SDLK_RETURN, true);
     key(SDLK_KP_ENTER, true);
     key(SDLK_x, true);  // not a game key
-    EXPECT_EQ(codes_, (std::vector<int>{22, 19, 21, 20, 23, 23}));
+    // The first key (Right) made the keyboard the controller and moved nothing.
+    EXPECT_EQ(codes_, (std::vector<int>{19, 21, 20, 23, 23}));
     key(SDLK_ESCAPE, true);
     EXPECT_EQ(pauses_, 1);
     EXPECT_EQ(changes_, 2);
+}
+
+// A desktop player switches between the mouse and the keyboard as often as they like: a key
+// makes the keyboard the controller, a click, a move of the mouse or a finger makes it none,
+// and only the first arrow after a switch is kept from moving the focus (Enter still presses).
+TEST_F(ControllerHelperTest, TheMouseAndTheKeyboardTakeTurns) {
+    auto send = [](SDL_Event e) {
+        SDL_PushEvent(&e);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    };
+    auto motion = [&](int dx, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.xrel = dx;
+        e.motion.which = which;
+        send(e);
+    };
+    auto click = [&](Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = which;
+        send(e);
+    };
+    auto finger = [&] {
+        SDL_Event e{};
+        e.type = SDL_FINGERDOWN;
+        send(e);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> input;
+        bool controller;
+        int changes;
+    };
+    const Step steps[] = {
+        {"a move before any key", [&] { motion(5); }, false, 1},
+        {"first key", [&] { key(SDLK_RIGHT, true); }, true, 2},
+        {"a move of no distance", [&] { motion(0); }, true, 2},
+        {"a touch's mouse copy", [&] { click(SDL_TOUCH_MOUSEID); }, true, 2},
+        {"mouse move", [&] { motion(-3); }, false, 3},
+        {"second move", [&] { motion(4); }, false, 3},
+        {"Enter", [&] { key(SDLK_RETURN, true); }, true, 4},
+        {"click", [&] { click(); }, false, 5},
+        {"Down", [&] { key(SDLK_DOWN, true); }, true, 6},
+        {"Left", [&] { key(SDLK_LEFT, true); }, true, 6},
+        {"finger", finger, false, 7},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.input();
+        EXPECT_EQ(helper_->isController(), step.controller);
+        EXPECT_EQ(changes_, step.changes);
+    }
+    // Right and Down only showed the focus; Enter pressed and Left moved.
+    EXPECT_EQ(codes_, (std::vector<int>{23, 21}));
+
+    // With a game controller connected the mouse changes nothing.
+    attach();
+    const int changes = changes_;
+    key(SDLK_UP, true);
+    motion(6);
+    click();
+    EXPECT_TRUE(helper_->isController());
+    EXPECT_EQ(changes_, changes);
+    EXPECT_EQ(codes_, (std::vector<int>{23, 21, 19}));
 }
 
 TEST_F(ControllerHelperTest, TheScreenMayLockAgainAtMostTenSecondsAfterTheLastInput) {

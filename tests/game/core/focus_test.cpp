@@ -41,19 +41,6 @@ protected:
         gx::GxMenuItem* it = game()->focusItem(tag);
         return game()->focusTag == tag && it && it->hasFocus();
     }
-    // The level selection on page `page` with its fifteen level buttons and side controls.
-    TestLevelSelect* levelSelection(int page = 0) {
-        TestLevelSelect* select = TestLevelSelect::create(page);
-        scene->addChild(select);
-        for (int p = 0; p < 2; ++p) {
-            gx::GxNode* buttons = gx::GxNode::create();
-            select->addChild(buttons, 0, 100 + p);
-            for (int tag = 3000; tag <= 3014; ++tag) item(tag, buttons);
-        }
-        for (int tag : {3101, 3102, 3201, 3202, 3999}) item(tag, select);
-        game()->currentScreen = kScreenLevelSelect;
-        return select;
-    }
     void press(int button) { game()->onControllerButton(button, true); }
 
     Controller* controller = nullptr;
@@ -89,32 +76,6 @@ TEST_F(FocusTest, FocusMovesOnlyToEnabledItemsAndSearchesDepthFirst) {
     deep->addChild(deeper, 0, 77);
     EXPECT_EQ(Game::findNodeByTag(77, scene), deeper);
     EXPECT_EQ(Game::findNodeByTag(78, scene), nullptr);
-}
-
-TEST_F(FocusTest, TheLevelSelectionGridAndItsSideControls) {
-    levelSelection(1);
-    struct Move {
-        int from, button, to;
-    };
-    const Move moves[] = {
-        {3004, ControllerBridge::kRight, 3102},  // row 0, column 4
-        {3102, ControllerBridge::kUp, 3102},     // stays
-        {3102, ControllerBridge::kLeft, 3009},  {3009, ControllerBridge::kDown, 3014},
-        {3014, ControllerBridge::kDown, 3202},  {3010, ControllerBridge::kDown, 3201},
-        {3012, ControllerBridge::kDown, 3012},  // bottom row, middle: stays
-        {3005, ControllerBridge::kLeft, 3101},  {3002, ControllerBridge::kUp, 3999},
-        {3999, ControllerBridge::kDown, 3000},  {3201, ControllerBridge::kRight, 3010},
-        {3101, ControllerBridge::kUp, 3999},    {3201, ControllerBridge::kUp, 3101},
-        {3007, ControllerBridge::kRight, 3008}, {3008, ControllerBridge::kUp, 3003},
-    };
-    for (const Move& m : moves) {
-        ASSERT_TRUE(game()->setFocus(m.from)) << m.from;
-        press(m.button);
-        EXPECT_EQ(game()->focusTag, m.to) << m.from << " button " << m.button;
-        EXPECT_TRUE(focused(m.to));
-    }
-    // Only the buttons of the page on display are found.
-    EXPECT_EQ(game()->focusItem(3003)->getParent(), scene->getChildByTag(10)->getChildByTag(101));
 }
 
 TEST_F(FocusTest, DefaultFocusNeedsAControllerAndFollowsTheScreenComeFrom) {
@@ -160,35 +121,33 @@ TEST_F(FocusTest, ARunningLevelIgnoresTheControllerUntilItsPauseMenuShows) {
     game()->currentScreen = kScreenLevel;
     item(4102);
     item(4103);
-    TestItem* resume = item(4104);
-    resume->setEnabled(false);  // hidden while a controller drives the level
+    item(4104);
     press(ControllerBridge::kUp);
     EXPECT_EQ(game()->focusTag, 0);
     EXPECT_EQ(controller->keptAwake, 0);
 
-    // The pause takes the focus, on the one item that neither restarts nor leaves nor resumes.
+    // The pause takes the focus, on Resume: neither restarts nor leaves nor changes a setting.
     game()->pauseGame();
     EXPECT_TRUE(level->isPauseMenuVisible());
     EXPECT_TRUE(director->isPaused());
-    EXPECT_TRUE(focused(4103));
+    EXPECT_TRUE(focused(4104));
+    press(ControllerBridge::kLeft);
     press(ControllerBridge::kLeft);
     EXPECT_TRUE(focused(4102));
-    press(ControllerBridge::kActivate);  // resumes the director, then activates
-    EXPECT_FALSE(director->isPaused());
+    // Only the item pressed leaves the pause (these stand-ins do nothing): the focus itself
+    // never resumes the level behind a panel still shown.
+    press(ControllerBridge::kActivate);
+    EXPECT_TRUE(director->isPaused());
+    EXPECT_TRUE(level->isPauseMenuVisible());
     EXPECT_EQ(activations, std::vector<int>{4102});
-    EXPECT_EQ(controller->keptAwake, 2);
+    EXPECT_EQ(controller->keptAwake, 3);
 
-    // The next pause starts on the same item again; with Resume there, on Resume.
-    game()->pauseGame();
-    EXPECT_TRUE(focused(4103));
-    EXPECT_FALSE(game()->focusItem(4102)->hasFocus());
+    // The next pause starts on Resume again, whatever was focused last.
     game()->resumeGame();
-    resume->setEnabled(true);
     game()->pauseGame();
     EXPECT_TRUE(focused(4104));
-    EXPECT_FALSE(game()->focusItem(4103)->hasFocus());
+    EXPECT_FALSE(game()->focusItem(4102)->hasFocus());
     press(ControllerBridge::kActivate);
-    EXPECT_FALSE(director->isPaused());
     EXPECT_EQ(activations, (std::vector<int>{4102, 4104}));
 
     game()->onControllersChanged();

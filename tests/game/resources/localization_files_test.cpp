@@ -1,4 +1,4 @@
-// The generated localisation files: every language defines all 154 keys the screens look up,
+// The generated localisation files: every language defines all 156 keys the screens look up,
 // read through the game's own reader, with the placeholders the screens fill in, and in a
 // form that reader takes as written (LF line ends, a final LF, no comment markers).
 #include <gtest/gtest.h>
@@ -45,12 +45,14 @@ std::vector<std::string> allKeys() {
                                      "RESET_PROGRESS",
                                      "NO",
                                      "YES",
+                                     "QUIT_GAME",
                                      "OFFER_PROGRESS_IOS",
                                      "SYNC_PROGRESS_IOS",
                                      "DO_YOU_LIKE",
                                      "SEND_FEEDBACK",
                                      "SKIN_NEED_SOCIAL",
                                      "SKIN_NEED_ACH",
+                                     "SKIN_NEED_RATING",
                                      "ACHIEVEMENTS_TITLE",
                                      "OK",
                                      "NEW_BALL_TITLE",
@@ -149,14 +151,14 @@ TEST_F(LocalizationFiles, EveryFileIsPlainUtf8LinesTheReaderTakesAsWritten) {
             EXPECT_EQ(line.substr(line.size() - 2), "\";") << line;
             start = end + 1;
         }
-        EXPECT_EQ(lines, 154u);
+        EXPECT_EQ(lines, 156u);
     }
 }
 
 TEST_F(LocalizationFiles, EveryLanguageTranslatesAllKeysWithTheirPlaceholders) {
     const std::vector<std::string> keys = allKeys();
-    ASSERT_EQ(keys.size(), 154u);
-    ASSERT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 154u);
+    ASSERT_EQ(keys.size(), 156u);
+    ASSERT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 156u);
     // Words some languages share with English; everything else must be translated.
     const std::set<std::string> sharedWords = {"OK", "NO", "VERSION", "STANDART", "BALL_07", "ZTQ_WEB"};
 

@@ -1,9 +1,10 @@
 // The alert dialogs opened through Game and answered by touch: every kind opens and closes
 // through its own buttons with what each button does, the layout rules, the rating stars, the
 // age picker (tap, hold, swipe, controller), the stored age, the controller focus handed back,
-// and the news dialog's social buttons on the level selection.
+// the news dialog's social buttons on the level selection and the quit question.
 #include "game/screens/alert_layer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -267,13 +268,22 @@ TEST_F(AlertLayerTest, ClosingHandsTheControllerFocusBack) {
     EXPECT_EQ(game()->focusTag, 0);
 }
 
-TEST_F(AlertLayerTest, TheNewBallFromTheRatingPromptOpensTheRatingDialog) {
-    AlertLayer* alert = open(kAlertNewSkin, 2);
-    tapNode(button(alert, 9202));
-    EXPECT_TRUE(defaults()->getBoolForKey("kx4gold", false));
-    EXPECT_FALSE(game()->isAlertShown());
-    seconds(0.2f);
-    EXPECT_TRUE(game()->hasAlert(kAlertRating));
+// "No" stays; "Yes" asks the window to close, so the game ends through the path a closed
+// window takes (the progress saved on the way).
+TEST_F(AlertLayerTest, TheQuitQuestionStaysOnNoAndClosesTheWindowOnYes) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EXPECT_EQ(AlertLayer::messageText(kAlertQuit, 0), localize("QUIT_GAME", nullptr));
+    for (const int answer : {9202, 9201}) {
+        SCOPED_TRACE(answer);
+        AlertLayer* alert = open(kAlertQuit);
+        ASSERT_NE(alert, nullptr);
+        tapNode(button(alert, answer));
+        seconds(0.2f);
+        EXPECT_FALSE(game()->isAlertShown());
+        EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), answer == 9201 ? 1 : 0);
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(AlertLayerTest, TheNewsDialogOpensTheSocialPagesOnTheLevelSelection) {

@@ -163,17 +163,26 @@ TEST_F(InGameMenuTest, TheTouchControlsDriveTheBallAndPauseStopsIt) {
     EXPECT_FALSE(gx::GxDirector::sharedDirector()->isPaused());
 }
 
-TEST_F(InGameMenuTest, AControllerHidesTheTouchControlsAndRecentresThePanel) {
+// The pause panel stays as it is: Resume is there for a keyboard or controller too, and no
+// item moves under the player when the input changes.
+TEST_F(InGameMenuTest, AControllerHidesTheTouchControlsAndLeavesThePanelAsItIs) {
     enter();
-    hud_->setTouchControlsHidden(true);
-    EXPECT_FALSE(hud_->leftButton->isVisible());
-    EXPECT_FALSE(hud_->pauseButton->isEnabled());
-    EXPECT_EQ(hud_->exitButton->getPosition().x, 1024 / 2 - 100);
-    EXPECT_EQ(hud_->resetButton->getPosition().x, 1024 / 2);
-    EXPECT_EQ(hud_->resumeButton->getPosition().x, 1024 / 2 + 150);
-    hud_->setTouchControlsHidden(false);
-    EXPECT_TRUE(hud_->jumpButton->isVisible());
-    EXPECT_EQ(hud_->exitButton->getPosition().x, 1024 / 2 - 150);
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden);
+        hud_->setTouchControlsHidden(hidden);
+        for (gx::GxMenuItem* control :
+             {static_cast<gx::GxMenuItem*>(hud_->leftButton), static_cast<gx::GxMenuItem*>(hud_->jumpButton),
+              static_cast<gx::GxMenuItem*>(hud_->pauseButton)}) {
+            EXPECT_EQ(control->isVisible(), !hidden);
+            EXPECT_EQ(control->isEnabled(), !hidden);
+        }
+        EXPECT_TRUE(hud_->resumeButton->isVisible());
+        EXPECT_TRUE(hud_->resumeButton->isEnabled());
+        EXPECT_EQ(hud_->exitButton->getPosition().x, 1024 / 2 - 150);
+        EXPECT_EQ(hud_->resetButton->getPosition().x, 1024 / 2 - 50);
+        EXPECT_EQ(hud_->soundToggle->getPosition().x, 1024 / 2 + 50);
+        EXPECT_EQ(hud_->resumeButton->getPosition().x, 1024 / 2 + 150);
+    }
 }
 
 // The panel's sound button shows the state of the music, off as well as on.

@@ -336,6 +336,33 @@ TEST_F(SelectLevelTest, AControllerWalksTheButtonsAcrossPagesAndStartsALevel) {
     EXPECT_EQ(game()->playingLevel, 7);
 }
 
+// Arrows go to the nearest item drawn that way, a step aside counting twice a step ahead: the
+// page arrows stand beside the middle row, the cup below the last column, the return button
+// below the first.
+TEST_F(SelectLevelTest, ArrowKeysGoToTheNearestItemDrawnThatWay) {
+    controller->connected = true;
+    open(2);
+    struct Move {
+        int from, button, to;
+    };
+    const Move moves[] = {
+        {3004, ControllerBridge::kDown, 3009},  {3009, ControllerBridge::kRight, 3102},
+        {3004, ControllerBridge::kRight, 3102}, {3014, ControllerBridge::kRight, 3202},
+        {3014, ControllerBridge::kDown, 3202},  {3102, ControllerBridge::kLeft, 3009},
+        {3102, ControllerBridge::kDown, 3202},  {3202, ControllerBridge::kUp, 3102},
+        {3202, ControllerBridge::kLeft, 3014},  {3010, ControllerBridge::kDown, 3201},
+        {3005, ControllerBridge::kLeft, 3101},  {3101, ControllerBridge::kRight, 3005},
+        {3201, ControllerBridge::kRight, 3010}, {3201, ControllerBridge::kUp, 3101},
+        {3007, ControllerBridge::kRight, 3008}, {3008, ControllerBridge::kUp, 3003},
+        {3002, ControllerBridge::kUp, 3002},  // nothing above the top row
+    };
+    for (const Move& m : moves) {
+        ASSERT_TRUE(game()->setFocus(m.from)) << m.from;
+        game()->onControllerButton(m.button, true);
+        EXPECT_EQ(game()->focusTag, m.to) << m.from << " button " << m.button;
+    }
+}
+
 // The introduction takes the selection's pages and scroll view off the screen while the layer
 // stays in the running scene under the video: focus keys then must find no level button
 // instead of reading the pages that went.

@@ -31,8 +31,10 @@ TEST_F(ShirtsTest, LockedBallsAreDimmedAndSayWhatUnlocksThem) {
         int kind;
         int parameter;
     };
+    // Ball 2 is named Football: it says how it is earned like the others, and nothing is
+    // given away.
     for (const Case& c : {Case{8105, kAlertLockedSkin, 6}, Case{8104, kAlertLockedSkin, 5},
-                          Case{8203, kAlertLockedSkin, 3}, Case{8103, kAlertNewSkin, 2}}) {
+                          Case{8203, kAlertLockedSkin, 3}, Case{8103, kAlertLockedSkin, 2}}) {
         SCOPED_TRACE(c.tag);
         auto* item = static_cast<gx::GxMenuItemSprite*>(ball(c.tag));
         EXPECT_EQ(item->getOpacity(), 125);
@@ -40,6 +42,7 @@ TEST_F(ShirtsTest, LockedBallsAreDimmedAndSayWhatUnlocksThem) {
         auto* alert = dynamic_cast<AlertLayer*>(game()->alertOfKind(c.kind));
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->parameter, c.parameter);
+        EXPECT_EQ(AlertLayer::messageText(c.kind, c.parameter).find("unlocked"), std::string::npos);
         EXPECT_EQ(game()->chrtNum, 1);
         EXPECT_EQ(shirts->selectionRing->getPosition().x, ring.x);
         game()->closeAlert(c.kind);
@@ -50,17 +53,24 @@ TEST_F(ShirtsTest, LockedBallsAreDimmedAndSayWhatUnlocksThem) {
     EXPECT_EQ(std::count(outside.begin(), outside.end(), "achievements"), 1);
 }
 
-TEST_F(ShirtsTest, BallTwoIsChosenAsSoonAsTheRatingPromptUnlocksIt) {
+TEST_F(ShirtsTest, BallTwoIsEarnedByTheRatingPromptAndChosenAsSoonAsItIs) {
     openSkins();
     tapNode(ball(8103));
-    ASSERT_TRUE(game()->hasAlert(kAlertNewSkin));
+    ASSERT_TRUE(game()->hasAlert(kAlertLockedSkin));
     seconds(0.2f);        // the dialog grows in
-    tapNode(find(9202));  // OK: the gold ball, then the rating dialog
+    tapNode(find(9202));  // OK: nothing is earned and nothing more is asked
+    seconds(1.0f);
+    EXPECT_FALSE(Shirts::isUnlocked(2));
+    EXPECT_FALSE(game()->isAlertShown());
+
+    game()->showAlert(kAlertRating, 0);
+    auto* rating = dynamic_cast<AlertLayer*>(game()->alertOfKind(kAlertRating));
+    ASSERT_NE(rating, nullptr);
+    seconds(0.2f);
+    rating->changeRating(5);
+    rating->showButton();
+    tapNode(find(9202));  // rated: the screen is rebuilt half a second later
     EXPECT_TRUE(Shirts::isUnlocked(2));
-    seconds(0.2f);
-    ASSERT_TRUE(game()->hasAlert(kAlertRating));
-    seconds(0.2f);
-    tapNode(find(9102));  // closed: the screen is rebuilt half a second later
     seconds(1.2f);
     Shirts* shirts = screen<Shirts>();
     ASSERT_NE(shirts, nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/files/user_default.h"
+#include "engine/platform/audio/audio_engine.h"
 #include "engine/scene/director.h"
 #include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/menu_item.h"
@@ -59,8 +60,8 @@ protected:
     AlertLayer* alert(int kind) { return dynamic_cast<AlertLayer*>(running()->getChildByTag(1001 + kind)); }
 };
 
-// Whatever was pressed on the panel before, every pause starts on the same item, one that
-// neither restarts nor leaves the level, and Escape then Enter keeps the level going.
+// Whatever was pressed on the panel before, every pause starts on Resume, which neither
+// restarts nor leaves the level nor switches the sound, and Escape then Enter plays on.
 TEST_F(KeyboardScreensTest, EveryPauseFocusesTheSameHarmlessItem) {
     provideLevel(1);
     game()->playingLevel = 1;
@@ -75,28 +76,31 @@ TEST_F(KeyboardScreensTest, EveryPauseFocusesTheSameHarmlessItem) {
     };
     const Case cases[] = {
         {"nothing pressed", {}},
-        {"restart focused", {SDLK_LEFT}},
-        {"exit focused", {SDLK_LEFT, SDLK_LEFT}},
-        {"sound switched twice", {SDLK_RETURN, SDLK_RETURN}},
+        {"restart focused", {SDLK_LEFT, SDLK_LEFT}},
+        {"exit focused", {SDLK_LEFT, SDLK_LEFT, SDLK_LEFT}},
+        {"sound switched twice", {SDLK_LEFT, SDLK_RETURN, SDLK_RETURN}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         press(SDLK_ESCAPE);
         ASSERT_TRUE(director()->isPaused());
         ASSERT_TRUE(hud()->isPauseMenuVisible());
-        EXPECT_EQ(game()->focusTag, kFocusPauseSound);  // Resume is hidden while a keyboard plays
-        EXPECT_EQ(focusedPanelItems(), std::vector<int>{kFocusPauseSound});
+        EXPECT_EQ(game()->focusTag, kFocusPauseResume);
+        EXPECT_EQ(focusedPanelItems(), std::vector<int>{kFocusPauseResume});
         for (SDL_Keycode key : c.beforeResume) press(key);
         press(SDLK_ESCAPE);
         EXPECT_FALSE(director()->isPaused());
         seconds(0.2f);
     }
+    const float volume = gxaudio::AudioEngine::sharedEngine()->getEffectsVolume();
     press(SDLK_ESCAPE);
     press(SDLK_RETURN);
     seconds(1.0f);
     EXPECT_EQ(running(), levelScene);
     EXPECT_EQ(game()->currentScreen, kScreenLevel);
-    EXPECT_EQ(game()->focusTag, kFocusPauseSound);
+    EXPECT_FALSE(director()->isPaused());
+    EXPECT_FALSE(hud()->isPauseMenuVisible());
+    EXPECT_EQ(gxaudio::AudioEngine::sharedEngine()->getEffectsVolume(), volume);
 }
 
 // Escape is the keyboard's back: on a screen with a back button it does what that button does;
@@ -166,8 +170,8 @@ TEST_F(KeyboardScreensTest, EscapeInADialogIsItsCancelButton) {
 }
 
 // On first start the age question comes up over the main menu, and the keyboard alone sets an
-// age: Left and Right step it from the first press on, Enter on a focused arrow steps it again,
-// and Enter on the button confirms.
+// age: the first key shows the focus on the button, Left and Right step the age from there,
+// Enter on a focused arrow steps it again, and Enter on the button confirms.
 TEST_F(KeyboardScreensTest, TheAgeQuestionIsAnsweredWithTheKeyboardAlone) {
     defaults()->setBoolForKey("Krullex4_player_age_selected", false);
     launch(MainMenu::scene());
@@ -181,11 +185,11 @@ TEST_F(KeyboardScreensTest, TheAgeQuestionIsAnsweredWithTheKeyboardAlone) {
         int focus;
     };
     const Step steps[] = {
-        {SDLK_RIGHT, 19, kFocusAlertAgeMore},  // the very first key steps already
-        {SDLK_RIGHT, 20, kFocusAlertAgeMore}, {SDLK_RETURN, 21, kFocusAlertAgeMore},
-        {SDLK_LEFT, 20, kFocusAlertAgeLess},  {SDLK_RETURN, 19, kFocusAlertAgeLess},
-        {SDLK_DOWN, 19, kFocusAlertGreen},    {SDLK_RIGHT, 20, kFocusAlertGreen},
-        {SDLK_UP, 20, kFocusAlertAgeMore},    {SDLK_DOWN, 20, kFocusAlertGreen},
+        {SDLK_RIGHT, 18, kFocusAlertGreen},  // the very first key only shows the focus
+        {SDLK_RIGHT, 19, kFocusAlertGreen},    {SDLK_UP, 19, kFocusAlertAgeMore},
+        {SDLK_RETURN, 20, kFocusAlertAgeMore}, {SDLK_RIGHT, 21, kFocusAlertAgeMore},
+        {SDLK_LEFT, 20, kFocusAlertAgeLess},   {SDLK_RETURN, 19, kFocusAlertAgeLess},
+        {SDLK_DOWN, 19, kFocusAlertGreen},     {SDLK_RIGHT, 20, kFocusAlertGreen},
     };
     for (const Step& s : steps) {
         press(s.key);
