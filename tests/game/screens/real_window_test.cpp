@@ -1,0 +1,149 @@
+// The screens in a window as the desktop game opens it: an SDL window (offscreen video driver)
+// drawn through its renderer's drawing framebuffer, whose depth and stencil storage is there
+// only while something asks for it, resized as a player drags it and letterboxed beyond the
+// shapes the game lays out for. Pictures land among the artefacts in screens/window/.
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/scheduler.h"
+#include "engine/platform/egl_view.h"
+#include "engine/scene/director.h"
+#include "engine/scene/menu_item.h"
+#include "engine/scene/scene.h"
+#include "game/core/app_delegate.h"
+#include "game/core/focus_tags.h"
+#include "game/screens/alert_layer.h"
+#include "game/screens/progress.h"
+#include "tests/game/screens/menu_fixture.h"
+#include "tools/image_writer.h"
+
+namespace {
+
+struct WindowShape {
+    const char* name;
+    int width, height;
+};
+
+// 4:3, 16:9 and 19.5:9 fill the window; 21:9 and a square show the design area between bars.
+const WindowShape kWindowShapes[] = {
+    {"4_3", 640, 480}, {"16_9", 854, 480}, {"19.5_9", 1040, 480}, {"21_9", 1120, 480}, {"square", 480, 480},
+};
+
+class RealWindowTest : public kxtest::MenuTest {
+protected:
+    bool drawsThroughWindow() const override { return true; }
+    int surfaceWidth() const override { return 640; }
+    int surfaceHeight() const override { return 480; }
+
+    // The window takes a new size as when the player drags it: the platform lays out its
+    // buffers and the GL view, and the game lays itself out for the new frame.
+    void resize(int width, int height) {
+        SDL_SetWindowSize(window->window(), width, height);
+        window->layoutSubviews();
+        if (applyFrameLayout(gx::GxSize(static_cast<float>(width), static_cast<float>(height))))
+            game()->relayoutScreen();
+        frames(1);
+    }
+    int width() const { return window->getWidth(); }
+    int height() const { return window->getHeight(); }
+
+    // A node's drawn box in window pixels (origin bottom left, as GL reads them).
+    gx::GxRect pixelBox(gx::GxNode* node) {
+        const gx::GxSize size = node->getContentSize();
+        const gx::GxPoint a = node->convertToWorldSpace(gx::GxPoint(0, 0));
+        const gx::GxPoint b = node->convertToWorldSpace(gx::GxPoint(size.width, size.height));
+        gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
+        const gx::GxRect& port = view->getViewPortRect();
+        const float x0 = std::min(a.x, b.x) * view->getScaleX() + port.origin.x;
+        const float y0 = std::min(a.y, b.y) * view->getScaleY() + port.origin.y;
+        return gx::GxRect(x0, y0, std::fabs(b.x - a.x) * view->getScaleX(),
+                          std::fabs(b.y - a.y) * view->getScaleY());
+    }
+
+    // Writes a frame read back (bottom row first) as screens/window/<name>.png.
+    void writePng(const std::vector<uint8_t>& glRows, const std::string& name) {
+        const size_t stride = static_cast<size_t>(width()) * 4;
+        kxtools::Pixels rows(glRows.size());
+        for (int y = 0; y < height(); ++y)
+            std::copy_n(glRows.begin() + static_cast<std::ptrdiff_t>(stride * (height() - 1 - y)), stride,
+                        rows.begin() + static_cast<std::ptrdiff_t>(stride * y));
+        const std::string path = std::string(KX_ARTEFACTS_DIR) + "/screens/window/" + name + ".png";
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << kxtools::pngFile(width(), height(), rows, false);
+    }
+    kxtest::Rgba at(const std::vector<uint8_t>& pixels, int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * width() + x) * 4;
+        return kxtest::Rgba{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+};
+
+// The focus ring on the alert's "No" in every window shape, the window resized to it between
+// cases: a band around the button's back with the button itself drawn as without focus.
+TEST_F(RealWindowTest, TheFocusRingIsARingInEveryWindowShape) {
+    controller->connected = true;
+    show(Progress::scene());
+    seconds(1);
+    for (const WindowShape& shape : kWindowShapes) {
+        SCOPED_TRACE(shape.name);
+        resize(shape.width, shape.height);
+        ASSERT_EQ(width(), shape.width);
+        game()->showAlert(kAlertCloudSyncQuestion, 0);
+        seconds(0.5f);
+        game()->clearFocus();
+        auto* alert = dynamic_cast<AlertLayer*>(
+            running()->getChildByTag(game()->alertTagBase + kAlertCloudSyncQuestion));
+        ASSERT_NE(alert, nullptr);
+        ASSERT_NE(alert->greyButton, nullptr);
+        gx::GxDirector::sharedDirector()->getScheduler()->setTimeScale(0);
+        const std::vector<uint8_t> plain = drawFrame();
+        ASSERT_TRUE(game()->setFocus(kFocusAlertGrey));
+        const std::vector<uint8_t> focused = drawFrame();
+        writePng(focused, "focus_ring_" + std::string(shape.name));
+        gx::GxDirector::sharedDirector()->getScheduler()->setTimeScale(1);
+
+        // The label's box, and the button's back around it.
+        const gx::GxRect label = pixelBox(alert->greyButton);
+        int ring = 0, yellow = 0, inside = 0;
+        int left = 0, right = 0, below = 0, above = 0;
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x) {
+                const kxtest::Rgba a = at(plain, x, y), b = at(focused, x, y);
+                if (std::abs(a.r - b.r) <= 24 && std::abs(a.g - b.g) <= 24 && std::abs(a.b - b.b) <= 24)
+                    continue;
+                ++ring;
+                if (x >= label.getMinX() && x <= label.getMaxX() && y >= label.getMinY() &&
+                    y <= label.getMaxY())
+                    ++inside;
+                if (b.r > 200 && b.g > 170 && b.b < 120) {
+                    ++yellow;
+                    left += x < label.getMinX();
+                    right += x > label.getMaxX();
+                    below += y < label.getMinY();
+                    above += y > label.getMaxY();
+                }
+            }
+        EXPECT_GT(ring, 100);
+        EXPECT_EQ(inside, 0) << "the ring fills the button";
+        EXPECT_GT(yellow, 40);
+        EXPECT_GT(left, 0);
+        EXPECT_GT(right, 0);
+        EXPECT_GT(below, 0);
+        EXPECT_GT(above, 0);
+        // Drawn inside the button's back, not out to the screen's edge.
+        EXPECT_LT(ring, width() * height() / 20);
+        game()->clearFocus();
+        game()->closeAlert(kAlertCloudSyncQuestion);
+        frames(1);
+    }
+}
+
+}  // namespace
