@@ -11,17 +11,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/base/files/user_default.h"
 #include "engine/base/scheduler.h"
 #include "engine/platform/egl_view.h"
 #include "engine/scene/director.h"
+#include "engine/scene/menu.h"
 #include "engine/scene/menu_item.h"
+#include "engine/scene/render/sprite.h"
 #include "engine/scene/scene.h"
 #include "game/core/app_delegate.h"
+#include "game/core/controller_bridge.h"
 #include "game/core/focus_tags.h"
 #include "game/screens/alert_layer.h"
+#include "game/screens/main_menu.h"
 #include "game/screens/progress.h"
 #include "tests/game/screens/menu_fixture.h"
 #include "tools/image_writer.h"
@@ -143,6 +149,107 @@ TEST_F(RealWindowTest, TheFocusRingIsARingInEveryWindowShape) {
         game()->clearFocus();
         game()->closeAlert(kAlertCloudSyncQuestion);
         frames(1);
+    }
+}
+
+// An alert open through resizes that change the layout's shape (a square to 16:9, 16:9 to a
+// window wider than 19.5:9) is the same dialog afterwards: its question, what was chosen in it,
+// its buttons and what they do, laid out whole over the whole new screen.
+TEST_F(RealWindowTest, AnOpenAlertSurvivesEveryResize) {
+    struct Case {
+        const char* name;
+        std::function<gx::GxScene*()> build;
+        int kind;
+    };
+    const Case cases[] = {
+        {"age question on the main menu", [] { return MainMenu::scene(); }, kAlertAgeQuestion},
+        {"reset on the progress screen", [] { return Progress::scene(); }, kAlertResetProgress},
+    };
+    const std::pair<int, int> sizes[] = {{640, 360}, {960, 540}, {1280, 540}, {500, 500}, {1040, 480}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resize(500, 500);
+        show(c.build());
+        seconds(2);
+        game()->levelMedals[0] = 3;
+        game()->showAlert(c.kind, 0);
+        seconds(0.5f);
+        auto* alert = dynamic_cast<AlertLayer*>(running()->getChildByTag(game()->alertTagBase + c.kind));
+        ASSERT_NE(alert, nullptr);
+        alert->changeAge(3);  // the age question shows 21 instead of 18
+        frames(1);
+        ASSERT_TRUE(game()->setFocus(kFocusAlertGreen));
+        const std::string question = AlertLayer::messageText(c.kind, 0);
+        for (const auto& [w, h] : sizes) {
+            SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+            resize(w, h);
+            ASSERT_EQ(running()->getChildByTag(game()->alertTagBase + c.kind), alert);
+            EXPECT_EQ(AlertLayer::messageText(alert->kind, alert->parameter), question);
+            EXPECT_EQ(game()->focusTag, kFocusAlertGreen);
+            // The dim covers the design area and the box stands whole on it.
+            const gx::GxSize screen = gx::GxDirector::sharedDirector()->getWinSize();
+            EXPECT_EQ(alert->getContentSize().width, screen.width);
+            EXPECT_EQ(alert->getContentSize().height, screen.height);
+            const gx::GxSize box = alert->box->getContentSize();
+            const gx::GxPoint low = alert->box->convertToWorldSpace(gx::GxPoint(0, 0));
+            const gx::GxPoint high = alert->box->convertToWorldSpace(gx::GxPoint(box.width, box.height));
+            EXPECT_GE(low.x, 0.0f);
+            EXPECT_GE(low.y, 0.0f);
+            EXPECT_LE(high.x, screen.width);
+            EXPECT_LE(high.y, screen.height);
+            EXPECT_GT(high.x - low.x, screen.width / 3);
+        }
+        if (c.kind == kAlertAgeQuestion) {
+            game()->onControllerButton(ControllerBridge::kActivate, true);
+            frames(1);
+            EXPECT_EQ(gx::GxUserDefault::sharedUserDefault()->getIntegerForKey("Krullex4_player_age", 0), 21);
+        } else {
+            // "Yes" resets the progress.
+            ASSERT_TRUE(game()->setFocus(kFocusAlertGrey));
+            game()->onControllerButton(ControllerBridge::kActivate, true);
+            frames(1);
+            EXPECT_EQ(game()->levelMedals[0], 0);
+        }
+        EXPECT_FALSE(game()->isAlertShown());
+        seconds(1);
+    }
+}
+
+// A resize on the main menu keeps it as it stands: its buttons whole from the next frame on,
+// and a key pressed at once on a button is taken, whichever button and whatever the shape.
+TEST_F(RealWindowTest, TheMainMenuStandsThroughAResizeAndTakesEveryKey) {
+    struct Case {
+        int focus;
+        int width, height;
+        GameScreen reached;
+    };
+    const Case cases[] = {
+        {kFocusMainOptions, 854, 480, kScreenOptions},
+        {kFocusMainSkins, 1040, 480, kScreenBallSkins},
+        {kFocusMainPlay, 640, 480, kScreenVideo},  // a new player's first game opens with a video
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus);
+        resize(500, 500);
+        show(MainMenu::scene());
+        seconds(3.5f);
+        auto* menu = screen<MainMenu>();
+        ASSERT_NE(menu, nullptr);
+        const float labelY =
+            menu->label->getPositionY() / gx::GxDirector::sharedDirector()->getWinSize().height;
+        resize(c.width, c.height);
+        menu = screen<MainMenu>();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->menu->getOpacity(), 255);
+        EXPECT_EQ(menu->menu->numberOfRunningActions(), 0u);
+        EXPECT_EQ(menu->red->getRotation(), 0.0f);
+        EXPECT_EQ(menu->black->getRotation(), 0.0f);
+        EXPECT_NEAR(menu->label->getPositionY() / gx::GxDirector::sharedDirector()->getWinSize().height,
+                    labelY, 1e-3);
+        ASSERT_TRUE(game()->setFocus(c.focus));
+        game()->onControllerButton(ControllerBridge::kActivate, true);
+        seconds(2.5f);
+        EXPECT_EQ(game()->currentScreen, c.reached);
     }
 }
 
