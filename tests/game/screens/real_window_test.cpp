@@ -26,10 +26,15 @@
 #include "game/core/app_delegate.h"
 #include "game/core/controller_bridge.h"
 #include "game/core/focus_tags.h"
+#include "game/level/level.h"
+#include "game/levels/level_classes.h"
+#include "game/objects/player.h"
 #include "game/screens/alert_layer.h"
+#include "game/screens/in_game_menu.h"
 #include "game/screens/main_menu.h"
 #include "game/screens/progress.h"
 #include "tests/game/screens/menu_fixture.h"
+#include "tests/game/screens/placement.h"
 #include "tools/image_writer.h"
 
 namespace {
@@ -85,6 +90,34 @@ protected:
         const std::string path = std::string(KX_ARTEFACTS_DIR) + "/screens/window/" + name + ".png";
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << kxtools::pngFile(width(), height(), rows, false);
+    }
+    // A design point as a window pixel (origin bottom left).
+    gx::GxPoint toPixel(const gx::GxPoint& p) {
+        gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
+        const gx::GxRect& port = view->getViewPortRect();
+        return gx::GxPoint(p.x * view->getScaleX() + port.origin.x, p.y * view->getScaleY() + port.origin.y);
+    }
+    InGameMenu* hud() { return dynamic_cast<InGameMenu*>(running()->getChildByTag(InGameMenu::kTag)); }
+    // A level of this number from its start, played half a second.
+    Level* startLevel(int number) {
+        game()->checkPoint = 0;
+        game()->playingLevel = number;
+        show(game()->createLevelScene(number));
+        seconds(0.5f);
+        return hud() ? hud()->level : nullptr;
+    }
+    // The frame with the HUD hidden, and the backdrop alone (the level hidden as well).
+    std::pair<std::vector<uint8_t>, std::vector<uint8_t>> levelAndBackdrop(Level* level) {
+        hud()->setVisible(false);
+        const std::vector<uint8_t> whole = drawFrame();
+        level->setVisible(false);
+        const std::vector<uint8_t> backdrop = drawFrame();
+        level->setVisible(true);
+        hud()->setVisible(true);
+        return {whole, backdrop};
+    }
+    static bool differs(const kxtest::Rgba& a, const kxtest::Rgba& b, int by) {
+        return std::abs(a.r - b.r) > by || std::abs(a.g - b.g) > by || std::abs(a.b - b.b) > by;
     }
     kxtest::Rgba at(const std::vector<uint8_t>& pixels, int x, int y) const {
         const size_t i = (static_cast<size_t>(y) * width() + x) * 4;
@@ -250,6 +283,91 @@ TEST_F(RealWindowTest, TheMainMenuStandsThroughAResizeAndTakesEveryKey) {
         game()->onControllerButton(ControllerBridge::kActivate, true);
         seconds(2.5f);
         EXPECT_EQ(game()->currentScreen, c.reached);
+    }
+}
+
+// The first level of each volume with a backdrop, in the window shapes from 4:3 to 19.5:9: the
+// backdrop's scenery (hills, mountains, trees: what breaks a row of the sky's gradient) shows
+// between the ball's ground and the top of the screen, not only below the ground. Pictures:
+// screens/window/backdrop_<level>_<shape>.png.
+TEST_F(RealWindowTest, TheBackdropsSceneryStandsInViewInEveryShape) {
+    registerLevelClasses();
+    const WindowShape shapes[] = {kWindowShapes[0], kWindowShapes[1], kWindowShapes[2]};
+    for (int number : {1, 16, 31, 46}) {
+        for (const WindowShape& shape : shapes) {
+            SCOPED_TRACE(std::to_string(number) + " at " + shape.name);
+            resize(shape.width, shape.height);
+            Level* level = startLevel(number);
+            ASSERT_NE(level, nullptr);
+            ASSERT_TRUE(level->player && level->player->node);
+            writePng(drawFrame(), "backdrop_" + std::to_string(number) + "_" + shape.name);
+            const auto [whole, backdrop] = levelAndBackdrop(level);
+            std::vector<kxtest::Placed> ball;
+            kxtest::collectDrawn(level->player->node, "ball", &ball);
+            ASSERT_EQ(ball.size(), 1u);
+            const int ground = static_cast<int>(toPixel(ball[0].rect.origin).y);
+            const gx::GxRect& port = gx::GxEGLView::sharedOpenGLView()->getViewPortRect();
+            const int top = static_cast<int>(port.origin.y + port.size.height);
+            int scenery = 0, shown = 0;
+            for (int y = std::max(ground, 0); y < top; ++y) {
+                const kxtest::Rgba first = at(backdrop, 0, y);
+                for (int x = 0; x < width(); ++x) {
+                    if (differs(at(whole, x, y), at(backdrop, x, y), 8)) continue;  // the level's own
+                    ++shown;
+                    scenery += differs(at(backdrop, x, y), first, 24);
+                }
+            }
+            // A tenth of the backdrop seen above the ground is scenery.
+            EXPECT_GT(scenery, shown / 10) << scenery << " of " << shown;
+        }
+    }
+}
+
+// Level 46's ball rolls on a deck over open air: at 19.5:9, in a window of that shape and in a
+// wider one between bars, no touch control is drawn over the deck (found under the ball in the
+// level's own pixels).
+TEST_F(RealWindowTest, TheTouchControlsStayOffTheDeckOnWideScreens) {
+    registerLevelClasses();
+    for (const WindowShape& shape : {kWindowShapes[2], kWindowShapes[3]}) {
+        SCOPED_TRACE(shape.name);
+        resize(shape.width, shape.height);
+        Level* level = startLevel(46);
+        ASSERT_NE(level, nullptr);
+        ASSERT_TRUE(level->player && level->player->node);
+        const auto [whole, backdrop] = levelAndBackdrop(level);
+        std::vector<kxtest::Placed> ball;
+        kxtest::collectDrawn(level->player->node, "ball", &ball);
+        ASSERT_EQ(ball.size(), 1u);
+        // The deck: the first run of the level's pixels under the ball's box.
+        const gx::GxPoint low = toPixel(ball[0].rect.origin),
+                          high = toPixel(gx::GxPoint(ball[0].rect.getMaxX(), ball[0].rect.getMaxY()));
+        const int column = static_cast<int>((low.x + high.x) / 2);
+        int y = static_cast<int>(low.y) - 1;
+        while (y > 0 && !differs(at(whole, column, y), at(backdrop, column, y), 8)) --y;
+        const int deckTop = y;
+        while (y > 0 && differs(at(whole, column, y), at(backdrop, column, y), 8)) --y;
+        const int deckBottom = y + 1;
+        ASSERT_GT(deckTop - deckBottom, 3) << "no deck under the ball";
+        std::vector<kxtest::Placed> controls;
+        for (gx::GxNode* item :
+             {static_cast<gx::GxNode*>(hud()->leftButton), static_cast<gx::GxNode*>(hud()->rightButton),
+              static_cast<gx::GxNode*>(hud()->jumpButton)})
+            kxtest::collectControls(item, &controls);
+        ASSERT_EQ(controls.size(), 3u);
+        for (const kxtest::Placed& control : controls) {
+            // Round buttons: the circle in the drawn box.
+            const gx::GxPoint a = toPixel(control.rect.origin);
+            const gx::GxPoint b = toPixel(gx::GxPoint(control.rect.getMaxX(), control.rect.getMaxY()));
+            const float cx = (a.x + b.x) / 2, cy = (a.y + b.y) / 2, r = std::min(b.x - a.x, b.y - a.y) / 2;
+            int over = 0;
+            for (int py = deckBottom; py <= deckTop; ++py)
+                for (int px = static_cast<int>(cx - r); px <= static_cast<int>(cx + r); ++px)
+                    if (px >= 0 && px < width() && std::hypot(px - cx, py - cy) < r &&
+                        differs(at(whole, px, py), at(backdrop, px, py), 8))
+                        ++over;
+            EXPECT_EQ(over, 0) << control.text << " covers the deck (rows " << deckBottom << "-" << deckTop
+                               << ") at " << kxtest::describe(control.rect);
+        }
     }
 }
 
