@@ -19,6 +19,8 @@
 #include "engine/base/scheduler.h"
 #include "engine/platform/egl_view.h"
 #include "engine/scene/director.h"
+#include "engine/scene/labels/label_bm_font.h"
+#include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/menu_item.h"
 #include "engine/scene/render/sprite.h"
@@ -367,6 +369,70 @@ TEST_F(RealWindowTest, TheTouchControlsStayOffTheDeckOnWideScreens) {
                         ++over;
             EXPECT_EQ(over, 0) << control.text << " covers the deck (rows " << deckBottom << "-" << deckTop
                                << ") at " << kxtest::describe(control.rect);
+        }
+    }
+}
+
+double luminance(const uint8_t* p) {
+    auto channel = [](double c) {
+        c /= 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(p[0]) + 0.7152 * channel(p[1]) + 0.0722 * channel(p[2]);
+}
+
+void collectTextNodes(gx::GxNode* node, std::vector<gx::GxNode*>* out) {
+    if (!node->isVisible()) return;
+    auto* bm = dynamic_cast<gx::GxLabelBMFont*>(node);
+    auto* ttf = dynamic_cast<gx::GxLabelTTF*>(node);
+    if ((bm && std::string(bm->getString()).find_first_not_of(' ') != std::string::npos) ||
+        (ttf && std::string(ttf->getString()).find_first_not_of(' ') != std::string::npos)) {
+        out->push_back(node);
+        return;
+    }
+    if (gx::GxArray* children = node->getChildren())
+        for (unsigned i = 0; i < children->count(); ++i)
+            collectTextNodes(static_cast<gx::GxNode*>(children->objectAtIndex(i)), out);
+}
+
+// Every text of the progress screen, the grey "off" of a cloud that is not there among them, in
+// the window shapes that put different parts of the backdrop's circles behind them: the
+// letters' own colour (the lighter half of what the text draws) stands at 4.5:1 or more from the
+// pixel right behind each letter pixel, at its tenth worst. The game's bitmap font has a hair's
+// edge only; the system fonts' texts carry a broad one and are read against it (TextTest).
+TEST_F(RealWindowTest, TheProgressTextsReadOverWhatIsBehindThem) {
+    for (const WindowShape& shape : kWindowShapes) {
+        SCOPED_TRACE(shape.name);
+        resize(shape.width, shape.height);
+        show(Progress::scene());
+        seconds(1);
+        writePng(drawFrame(), std::string("progress_") + shape.name);
+        std::vector<gx::GxNode*> texts;
+        collectTextNodes(running(), &texts);
+        ASSERT_GE(texts.size(), 4u);
+        ASSERT_FALSE(screen<Progress>()->cloudItem->isEnabled());
+        for (gx::GxNode* text : texts) {
+            const std::vector<uint8_t> with = drawFrame();
+            text->setVisible(false);
+            const std::vector<uint8_t> without = drawFrame();
+            text->setVisible(true);
+            std::vector<std::pair<double, double>> ink;  // drawn, behind
+            for (size_t i = 0; i + 3 < with.size(); i += 4)
+                if (std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
+                        std::abs(with[i + 2] - without[i + 2]) >
+                    24)
+                    ink.emplace_back(luminance(&with[i]), luminance(&without[i]));
+            ASSERT_GT(ink.size(), 20u);
+            std::sort(ink.begin(), ink.end());
+            std::vector<double> ratios;
+            for (size_t i = ink.size() / 2; i < ink.size(); ++i)
+                ratios.push_back((ink[i].first + 0.05) / (ink[i].second + 0.05));
+            std::sort(ratios.begin(), ratios.end());
+            const double worst = ratios[ratios.size() / 10];
+            auto* bm = dynamic_cast<gx::GxLabelBMFont*>(text);
+            auto* ttf = dynamic_cast<gx::GxLabelTTF*>(text);
+            std::printf("%s \"%s\": %.2f:1\n", shape.name, bm ? bm->getString() : ttf->getString(), worst);
+            EXPECT_GE(worst, 4.5) << (bm ? bm->getString() : ttf->getString());
         }
     }
 }
