@@ -32,9 +32,13 @@
 #include "game/levels/level_classes.h"
 #include "game/objects/player.h"
 #include "game/screens/alert_layer.h"
+#include "game/screens/credits.h"
 #include "game/screens/in_game_menu.h"
 #include "game/screens/main_menu.h"
+#include "game/screens/options.h"
 #include "game/screens/progress.h"
+#include "game/screens/select_level.h"
+#include "game/screens/shirts.h"
 #include "tests/game/screens/menu_fixture.h"
 #include "tests/game/screens/placement.h"
 #include "tools/image_writer.h"
@@ -435,6 +439,69 @@ TEST_F(RealWindowTest, TheProgressTextsReadOverWhatIsBehindThem) {
             EXPECT_GE(worst, 4.5) << (bm ? bm->getString() : ttf->getString());
         }
     }
+}
+
+// Every menu screen rebuilt in place by a resize, and one that arrives by a transition while the
+// window is resized: once settled, its controls stand where those of the same screen opened at
+// the new size stand.
+TEST_F(RealWindowTest, EveryScreenIsLaidOutForTheNewSizeAfterAResize) {
+    auto placed = [&] {
+        std::vector<kxtest::Placed> controls;
+        kxtest::collectControls(running(), &controls);
+        std::sort(controls.begin(), controls.end(), [](const kxtest::Placed& a, const kxtest::Placed& b) {
+            return std::make_pair(a.text, a.rect.origin.x) < std::make_pair(b.text, b.rect.origin.x);
+        });
+        return controls;
+    };
+    auto expectSame = [](const std::vector<kxtest::Placed>& got, const std::vector<kxtest::Placed>& fresh) {
+        ASSERT_EQ(got.size(), fresh.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].text, fresh[i].text);
+            EXPECT_NEAR(got[i].rect.origin.x, fresh[i].rect.origin.x, 1.0f) << got[i].text;
+            EXPECT_NEAR(got[i].rect.origin.y, fresh[i].rect.origin.y, 1.0f) << got[i].text;
+            EXPECT_NEAR(got[i].rect.size.width, fresh[i].rect.size.width, 1.0f) << got[i].text;
+            EXPECT_NEAR(got[i].rect.size.height, fresh[i].rect.size.height, 1.0f) << got[i].text;
+        }
+    };
+    struct Screen {
+        const char* name;
+        std::function<gx::GxScene*()> build;
+    };
+    const Screen screens[] = {
+        {"main menu", [] { return MainMenu::scene(); }},
+        {"level selection", [] { return SelectLevel::scene(1); }},
+        {"options", [] { return Options::scene(); }},
+        {"progress", [] { return Progress::scene(); }},
+        {"credits", [] { return Credits::scene(); }},
+        {"ball skins", [] { return Shirts::scene(); }},
+    };
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.name);
+        resize(640, 480);
+        show(s.build());
+        seconds(3.5f);
+        resize(1040, 480);
+        seconds(3.5f);
+        const std::vector<kxtest::Placed> got = placed();
+        show(s.build());
+        seconds(3.5f);
+        expectSame(got, placed());
+    }
+    // The options slide in from the main menu; the window changes shape halfway.
+    resize(640, 480);
+    show(MainMenu::scene());
+    seconds(3.5f);
+    ASSERT_TRUE(game()->setFocus(kFocusMainOptions));
+    game()->onControllerButton(ControllerBridge::kActivate, true);
+    seconds(1.2f);
+    ASSERT_TRUE(game()->isSceneInTransition());
+    resize(854, 480);
+    seconds(2.5f);
+    ASSERT_EQ(game()->currentScreen, kScreenOptions);
+    const std::vector<kxtest::Placed> got = placed();
+    show(Options::scene());
+    seconds(2.5f);
+    expectSame(got, placed());
 }
 
 }  // namespace
