@@ -208,6 +208,8 @@ TEST_F(RealWindowTest, AnOpenAlertSurvivesEveryResize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         resize(500, 500);
+        // Unanswered, the age question comes up with every main menu built, rebuilt ones too.
+        defaults()->setBoolForKey("Krullex4_player_age_selected", c.kind != kAlertAgeQuestion);
         show(c.build());
         seconds(2);
         game()->levelMedals[0] = 3;
