@@ -179,16 +179,6 @@ void GxMenuItem::draw() {
     const float unit = worldScale > 0.0f ? 1.0f / worldScale : 1.0f;
     const float gap = 6.0f * unit, edge = 2.0f * unit, band = 5.0f * unit;
 
-    const GxStencilState saved = GxStencilState::current();
-    glEnable(GL_STENCIL_TEST);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    const GLint alphaLocation = glGetUniformLocation(program->getProgram(), kGxUniformAlphaTestValue);
-    markGrown(pieces, gap, kInnerDark, program, alphaLocation);
-    markGrown(pieces, gap + edge, kInnerLight, program, alphaLocation);
-    markGrown(pieces, gap + edge + band, kOuterLight, program, alphaLocation);
-    markGrown(pieces, gap + 2 * edge + band, kOuterDark, program, alphaLocation);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-
     // Everything marked lies within the pieces' box grown by the widest ring.
     GxPoint lower(1e9f, 1e9f), upper(-1e9f, -1e9f);
     for (const auto& [sprite, toItem] : pieces) {
@@ -202,6 +192,29 @@ void GxMenuItem::draw() {
     const float reach = gap + 2 * edge + band + 1.0f;
     lower = GxPoint(lower.x - reach, lower.y - reach);
     upper = GxPoint(upper.x + reach, upper.y + reach);
+
+    // The window's drawing framebuffer has stencil storage only while something asks for it;
+    // without stencil bits the bands would fill the whole box, so nothing is drawn instead.
+    if (!gxGLAttachStencil(true)) {
+        gxGLAttachStencil(false);
+        return;
+    }
+    const GxStencilState saved = GxStencilState::current();
+    glEnable(GL_STENCIL_TEST);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    // Storage attached on demand holds whatever was last drawn into it: the ring's bits start
+    // cleared in its box.
+    glStencilMask(kRingBits);
+    glStencilFunc(GL_ALWAYS, 0, kRingBits);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    gxDrawSolidRect(lower, upper, gxColor4F{0, 0, 0, 0});
+    const GLint alphaLocation = glGetUniformLocation(program->getProgram(), kGxUniformAlphaTestValue);
+    markGrown(pieces, gap, kInnerDark, program, alphaLocation);
+    markGrown(pieces, gap + edge, kInnerLight, program, alphaLocation);
+    markGrown(pieces, gap + edge + band, kOuterLight, program, alphaLocation);
+    markGrown(pieces, gap + 2 * edge + band, kOuterDark, program, alphaLocation);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
     // The game's title lettering: a warm yellow band between dark brown edges, each band filled
     // once so that a faded ring does not darken where they would overlap.
     gxGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -211,15 +224,8 @@ void GxMenuItem::draw() {
     fillWhere(lower, upper, kOuterLight, kOuterLight | kInnerLight,
               gxColor4F{1.0f * k, 220 / 255.0f * k, 60 / 255.0f * k, k});
 
-    // The ring's bits are cleared for whatever draws next.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glStencilMask(kRingBits);
-    glStencilFunc(GL_ALWAYS, 0, kRingBits);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    gxDrawSolidRect(lower, upper, gxColor4F{0, 0, 0, 0});
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-
     saved.restore();
+    gxGLAttachStencil(false);
 }
 
 }  // namespace gx

@@ -16,4 +16,6 @@ public:
     virtual void changeAge(int delta) = 0;
     // What the dialog's close, cancel or "no" button does; nothing when it only confirms.
     virtual void cancel() {}
+    // Lays the dialog out again for the design size after a resize; it keeps its state.
+    virtual void relayout() {}
 };

@@ -167,9 +167,14 @@ public:
     // Screens, alerts and menu helpers.
     void refreshScreen(GameScreen screen, float delay);
     void reloadCurrentScreen();
-    // The design size changed: the screen on display is built again for it, or in a level its
-    // HUD (the level plays on).
+    // The design size changed: the screen on display is built again for it in place, or in a
+    // level its HUD (the level plays on). During a scene change it waits for the change to end.
     void relayoutScreen();
+    // Set while a resize builds the screen on display again: it appears as it stood, without
+    // the arrival it makes when the player comes to it.
+    bool screenArrivesSettled = false;
+    // Alerts and overlays stand at or above this z-order in the running scene, over the screen.
+    static constexpr int kAboveScreenZ = 10000;
     void showAlert(int kind, int parameter);
     bool isAlertShown();
     bool hasAlert(int kind);
@@ -243,6 +248,7 @@ private:
 
     void reloadCurrentScreenScheduled(float dt);
     void rebuildOnceSettled(float dt);
+    void relayoutOnceSettled(float dt);
     void abandonLevel();
     bool moveFocus(int button);
     // The item a screen's focus starts on, arriving from `from` (kScreenNone: the keyboard or a
@@ -267,6 +273,7 @@ private:
     int videoSkipCount_ = 0;
     // The screen whose rebuild waits for the scene change under way to end.
     GameScreen rebuildPending_ = kScreenNone;
+    bool relayoutPending_ = false;
 };
 
 // True while another application's audio is playing on the device.

@@ -1,5 +1,6 @@
 // Screen bookkeeping, alerts and the small builders every menu screen uses.
 #include <algorithm>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/base/scheduler.h"
@@ -7,6 +8,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/labels/label_bm_font.h"
 #include "engine/scene/labels/label_ttf.h"
+#include "engine/scene/menu_item.h"
 #include "engine/scene/menu_item_label.h"
 #include "engine/scene/menu_item_sprite.h"
 #include "engine/scene/menu_item_toggle.h"
@@ -98,9 +100,14 @@ bool Game::isSceneChanging() {
 }
 
 void Game::relayoutScreen() {
-    gx::GxDirector* director = gx::GxDirector::sharedDirector();
-    // A transition's scenes are on their way in and out; replacing one would lose the other.
-    if (isSceneInTransition()) return;
+    // A scene on its way in was built for the old size: it is laid out once it runs.
+    if (isSceneChanging()) {
+        if (relayoutPending_) return;
+        relayoutPending_ = true;
+        gx::GxDirector::sharedDirector()->getScheduler()->scheduleSelector(
+            gx::gxScheduleSelector(&Game::relayoutOnceSettled), this, 0, gx::GxTimerRepeatForever, 0, false);
+        return;
+    }
     switch (currentScreen) {
         case kScreenLevel:
             if (level) level->relayoutOverlay();
@@ -110,16 +117,58 @@ void Game::relayoutScreen() {
         default:
             break;
     }
+    gx::GxScene* running = runningScene();
+    if (!running) return;
+    int argument = 0;
+    if (currentScreen == kScreenLevelSelect) {
+        auto* select =
+            dynamic_cast<LevelSelectInterface*>(running->getChildByTag(LevelSelectInterface::kTag));
+        if (!select) return;
+        argument = select->currentPage() + 1;
+    }
     // The menus' frames were cut from their sheets at the old menu scale (a frame's size in
     // points is its pixels over the content scale at loading): they load again at the new one.
     gx::GxSpriteFrameCache::purgeSharedSpriteFrameCache();
-    if (currentScreen == kScreenLevelSelect) {
-        reloadCurrentScreen();
-        return;
+    const int focus = focusTag;
+    screenArrivesSettled = true;
+    gx::GxScene* fresh = buildScene(currentScreen, argument);
+    screenArrivesSettled = false;
+    if (!fresh) return;
+    // The new screen takes the old one's place in the running scene at once, so that no key
+    // or touch meets a screen on its way out; what stands above the screen (an open alert, an
+    // overlay) stays with its state and is laid out again.
+    std::vector<gx::GxNode*> screen, above;
+    if (gx::GxArray* children = running->getChildren())
+        for (unsigned i = 0; i < children->count(); ++i) {
+            auto* child = static_cast<gx::GxNode*>(children->objectAtIndex(i));
+            (child->getZOrder() >= kAboveScreenZ ? above : screen).push_back(child);
+        }
+    for (gx::GxNode* child : screen) running->removeChild(child, true);
+    std::vector<gx::GxNode*> moved;
+    if (gx::GxArray* children = fresh->getChildren())
+        for (unsigned i = 0; i < children->count(); ++i)
+            moved.push_back(static_cast<gx::GxNode*>(children->objectAtIndex(i)));
+    for (gx::GxNode* child : moved) {
+        child->retain();
+        fresh->removeChild(child, false);
+        running->addChild(child, child->getZOrder(), child->getTag());
+        child->release();
     }
-    // The screen being left is the one rebuilt: it keeps its own arrival (a title that is
-    // already in place stays in place).
-    if (gx::GxScene* scene = buildScene(currentScreen)) director->replaceScene(scene);
+    for (gx::GxNode* node : above)
+        if (auto* alert = dynamic_cast<AlertInterface*>(node)) alert->relayout();
+    // The new screen chose its own focus; an open alert keeps the one it had.
+    if (isAlertShown() && focusTag != focus) {
+        if (gx::GxMenuItem* item = focusItem(focusTag)) item->hideFocus();
+        focusTag = focus;
+    }
+}
+
+void Game::relayoutOnceSettled(float) {
+    if (isSceneChanging()) return;
+    gx::GxDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        gx::gxScheduleSelector(&Game::relayoutOnceSettled), this);
+    relayoutPending_ = false;
+    relayoutScreen();
 }
 
 void Game::showAlert(int kind, int parameter) {
@@ -131,7 +180,7 @@ void Game::showAlert(int kind, int parameter) {
     }
     if (!alertBuilder_) return;
     if (gx::GxNode* alert = alertBuilder_(kind, parameter))
-        running->addChild(alert, 10000, alertTagBase + kind);
+        running->addChild(alert, kAboveScreenZ, alertTagBase + kind);
 }
 
 AlertInterface* Game::alertOfKind(int kind) {

@@ -103,6 +103,12 @@ void scheduleOnGame(void (Game::*callback)(float)) {
                                                                        Game::sharedGame(), 0, 0, 0.1f, false);
 }
 
+// The box at its full size, within the screen.
+float boxScale(const gx::GxSize& box) {
+    const screens::ScreenSize s = screens::screenSize();
+    return std::min({1.0f, 0.9f * s.W / box.width, 0.85f * s.H / box.height});
+}
+
 }  // namespace
 
 std::string AlertLayer::messageText(int kind, int parameter) {
@@ -383,7 +389,7 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
     box->addChild(content);
     addChild(box);
     box->setScale(0);
-    box->runAction(gx::GxScaleTo::create(0.15f, std::min({1.0f, 0.9f * W / w, 0.85f * H / h})));
+    box->runAction(gx::GxScaleTo::create(0.15f, boxScale(box->getContentSize())));
 
     setTouchMode(gx::kGxTouchesOneByOne);
     setTouchPriority(-1000);
@@ -417,6 +423,15 @@ void AlertLayer::close() {
     } else {
         game->focusTag = 0;
     }
+}
+
+void AlertLayer::relayout() {
+    const screens::ScreenSize s = screens::screenSize();
+    setContentSize(gx::GxSize(s.W, s.H));
+    box->setPosition(gx::GxPoint(s.W / 2, s.H / 2));
+    // A box still growing in stands at its full size at once.
+    box->stopAllActions();
+    box->setScale(boxScale(box->getContentSize()));
 }
 
 void AlertLayer::cancel() {

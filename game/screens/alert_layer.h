@@ -38,6 +38,7 @@ public:
     void changeRating(int step) override;
     void changeAge(int delta) override { pendingAgeStep = delta; }
     void cancel() override;
+    void relayout() override;
 
     // The message with its fill-in, as the dialog of a kind and parameter shows it.
     static std::string messageText(int kind, int parameter);

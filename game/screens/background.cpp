@@ -138,6 +138,8 @@ void trimBands(gx::GxSprite* sprite, float extendBelow = 0) {
         band(h - bottomBand, h - 1, rowY(static_cast<float>(h - bottomBand)), bottom - extendBelow);
 }
 
+constexpr float kLayoutHeight = 768.0f;
+
 }  // namespace
 
 Background::Background(Level* owner) : level(owner), volume(owner->volume()) {
@@ -147,8 +149,11 @@ Background::Background(Level* owner) : level(owner), volume(owner->volume()) {
     char sheet[16];
     std::snprintf(sheet, sizeof sheet, "Back_%02d", volume);
     level->host().loadAtlas(sheet);
-    const gx::GxSize size = gx::GxDirector::sharedDirector()->getWinSize();
-    const float W = size.width, H = size.height;
+    const float W = gx::GxDirector::sharedDirector()->getWinSize().width;
+    // The pictures are laid out for the full 4:3 height and stand on the screen's bottom edge,
+    // as the level's view does where it meets its floor: a wider screen shows less sky above,
+    // and its hills stand over the ground as on 4:3 instead of sinking behind it.
+    const float H = kLayoutHeight;
     const float s = gx::GxDirector::sharedDirector()->getContentScaleFactor();
     const LevelRules& rules = level->rules();
     const BackdropLayout layout = rules.backdropLayout();
@@ -172,7 +177,7 @@ Background::Background(Level* owner) : level(owner), volume(owner->volume()) {
         if (back2) {
             back2->setScale(s * layout.nearScale);
             back2->setAnchorPoint(gx::GxPoint(0, 0));
-            back2->setPosition(gx::GxPoint(0, H - 768));
+            back2->setPosition(gx::GxPoint(0, 0));
             trimBands(back2);
             addChild(back2);
             if (nearTwice) {

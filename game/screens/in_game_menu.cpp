@@ -38,9 +38,13 @@ constexpr int kMedalIconTag = 500;       // + medal 1 to 3
 constexpr int kEntryTitleTag = 800;
 
 // The touch controls sit a little smaller and lower than a full-size button, so that none of
-// them covers the ball where a level starts (the level's view keeps it above them).
+// them covers the ball where a level starts (the level's view keeps it above them). A screen
+// shorter than 4:3 shows less of the level below the ball, so there they shrink towards the
+// bottom edge with the screen's height and keep the share of it they take on 4:3: at 19.5:9
+// they stay under the deck the ball rolls on.
 constexpr float kControlScale = 0.9f;
 constexpr float kControlsHeight = 85.0f;
+constexpr float kFullHeight = 768.0f;
 
 // The level's title stands this long at the start, then fades out as the pause button fades in.
 constexpr float kEntryTitleShown = 3.0f;
@@ -195,15 +199,17 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
     leftButton = game->createMenuButton("mover");
     rightButton = game->createMenuButton("mover");
     const bool inverted = game->invertedControl;
+    const float k = std::min(1.0f, H / kFullHeight);
+    const float controlScale = k * kControlScale, controlsHeight = k * kControlsHeight;
     if (leftButton) {
-        leftButton->setScaleX(-kControlScale);
-        leftButton->setScaleY(kControlScale);
-        placeItem(leftButton, inverted ? W - 260 - m * W : m * W + 90, kControlsHeight);
+        leftButton->setScaleX(-controlScale);
+        leftButton->setScaleY(controlScale);
+        placeItem(leftButton, inverted ? W - 260 * k - m * W : m * W + 90 * k, controlsHeight);
         Game::resizeMenuItem(leftButton, 1.2f, 3);
     }
     if (rightButton) {
-        rightButton->setScale(kControlScale);
-        placeItem(rightButton, inverted ? W - 90 - m * W : m * W + 260, kControlsHeight);
+        rightButton->setScale(controlScale);
+        placeItem(rightButton, inverted ? W - 90 * k - m * W : m * W + 260 * k, controlsHeight);
         Game::resizeMenuItem(rightButton, 1.2f, 3);
     }
     moveMenu = gx::GxMenu::create();
@@ -215,8 +221,8 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
     jumpButton = game->createMenuButton("jumper");
     jumpMenu = gx::GxMenu::create();
     if (jumpButton) {
-        placeItem(jumpButton, inverted ? m * W + 95 : W - 95 - m * W, kControlsHeight);
-        jumpButton->setScale(0.97f * kControlScale);
+        placeItem(jumpButton, inverted ? m * W + 95 * k : W - 95 * k - m * W, controlsHeight);
+        jumpButton->setScale(0.97f * controlScale);
         Game::resizeMenuItem(jumpButton, 3, 3);
         jumpMenu->addChild(jumpButton);
     }

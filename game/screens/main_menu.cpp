@@ -50,6 +50,8 @@ MainMenu::MainMenu() {
     gx::GxLayer::init();
     Game* game = Game::sharedGame();
     const int from = game->currentScreen;
+    // Rebuilt for a resize: everything stands where its arrival would have brought it.
+    const bool settled = game->screenArrivesSettled;
     game->applyMenuScale();
     screens::loadMenuSheets();
     const screens::ScreenSize s = screens::screenSize();
@@ -59,8 +61,9 @@ MainMenu::MainMenu() {
 
     label = screens::frameSprite("label");
     label->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
-    label->setPosition(gx::GxPoint(W / 2, from == kScreenOptions ? H + H * -145 / screens::kDesignHeight
-                                                                 : H + H * 80 / screens::kDesignHeight));
+    label->setPosition(gx::GxPoint(W / 2, settled || from == kScreenOptions
+                                              ? H + H * -145 / screens::kDesignHeight
+                                              : H + H * 80 / screens::kDesignHeight));
     addChild(label);
 
     red = screens::frameSprite("red");
@@ -77,11 +80,16 @@ MainMenu::MainMenu() {
     black->setRotation(30);
     addChild(black);
 
-    gx::GxAction* swing = swingIn();
-    red->runAction(swing);
-    black->runAction(static_cast<gx::GxAction*>(swing->copy()->autorelease()));
+    if (settled) {
+        red->setRotation(0);
+        black->setRotation(0);
+    } else {
+        gx::GxAction* swing = swingIn();
+        red->runAction(swing);
+        black->runAction(static_cast<gx::GxAction*>(swing->copy()->autorelease()));
+    }
 
-    if (from != kScreenOptions) {
+    if (!settled && from != kScreenOptions) {
         label->runAction(
             gx::GxSequence::create(gx::GxDelayTime::create(0),
                                    gx::GxEaseBounceOut::create(gx::GxMoveTo::create(
@@ -119,7 +127,7 @@ MainMenu::MainMenu() {
     menu->addChild(facebook);
 
     timeButton->setPosition(gx::GxPoint(play->getPositionX() + d, play->getPositionY()));
-    if (!gx::GxUserDefault::sharedUserDefault()->getBoolForKey("wasInTimeMode", false)) {
+    if (!settled && !gx::GxUserDefault::sharedUserDefault()->getBoolForKey("wasInTimeMode", false)) {
         timeButton->runAction(
             gx::GxSequence::create(gx::GxRotateBy::create(2.5f, 1800),
                                    gx::GxCallFunc::create(this, call(&MainMenu::playMedalEffect)), nullptr));
@@ -127,9 +135,11 @@ MainMenu::MainMenu() {
     menu->addChild(timeButton);
 
     menu->setPosition(gx::GxPoint(0, 0));
-    menu->setOpacity(0);
-    menu->runAction(
-        gx::GxSequence::create(gx::GxDelayTime::create(1.25f), gx::GxFadeIn::create(0.5f), nullptr));
+    if (!settled) {
+        menu->setOpacity(0);
+        menu->runAction(
+            gx::GxSequence::create(gx::GxDelayTime::create(1.25f), gx::GxFadeIn::create(0.5f), nullptr));
+    }
     addChild(menu);
 
     if (!gxaudio::AudioEngine::sharedEngine()->isBackgroundMusicPlaying())

@@ -42,6 +42,13 @@ Progress::Progress() {
 
     cloudItem = entry(game->isCloudSyncOn() ? "ON" : "OFF", &Progress::onCloud, kFocusProgressCloud);
     cloudItem->setEnabled(game->isCloudAvailable());
+    // Off without a cloud: an opaque grey rather than the half-transparent look of a disabled
+    // entry, which the backdrop's lighter circles show through below 4.5:1.
+    auto* value = dynamic_cast<gx::GxRGBAProtocol*>(cloudItem->getLabel());
+    if (value && !cloudItem->isEnabled()) {
+        value->setOpacity(255);
+        value->setColor(gx::gxColor3B{175, 175, 175});
+    }
     gx::GxNode* caption = screens::rowCaption("CLOUD_IOS");
     if (caption) addChild(caption);
     // The row stands a little towards its value's side, mirrored for a right-to-left language.

@@ -26,18 +26,26 @@ struct StateCache {
 
 StateCache state;
 GxStencilSwitch stencilSwitch = nullptr;
+int stencilRequests = 0;
+
+bool boundStencilBits() {
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    return bits > 0;
+}
 
 }  // namespace
 
 void gxGLSetStencilSwitch(GxStencilSwitch attachStencil) {
     stencilSwitch = attachStencil;
+    stencilRequests = 0;
 }
 
 bool gxGLAttachStencil(bool attach) {
-    if (stencilSwitch) return stencilSwitch(attach);
-    GLint bits = 0;
-    glGetIntegerv(GL_STENCIL_BITS, &bits);
-    return bits > 0;
+    if (!stencilSwitch) return boundStencilBits();
+    if (attach) return stencilRequests++ == 0 ? stencilSwitch(true) : boundStencilBits();
+    if (stencilRequests > 0 && --stencilRequests > 0) return boundStencilBits();
+    return stencilSwitch(false);
 }
 
 void gxGLInvalidateStateCache() {

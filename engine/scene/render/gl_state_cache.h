@@ -52,7 +52,9 @@ void gxGLEnable(unsigned int flags);
 // or stencil on a much quicker path), with storage ready to attach: the platform registers
 // the function that attaches (true) or detaches (false) it and says whether the framebuffer
 // then has stencil bits. Without a registered function nothing changes and the answer is
-// whether the bound framebuffer has stencil bits.
+// whether the bound framebuffer has stencil bits. Requests nest: every drawing that stencils
+// (clipping, the focus ring) asks with true and gives back with false, and the storage goes
+// only when the outermost one gives it back.
 using GxStencilSwitch = bool (*)(bool attach);
 void gxGLSetStencilSwitch(GxStencilSwitch attachStencil);
 bool gxGLAttachStencil(bool attach);

@@ -1,6 +1,8 @@
 // The controller's focus ring drawn on the real screens and read back: it follows the focused
 // button's own outline a few points clear of it, never touches what the button shows and stays
-// on the screen. Each case is written as screens/focus_<name>.png among the artefacts.
+// on the screen. Drawn into the tests' surface and through a window's drawing framebuffer, which
+// has stencil storage only while something asks for it. Each case is written as
+// screens/focus_<name>.png (screens/window/focus_<name>.png) among the artefacts.
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "engine/scene/menu_item.h"
 #include "engine/scene/scene.h"
 #include "game/core/focus_tags.h"
+#include "game/core/localization.h"
 #include "game/screens/alert_layer.h"
 #include "game/screens/credits.h"
 #include "game/screens/options.h"
@@ -24,8 +27,9 @@
 
 namespace {
 
-class FocusRingTest : public kxtest::MenuTest {
+class FocusRingTest : public kxtest::MenuTest, public ::testing::WithParamInterface<bool> {
 protected:
+    bool drawsThroughWindow() const override { return GetParam(); }
     // Pixels that differ between two frames, as a mask.
     static std::vector<bool> differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
         std::vector<bool> mask(a.size() / 4, false);
@@ -78,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(FocusRingTest, TheRingFollowsTheButtonClearOfItAndOnTheScreen) {
+TEST_P(FocusRingTest, TheRingFollowsTheButtonClearOfItAndOnTheScreen) {
     controller->connected = true;
     struct Case {
         const char* name;
@@ -86,6 +90,7 @@ TEST_F(FocusRingTest, TheRingFollowsTheButtonClearOfItAndOnTheScreen) {
         int alertKind;  // 0: none
         int tag;
         float settle;
+        int language = 0;
     };
     const Case cases[] = {
         {"alert_confirm", [] { return Progress::scene(); }, kAlertCloudSyncQuestion, kFocusAlertGreen, 1.0f},
@@ -95,9 +100,13 @@ TEST_F(FocusRingTest, TheRingFollowsTheButtonClearOfItAndOnTheScreen) {
         {"level_button", [] { return SelectLevel::scene(1); }, 0, kFocusLevelButtons + 6, 2.5f},
         {"options_entry", [] { return Options::scene(); }, 0, kFocusOptionsProgress, 1.0f},
         {"options_switch", [] { return Options::scene(); }, 0, kFocusOptionsMusic, 1.0f},
+        {"options_language_zh", [] { return Options::scene(); }, 0, kFocusOptionsLanguage, 1.0f, 1},
+        {"options_language_ar", [] { return Options::scene(); }, 0, kFocusOptionsLanguage, 1.0f, 14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        game()->currentLanguage = c.language;
+        resetLocalization();
         show(c.build());
         seconds(c.settle);
         if (c.alertKind) {
@@ -126,7 +135,7 @@ TEST_F(FocusRingTest, TheRingFollowsTheButtonClearOfItAndOnTheScreen) {
         restore();
         const std::vector<uint8_t> plain = drawFrame();
         ASSERT_TRUE(game()->setFocus(c.tag));
-        screenshot("focus_" + std::string(c.name));
+        screenshot(std::string(GetParam() ? "window/" : "") + "focus_" + c.name);
         const std::vector<uint8_t> focused = drawFrame();
         gx::GxDirector::sharedDirector()->getScheduler()->setTimeScale(1);
 
@@ -151,5 +160,10 @@ TEST_F(FocusRingTest, TheRingFollowsTheButtonClearOfItAndOnTheScreen) {
         frames(1);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, FocusRingTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "window" : "offscreen";
+                         });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/base/array.h"
 #include "engine/base/text_utils.h"
 #include "engine/platform/device.h"
+#include "engine/platform/egl_view.h"
 #include "engine/scene/director.h"
 #include "engine/scene/labels/label_bm_font.h"
 #include "engine/scene/labels/label_ttf.h"
@@ -41,8 +42,14 @@ void MenuTest::SetUp() {
     GameTest::SetUp();
     resetLocalization();
     ::setenv("KRULLEX4_RESOURCES", KX_RESOURCES_DIR, 1);
-    glContext = std::make_unique<GlContext>(surfaceWidth(), surfaceHeight());
-    ASSERT_TRUE(glContext->ok()) << glContext->error();
+    if (drawsThroughWindow()) {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        window.reset(gx::EAGLView::create("krullex4", surfaceWidth(), surfaceHeight()));
+        ASSERT_NE(window, nullptr);
+    } else {
+        glContext = std::make_unique<GlContext>(surfaceWidth(), surfaceHeight());
+        ASSERT_TRUE(glContext->ok()) << glContext->error();
+    }
     gx::GxDevice::setProfile(gx::GxDeviceProfile{});
     g_clockMicros = 1000000;
     gx::gxSetTimeSource([] {
@@ -50,7 +57,14 @@ void MenuTest::SetUp() {
     });
     usesDirector = true;
     gx::GxDirector* director = gx::GxDirector::sharedDirector();
-    director->setOpenGLView(&view);
+    if (window) {
+        gx::GxEGLView* glView = gx::GxEGLView::sharedOpenGLView();
+        glView->setFrameSize(static_cast<float>(surfaceWidth()), static_cast<float>(surfaceHeight()));
+        glView->setDesignResolutionSize(1024, 768, gx::kResolutionNoBorder);
+        director->setOpenGLView(glView);
+    } else {
+        director->setOpenGLView(&view);
+    }
     director->setProjection(gx::GxDirector::kProjection2D);
     director->setContentScaleFactor(1);
     director->setAnimationInterval(1.0 / 60);
@@ -85,6 +99,7 @@ void MenuTest::TearDown() {
     gx::GxPoolManager::purgePoolManager();
     gx::gxSetTimeSource({});
     glContext.reset();
+    window.reset();
 }
 
 void MenuTest::frames(int n) {
@@ -185,7 +200,14 @@ void MenuTest::provideLevel(int number) {
 
 std::vector<uint8_t> MenuTest::drawFrame() {
     frames(1);
-    return glContext->readPixels();
+    if (glContext) return glContext->readPixels();
+    // The drawing framebuffer, which the window shows texel for pixel. (The offscreen video
+    // driver keeps the window's own surface at its first size through resizes.)
+    const int width = window->getWidth(), height = window->getHeight();
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
 }
 
 std::string MenuTest::screenshot(const std::string& name) {

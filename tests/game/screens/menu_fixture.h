@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/eagl_view.h"
 #include "engine/scene/egl_view_protocol.h"
 #include "game/core/cloud_bridge.h"
 #include "game/core/controller_bridge.h"
@@ -97,6 +98,10 @@ protected:
     // The offscreen surface's pixels; the view's frame lies in its lower-left corner.
     virtual int surfaceWidth() const { return kPixelsWide; }
     virtual int surfaceHeight() const { return kPixelsHigh; }
+    // Drawn as in a real window instead: an SDL window of the surface's size (offscreen video
+    // driver) whose frames go through its renderer's drawing framebuffer and are presented to
+    // it, with the platform's GL view laying the design area onto the window.
+    virtual bool drawsThroughWindow() const { return false; }
 
     // Frames of the main loop at 60 per second.
     void frames(int n);
@@ -142,6 +147,7 @@ protected:
     std::vector<uint8_t> drawFrame();
 
     std::unique_ptr<GlContext> glContext;
+    std::unique_ptr<gx::EAGLView> window;
     HalfScreenView view;
     RecordingCloud* cloud = nullptr;
     PluggableController* controller = nullptr;
