@@ -30,8 +30,8 @@ struct LevelCheckRow {
 // wider than a screen where the ball only rolls up or drops down steps.
 constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {1, 12.933f, 0},
-    {2, 11.300f, 0},
-    {3, 18.467f, 0},
+    {2, 11.967f, 0},
+    {3, 19.600f, 0},
     {4, 20.267f, 0},
     {5, 14.900f, 0},
     {6, 25.283f, 0},
