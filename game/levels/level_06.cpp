@@ -18,11 +18,11 @@ public:
         createSpriteWithBodyNamed("liftGearPlane");
         createSpriteWithBodyNamed("bridgePlane1");
         createSpriteWithBodyNamed("bridgePlane2");
-        cargo_ = bodyNode(createSpriteWithBodyNamed("cargo"));
+        createSpriteWithBodyNamed("cargo");
         createSpriteWithBody("wheel1", "wheel1");
         createSpriteWithBody("wheel2", "wheel1");
-        box1_ = bodyNode(createSpriteWithBody("box1", "box1"));
-        box2_ = bodyNode(createSpriteWithBody("box2", "box1"));
+        createSpriteWithBody("box1", "box1");
+        createSpriteWithBody("box2", "box1");
         createSpriteWithBody("podium", "bridgePlane1");
         createSpriteNamed("laminaria");
         createWater("water1", 0.0f);
@@ -57,20 +57,10 @@ public:
             gearBody_->m_angularDamping = damping;
             liftBody_->m_linearDamping = damping;
         }
-        auto inLowLeft = [H](gx::GxNode* node) {
-            const gx::GxPoint p = node->getPosition();
-            return p.x > -640 && p.x < 560 && p.y < H - 400;
-        };
-        suggestReset(box1_ && inLowLeft(box1_));
-        suggestReset(box2_ && box2_->getPosition().y < H - 528);
-        suggestReset(cargo_ && inLowLeft(cargo_));
     }
 
 private:
     gx::GxNode* lift_ = nullptr;
-    gx::GxNode* box1_ = nullptr;
-    gx::GxNode* box2_ = nullptr;
-    gx::GxNode* cargo_ = nullptr;
     rbBody* liftBody_ = nullptr;
     rbBody* gearBody_ = nullptr;
     float holdTimer_ = 0.0f;
