@@ -36,14 +36,15 @@ public:
         Level::update(dt);
         const float H = designHeight();
         if (joint_ && lift_) {
-            // At the top the lift turns down, at the bottom up; each turn holds it still a moment.
+            // At the top the lift turns down, at the bottom up; each turn holds it still a moment,
+            // at the bottom long enough for a ball waiting at the bank to roll on.
             const float y = lift_->getPosition().y;
             if (y > H - 188.8f) {
                 if (joint_->m_motorSpeed < 0) holdTimer_ = 0.75f;
                 joint_->SetMotorSpeed(4.0f);
             }
             if (y < H - 604.8f) {
-                if (joint_->m_motorSpeed > 0) holdTimer_ = 0.75f;
+                if (joint_->m_motorSpeed > 0) holdTimer_ = 2.0f;
                 joint_->SetMotorSpeed(-5.0f);
             }
             float damping = 0.0f;
