@@ -17,17 +17,19 @@ public:
         createWater("water1", 0.0f);
         for (int i = 1; i <= 6; ++i) createSpriteWithBody("bridge" + std::to_string(i), "bridge1");
         createJoints();
+        lostBoxX_ = placeOf(*this, "resetBox1").x;
     }
 
     void update(float dt) override {
         Level::update(dt);
-        // The crate pushed back up the start: the bank cannot be climbed any more.
-        const rbVec2 p = box1_->GetPosition();
-        suggestReset(p.x < 5.666666666666667f && p.y < (designHeight() - 320) / kPointsPerMetre);
+        // The crate pushed back against the frame's wall, where the ball cannot get behind it: the
+        // bank cannot be climbed any more.
+        if (box1_) suggestReset(box1_->GetPosition().x * kPointsPerMetre < lostBoxX_);
     }
 
 private:
     rbBody* box1_ = nullptr;
+    float lostBoxX_ = 0;
 };
 
 }  // namespace

@@ -17,15 +17,18 @@ public:
         createJoints();
         // Made after the joints: no joint ever holds the roll box.
         createRollBox("littleBox1");
+        lostBoxX_ = placeOf(*this, "resetBox1").x;
     }
 
     void update(float dt) override {
         Level::update(dt);
-        suggestReset(box1_->GetPosition().x < 12.333333333333334f);
+        // Pushed back into the ditch, the crate never climbs out again.
+        if (box1_) suggestReset(box1_->GetPosition().x * kPointsPerMetre < lostBoxX_);
     }
 
 private:
     rbBody* box1_ = nullptr;
+    float lostBoxX_ = 0;
 };
 
 }  // namespace

@@ -18,15 +18,18 @@ public:
         createRollBox("littleBox2");
         createWater("water1", 0.0f);
         createJoints();
+        lostStoneX_ = placeOf(*this, "resetBall1").x;
     }
 
     void update(float dt) override {
         Level::update(dt);
-        suggestReset(ball1_ && ball1_->getPosition().x < -1424);
+        // Pushed back against the frame's wall, the stone leaves the ball no way behind it.
+        if (ball1_) suggestReset(ball1_->getPosition().x < lostStoneX_);
     }
 
 private:
     gx::GxNode* ball1_ = nullptr;
+    float lostStoneX_ = 0;
 };
 
 }  // namespace
@@ -40,6 +43,8 @@ namespace {
 // What level 3 does apart from its volume.
 class Level03Rules final : public Volume1Rules {
 public:
+    // The stone rolls down the trench on its own: a ball waiting at the far wall is not crushed.
+    bool crushes(bool ball) const override { return !ball; }
     bool crushesPushedRollBoxAt(float x) const override { return x < -904; }
 };
 

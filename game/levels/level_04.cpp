@@ -15,7 +15,7 @@ public:
         createSpriteNamed("keeper2");
         createSpriteWithBodyNamed("land2");
         createSpriteWithBodyNamed("step1");
-        plane1_ = createSpriteWithBodyNamed("plane1");
+        createSpriteWithBodyNamed("plane1");
         createSpriteWithBody("wheel1", "wheel1");
         createSpriteWithBody("wheel2", "wheel1");
         createRollBox("littleBox1");
@@ -25,15 +25,6 @@ public:
         createRollBox("ach2");
         createJoints();
     }
-
-    void update(float dt) override {
-        Level::update(dt);
-        // The plane tipped over on its side cannot carry the ball up any more.
-        suggestReset(std::fabs(plane1_->GetAngle()) > 0.7853982f);
-    }
-
-private:
-    rbBody* plane1_ = nullptr;
 };
 
 }  // namespace

@@ -11,7 +11,7 @@ public:
         host().loadAtlas("Level_05w");
         for (const char* name : {"land1", "land2", "land3", "jumper1", "plane1", "plane2"})
             createSpriteWithBodyNamed(name);
-        ball1_ = bodyNode(createSpriteWithBodyNamed("ball1"));
+        createSpriteWithBodyNamed("ball1");
         createRollBox("rollBox1");
         createWater("water1", 0.0f);
         for (int i = 1; i <= 4; ++i) createSpriteWithBody("gearPlane" + std::to_string(i), "gearPlane1");
@@ -29,7 +29,6 @@ public:
         const float x = motorPlane_ ? motorPlane_->getPosition().x : 0.0f;
         if (x < 1296) setGearSpeed(5.0f);
         if (x > 2032) setGearSpeed(-5.0f);
-        suggestReset(ball1_ && ball1_->getPosition().y < frameBottom(*this));
     }
 
 private:
@@ -38,7 +37,6 @@ private:
         if (gear2_) gear2_->SetMotorSpeed(speed);
     }
 
-    gx::GxNode* ball1_ = nullptr;
     gx::GxNode* motorPlane_ = nullptr;
     rbRevoluteJoint* gear1_ = nullptr;
     rbRevoluteJoint* gear2_ = nullptr;

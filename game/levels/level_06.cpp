@@ -18,11 +18,11 @@ public:
         createSpriteWithBodyNamed("liftGearPlane");
         createSpriteWithBodyNamed("bridgePlane1");
         createSpriteWithBodyNamed("bridgePlane2");
-        cargo_ = bodyNode(createSpriteWithBodyNamed("cargo"));
+        createSpriteWithBodyNamed("cargo");
         createSpriteWithBody("wheel1", "wheel1");
         createSpriteWithBody("wheel2", "wheel1");
-        box1_ = bodyNode(createSpriteWithBody("box1", "box1"));
-        box2_ = bodyNode(createSpriteWithBody("box2", "box1"));
+        createSpriteWithBody("box1", "box1");
+        createSpriteWithBody("box2", "box1");
         createSpriteWithBody("podium", "bridgePlane1");
         createSpriteNamed("laminaria");
         createWater("water1", 0.0f);
@@ -36,14 +36,15 @@ public:
         Level::update(dt);
         const float H = designHeight();
         if (joint_ && lift_) {
-            // At the top the lift turns down, at the bottom up; each turn holds it still a moment.
+            // At the top the lift turns down, at the bottom up; each turn holds it still a moment,
+            // at the bottom long enough for a ball waiting at the bank to roll on.
             const float y = lift_->getPosition().y;
             if (y > H - 188.8f) {
                 if (joint_->m_motorSpeed < 0) holdTimer_ = 0.75f;
                 joint_->SetMotorSpeed(4.0f);
             }
             if (y < H - 604.8f) {
-                if (joint_->m_motorSpeed > 0) holdTimer_ = 0.75f;
+                if (joint_->m_motorSpeed > 0) holdTimer_ = 2.0f;
                 joint_->SetMotorSpeed(-5.0f);
             }
             float damping = 0.0f;
@@ -57,20 +58,10 @@ public:
             gearBody_->m_angularDamping = damping;
             liftBody_->m_linearDamping = damping;
         }
-        auto inLowLeft = [H](gx::GxNode* node) {
-            const gx::GxPoint p = node->getPosition();
-            return p.x > -640 && p.x < 560 && p.y < H - 400;
-        };
-        suggestReset(box1_ && inLowLeft(box1_));
-        suggestReset(box2_ && box2_->getPosition().y < H - 528);
-        suggestReset(cargo_ && inLowLeft(cargo_));
     }
 
 private:
     gx::GxNode* lift_ = nullptr;
-    gx::GxNode* box1_ = nullptr;
-    gx::GxNode* box2_ = nullptr;
-    gx::GxNode* cargo_ = nullptr;
     rbBody* liftBody_ = nullptr;
     rbBody* gearBody_ = nullptr;
     float holdTimer_ = 0.0f;

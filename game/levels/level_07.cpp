@@ -15,20 +15,12 @@ public:
         createTaranBox("taranBox1");
         for (const char* name : {"hole", "key", "stopper", "land2", "doublePlane"})
             createSpriteWithBodyNamed(name);
-        box1_ = bodyNode(createSpriteWithBodyNamed("box1"));
+        createSpriteWithBodyNamed("box1");
         createWater("water1", 0.0f);
         createSpriteWithBodyNamed("plane4");
         createRollBox("rollBox2");
         createJoints();
     }
-
-    void update(float dt) override {
-        Level::update(dt);
-        suggestReset(box1_ && box1_->getPosition().y < frameBottom(*this));
-    }
-
-private:
-    gx::GxNode* box1_ = nullptr;
 };
 
 }  // namespace

@@ -10,7 +10,7 @@ public:
         host().loadAtlas("Level_09a");
         host().loadAtlas("Level_09w");
         for (const char* name : {"land1", "land2", "land3"}) createSpriteWithBodyNamed(name);
-        plane1_ = bodyNode(createSpriteWithBodyNamed("plane1"));
+        createSpriteWithBodyNamed("plane1");
         box1_ = bodyNode(createSpriteWithBody("box1", "box1"));
         createSpriteWithBody("box2", "box1");
         createSpriteWithBody("box3", "box1");
@@ -24,13 +24,11 @@ public:
 
     void update(float dt) override {
         Level::update(dt);
-        const float bottom = frameBottom(*this);
-        suggestReset((box1_ && box1_->getPosition().y < bottom) ||
-                     (plane1_ && plane1_->getPosition().y < bottom));
+        // The crate fallen into a pit: no other step leads up the wall.
+        suggestReset(box1_ && box1_->getPosition().y < frameBottom(*this));
     }
 
 private:
-    gx::GxNode* plane1_ = nullptr;
     gx::GxNode* box1_ = nullptr;
 };
 

@@ -18,19 +18,20 @@ public:
         createSpriteNamed("upPlane");
         createSpriteWithBodyNamed("bridge");
         createWater("water1", 0.0f);
-        rollBox1_ = dynamic_cast<LiveObject*>(createRollBox("rollBox1"));
+        createRollBox("rollBox1");
         createSpriteWithBodyNamed("rampa");
         createSpriteWithBodyNamed("roundRampa");
         createJoints();
+        lostBoxX_ = placeOf(*this, "resetBox2").x;
     }
 
     void update(float dt) override {
         Level::update(dt);
         if (box2_) {
             const gx::GxPoint box = box2_->getPosition();
-            suggestReset(box.x < 80 || box.y < frameBottom(*this));
-            // Without the roll box to stand on, the box left behind cannot be reached.
-            if (rollBox1_) suggestReset(box.x < 864 && !rollBox1_->alive);
+            // Pushed back against the frame's wall the crate leaves the ball no way behind it;
+            // fallen into a pit it is gone.
+            suggestReset(box.x < lostBoxX_ || box.y < frameBottom(*this));
         }
         if (!farSide_ && player && player->node && player->onGround == 1) {
             const gx::GxPoint p = player->node->getPosition();
@@ -43,7 +44,7 @@ public:
 
 private:
     gx::GxNode* box2_ = nullptr;
-    LiveObject* rollBox1_ = nullptr;
+    float lostBoxX_ = 0;
     bool farSide_ = false;
 };
 

@@ -14,7 +14,7 @@ public:
         for (const char* name : {"land1", "land2", "step1", "plane1"}) createSpriteWithBodyNamed(name);
         createSpriteWithBody("wheel1", "wheel1");
         createSpriteWithBody("wheel2", "wheel1");
-        ball1_ = createSpriteWithBodyNamed("ball1");
+        createSpriteWithBodyNamed("ball1");
         createRollBox("rollBox1");
         createRollBox("ach7");
         for (const char* name : {"wood1_mute", "wood2_mute"}) {
@@ -28,24 +28,22 @@ public:
         createWater("water1", 0.0f);
         taranBox1_ = dynamic_cast<TaranBox*>(createTaranBox("taranBox1"));
         createJoints();
+        cart_ = bodyNode(findBody("plane1"));
+        lostCartX_ = placeOf(*this, "resetPlane1").x;
     }
 
     void update(float dt) override {
         Level::update(dt);
         // An angry ram box chases further left.
         if (taranBox1_) taranBox1_->patrolMinX = taranBox1_->angry ? 1600 : 2176;
-        const rbVec2 ball = ball1_->GetPosition();
-        suggestReset(ball.x < -22.166666666666668f);
-        bool stuck = false;
-        if (player && player->node) {
-            const float x = player->node->getPosition().x;
-            stuck = x > -320 && x < 576 && ball.x < -10.5f && ball1_->GetLinearVelocity().x <= 0.25f;
-        }
-        suggestReset(stuck);
+        // The cart pushed back left into the pond never comes out: without it the cliff is out of
+        // reach. (The stone ball is no step: the way needs it nowhere.)
+        if (cart_) suggestReset(cart_->getPosition().x < lostCartX_);
     }
 
 private:
-    rbBody* ball1_ = nullptr;
+    gx::GxNode* cart_ = nullptr;
+    float lostCartX_ = 0;
     TaranBox* taranBox1_ = nullptr;
 };
 

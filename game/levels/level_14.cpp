@@ -1,7 +1,6 @@
 // Level 14: a springboard, a cart on wheels, pedestals and the way to the first boss.
 #include "game/levels/level_helpers.h"
 #include "game/levels/volume_1.h"
-#include "game/objects/player.h"
 
 namespace {
 
@@ -14,8 +13,8 @@ public:
         jumper_ = bodyNode(createSpriteWithBodyNamed("jumper"));
         createSpriteWithBody("wheel1", "wheel1");
         createSpriteWithBody("wheel2", "wheel1");
-        plane1_ = bodyNode(createSpriteWithBodyNamed("plane1"));
-        ball1_ = bodyNode(createSpriteWithBodyNamed("ball1"));
+        createSpriteWithBodyNamed("plane1");
+        createSpriteWithBodyNamed("ball1");
         createSpriteWithBodyNamed("plane2");
         createTaranBox("taranBox1");
         createSpriteWithBody("pedestal1", "pedestal1");
@@ -26,23 +25,19 @@ public:
         createSpriteNamed("laminaria");
         createSpriteNamed("bossLabel");
         createJoints();
+        lostRampX_ = placeOf(*this, "resetJumper").x;
     }
 
     void update(float dt) override {
         Level::update(dt);
-        if (!player || !player->node) return;
-        const gx::GxPoint p = player->node->getPosition();
-        const float bottom = frameBottom(*this);
-        suggestReset(jumper_ && jumper_->getPosition().y < bottom && p.x < -1292.8000000000002f);
-        const bool lost =
-            (plane1_ && plane1_->getPosition().y < bottom) || (ball1_ && ball1_->getPosition().y < bottom);
-        suggestReset(lost && p.x < 1248 && p.y < designHeight() - 256);
+        // The ramp pushed back left into the pond's open basin (or on over the chasm) never comes
+        // out: without it the cliff is out of reach.
+        if (jumper_) suggestReset(jumper_->getPosition().x < lostRampX_);
     }
 
 private:
     gx::GxNode* jumper_ = nullptr;
-    gx::GxNode* plane1_ = nullptr;
-    gx::GxNode* ball1_ = nullptr;
+    float lostRampX_ = 0;
 };
 
 }  // namespace

@@ -54,6 +54,14 @@ inline rbBody* createCart(Level& level, const std::string& cargoFrame) {
     return cargo;
 }
 
+// A named place of the level file (a mark the level's script measures against), in points, so
+// the script follows the file when the level is redrawn. A file without it is refused.
+inline gx::GxPoint placeOf(Level& level, const std::string& name) {
+    const pugi::xml_node place = level.entry(name);
+    return gx::GxPoint(level.units().xPoints(place.attribute("x").as_float()),
+                       level.units().yPoints(place.attribute("y").as_float()));
+}
+
 // The frame's bottom edge in points.
 inline float frameBottom(const Level& level) {
     return level.frame.origin.y;
