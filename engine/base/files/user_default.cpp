@@ -130,7 +130,6 @@ struct StoreFile {
     bool trailing = false;
     // Why a file that exists cannot be read.
     std::string whyUnreadable;
-    int openError = 0;
     std::string bytes;
     std::map<std::string, Number> values;
     // How many values were dropped, and "key: reason" for the first of them.
@@ -276,14 +275,12 @@ StoreFile readStoreFile(const std::string& path) {
         // A missing file or folder is the one way a store is not there; anything else (a folder
         // the player may not search) is a store that cannot be read.
         file.exists = errno != ENOENT && errno != ENOTDIR;
-        file.openError = errno;
         if (file.exists) file.whyUnreadable = std::strerror(errno);
         return file;
     }
     file.exists = true;
     const int fd = gxOpenRegularFile(path, O_RDONLY);
     if (fd < 0) {
-        file.openError = errno;
         file.whyUnreadable = whyUnreadable(path, errno);
         return file;
     }
@@ -295,7 +292,6 @@ StoreFile readStoreFile(const std::string& path) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             file.readable = false;
-            file.openError = errno;
             file.whyUnreadable = std::strerror(errno);
         }
         if (n <= 0) break;
@@ -397,18 +393,19 @@ struct CachedStoreFile {
 // An exclusive lock on the data folder's lock file while a save reads what is on disk, merges
 // it and writes, so that two games on one folder never write over each other's progress. A
 // folder where the lock file cannot be made (read-only) takes no write either: the save goes
-// ahead unlocked and fails on its own. A lock held longer than a save takes (a process
-// stopped in the middle of one) makes this save fail, to be tried again later, rather than
-// hold the game's frame.
+// ahead unlocked and fails on its own. A lock another process holds longer than `maxWait`
+// (seconds; a save takes milliseconds, but a process may be stopped in the middle of one)
+// makes this save fail, to be tried again later.
 class FolderLock {
 public:
-    explicit FolderLock(const std::string& path) {
+    FolderLock(const std::string& path, int maxWait) {
         fd_ = gxOpenRegularFile(path, O_RDWR | O_CREAT);
         if (fd_ < 0) fd_ = gxOpenRegularFile(path, O_RDONLY);
         if (fd_ < 0) return;
+        const int maxWaits = maxWait * 1000000 / kWaitMicroseconds;
         for (int waited = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; ++waited) {
             if (errno == EINTR) continue;
-            if (errno != EWOULDBLOCK || waited >= kMaxWaits) {
+            if (errno != EWOULDBLOCK || waited >= maxWaits) {
                 busy_ = errno == EWOULDBLOCK;
                 return;
             }
@@ -418,12 +415,13 @@ public:
     ~FolderLock() {
         if (fd_ >= 0) ::close(fd_);
     }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
     // Another process held the lock all the time this one waited.
     bool busy() const { return busy_; }
 
 private:
     static constexpr int kWaitMicroseconds = 5000;
-    static constexpr int kMaxWaits = 400;  // 2 s
     int fd_ = -1;
     bool busy_ = false;
 };
@@ -501,7 +499,9 @@ public:
             return false;
         }
         std::string why;
-        if (!save(&why)) {
+        // A save the player waits for (quitting) may wait for the other game's save longer
+        // than one in the middle of play, which would hold a frame.
+        if (!save(force ? kForcedLockWait : kLockWait, &why)) {
             if (!failureReported_) {
                 GxLog("cannot save the user defaults to %s (%s); the game goes on and retries", path_.c_str(),
                       why.c_str());
@@ -520,6 +520,9 @@ public:
 private:
     // At 60 passes a second, about 8.5 s between tries at most.
     static constexpr int kMaxSkippedCalls = 511;
+    // Seconds a save waits for another game's save at most.
+    static constexpr int kLockWait = 1;
+    static constexpr int kForcedLockWait = 10;
 
     static std::unique_ptr<NumberStore>& current() {
         static std::unique_ptr<NumberStore> store;
@@ -530,13 +533,18 @@ private:
         : path_(GxFileUtilsLinux::dataDirectory() + "UserDefaults.plist"),
           backupPath_(path_ + ".bak"),
           lockPath_(path_ + ".lock") {
-        gxRemoveInterruptedWrites(path_);
-        gxRemoveInterruptedWrites(backupPath_);
         const std::string target = resolvedStore(path_);
-        if (target != path_) {
+        if (target != path_)
             GxLog("the user defaults %s are a link to %s; they are saved there", path_.c_str(),
                   target.c_str());
-            gxRemoveInterruptedWrites(target);
+        {
+            // Under the lock: a temporary file may be another game's save in progress.
+            FolderLock lock(lockPath_, kLockWait);
+            if (!lock.busy()) {
+                gxRemoveInterruptedWrites(path_);
+                gxRemoveInterruptedWrites(backupPath_);
+                if (target != path_) gxRemoveInterruptedWrites(target);
+            }
         }
         load();
     }
@@ -660,8 +668,8 @@ private:
     // (a second name for the same bytes, or a copy where the file system has no hard links),
     // and the new store renamed into place. A store that is a link keeps it: its target is
     // what is replaced.
-    bool save(std::string* why) {
-        FolderLock lock(lockPath_);
+    bool save(int lockWait, std::string* why) {
+        FolderLock lock(lockPath_, lockWait);
         if (lock.busy()) {
             *why = "another process holds " + lockPath_;
             return false;

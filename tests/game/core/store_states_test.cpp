@@ -512,6 +512,29 @@ TEST_F(StoreStatesTest, EveryProgressValueIsJudgedByOneRangeWhateverItsType) {
     }
 }
 
+// A file moved aside as damaged still counts for the progress it holds: a store found lower than
+// it (written over by hand, or by a game that could not read it) takes its higher values.
+TEST_F(StoreStatesTest, TheProgressOfAFileMovedAsideAsDamagedCountsAtEveryStart) {
+    fs::create_directories(dataDir());
+    const std::string storePath = dataDir() + "/UserDefaults.plist";
+    writeBytes(storePath + ".damaged", cutText(storeCopy(), 60));
+    writeBytes(storePath, text({{"currentLevel", 1}, {"chrtNum", 2, false}}));
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        game()->loadProgress();
+        EXPECT_EQ(game()->currentLevel, 40);
+        EXPECT_EQ(game()->levelMedals[9], 10 % 3 + 1);
+        EXPECT_EQ(game()->chrtNum, 2);
+        game()->saveProgress();
+        ASSERT_TRUE(defaults()->flush());
+        Game::purgeSharedGame();
+        gx::GxUserDefault::purgeSharedUserDefault();
+    }
+    std::map<std::string, int> saved;
+    ASSERT_TRUE(parseStore(storePath, &saved));
+    EXPECT_EQ(saved["currentLevel"], 40);
+}
+
 // Runs `body` in a child process of its own, a game started from the store on disk; the
 // child's exit status says whether its expectations held.
 pid_t startGameProcess(const std::function<void()>& body) {
