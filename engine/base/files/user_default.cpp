@@ -623,8 +623,8 @@ private:
                                : !file.intact ? "is damaged or cut short"
                                               : "holds damaged values";
             if (file.oversized)
-                what += "; it is larger than " + std::to_string(kMaxStoreBytes) +
-                        " bytes, and only those are read";
+                what += "; it is larger than " + std::to_string(kMaxStoreBytes) + " bytes, of which " +
+                        std::to_string(file.bytes.size()) + " are read";
             if (file.dropped > 0) {
                 what += " (" + std::to_string(file.dropped) + " dropped: " + file.firstDropped;
                 if (file.dropped > 1) what += ", ...";
