@@ -83,12 +83,16 @@ int64_t clampToRange(const std::string& key, int64_t value) {
     return rangeOf(key, &r) ? std::clamp(value, r.low, r.high) : value;
 }
 
+namespace {
+
 // Every progress key but the skins, which are flags (any other value than 0 unlocks).
 bool rangedProgress(const std::string& key) {
     return key == "currentLevel" || numbered(key, "level_", 2, 1, kLevelCount) ||
            numbered(key, "level_time_", 2, 1, kLevelCount) || key == "totalStars" || key == "totalEnemies" ||
            achievementFlag(key);
 }
+
+}  // namespace
 
 bool progressRank(const std::string& key, int64_t value, int64_t* rank) {
     static const std::set<std::string> skins = {"kx4gold", "kx4social", "kx4black", "kx4basket",
