@@ -42,7 +42,7 @@ void reportOnce(const std::string& key, const std::string& value, const Range& r
                 const std::string& used) {
     static std::set<std::string> reported;
     if (!reported.insert(key).second) return;
-    gx::GxLog("saved %s = %s is out of range %" PRId64 "..%" PRId64 "; using %s", key.c_str(), value.c_str(),
+    gx::GxLog("saved %s = %s is out of range %" PRId64 "..%" PRId64 "; %s", key.c_str(), value.c_str(),
               range.low, range.high, used.c_str());
 }
 
@@ -83,14 +83,24 @@ int64_t clampToRange(const std::string& key, int64_t value) {
     return rangeOf(key, &r) ? std::clamp(value, r.low, r.high) : value;
 }
 
+namespace {
+
+// Every progress key but the skins, which are flags (any other value than 0 unlocks).
+bool rangedProgress(const std::string& key) {
+    return key == "currentLevel" || numbered(key, "level_", 2, 1, kLevelCount) ||
+           numbered(key, "level_time_", 2, 1, kLevelCount) || key == "totalStars" || key == "totalEnemies" ||
+           achievementFlag(key);
+}
+
+}  // namespace
+
 bool progressRank(const std::string& key, int64_t value, int64_t* rank) {
     static const std::set<std::string> skins = {"kx4gold", "kx4social", "kx4black", "kx4basket",
                                                 "kx4foot", "kx4berry",  "kx4cover"};
-    const bool progress = key == "currentLevel" || numbered(key, "level_", 2, 1, kLevelCount) ||
-                          numbered(key, "level_time_", 2, 1, kLevelCount) || key == "totalStars" ||
-                          key == "totalEnemies" || achievementFlag(key);
-    if (progress) {
-        *rank = clampToRange(key, value);
+    if (rangedProgress(key)) {
+        Range r{};
+        rangeOf(key, &r);
+        *rank = value >= r.low && value <= r.high ? value : INT64_MIN;
         return true;
     }
     if (skins.count(key) != 0) {
@@ -100,22 +110,39 @@ bool progressRank(const std::string& key, int64_t value, int64_t* rank) {
     return false;
 }
 
+namespace {
+
+// Progress out of its range is damaged, and the fallback is used; a setting is brought into its
+// range. True when `value` is not what the game uses.
+bool judge(const std::string& key, int64_t value, int64_t fallback, int64_t* used) {
+    Range r{};
+    if (!rangeOf(key, &r)) {
+        *used = value;
+        return false;
+    }
+    const bool damaged = rangedProgress(key) && (value < r.low || value > r.high);
+    *used = damaged ? std::clamp(fallback, r.low, r.high) : std::clamp(value, r.low, r.high);
+    if (*used == value) return false;
+    reportOnce(key, std::to_string(value), r,
+               (damaged ? "damaged; using " : "using ") + std::to_string(*used));
+    return true;
+}
+
+}  // namespace
+
 int64_t readInt64(const std::string& key, int64_t fallback) {
     const int64_t value = gx::GxUserDefault::sharedUserDefault()->getInteger64ForKey(key.c_str(), fallback);
-    const int64_t used = clampToRange(key, value);
-    Range r{};
-    if (used != value && rangeOf(key, &r)) reportOnce(key, std::to_string(value), r, std::to_string(used));
+    int64_t used = 0;
+    judge(key, value, fallback, &used);
     return used;
 }
 
 int readInt(const std::string& key, int fallback, bool* clamped) {
     const int value = gx::GxUserDefault::sharedUserDefault()->getIntegerForKey(key.c_str(), fallback);
-    Range r{INT_MIN, INT_MAX};
-    rangeOf(key, &r);
-    const int64_t used =
-        std::clamp<int64_t>(value, std::max<int64_t>(r.low, INT_MIN), std::min<int64_t>(r.high, INT_MAX));
-    if (used != value) reportOnce(key, std::to_string(value), r, std::to_string(used));
-    if (clamped) *clamped = used != value;
+    int64_t used = 0;
+    const bool changed = judge(key, value, fallback, &used);
+    used = std::clamp<int64_t>(used, INT_MIN, INT_MAX);
+    if (clamped) *clamped = changed;
     return static_cast<int>(used);
 }
 
@@ -126,7 +153,7 @@ float readFloat(const std::string& key, float fallback) {
     const float low = static_cast<float>(r.low), high = static_cast<float>(r.high);
     const float in = std::clamp(fallback, low, high);
     const float used = std::isnan(value) ? in : std::clamp(value, low, high);
-    if (used != value) reportOnce(key, std::to_string(value), r, std::to_string(used));
+    if (used != value) reportOnce(key, std::to_string(value), r, "using " + std::to_string(used));
     return used;
 }
 

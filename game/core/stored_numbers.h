@@ -1,8 +1,10 @@
 // The numbers the game keeps in the user-defaults store and in the cloud file, each with the
 // range the game itself can reach. Every read of a number from either place goes through here,
 // so a damaged, hand-edited or hostile file can never hand the game a value it could not have
-// made: a value outside its range is brought to the nearer end (logged once per key), a float
-// that is no number falls back to the default. Totals that only grow saturate at their
+// made: progress outside its range, whatever type the file gave it, is damaged and the
+// fallback is used (never a value brought down to the top of the range, which would grant
+// progress never made); a setting outside its range is brought to the nearer end (logged once
+// per key), a float that is no number falls back to the default. Totals that only grow saturate at their
 // ceiling instead of overflowing. Depends on the engine's store and log only.
 #pragma once
 
@@ -32,14 +34,14 @@ int64_t clampToRange(const std::string& key, int64_t value);
 
 // Whether the key holds progress (the next level, a medal or time medal, a total, an
 // achievement's level flag, an unlocked ball skin), none of which the game ever lowers but
-// on the player's reset; true with the rank of `value` in `rank`: the value brought into its
-// range, so more progress ranks higher. The user-defaults store keeps the higher rank of its
-// copies key by key.
+// on the player's reset; true with the rank of `value` in `rank`: the value itself, so more
+// progress ranks higher, or INT64_MIN for a value out of its range, which is damaged. The
+// user-defaults store keeps the higher rank of its copies key by key.
 bool progressRank(const std::string& key, int64_t value, int64_t* rank);
 
 // A number read from the user-defaults store, within its key's range; the fallback (brought
-// into range too) when the store holds none. `clamped`, when given, is set when the stored
-// value was out of range (the caller may write the value used back).
+// into range too) when the store holds none or holds damaged progress. `clamped`, when given,
+// is set when the stored value was out of range (the caller may write the value used back).
 int readInt(const std::string& key, int fallback, bool* clamped = nullptr);
 int64_t readInt64(const std::string& key, int64_t fallback);
 float readFloat(const std::string& key, float fallback);

@@ -1,6 +1,7 @@
 #include "engine/base/files/user_default.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <tinyxml2.h>
 #include <unistd.h>
@@ -86,15 +87,22 @@ GxUserDefault::ProgressRank& progressRank() {
     return rank;
 }
 
-// The rank of a stored number under `key` when the key holds progress. A value the game could
-// not read back (beyond 32 bits, where the default answers) ranks below everything.
+// Ranks below every value the game could have made: a damaged one.
+constexpr int64_t kDamagedRank = std::numeric_limits<int64_t>::min();
+
+// The rank of a stored number under `key` when the key holds progress. Whatever its type, the
+// number is judged as the whole number it stands for: one that is no whole number within 64
+// bits (inf, nan, 1e300), one the game could not read back (beyond 32 bits, where the default
+// answers) and one the game ranks out of its key's range are damaged (kDamagedRank).
 bool rankOf(const std::string& key, const Number& number, int64_t* rank) {
     const GxUserDefault::ProgressRank& ranker = progressRank();
     if (!ranker) return false;
-    if (!ranker(key, number.int64Value(), rank)) return false;
-    if (number.kind == Number::Kind::Integer && (number.integer < std::numeric_limits<int>::min() ||
-                                                 number.integer > std::numeric_limits<int>::max()))
-        *rank = std::numeric_limits<int64_t>::min();
+    const bool whole =
+        number.kind != Number::Kind::Real || (std::isfinite(number.real) && std::fabs(number.real) < 9.2e18);
+    if (!ranker(key, whole ? number.int64Value() : 0, rank)) return false;
+    const int64_t value = number.int64Value();
+    if (!whole || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        *rank = kDamagedRank;
     return true;
 }
 
@@ -103,29 +111,41 @@ bool isProgress(const std::string& key, const Number& number) {
     return rankOf(key, number, &rank);
 }
 
+bool isDamagedProgress(const std::string& key, const Number& number) {
+    int64_t rank = 0;
+    return rankOf(key, number, &rank) && rank == kDamagedRank;
+}
+
 // What one store file held: the values read intact, and what was wrong with the rest.
 struct StoreFile {
+    // Something is there, even a dangling link or a file the game may not open.
     bool exists = false;
     // A regular file that could be read (it may still be damaged).
     bool readable = false;
     // Whole and well formed: every value was read.
     bool intact = false;
-    // Larger than kMaxStoreBytes: only its head and the progress in the rest were read.
+    // Larger than kMaxStoreBytes: only that many bytes were read.
     bool oversized = false;
+    // An intact document that is followed by other bytes, ignored.
+    bool trailing = false;
+    // Why a file that exists cannot be read.
+    std::string whyUnreadable;
     std::string bytes;
     std::map<std::string, Number> values;
     // How many values were dropped, and "key: reason" for the first of them.
     size_t dropped = 0;
     std::string firstDropped;
+
+    bool unreadable() const { return exists && !readable; }
+    // Read whole, with nothing to repair.
+    bool good() const { return intact && dropped == 0 && !trailing && !oversized; }
 };
 
 // An honest store is a few kilobytes (the game's own keys, some 2,000, make about 100 kB); a
-// store this large is still read whole. Past it only the first half of the limit is read
-// whole and the rest for its progress alone, so a store of any size costs bounded memory and
-// the recovered store it becomes fits the limit again.
+// store this large is still read whole. Of a larger file only this much is ever read, so a
+// file of any size costs bounded time and memory before the first frame: a whole document in
+// it, and otherwise what its first half holds.
 constexpr size_t kMaxStoreBytes = 16 * 1024 * 1024;
-// The rest of an oversized store is read in blocks of this size.
-constexpr size_t kStoreBlockBytes = 1024 * 1024;
 
 // Whether `text` is UTF-8 made only of characters XML 1.0 allows, so that every reader of the
 // file can read it back.
@@ -198,10 +218,10 @@ std::string excerpt(const std::string& text, size_t limit = 40) {
 }
 
 // Reads the key and value pairs that follow `first` (a <key> element or what precedes one) into
-// `file`, only those of progress when `progressOnly`. When the parse stopped at an error, every
-// pair is whole except perhaps the last one, which a cut may have shortened ("<integer>12" of
-// "<integer>1234</integer>"): it is left out.
-void readPairs(pugi::xml_node first, bool parsed, bool progressOnly, StoreFile* file) {
+// `file`. When the parse stopped at an error, every pair is whole except perhaps the last one,
+// which a cut may have shortened ("<integer>12" of "<integer>1234</integer>"): it is left out.
+// Progress the game could never have made is damaged, and dropped like a value of no type.
+void readPairs(pugi::xml_node first, bool parsed, StoreFile* file) {
     for (pugi::xml_node key = first.name() == std::string("key") ? first : first.next_sibling("key"); key;
          key = key.next_sibling("key")) {
         pugi::xml_node value = key.next_sibling();
@@ -223,81 +243,188 @@ void readPairs(pugi::xml_node first, bool parsed, bool progressOnly, StoreFile* 
         } else {
             ok = false;
         }
-        if (ok && (!progressOnly || isProgress(key.text().get(), number))) {
+        const bool outOfRange = ok && isDamagedProgress(key.text().get(), number);
+        if (ok && !outOfRange) {
             file->values[key.text().get()] = number;
-        } else if (!ok && file->dropped++ == 0) {
+        } else if (file->dropped++ == 0) {
             file->firstDropped = excerpt(key.text().get()) + ": <" + excerpt(type) + ">" + excerpt(text);
+            if (outOfRange) file->firstDropped += ", out of its range";
         }
     }
 }
 
-// Reads the pairs of an oversized store from `fd`: those in the first half of the size limit
-// whole, then block by block those of progress. Each block is cut just before its last <key>
-// and parsed as a fragment, so every pair is read whole in one block or the next.
-void readOversizedStore(int fd, StoreFile* file) {
-    std::string pending;
-    size_t consumed = 0;
-    char buffer[65536];
-    bool atEnd = false;
-    while (!atEnd) {
-        const size_t want = consumed == 0 ? kMaxStoreBytes / 2 : kStoreBlockBytes;
-        while (pending.size() < want) {
-            ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, want - pending.size()));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                atEnd = true;
-                break;
-            }
-            pending.append(buffer, static_cast<size_t>(n));
-        }
-        size_t cut = atEnd ? std::string::npos : pending.rfind("<key>");
-        // Cut before a <key>, every pair in the block is whole; a single pair longer than a
-        // block is no value the store could hold, and is dropped as a cut one would be.
-        const bool cutBeforeKey = cut != std::string::npos && cut > 0;
-        if (!cutBeforeKey) {
-            cut = pending.size();
-            // The end of a whole store closes elements the fragment never opened.
-            const size_t close = pending.rfind("</dict>");
-            if (atEnd && consumed > 0 && close != std::string::npos &&
-                trimmed(pending.c_str() + close + 7) == "</plist>")
-                cut = close;
-        }
-        pugi::xml_document doc;
-        const unsigned options = pugi::parse_default | (consumed == 0 ? 0u : pugi::parse_fragment);
-        const bool parsed = doc.load_buffer(pending.data(), cut, options);
-        pugi::xml_node first =
-            consumed == 0 ? doc.child("plist").child("dict").first_child() : doc.first_child();
-        readPairs(first, parsed || cutBeforeKey, consumed != 0, file);
-        consumed += cut;
-        pending.erase(0, cut);
-    }
+// Why `path`, which exists, cannot be opened for reading.
+std::string whyUnreadable(const std::string& path, int error) {
+    struct stat target {};
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::stat(path.c_str(), &target) != 0)
+        return "it is a link to " + std::string(error == ENOENT ? "nothing" : std::strerror(error));
+    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode))
+        return S_ISDIR(target.st_mode) ? "it is a directory" : "it is not a regular file";
+    return std::strerror(error);
 }
 
-// Reads the property list at `path`. A damaged file gives what can still be read: pugixml keeps
-// the part of the tree parsed before an error.
+// Reads the property list at `path`, at most kMaxStoreBytes of it. A damaged file gives what
+// can still be read: pugixml keeps the part of the tree parsed before an error. An intact
+// document followed by anything else (zeros a crash left, junk) is read whole and what follows
+// is ignored.
 StoreFile readStoreFile(const std::string& path) {
     StoreFile file;
-    file.exists = ::access(path.c_str(), F_OK) == 0;
-    if (!file.exists) return file;
-    const int fd = gxOpenRegularFile(path, O_RDONLY);
-    if (fd < 0) return file;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && static_cast<uint64_t>(info.st_size) > kMaxStoreBytes) {
-        file.readable = file.oversized = true;
-        readOversizedStore(fd, &file);
-        ::close(fd);
+    if (::lstat(path.c_str(), &info) != 0) {
+        // A missing file or folder is the one way a store is not there; anything else (a folder
+        // the player may not search) is a store that cannot be read.
+        file.exists = errno != ENOENT && errno != ENOTDIR;
+        if (file.exists) file.whyUnreadable = std::strerror(errno);
         return file;
     }
+    file.exists = true;
+    const int fd = gxOpenRegularFile(path, O_RDONLY);
+    if (fd < 0) {
+        file.whyUnreadable = whyUnreadable(path, errno);
+        return file;
+    }
+    file.readable = true;
+    char buffer[65536];
+    while (file.bytes.size() <= kMaxStoreBytes) {
+        const size_t want = std::min(sizeof buffer, kMaxStoreBytes + 1 - file.bytes.size());
+        const ssize_t n = ::read(fd, buffer, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            file.readable = false;
+            file.whyUnreadable = std::strerror(errno);
+        }
+        if (n <= 0) break;
+        file.bytes.append(buffer, static_cast<size_t>(n));
+    }
     ::close(fd);
-    file.readable = gxReadRegularFile(path, &file.bytes, kMaxStoreBytes);
-    if (!file.readable) return file;
+    if (!file.readable) {
+        file.bytes.clear();
+        return file;
+    }
+    if (file.bytes.size() > kMaxStoreBytes) {
+        file.oversized = true;
+        file.bytes.resize(kMaxStoreBytes);
+    }
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(file.bytes.data(), file.bytes.size());
+    bool parsed = !file.oversized && doc.load_buffer(file.bytes.data(), file.bytes.size());
+    if (!parsed) {
+        const size_t end = file.bytes.find("</plist>");
+        pugi::xml_document head;
+        if (end != std::string::npos && head.load_buffer(file.bytes.data(), end + 8) &&
+            head.child("plist").child("dict")) {
+            doc.reset(head);
+            parsed = file.trailing = true;
+        } else {
+            // Of a file past the bound only the first half counts, so that the store recovered
+            // from it fits the bound again when it is written.
+            if (file.oversized) file.bytes.resize(kMaxStoreBytes / 2);
+            doc.load_buffer(file.bytes.data(), file.bytes.size());
+        }
+    }
     pugi::xml_node dict = doc.child("plist").child("dict");
     file.intact = parsed && dict;
-    readPairs(dict.first_child(), parsed, false, &file);
+    readPairs(dict.first_child(), parsed, &file);
     return file;
 }
+
+// Where the bytes of the store at `path` live: the file a link leads to, so that a save
+// replaces that file and keeps the link; `path` itself otherwise (or when the link leads
+// nowhere).
+std::string resolvedStore(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string target(real);
+    std::free(real);
+    return target;
+}
+
+// The same file as when last looked at: same inode, size and modification time. Every save
+// makes a new inode (it renames a new file into place), so another process's save always shows.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+
+    static FileIdentity of(const std::string& path) {
+        FileIdentity id;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return id;
+        id.device = info.st_dev;
+        id.inode = info.st_ino;
+        id.size = info.st_size;
+        id.modified = info.st_mtim;
+        return id;
+    }
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+    bool known() const { return size >= 0; }
+};
+
+// A store file as last read or written, read again only when it changed on disk.
+struct CachedStoreFile {
+    FileIdentity identity;
+    StoreFile file;
+
+    const StoreFile& read(const std::string& path) {
+        const FileIdentity now = FileIdentity::of(path);
+        // A file that could not be read may have been mended without a change to its bytes.
+        if (!now.known() || !(now == identity) || file.unreadable()) {
+            file = readStoreFile(path);
+            identity = now;
+        }
+        return file;
+    }
+    void wrote(const std::string& path, const std::string& bytes,
+               const std::map<std::string, Number>& values) {
+        file = StoreFile{};
+        file.exists = file.readable = file.intact = true;
+        file.bytes = bytes;
+        file.values = values;
+        identity = FileIdentity::of(path);
+    }
+};
+
+// An exclusive lock on the data folder's lock file while a save reads what is on disk, merges
+// it and writes, so that two games on one folder never write over each other's progress. A
+// folder where the lock file cannot be made (read-only) takes no write either: the save goes
+// ahead unlocked and fails on its own. A lock another process holds longer than `maxWait`
+// (seconds; a save takes milliseconds, but a process may be stopped in the middle of one)
+// makes this save fail, to be tried again later.
+class FolderLock {
+public:
+    FolderLock(const std::string& path, int maxWait) {
+        fd_ = gxOpenRegularFile(path, O_RDWR | O_CREAT);
+        if (fd_ < 0) fd_ = gxOpenRegularFile(path, O_RDONLY);
+        if (fd_ < 0) return;
+        const int maxWaits = maxWait * 1000000 / kWaitMicroseconds;
+        for (int waited = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; ++waited) {
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK || waited >= maxWaits) {
+                busy_ = errno == EWOULDBLOCK;
+                return;
+            }
+            ::usleep(kWaitMicroseconds);
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    // Another process held the lock all the time this one waited.
+    bool busy() const { return busy_; }
+
+private:
+    static constexpr int kWaitMicroseconds = 5000;
+    int fd_ = -1;
+    bool busy_ = false;
+};
 
 // The process-wide number store behind the settings, a property list in the writable data
 // directory, loaded on first use. Setters only change the values in memory; the file is
@@ -310,8 +437,16 @@ StoreFile readStoreFile(const std::string& path) {
 // missing store starts from the backup. A damaged store starts from the backup with every value
 // still readable in the damaged file laid over it, and is moved aside to
 // "UserDefaults.plist.damaged" (never overwritten in place) only once the recovered store is
-// on disk, so a full disk never leaves the progress in a file the next start does not read.
-// Whatever the store holds, each progress key keeps the higher of its value and the backup's.
+// on disk, so a full disk never leaves the progress in a file the next start does not read;
+// the progress still readable in that file counts at every start. A store that cannot be
+// opened (no permission, a directory in its place, a link to nothing) is no damaged store: it
+// is left as it is, the game plays from the backup, and nothing is saved over it while it
+// cannot be read. Whatever the store holds, each progress key keeps the higher of its value,
+// the backup's and the damaged file's.
+//
+// Another process of the game may save to the same folder: each save, under the folder's lock,
+// reads the store on disk again and merges it in, progress key by key never lowered, a setting
+// taken from disk unless this process changed it since it last read or wrote the store.
 class NumberStore {
 public:
     static NumberStore& instance() {
@@ -363,10 +498,13 @@ public:
             --callsToSkip_;
             return false;
         }
-        if (!save()) {
+        std::string why;
+        // A save the player waits for (quitting) may wait for the other game's save longer
+        // than one in the middle of play, which would hold a frame.
+        if (!save(force ? kForcedLockWait : kLockWait, &why)) {
             if (!failureReported_) {
                 GxLog("cannot save the user defaults to %s (%s); the game goes on and retries", path_.c_str(),
-                      std::strerror(errno));
+                      why.c_str());
                 failureReported_ = true;
             }
             callsToSkip_ = lastSkip_ = std::min(kMaxSkippedCalls, 2 * lastSkip_ + 1);
@@ -382,6 +520,9 @@ public:
 private:
     // At 60 passes a second, about 8.5 s between tries at most.
     static constexpr int kMaxSkippedCalls = 511;
+    // Seconds a save waits for another game's save at most.
+    static constexpr int kLockWait = 1;
+    static constexpr int kForcedLockWait = 10;
 
     static std::unique_ptr<NumberStore>& current() {
         static std::unique_ptr<NumberStore> store;
@@ -391,9 +532,20 @@ private:
     NumberStore()
         : path_(GxFileUtilsLinux::dataDirectory() + "UserDefaults.plist"),
           backupPath_(path_ + ".bak"),
-          damagedPath_(path_ + ".damaged") {
-        gxRemoveInterruptedWrites(path_);
-        gxRemoveInterruptedWrites(backupPath_);
+          lockPath_(path_ + ".lock") {
+        const std::string target = resolvedStore(path_);
+        if (target != path_)
+            GxLog("the user defaults %s are a link to %s; they are saved there", path_.c_str(),
+                  target.c_str());
+        {
+            // Under the lock: a temporary file may be another game's save in progress.
+            FolderLock lock(lockPath_, kLockWait);
+            if (!lock.busy()) {
+                gxRemoveInterruptedWrites(path_);
+                gxRemoveInterruptedWrites(backupPath_);
+                if (target != path_) gxRemoveInterruptedWrites(target);
+            }
+        }
         load();
     }
 
@@ -402,7 +554,7 @@ private:
         size_t taken = 0;
         for (const auto& [key, number] : copy) {
             int64_t theirs = 0, ours = 0;
-            if (!rankOf(key, number, &theirs)) continue;
+            if (!rankOf(key, number, &theirs) || theirs == kDamagedRank) continue;
             auto it = values_.find(key);
             if (it != values_.end() && rankOf(key, it->second, &ours) && ours >= theirs) continue;
             values_[key] = number;
@@ -416,7 +568,7 @@ private:
     static bool holdsTheProgressOf(const std::map<std::string, Number>& values,
                                    const std::map<std::string, Number>& than) {
         for (const auto& [key, number] : than) {
-            int64_t theirs = 0, ours = std::numeric_limits<int64_t>::min();
+            int64_t theirs = 0, ours = kDamagedRank;
             if (!rankOf(key, number, &theirs)) continue;
             auto it = values.find(key);
             if (it != values.end()) rankOf(key, it->second, &ours);
@@ -426,31 +578,53 @@ private:
     }
 
 public:
-    void takeHigherProgressOfTheBackup() {
+    // Once the game says which keys hold progress: a damaged progress value read before is
+    // dropped, and the backup's and the damaged file's higher progress taken.
+    void takeHigherProgressOfTheCopies() {
+        for (auto it = values_.begin(); it != values_.end();) {
+            if (isDamagedProgress(it->first, it->second)) {
+                GxLog("%s: \"%s\" holds a value out of its range; damaged, it is not used", path_.c_str(),
+                      printable(it->first).c_str());
+                it = values_.erase(it);
+                dirty_ = true;
+            } else {
+                ++it;
+            }
+        }
         const size_t taken = keepHigherProgressOf(backupValues_);
         if (taken > 0)
             GxLog("%zu progress values of the user defaults taken from the backup %s, which held more", taken,
                   backupPath_.c_str());
+        const size_t recovered = keepHigherProgressOf(damagedValues_);
+        if (recovered > 0)
+            GxLog("%zu progress values of the user defaults taken from the damaged %s, which held more",
+                  recovered, damagedPath().c_str());
     }
 
 private:
+    std::string damagedPath() const { return resolvedStore(path_) + ".damaged"; }
+
     void load() {
-        StoreFile file = readStoreFile(path_);
-        StoreFile backup = readStoreFile(backupPath_);
-        backupValues_ = std::move(backup.values);
-        if (file.intact && file.dropped == 0) {
-            values_ = std::move(file.values);
-            savedContents_ = std::move(file.bytes);
-            savedValues_ = values_;
-            fileIsGood_ = true;
+        const StoreFile& file = store_.read(resolvedStore(path_));
+        const StoreFile& backup = backup_.read(backupPath_);
+        backupValues_ = backup.values;
+        damagedValues_ = readStoreFile(damagedPath()).values;
+        if (file.good()) {
+            values_ = file.values;
+        } else if (file.unreadable()) {
+            values_ = backupValues_;
+            GxLog(
+                "the user defaults in %s cannot be read (%s); they are left as they are and nothing is saved "
+                "over them until they can be read; %zu values read from the backup %s",
+                path_.c_str(), file.whyUnreadable.c_str(), values_.size(),
+                backup.exists ? backupPath_.c_str() : "(none)");
         } else if (file.exists) {
-            std::string what = !file.readable ? "cannot be read"
-                               : file.oversized
-                                   ? "is larger than " + std::to_string(kMaxStoreBytes) +
-                                         " bytes (read are its first " + std::to_string(kMaxStoreBytes / 2) +
-                                         " and the progress in the rest)"
+            std::string what = file.trailing  ? "holds other bytes after its end (ignored)"
                                : !file.intact ? "is damaged or cut short"
                                               : "holds damaged values";
+            if (file.oversized)
+                what += "; it is larger than " + std::to_string(kMaxStoreBytes) + " bytes, of which " +
+                        std::to_string(file.bytes.size()) + " are read";
             if (file.dropped > 0) {
                 what += " (" + std::to_string(file.dropped) + " dropped: " + file.firstDropped;
                 if (file.dropped > 1) what += ", ...";
@@ -461,64 +635,105 @@ private:
             GxLog("the user defaults in %s %s; %zu values read from it, %zu from the backup %s",
                   path_.c_str(), what.c_str(), file.values.size(), values_.size() - file.values.size(),
                   backup.exists ? backupPath_.c_str() : "(none)");
-            // Something other than a regular file (a directory, a FIFO) is not ours to move.
-            struct stat info {};
-            damagedOnDisk_ = ::lstat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-            // What was recovered is saved as a whole store at the next flush.
-            dirty_ = !values_.empty() || damagedOnDisk_;
+            // What was recovered is saved as a whole store at the next flush, and the file moved
+            // aside then.
+            dirty_ = true;
         } else if (!backupValues_.empty()) {
             values_ = backupValues_;
             GxLog("the user defaults in %s are missing; %zu values read from the backup %s", path_.c_str(),
                   values_.size(), backupPath_.c_str());
             dirty_ = true;
         }
-        takeHigherProgressOfTheBackup();
+        takeHigherProgressOfTheCopies();
+        baseValues_ = values_;
     }
 
-    // Writes the new store beside the old one first, so that a failed write (a full disk)
-    // changes no file. Only then is the damaged file moved aside, or the file being replaced
-    // kept as the backup (a second name for the same bytes, or a copy where the file system
-    // has no hard links), and the new store renamed into place.
-    bool save() {
+    // What another process saved since this one last read or wrote the store: progress that
+    // ranks higher, and settings this process has not changed since.
+    void mergeSavedByOthers(const StoreFile& disk) {
+        if (!progressLowered_) keepHigherProgressOf(disk.values);
+        for (const auto& [key, number] : disk.values) {
+            if (isProgress(key, number)) continue;
+            auto ours = values_.find(key);
+            auto base = baseValues_.find(key);
+            const bool changedHere =
+                ours != values_.end() && (base == baseValues_.end() || !base->second.sameAs(ours->second));
+            if (!changedHere) values_[key] = number;
+        }
+    }
+
+    // Under the folder's lock: reads what is on disk now and merges it in, then writes the new
+    // store beside the old one first, so that a failed write (a full disk) changes no file.
+    // Only then is the damaged file moved aside, or the file being replaced kept as the backup
+    // (a second name for the same bytes, or a copy where the file system has no hard links),
+    // and the new store renamed into place. A store that is a link keeps it: its target is
+    // what is replaced.
+    bool save(int lockWait, std::string* why) {
+        FolderLock lock(lockPath_, lockWait);
+        if (lock.busy()) {
+            *why = "another process holds " + lockPath_;
+            return false;
+        }
+        const std::string target = resolvedStore(path_);
+        const StoreFile& disk = store_.read(target);
+        if (disk.unreadable()) {
+            *why = "it cannot be read: " + disk.whyUnreadable;
+            return false;
+        }
+        const StoreFile& backup = backup_.read(backupPath_);
+        backupValues_ = backup.values;
+        mergeSavedByOthers(disk);
+
         const std::string contents = serialise();
         std::string temp;
-        if (!gxWriteTemporaryFile(path_, contents, &temp)) return false;
-        bool movedAside = false;
-        if (damagedOnDisk_) {
-            if (::rename(path_.c_str(), damagedPath_.c_str()) != 0) {
+        auto failed = [&](const char* doing) {
+            *why = std::string(doing) + ": " + std::strerror(errno);
+            return false;
+        };
+        if (!gxWriteTemporaryFile(target, contents, &temp)) return failed("writing the new store");
+        const std::string damaged = target + ".damaged";
+        const bool moveAside = disk.exists && !disk.good();
+        if (moveAside) {
+            if (::rename(target.c_str(), damaged.c_str()) != 0) {
                 const int error = errno;
                 ::unlink(temp.c_str());
                 errno = error;
-                return false;
+                return failed("moving the damaged store aside");
             }
-            movedAside = true;
-        } else if (fileIsGood_ && !progressLowered_ && holdsTheProgressOf(savedValues_, backupValues_) &&
-                   keepAsBackup(savedContents_)) {
-            backupValues_ = savedValues_;
+        } else if (disk.good() && !progressLowered_ && holdsTheProgressOf(disk.values, backupValues_) &&
+                   keepAsBackup(target, disk.bytes)) {
+            backupValues_ = disk.values;
+            backup_.wrote(backupPath_, disk.bytes, disk.values);
         }
-        if (!gxReplaceWithTemporaryFile(temp, path_)) {
+        if (!gxReplaceWithTemporaryFile(temp, target)) {
             const int error = errno;
-            if (movedAside) ::rename(damagedPath_.c_str(), path_.c_str());
+            if (moveAside) ::rename(damaged.c_str(), target.c_str());
             errno = error;
-            return false;
+            return failed("renaming the new store into place");
         }
-        if (movedAside) GxLog("the damaged user defaults are kept as %s", damagedPath_.c_str());
-        damagedOnDisk_ = false;
-        fileIsGood_ = true;
-        savedContents_ = contents;
-        savedValues_ = values_;
-        if (progressLowered_ && keepAsBackup(contents)) {
-            backupValues_ = savedValues_;
+        if (moveAside) {
+            GxLog("the damaged user defaults are kept as %s", damaged.c_str());
+            damagedValues_ = readStoreFile(damaged).values;
+        }
+        store_.wrote(target, contents, values_);
+        baseValues_ = values_;
+        if (progressLowered_ && keepAsBackup(target, contents)) {
+            backupValues_ = values_;
+            backup_.wrote(backupPath_, contents, values_);
+            // Nor does the progress still readable in a damaged file come back.
+            if (::unlink(damaged.c_str()) == 0)
+                GxLog("%s is removed with the progress reset", damaged.c_str());
+            damagedValues_.clear();
             progressLowered_ = false;
         }
         return true;
     }
 
-    // Makes the store file as it is now the backup, replacing the old backup atomically.
-    bool keepAsBackup(const std::string& contents) {
+    // Makes the store file `target` as it is now the backup, replacing the old backup atomically.
+    bool keepAsBackup(const std::string& target, const std::string& contents) {
         const std::string linked = backupPath_ + ".tmp-linked";
         ::unlink(linked.c_str());
-        if (::link(path_.c_str(), linked.c_str()) == 0) {
+        if (::link(target.c_str(), linked.c_str()) == 0) {
             if (::rename(linked.c_str(), backupPath_.c_str()) == 0) return true;
             ::unlink(linked.c_str());
             return false;
@@ -567,22 +782,20 @@ private:
 
     std::string path_;
     std::string backupPath_;
-    std::string damagedPath_;
+    std::string lockPath_;
     std::map<std::string, Number> values_;
     std::set<std::string> reportedKeys_;
     bool dirty_ = false;
-    // The file at path_ is a whole store (read intact or written here): worth keeping as backup.
-    bool fileIsGood_ = false;
-    // The file at path_ is a damaged store, to be moved aside when a save replaces it.
-    bool damagedOnDisk_ = false;
     // The progress was lowered on purpose: the next save is its own backup too.
     bool progressLowered_ = false;
-    // What the last save wrote (or the intact store read), for a backup copy where hard links
-    // fail, and its values.
-    std::string savedContents_;
-    std::map<std::string, Number> savedValues_;
-    // What the backup file holds.
+    // The store and its backup as last read or written here.
+    CachedStoreFile store_;
+    CachedStoreFile backup_;
+    // The values as last read or written: a setting that differs from it was changed here.
+    std::map<std::string, Number> baseValues_;
+    // What the backup file holds, and what the damaged file moved aside still holds.
     std::map<std::string, Number> backupValues_;
+    std::map<std::string, Number> damagedValues_;
     bool failureReported_ = false;
     int callsToSkip_ = 0;
     int lastSkip_ = 0;
@@ -636,7 +849,7 @@ void GxUserDefault::purgeSharedUserDefault() {
 
 void GxUserDefault::setProgressRank(ProgressRank rank) {
     progressRank() = std::move(rank);
-    if (NumberStore* store = NumberStore::existing()) store->takeHigherProgressOfTheBackup();
+    if (NumberStore* store = NumberStore::existing()) store->takeHigherProgressOfTheCopies();
 }
 
 void GxUserDefault::acceptLoweredProgress() {

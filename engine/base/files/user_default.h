@@ -4,9 +4,13 @@
 // file, fsync, rename), so a crash leaves the previous or the new file, never a mix. The main
 // loop flushes after each pass that changed something, the application when it goes to the
 // background or quits. The file a save replaces is kept as a backup; a missing or damaged
-// store starts from the backup and whatever the damaged file still holds. Progress (the keys
-// the game ranks) is never lowered by what is read or fails to be written: per key the higher
-// of the store and its backup is kept, and the backup is never replaced by a store with less.
+// store starts from the backup and whatever the damaged file still holds; a store that cannot
+// be opened is left alone (and not saved over) while the game plays from the backup. A store
+// that is a link stays one: the file it leads to is replaced. Progress (the keys the game
+// ranks) is never lowered by what is read, fails to be written or another process of the game
+// saved meanwhile: per key the higher of the store, its backup and a damaged file moved aside
+// is kept, each save merges the store on disk in under a lock on the data folder, and the
+// backup is never replaced by a store with less.
 // Keys still held in the legacy "UserDefault.xml" (in the caches directory, read once per
 // store) move over one by one the first time they are read, unless the store holds them
 // already, and are dropped from it the first time they are written.
@@ -37,10 +41,13 @@ public:
     static bool flushPendingChanges();
 
     // How much progress `value` is under `key`: true with its rank (more progress ranks higher)
-    // for a key that holds progress, false for a setting. The engine knows no key; the game
-    // tells it.
+    // for a key that holds progress, false for a setting. A rank of INT64_MIN says the value is
+    // out of the key's range: damaged, it is never used. Every stored number is ranked as the
+    // whole number it stands for, whatever its type; one that is no whole number (inf, nan) or
+    // is beyond 32 bits is damaged too. The engine knows no key; the game tells it.
     using ProgressRank = std::function<bool(const std::string& key, int64_t value, int64_t* rank)>;
-    // Kept for the process; a store already read takes the backup's higher progress at once.
+    // Kept for the process; a store already read drops its damaged progress and takes the
+    // backup's higher progress at once.
     static void setProgressRank(ProgressRank rank);
     // The progress set since the last save is lowered on purpose (the player reset it): the
     // next save makes the saved store its own backup too, so that neither brings it back.

@@ -91,15 +91,23 @@ TEST_F(ProgressTest, ProgressAndSettingsSurviveARestart) {
     EXPECT_NE(kxtest::readFile(storePath()).find("<key>level_time_15</key>"), std::string::npos);
 }
 
-TEST_F(ProgressTest, OutOfRangeValuesAreClampedOnLoadAndRepairedInTheStore) {
+TEST_F(ProgressTest, OutOfRangeValuesAreRepairedOnLoadAndInTheStore) {
     struct Case {
         const char* key;
         int stored;
         int loaded;
     };
     const Case cases[] = {
-        {"currentLevel", 0, 1},  {"currentLevel", 77, 76},     {"level_03", 7, 3}, {"level_04", -2, 0},
-        {"level_time_75", 4, 3}, {"currentLanguage2", 16, 15}, {"chrtNum", 0, 1},  {"totalStars", -5, 0},
+        // Progress out of range is damaged: the default, never the top of the range.
+        {"currentLevel", 0, 1},
+        {"currentLevel", 77, 1},
+        {"level_03", 7, 0},
+        {"level_04", -2, 0},
+        {"level_time_75", 4, 0},
+        {"totalStars", -5, 0},
+        // A setting is brought into range.
+        {"currentLanguage2", 16, 15},
+        {"chrtNum", 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
@@ -122,8 +130,9 @@ TEST_F(ProgressTest, OutOfRangeValuesAreClampedOnLoadAndRepairedInTheStore) {
         else
             loaded = game()->totalStars;
         EXPECT_EQ(loaded, c.loaded);
+        // Repaired, or the damaged value dropped from the store.
         if (key != "totalStars") {
-            EXPECT_EQ(defaults()->getIntegerForKey(c.key), c.loaded);
+            EXPECT_EQ(defaults()->getIntegerForKey(c.key, c.loaded), c.loaded);
         }
     }
     defaults()->setIntegerForKey("chrtNum", 9);

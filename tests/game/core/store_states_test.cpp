@@ -2,25 +2,31 @@
 // file can be found in, crossed with every state of its backup and a folder that takes writes,
 // is full or is read-only: after the start, after a save and at the next start each progress
 // key holds the highest value any readable copy held, settings come from the store where it
-// still holds them, and the backup is never replaced by a file with less progress.
+// still holds them, and the backup is never replaced by a file with less progress. A store that
+// cannot be opened is no damaged one: it is left as it is and nothing is saved over it; one
+// that is a link stays a link.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <pugixml.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/game/core/game_fixture.h"
 #include "tests/support/fifo.h"
+#include "tests/support/permissions.h"
 
 namespace kxtest {
 namespace {
@@ -107,12 +113,12 @@ Copy newerCopy() {
     return c;
 }
 
-// A store past the size the game reads whole: its settings first, then unknown keys, then the
-// progress, which only a bounded read of the whole file finds.
+// A store past the size the game reads: its progress first, then unknown keys, then the
+// settings, which lie past what is read and so are lost.
 std::string oversizedText(const Copy& store) {
     std::string out = kHead;
     for (const Pair& p : store)
-        if (!p.progress) out += pairText(p);
+        if (p.progress) out += pairText(p);
     const std::string padding(200, 'x');
     char key[32];
     for (int i = 0; out.size() < 17 * 1024 * 1024; ++i) {
@@ -121,8 +127,15 @@ std::string oversizedText(const Copy& store) {
                "</integer>\n";
     }
     for (const Pair& p : store)
-        if (p.progress) out += pairText(p);
+        if (!p.progress) out += pairText(p);
     return out + kTail;
+}
+
+Copy progressOf(const Copy& copy) {
+    Copy progress;
+    for (const Pair& p : copy)
+        if (p.progress) progress.push_back(p);
+    return progress;
 }
 
 struct StoreState {
@@ -138,28 +151,6 @@ struct BackupState {
 };
 
 enum class Folder { Writable, Full, ReadOnly };
-
-// Root writes anywhere; this lowers the process's override of file permissions while alive,
-// so a read-only folder refuses writes to root as to anyone.
-class PermissionsObeyed {
-public:
-    PermissionsObeyed() {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &=
-            ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        changed_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~PermissionsObeyed() {
-        if (changed_) ::syscall(SYS_capset, &header_, saved_);
-    }
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool changed_ = false;
-};
 
 // Files may not grow past 0 bytes while alive: each write of data fails with EFBIG as on a
 // full disk, while renames and links, which need no space, still work.
@@ -182,10 +173,12 @@ private:
     sighandler_t previous_ = SIG_DFL;
 };
 
-// Every file in the folder, by name: its bytes, or a mark for what is not a regular file.
+// Every file in the folder, by name: its bytes, or a mark for what is not a regular file. The
+// lock file holds nothing.
 std::map<std::string, std::string> snapshot(const std::string& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename() == "UserDefaults.plist.lock") continue;
         const fs::file_status status = fs::symlink_status(entry.path());
         files[entry.path().filename()] = fs::is_regular_file(status)
                                              ? readFile(entry.path())
@@ -279,6 +272,25 @@ protected:
             {"over the cap",
              [&](const std::string& path) {
                  writeBytes(path, oversized);
+                 return progressOf(store);
+             }},
+            {"whole, then zeros past the cap",
+             [&](const std::string& path) {
+                 std::string bytes = text(store);
+                 bytes.resize(17 * 1024 * 1024, '\0');
+                 writeBytes(path, bytes);
+                 return store;
+             }},
+            {"a file no one may open",
+             [&](const std::string& path) {
+                 writeBytes(path, text(store));
+                 ::chmod(path.c_str(), 0);
+                 return Copy{};
+             }},
+            {"a link to a whole store",
+             [&](const std::string& path) {
+                 writeBytes(path + "-target", text(store));
+                 fs::create_symlink("UserDefaults.plist-target", path);
                  return store;
              }},
             {"a directory",
@@ -327,6 +339,8 @@ protected:
                 fs::remove_all(dataDir());
                 fs::create_directories(dataDir());
                 const Copy storeReadable = storeState.make(storePath);
+                // A file no one may open stays so for root too.
+                PermissionsObeyed obeyedThroughout;
                 std::string backupBytes;
                 Copy backupReadable;
                 if (backupState.make(&backupBytes, &backupReadable)) writeBytes(backupPath, backupBytes);
@@ -367,6 +381,10 @@ protected:
                         }
                     if (storeIsDamagedFile) {
                         EXPECT_EQ(readFile(storePath + ".damaged"), storeBytes);
+                    }
+                    if (!storeIsDamagedFile && fs::exists(storePath + "-target")) {
+                        EXPECT_TRUE(fs::is_symlink(storePath));
+                        EXPECT_FALSE(fs::exists(storePath + ".damaged"));
                     }
                     for (const auto& entry : fs::directory_iterator(dataDir()))
                         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
@@ -420,6 +438,252 @@ TEST_F(StoreStatesTest, EveryStoreAndBackupStateKeepsTheHighestProgressOnAFullDi
 
 TEST_F(StoreStatesTest, EveryStoreAndBackupStateKeepsTheHighestProgressInAReadOnlyFolder) {
     runTable(Folder::ReadOnly);
+}
+
+// One number in the store as a hand, a foreign writer or damage left it: whatever its type, a
+// progress value is judged as the whole number it stands for, and out of range it is damaged:
+// the backup's value or the default is used, never the top of the range.
+TEST_F(StoreStatesTest, EveryProgressValueIsJudgedByOneRangeWhateverItsType) {
+    struct Case {
+        const char* key;
+        const char* element;
+        int withBackup;
+        int withoutBackup;
+    };
+    // The level-40 store holds currentLevel 40, totalStars 400, level_05 3, level_time_05 1,
+    // ach_01_05 1 and the skin kx4black.
+    const Case cases[] = {
+        {"currentLevel", "<integer>1000000000000000000</integer>", 40, 1},
+        {"currentLevel", "<real>1e18</real>", 40, 1},
+        {"currentLevel", "<real>inf</real>", 40, 1},
+        {"currentLevel", "<real>nan</real>", 40, 1},
+        {"currentLevel", "<real>77</real>", 40, 1},
+        {"currentLevel", "<integer>77</integer>", 40, 1},
+        {"currentLevel", "<integer>0</integer>", 40, 1},
+        {"currentLevel", "<string>60</string>", 40, 1},
+        {"currentLevel", "<real>60</real>", 60, 60},
+        {"totalStars", "<real>inf</real>", 400, 0},
+        {"totalStars", "<real>-inf</real>", 400, 0},
+        {"totalStars", "<integer>1000000000</integer>", 400, 0},
+        {"totalStars", "<real>4294967696</real>", 400, 0},
+        {"totalStars", "<real>500</real>", 500, 500},
+        {"level_05", "<integer>4</integer>", 3, 0},
+        {"level_05", "<real>-1</real>", 3, 0},
+        {"level_time_05", "<real>1e300</real>", 1, 0},
+        {"ach_01_05", "<integer>2</integer>", 1, 0},
+        {"kx4black", "<real>nan</real>", 1, 0},
+    };
+    const std::string whole = text(storeCopy());
+    const std::string storePath = dataDir() + "/UserDefaults.plist";
+    for (const Case& c : cases) {
+        for (const bool backup : {true, false}) {
+            SCOPED_TRACE(std::string(c.key) + " = " + c.element + (backup ? ", backup" : ", no backup"));
+            fs::remove_all(dataDir());
+            fs::create_directories(dataDir());
+            std::string bytes = whole;
+            const size_t key = bytes.find("<key>" + std::string(c.key) + "</key>");
+            ASSERT_NE(key, std::string::npos);
+            const size_t value = bytes.find('<', bytes.find("\n", key));
+            bytes.replace(value, bytes.find("\n", value) - value, c.element);
+            writeBytes(storePath, bytes);
+            if (backup) writeBytes(storePath + ".bak", whole);
+            const int want = backup ? c.withBackup : c.withoutBackup;
+            auto read = [&] {
+                const std::string k = c.key;
+                Game* g = game();
+                g->loadProgress();
+                if (k == "currentLevel") return g->currentLevel;
+                if (k == "totalStars") return g->totalStars;
+                if (k == "level_05") return g->levelMedals[4];
+                if (k == "level_time_05") return g->levelTimeMedals[4];
+                if (k == "kx4black") return defaults()->getBoolForKey(c.key, false) ? 1 : 0;
+                return defaults()->getIntegerForKey(c.key, 0);
+            };
+            EXPECT_EQ(read(), want);
+            game()->saveProgress();
+            EXPECT_TRUE(defaults()->flush());
+            // The damaged value comes back from nowhere, the damaged file moved aside included.
+            Game::purgeSharedGame();
+            gx::GxUserDefault::purgeSharedUserDefault();
+            EXPECT_EQ(read(), want);
+            Game::purgeSharedGame();
+            gx::GxUserDefault::purgeSharedUserDefault();
+        }
+    }
+}
+
+// A file moved aside as damaged still counts for the progress it holds: a store found lower than
+// it (written over by hand, or by a game that could not read it) takes its higher values.
+TEST_F(StoreStatesTest, TheProgressOfAFileMovedAsideAsDamagedCountsAtEveryStart) {
+    fs::create_directories(dataDir());
+    const std::string storePath = dataDir() + "/UserDefaults.plist";
+    writeBytes(storePath + ".damaged", cutText(storeCopy(), 60));
+    writeBytes(storePath, text({{"currentLevel", 1}, {"chrtNum", 2, false}}));
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        game()->loadProgress();
+        EXPECT_EQ(game()->currentLevel, 40);
+        EXPECT_EQ(game()->levelMedals[9], 10 % 3 + 1);
+        EXPECT_EQ(game()->chrtNum, 2);
+        game()->saveProgress();
+        ASSERT_TRUE(defaults()->flush());
+        Game::purgeSharedGame();
+        gx::GxUserDefault::purgeSharedUserDefault();
+    }
+    std::map<std::string, int> saved;
+    ASSERT_TRUE(parseStore(storePath, &saved));
+    EXPECT_EQ(saved["currentLevel"], 40);
+}
+
+// Runs `body` in a child process of its own, a game started from the store on disk; the
+// child's exit status says whether its expectations held.
+pid_t startGameProcess(const std::function<void()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        body();
+        ::_exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    return child;
+}
+
+bool processEndedWell(pid_t child) {
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// One byte through a pipe: "I am here", or "go on".
+struct OneByteSignal {
+    int fds[2] = {-1, -1};
+    OneByteSignal() { EXPECT_EQ(::pipe(fds), 0); }
+    ~OneByteSignal() {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    void send() const { EXPECT_EQ(::write(fds[1], "x", 1), 1); }
+    void wait() const {
+        char c = 0;
+        EXPECT_EQ(::read(fds[0], &c, 1), 1);
+    }
+};
+
+// Two windows of the game on one data folder, as a double click makes them. Game B, started at
+// level 40, saves twice after game A reached level 60 and saved: the store, its backup and the
+// next start keep level 60 and A's medals; B's changed setting wins over A's, and A's setting B
+// never touched is kept.
+TEST_F(StoreStatesTest, TwoGamesOnOneFolderNeverLowerWhatTheOtherSaved) {
+    fs::create_directories(dataDir());
+    const std::string storePath = dataDir() + "/UserDefaults.plist";
+    writeBytes(storePath, text(storeCopy()));
+    OneByteSignal bLoaded, bGoOn;
+    const pid_t b = startGameProcess([&] {
+        Game* g = Game::sharedGame();
+        g->loadProgress();
+        EXPECT_EQ(g->currentLevel, 40);
+        bLoaded.send();
+        bGoOn.wait();
+        for (int chrtNum : {6, 7}) {
+            g->chrtNum = chrtNum;
+            gx::GxUserDefault::sharedUserDefault()->setIntegerForKey("chrtNum", chrtNum);
+            g->saveProgress();
+            EXPECT_TRUE(gx::GxUserDefault::sharedUserDefault()->flush());
+        }
+    });
+    bLoaded.wait();
+    const pid_t a = startGameProcess([] {
+        Game* g = Game::sharedGame();
+        g->loadProgress();
+        g->currentLevel = 60;
+        for (int n = 1; n < 60; ++n) g->levelMedals[n - 1] = 3;
+        g->totalStars = 600;
+        g->saveProgress();
+        gx::GxUserDefault::sharedUserDefault()->setIntegerForKey("currentLanguage2", 5);
+        EXPECT_TRUE(gx::GxUserDefault::sharedUserDefault()->flush());
+    });
+    ASSERT_TRUE(processEndedWell(a));
+    bGoOn.send();
+    ASSERT_TRUE(processEndedWell(b));
+
+    for (const std::string& path : {storePath, storePath + ".bak"}) {
+        SCOPED_TRACE(path);
+        std::map<std::string, int> saved;
+        ASSERT_TRUE(parseStore(path, &saved));
+        EXPECT_EQ(saved["currentLevel"], 60);
+        EXPECT_EQ(saved["level_59"], 3);
+        EXPECT_EQ(saved["level_01"], 3);
+        EXPECT_EQ(saved["totalStars"], 600);
+        EXPECT_EQ(saved["totalEnemies"], 300);
+    }
+    std::map<std::string, int> saved;
+    ASSERT_TRUE(parseStore(storePath, &saved));
+    EXPECT_EQ(saved["chrtNum"], 7);
+    EXPECT_EQ(saved["currentLanguage2"], 5);
+    game()->loadProgress();
+    EXPECT_EQ(game()->currentLevel, 60);
+    EXPECT_EQ(game()->totalStars, 600);
+}
+
+// A save reads the store and writes it under the data folder's lock: while another game holds
+// it (in the middle of its own save), nothing is written, and what that game saved is merged
+// in once it lets go. Then two games saving as fast as they can, each raising its own totals,
+// end with both highest values in the store.
+TEST_F(StoreStatesTest, SavesOfTwoGamesTakeTurnsUnderTheFolderLock) {
+    fs::create_directories(dataDir());
+    const std::string storePath = dataDir() + "/UserDefaults.plist";
+    writeBytes(storePath, text(storeCopy()));
+    OneByteSignal loaded, goOn;
+    const pid_t child = startGameProcess([&] {
+        Game* g = Game::sharedGame();
+        g->loadProgress();
+        loaded.send();
+        goOn.wait();
+        g->totalEnemies = 310;
+        g->saveProgress();
+        EXPECT_TRUE(gx::GxUserDefault::sharedUserDefault()->flush());
+    });
+    loaded.wait();
+    const int lock = ::open((storePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    goOn.send();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(readFile(storePath), text(storeCopy()));
+    Copy further = storeCopy();
+    for (Pair& p : further)
+        if (p.key == "currentLevel") p.value = 41;
+    writeBytes(storePath + ".tmp", text(further));
+    ASSERT_EQ(::rename((storePath + ".tmp").c_str(), storePath.c_str()), 0);
+    ::close(lock);
+    ASSERT_TRUE(processEndedWell(child));
+    std::map<std::string, int> saved;
+    ASSERT_TRUE(parseStore(storePath, &saved));
+    EXPECT_EQ(saved["currentLevel"], 41);
+    EXPECT_EQ(saved["totalEnemies"], 310);
+
+    constexpr int kSaves = 40;
+    const pid_t stars = startGameProcess([] {
+        Game* g = Game::sharedGame();
+        g->loadProgress();
+        for (int i = 1; i <= kSaves; ++i) {
+            g->totalStars = 1000 + i;
+            g->saveProgress();
+            EXPECT_TRUE(gx::GxUserDefault::sharedUserDefault()->flush());
+        }
+    });
+    const pid_t enemies = startGameProcess([] {
+        Game* g = Game::sharedGame();
+        g->loadProgress();
+        for (int i = 1; i <= kSaves; ++i) {
+            g->totalEnemies = 1000 + i;
+            g->saveProgress();
+            EXPECT_TRUE(gx::GxUserDefault::sharedUserDefault()->flush());
+        }
+    });
+    ASSERT_TRUE(processEndedWell(stars));
+    ASSERT_TRUE(processEndedWell(enemies));
+    game()->loadProgress();
+    EXPECT_EQ(game()->totalStars, 1000 + kSaves);
+    EXPECT_EQ(game()->totalEnemies, 1000 + kSaves);
+    EXPECT_EQ(game()->currentLevel, 41);
 }
 
 }  // namespace

@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/engine/base/files/files_fixture.h"
 #include "tests/support/fifo.h"
+#include "tests/support/permissions.h"
 
 using gx::GxUserDefault;
 
@@ -440,6 +443,101 @@ TEST_F(UserDefaultTest, AKeyThatIsNotXmlTextIsLeftOutOfTheFileWritten) {
     EXPECT_NE(written.find("<integer>2</integer>"), std::string::npos) << written;
     EXPECT_EQ(count(log, "is not UTF-8 text XML allows"), bad.size()) << log;
     EXPECT_NE(log.find("\"bad\\xFF\""), std::string::npos) << log;
+}
+
+// A store the game may not open is intact, only out of reach: it stays as it is, byte for byte,
+// the game plays from the backup, one line says which file and why, and no save goes over it.
+// Once it can be read again, the next save merges it in.
+TEST_F(UserDefaultTest, AStoreThatCannotBeOpenedIsLeftInPlaceAndNotSavedOver) {
+    const std::string bytes = plist("<key>coins</key><integer>40</integer><key>music</key><true/>");
+    writeStore(bytes);
+    temp.write("data/krullex4/UserDefaults.plist.bak", plist("<key>coins</key><integer>39</integer>"));
+    ASSERT_EQ(::chmod(storePath().c_str(), 0), 0);
+    testing::internal::CaptureStdout();
+    {
+        PermissionsObeyed obeyed;
+        EXPECT_EQ(defaults()->getIntegerForKey("coins"), 39);
+        defaults()->setIntegerForKey("gems", 5);
+        EXPECT_FALSE(defaults()->flush());
+        EXPECT_FALSE(defaults()->flush());
+        GxUserDefault::purgeSharedUserDefault();
+        EXPECT_EQ(defaults()->getIntegerForKey("coins"), 39);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(readFile(storePath()), bytes);
+    EXPECT_FALSE(std::filesystem::exists(storePath() + ".damaged"));
+    EXPECT_EQ(count(log, storePath() + " cannot be read (Permission denied)"), 2u) << log;
+    EXPECT_EQ(count(log, "cannot save the user defaults to " + storePath() + " (it cannot be read"), 1u)
+        << log;
+
+    ASSERT_EQ(::chmod(storePath().c_str(), 0644), 0);
+    defaults()->setIntegerForKey("gems", 6);
+    EXPECT_TRUE(defaults()->flush());
+    const std::string saved = readFile(storePath());
+    EXPECT_NE(saved.find("<key>music</key>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<integer>6</integer>"), std::string::npos) << saved;
+}
+
+// An intact store followed by a gigabyte of zeros: every value of the document is read, what
+// follows is ignored, and no more than the size bound is read to find that out.
+TEST_F(UserDefaultTest, AnIntactStoreFollowedByZerosIsReadWholeAndOnlyItsBoundIsRead) {
+    std::string pairs;
+    for (int i = 0; i < 161; ++i)
+        pairs += "<key>k" + std::to_string(i) + "</key><integer>" + std::to_string(i) + "</integer>";
+    pairs += "<key>totalStars</key><integer>500</integer>";
+    writeStore(plist(pairs));
+    std::filesystem::resize_file(storePath(), 1ull << 30);
+    auto bytesRead = [] {
+        std::ifstream io("/proc/self/io");
+        std::string name;
+        long long value = 0;
+        while (io >> name >> value)
+            if (name == "rchar:") return value;
+        return -1LL;
+    };
+    const long long before = bytesRead();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(defaults()->getIntegerForKey("totalStars"), 500);
+    const long long read = bytesRead() - before;
+    for (int i = 0; i < 161; ++i)
+        ASSERT_EQ(defaults()->getIntegerForKey(("k" + std::to_string(i)).c_str(), -1), i);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_LT(read, 20ll << 20);
+    EXPECT_NE(log.find(storePath() + " holds other bytes after its end (ignored)"), std::string::npos) << log;
+    // Saved clean; the file as found is kept aside, and what it holds still counts.
+    EXPECT_TRUE(defaults()->flush());
+    EXPECT_EQ(std::filesystem::file_size(storePath() + ".damaged"), 1ull << 30);
+    EXPECT_LT(std::filesystem::file_size(storePath()), 10000u);
+    GxUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(defaults()->getIntegerForKey("totalStars"), 500);
+}
+
+// A store that is a link stays one: the file it leads to is replaced atomically (its temporary
+// file beside it, none left), the backup is a file of its own in the data folder, and one line
+// says where the store is saved.
+TEST_F(UserDefaultTest, AStoreThatIsALinkKeepsItsLinkAndItsTargetIsSaved) {
+    const std::string target =
+        temp.write("synced/settings.plist", plist("<key>coins</key><integer>40</integer>"));
+    std::filesystem::create_directories(temp.path() + "/data/krullex4");
+    std::filesystem::create_symlink(target, storePath());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(defaults()->getIntegerForKey("coins"), 40);
+    for (int coins : {41, 42}) {
+        defaults()->setIntegerForKey("coins", coins);
+        ASSERT_TRUE(defaults()->flush());
+    }
+    GxUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(defaults()->getIntegerForKey("coins"), 42);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(std::filesystem::is_symlink(storePath()));
+    EXPECT_EQ(std::filesystem::read_symlink(storePath()), target);
+    EXPECT_NE(readFile(target).find("<integer>42</integer>"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(storePath() + ".bak")));
+    EXPECT_NE(readFile(storePath() + ".bak").find("<integer>41</integer>"), std::string::npos);
+    for (const auto& dir : {temp.path() + "/synced", temp.path() + "/data/krullex4"})
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    EXPECT_EQ(count(log, storePath() + " are a link to " + target + "; they are saved there"), 2u) << log;
 }
 
 }  // namespace
