@@ -8,6 +8,7 @@
 #include "engine/scene/node.h"
 #include "game/level/level.h"
 #include "game/level/level_validator.h"
+#include "game/level/level_values.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
 #include "physics/joints/revolute_joint.h"
@@ -52,6 +53,13 @@ inline rbBody* createCart(Level& level, const std::string& cargoFrame) {
     for (const char* wheel : {"wheel1", "wheel2"})
         level.createSpriteWithBody(wheel, "steelWheel")->m_angularDamping = 1.0f;
     return cargo;
+}
+
+// A place the level file names (a "place" entry), in points: a script's window or line taken from
+// there moves with the level's design instead of pointing where the level no longer goes.
+inline gx::GxPoint namedPlace(Level& level, const std::string& name) {
+    const pugi::xml_node e = level.entry(name);
+    return gx::GxPoint(level.units().xPoints(attrFloat(e, "x")), level.units().yPoints(attrFloat(e, "y")));
 }
 
 // The frame's bottom edge in points.
