@@ -1,9 +1,9 @@
 // The scripts of the factory levels (31-45) where a replay does not show them: the lift's hum in
 // level 34, the trolleys driven against each other in level 39, the laser wheel steered by its
 // button in level 40, the chains of level 42 that break only on a run from the start, the roll
-// boxes' achievement of level 35, the boss hall of level 45 lowered on very wide screens and its
-// hammers, which crush the ball but never the boss.
-// Each level is the real one from the bundle, played headless at 1/60 s.
+// boxes' achievement of level 35, level 44's sphere lost past either of its lines, the boss hall
+// of level 45 lowered on very wide screens and its hammers, which crush the ball but never the
+// boss. Each level is the real one from the bundle, played headless at 1/60 s.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/level/level.h"
+#include "game/levels/level_helpers.h"
 #include "game/objects/bosses/boss_box.h"
 #include "game/objects/hammer.h"
 #include "game/objects/laser_wheel.h"
@@ -177,6 +178,34 @@ TEST_F(FactoryLevelsTest, Level35ReportsBothRollBoxesGoneOnlyOnARunFromTheStart)
         ASSERT_TRUE(out.refused.empty()) << out.refused;
         EXPECT_EQ(std::count(host_.achievements.begin(), host_.achievements.end(), 29),
                   checkPoint == 0 ? 1 : 0);
+    }
+}
+
+// Level 44's sphere lost for good: gone over the steel block to the left, or so far right that the
+// ball cannot get behind it for the second turret's beam. The lines are the level file's places.
+TEST_F(FactoryLevelsTest, Level44SuggestsAResetOnceItsSphereIsPastEitherLine) {
+    struct Case {
+        const char* line;
+        float dx;  // map units off the line
+        bool reset;
+    };
+    const Case cases[] = {
+        {"sphereLostLeft", -5, true},
+        {"sphereLostLeft", 5, false},
+        {"sphereLostRight", 5, true},
+        {"sphereLostRight", -5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " " + std::to_string(c.dx));
+        play(
+            44, 1, 3,
+            [&](Level& level) {
+                const float x = namedPlace(level, c.line).x / 1.6f + c.dx;
+                level.findBody("sphere1")->SetTransform(
+                    rbVec2(x * 1.6f / 48, level.playerBody()->GetPosition().y + 3), 0);
+            },
+            nullptr);
+        EXPECT_EQ(std::count(host_.effects.begin(), host_.effects.end(), "need_reset"), c.reset ? 1 : 0);
     }
 }
 
