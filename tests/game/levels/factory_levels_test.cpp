@@ -1,8 +1,8 @@
 // The scripts of the factory levels (31-45) where a replay does not show them: the lift's hum in
 // level 34, the trolleys driven against each other in level 39, the laser wheel steered by its
 // button in level 40, the chains of level 42 that break only on a run from the start, the roll
-// boxes' achievement of level 35, level 44's sphere lost past either of its lines, the boss hall
-// of level 45 lowered on very wide screens and its hammers, which crush the ball but never the
+// boxes' achievement of level 35, the spheres of levels 43 and 44 lost past their lines, the boss
+// hall of level 45 lowered on very wide screens and its hammers, which crush the ball but never the
 // boss. Each level is the real one from the bundle, played headless at 1/60 s.
 #include <gtest/gtest.h>
 
@@ -181,24 +181,25 @@ TEST_F(FactoryLevelsTest, Level35ReportsBothRollBoxesGoneOnlyOnARunFromTheStart)
     }
 }
 
-// Level 44's sphere lost for good: gone over the steel block to the left, or so far right that the
-// ball cannot get behind it for the second turret's beam. The lines are the level file's places.
-TEST_F(FactoryLevelsTest, Level44SuggestsAResetOnceItsSphereIsPastEitherLine) {
+// A sphere lost for good: level 43's rolled on so near the turret's beam that the ball cannot get
+// behind it; level 44's gone over the steel block to the left, or likewise out of reach to the right
+// of the second turret. The lines are the level files' places.
+TEST_F(FactoryLevelsTest, Levels43And44SuggestAResetOnceTheSphereIsPastALine) {
     struct Case {
+        int level;
         const char* line;
         float dx;  // map units off the line
         bool reset;
     };
     const Case cases[] = {
-        {"sphereLostLeft", -5, true},
-        {"sphereLostLeft", 5, false},
-        {"sphereLostRight", 5, true},
-        {"sphereLostRight", -5, false},
+        {43, "sphereLost", 5, true},      {43, "sphereLost", -5, false},
+        {44, "sphereLostLeft", -5, true}, {44, "sphereLostLeft", 5, false},
+        {44, "sphereLostRight", 5, true}, {44, "sphereLostRight", -5, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.line) + " " + std::to_string(c.dx));
+        SCOPED_TRACE("level " + std::to_string(c.level) + " " + c.line + " " + std::to_string(c.dx));
         play(
-            44, 1, 3,
+            c.level, 0, 3,
             [&](Level& level) {
                 const float x = namedPlace(level, c.line).x / 1.6f + c.dx;
                 level.findBody("sphere1")->SetTransform(
