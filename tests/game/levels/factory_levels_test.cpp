@@ -1,9 +1,10 @@
 // The scripts of the factory levels (31-45) where a replay does not show them: the lift's hum in
 // level 34, the trolleys driven against each other in level 39, the laser wheel steered by its
-// button in level 40, the chains of level 42 that break only on a run from the start, the roll
-// boxes' achievement of level 35, the spheres of levels 43 and 44 lost past their lines, the boss
-// hall of level 45 lowered on very wide screens and its hammers, which crush the ball but never the
-// boss. Each level is the real one from the bundle, played headless at 1/60 s.
+// button in level 40, the chains of level 42 that break only on a run from the start (and the
+// reset it asks for once both planks fell before the ball crossed), the roll boxes' achievement
+// of level 35, the spheres of levels 43 and 44 lost past their lines, the boss hall of level 45
+// lowered on very wide screens and its hammers, which crush the ball but never the boss. Each
+// level is the real one from the bundle, played headless at 1/60 s.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -165,6 +166,31 @@ TEST_F(FactoryLevelsTest, Level42BreaksItsChainsOnlyOnARunFromTheStart) {
         EXPECT_EQ(jointsAfter, jointsAtStart - (c.breaks ? 1 : 0));
         EXPECT_EQ(broke, c.breaks ? 1 : 0);
         EXPECT_EQ(std::count(host_.achievements.begin(), host_.achievements.end(), 33), 0);
+    }
+}
+
+// Both of level 42's planks fallen with the ball still on the near bank leave no way over the pit:
+// the level asks for a reset then, and not while the ball is over on the far bank.
+TEST_F(FactoryLevelsTest, Level42SuggestsAResetOnceBothPlanksFellBeforeTheBallCrossed) {
+    struct Case {
+        const char* name;
+        float waitX;  // map units: where the ball waits while the chains break
+        bool reset;
+    };
+    const Case cases[] = {{"on the near bank", -1000, true}, {"across on the far bank", -200, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int chainsBroken = 0;
+        play(
+            42, 0, 180, [&](Level& level) { placeBall(level, -460, 360); },
+            [&](int frame, Level& level) {
+                // Past both chains' marks on the second plank, then off to wait.
+                if (frame == 2) placeBall(level, c.waitX, 360);
+                chainsBroken =
+                    static_cast<int>(std::count(host_.effects.begin(), host_.effects.end(), "chain_broke"));
+            });
+        EXPECT_EQ(chainsBroken, 2);
+        EXPECT_EQ(std::count(host_.effects.begin(), host_.effects.end(), "need_reset"), c.reset ? 1 : 0);
     }
 }
 
