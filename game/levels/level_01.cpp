@@ -17,7 +17,7 @@ public:
         createWater("water1", 0.0f);
         for (int i = 1; i <= 6; ++i) createSpriteWithBody("bridge" + std::to_string(i), "bridge1");
         createJoints();
-        lostBoxX_ = placeOf(*this, "resetBox1").x;
+        lostBoxX_ = namedPlace(*this, "resetBox1").x;
     }
 
     void update(float dt) override {

@@ -17,7 +17,7 @@ public:
         createJoints();
         // Made after the joints: no joint ever holds the roll box.
         createRollBox("littleBox1");
-        lostBoxX_ = placeOf(*this, "resetBox1").x;
+        lostBoxX_ = namedPlace(*this, "resetBox1").x;
     }
 
     void update(float dt) override {

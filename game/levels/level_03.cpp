@@ -18,7 +18,7 @@ public:
         createRollBox("littleBox2");
         createWater("water1", 0.0f);
         createJoints();
-        lostStoneX_ = placeOf(*this, "resetBall1").x;
+        lostStoneX_ = namedPlace(*this, "resetBall1").x;
     }
 
     void update(float dt) override {

@@ -22,7 +22,7 @@ public:
         createSpriteWithBodyNamed("rampa");
         createSpriteWithBodyNamed("roundRampa");
         createJoints();
-        lostBoxX_ = placeOf(*this, "resetBox2").x;
+        lostBoxX_ = namedPlace(*this, "resetBox2").x;
     }
 
     void update(float dt) override {

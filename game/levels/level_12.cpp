@@ -29,7 +29,7 @@ public:
         taranBox1_ = dynamic_cast<TaranBox*>(createTaranBox("taranBox1"));
         createJoints();
         cart_ = bodyNode(findBody("plane1"));
-        lostCartX_ = placeOf(*this, "resetPlane1").x;
+        lostCartX_ = namedPlace(*this, "resetPlane1").x;
     }
 
     void update(float dt) override {

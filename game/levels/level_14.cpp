@@ -25,7 +25,7 @@ public:
         createSpriteNamed("laminaria");
         createSpriteNamed("bossLabel");
         createJoints();
-        lostRampX_ = placeOf(*this, "resetJumper").x;
+        lostRampX_ = namedPlace(*this, "resetJumper").x;
     }
 
     void update(float dt) override {

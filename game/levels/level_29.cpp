@@ -35,6 +35,8 @@ public:
         scaleToContent(createSpriteNamed("bossLabel"));
         createJoints();
         collisionReset_ = false;
+        // Achievement 24: on the ground beyond and above this place.
+        ach24_ = namedPlace(*this, "ach24");
     }
 
     void update(float dt) override {
@@ -58,7 +60,7 @@ public:
         }
         if (!reported_ && player && player->node && player->onGround == 1) {
             const gx::GxPoint p = player->node->getPosition();
-            if (p.x > 1504 && p.y > designHeight() + 368) {
+            if (p.x > ach24_.x && p.y > ach24_.y) {
                 reported_ = true;
                 reportAchievement(24);
             }
@@ -68,6 +70,7 @@ public:
 private:
     Enemy* ninja1_ = nullptr;
     bool reported_ = false;
+    gx::GxPoint ach24_;
     bool collisionReset_ = false;
 };
 

@@ -34,6 +34,7 @@ public:
         createJoints();
         chain1_ = findJoint(9);
         chain2_ = findJoint(20);
+        farBankX_ = namedPlace(*this, "pitFarBank").x;
     }
 
     void update(float dt) override {
@@ -46,6 +47,8 @@ public:
         if (x > -755.2 || chain2Timer_ > 0) chain2Timer_ += dt;
         breakChain(chain1Timer_, &chain1_);
         breakChain(chain2Timer_, &chain2_);
+        // Both planks gone with the ball still on the near bank: the pit is too wide to jump.
+        suggestReset(!chain1_ && !chain2_ && ball && player->onGround && x < farBankX_);
         if (!achievementDone_ && ball && player->alive && x > -144) {
             achievementDone_ = true;
             reportAchievement(33);
@@ -64,6 +67,7 @@ private:
     rbJoint* chain2_ = nullptr;
     float chain1Timer_ = 0.0f;
     float chain2Timer_ = 0.0f;
+    float farBankX_ = 0.0f;
     bool achievementDone_ = false;
 };
 

@@ -30,21 +30,24 @@ public:
                 playAnimation(lamp, "fonarShow");
         }
         createJoints();
+        lostLeftX_ = namedPlace(*this, "sphereLostLeft").x;
+        lostRightX_ = namedPlace(*this, "sphereLostRight").x;
     }
 
     void update(float dt) override {
         Level::update(dt);
-        // The sphere rolled back past its hill cannot be brought to the second button again.
-        bool stuck = false;
+        // A sphere gone over the block to the left, or rolled on to the right so near the second
+        // beam that the ball cannot get behind it, is never brought to the second button again.
         if (sphere1_) {
-            const rbVec2 p = sphere1_->GetPosition();
-            stuck = p.x < 28.333333333333332f && p.y < (designHeight() + 24) / kPointsPerMetre;
+            const float x = sphere1_->GetPosition().x * kPointsPerMetre;
+            suggestReset(x < lostLeftX_ || x > lostRightX_);
         }
-        suggestReset(stuck);
     }
 
 private:
     rbBody* sphere1_ = nullptr;
+    float lostLeftX_ = 0.0f;
+    float lostRightX_ = 0.0f;
 };
 
 }  // namespace

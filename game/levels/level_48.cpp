@@ -15,17 +15,20 @@ public:
         createObject("MovePlatform", "move2");
         createJoints();
         achievementDone_ = false;
+        // Achievement 61: beyond and above this place.
+        corner_ = namedPlace(*this, "ach61");
     }
 
     void update(float dt) override {
         Level::update(dt);
-        const float H = designHeight();
+        const gx::GxPoint c = corner_;
         reportOnceWhenBallAt(*this, achievementDone_, 61,
-                             [H](gx::GxPoint p) { return p.x > 1184 && p.y > H + 2240; });
+                             [c](gx::GxPoint p) { return p.x > c.x && p.y > c.y; });
     }
 
 private:
     bool achievementDone_ = false;
+    gx::GxPoint corner_;
 };
 
 }  // namespace

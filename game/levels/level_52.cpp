@@ -16,18 +16,22 @@ public:
         createAlienBox("alien2");
         createJoints();
         achievementDone_ = false;
+        // Achievement 63: strictly inside the box between these two corners.
+        low_ = namedPlace(*this, "ach63a");
+        high_ = namedPlace(*this, "ach63b");
     }
 
     void update(float dt) override {
         Level::update(dt);
-        const float H = designHeight();
-        reportOnceWhenBallAt(*this, achievementDone_, 63, [H](gx::GxPoint p) {
-            return p.x > -384 && p.x < 0 && p.y > H + 1024 && p.y < H + 1088;
+        const gx::GxPoint a = low_, b = high_;
+        reportOnceWhenBallAt(*this, achievementDone_, 63, [a, b](gx::GxPoint p) {
+            return p.x > a.x && p.x < b.x && p.y > a.y && p.y < b.y;
         });
     }
 
 private:
     bool achievementDone_ = false;
+    gx::GxPoint low_, high_;
 };
 
 }  // namespace

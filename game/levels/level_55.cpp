@@ -10,13 +10,15 @@ public:
     explicit Level_55(int n) : Level(n) {
         createJoints();
         achievementDone_ = false;
+        // Achievement 65: beyond and above this place.
+        corner_ = namedPlace(*this, "ach65");
     }
 
     void update(float dt) override {
         Level::update(dt);
-        const float H = designHeight();
+        const gx::GxPoint c = corner_;
         reportOnceWhenBallAt(*this, achievementDone_, 65,
-                             [H](gx::GxPoint p) { return p.x > 1120 && p.y > H + 3056; });
+                             [c](gx::GxPoint p) { return p.x > c.x && p.y > c.y; });
     }
 
     // No jumping in three windows of the climb below its top.
@@ -28,6 +30,7 @@ public:
 
 private:
     bool achievementDone_ = false;
+    gx::GxPoint corner_;
 };
 
 }  // namespace

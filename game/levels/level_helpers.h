@@ -8,6 +8,7 @@
 #include "engine/scene/node.h"
 #include "game/level/level.h"
 #include "game/level/level_validator.h"
+#include "game/level/level_values.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
 #include "physics/joints/revolute_joint.h"
@@ -54,12 +55,12 @@ inline rbBody* createCart(Level& level, const std::string& cargoFrame) {
     return cargo;
 }
 
-// A named place of the level file (a mark the level's script measures against), in points, so
-// the script follows the file when the level is redrawn. A file without it is refused.
-inline gx::GxPoint placeOf(Level& level, const std::string& name) {
-    const pugi::xml_node place = level.entry(name);
-    return gx::GxPoint(level.units().xPoints(place.attribute("x").as_float()),
-                       level.units().yPoints(place.attribute("y").as_float()));
+// A place the level file names (a "place" entry), in points: a script's window or line taken from
+// there moves with the level's design instead of pointing where the level no longer goes. A file
+// without it is refused.
+inline gx::GxPoint namedPlace(Level& level, const std::string& name) {
+    const pugi::xml_node e = level.entry(name);
+    return gx::GxPoint(level.units().xPoints(attrFloat(e, "x")), level.units().yPoints(attrFloat(e, "y")));
 }
 
 // The frame's bottom edge in points.

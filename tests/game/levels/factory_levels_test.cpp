@@ -1,9 +1,10 @@
 // The scripts of the factory levels (31-45) where a replay does not show them: the lift's hum in
 // level 34, the trolleys driven against each other in level 39, the laser wheel steered by its
-// button in level 40, the chains of level 42 that break only on a run from the start, the roll
-// boxes' achievement of level 35, the boss hall of level 45 lowered on very wide screens and its
-// hammers, which crush the ball but never the boss.
-// Each level is the real one from the bundle, played headless at 1/60 s.
+// button in level 40, the chains of level 42 that break only on a run from the start (and the
+// reset it asks for once both planks fell before the ball crossed), the roll boxes' achievement
+// of level 35, the spheres of levels 43 and 44 lost past their lines, the boss hall of level 45
+// lowered on very wide screens and its hammers, which crush the ball but never the boss. Each
+// level is the real one from the bundle, played headless at 1/60 s.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "game/level/level.h"
+#include "game/levels/level_helpers.h"
 #include "game/objects/bosses/boss_box.h"
 #include "game/objects/hammer.h"
 #include "game/objects/laser_wheel.h"
@@ -167,6 +169,31 @@ TEST_F(FactoryLevelsTest, Level42BreaksItsChainsOnlyOnARunFromTheStart) {
     }
 }
 
+// Both of level 42's planks fallen with the ball still on the near bank leave no way over the pit:
+// the level asks for a reset then, and not while the ball is over on the far bank.
+TEST_F(FactoryLevelsTest, Level42SuggestsAResetOnceBothPlanksFellBeforeTheBallCrossed) {
+    struct Case {
+        const char* name;
+        float waitX;  // map units: where the ball waits while the chains break
+        bool reset;
+    };
+    const Case cases[] = {{"on the near bank", -1000, true}, {"across on the far bank", -200, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int chainsBroken = 0;
+        play(
+            42, 0, 180, [&](Level& level) { placeBall(level, -460, 360); },
+            [&](int frame, Level& level) {
+                // Past both chains' marks on the second plank, then off to wait.
+                if (frame == 2) placeBall(level, c.waitX, 360);
+                chainsBroken =
+                    static_cast<int>(std::count(host_.effects.begin(), host_.effects.end(), "chain_broke"));
+            });
+        EXPECT_EQ(chainsBroken, 2);
+        EXPECT_EQ(std::count(host_.effects.begin(), host_.effects.end(), "need_reset"), c.reset ? 1 : 0);
+    }
+}
+
 TEST_F(FactoryLevelsTest, Level35ReportsBothRollBoxesGoneOnlyOnARunFromTheStart) {
     for (int checkPoint : {0, 1}) {
         SCOPED_TRACE("check-point " + std::to_string(checkPoint));
@@ -177,6 +204,35 @@ TEST_F(FactoryLevelsTest, Level35ReportsBothRollBoxesGoneOnlyOnARunFromTheStart)
         ASSERT_TRUE(out.refused.empty()) << out.refused;
         EXPECT_EQ(std::count(host_.achievements.begin(), host_.achievements.end(), 29),
                   checkPoint == 0 ? 1 : 0);
+    }
+}
+
+// A sphere lost for good: level 43's rolled on so near the turret's beam that the ball cannot get
+// behind it; level 44's gone over the steel block to the left, or likewise out of reach to the right
+// of the second turret. The lines are the level files' places.
+TEST_F(FactoryLevelsTest, Levels43And44SuggestAResetOnceTheSphereIsPastALine) {
+    struct Case {
+        int level;
+        const char* line;
+        float dx;  // map units off the line
+        bool reset;
+    };
+    const Case cases[] = {
+        {43, "sphereLost", 5, true},      {43, "sphereLost", -5, false},
+        {44, "sphereLostLeft", -5, true}, {44, "sphereLostLeft", 5, false},
+        {44, "sphereLostRight", 5, true}, {44, "sphereLostRight", -5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " " + c.line + " " + std::to_string(c.dx));
+        play(
+            c.level, 0, 3,
+            [&](Level& level) {
+                const float x = namedPlace(level, c.line).x / 1.6f + c.dx;
+                level.findBody("sphere1")->SetTransform(
+                    rbVec2(x * 1.6f / 48, level.playerBody()->GetPosition().y + 3), 0);
+            },
+            nullptr);
+        EXPECT_EQ(std::count(host_.effects.begin(), host_.effects.end(), "need_reset"), c.reset ? 1 : 0);
     }
 }
 

@@ -4,11 +4,13 @@
 // level 58's signs and aliens turning with gravity.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/scene/render/sprite.h"
 #include "game/level/level.h"
+#include "game/levels/level_helpers.h"
 #include "game/objects/enemy.h"
 #include "game/objects/laser_turner.h"
 #include "game/objects/move_platform.h"
@@ -24,25 +26,51 @@ class Volume4LevelsTest : public kxtest::BundleLevelTest {};
 
 // The ball's node is held at a point (in levels 47-59 the ball's body is still while it comes
 // out of the start teleport, so the node stays where it is put); each achievement is reported
-// once, and only strictly inside its window.
+// once, and only strictly inside its window, which the level file's named places set.
 TEST_F(Volume4LevelsTest, ScriptAchievementsOpenOnlyStrictlyInsideTheirWindows) {
     struct Case {
         int level;
-        float x, aboveH;
+        const char* where;
+        std::function<gx::GxPoint(Level&)> at;
         int achievement;  // 0: none
     };
+    // A point off the named place (points).
+    const auto off = [](const char* place, float dx, float dy) {
+        return [place, dx, dy](Level& level) {
+            const gx::GxPoint p = namedPlace(level, place);
+            return gx::GxPoint(p.x + dx, p.y + dy);
+        };
+    };
+    // A point between level 52's two corners: across (0..1 from the low corner to the high one)
+    // and up (likewise).
+    const auto between = [](float across, float up) {
+        return [across, up](Level& level) {
+            const gx::GxPoint a = namedPlace(level, "ach63a"), b = namedPlace(level, "ach63b");
+            return gx::GxPoint(a.x + across * (b.x - a.x), a.y + up * (b.y - a.y));
+        };
+    };
+    const auto fixed = [](float x, float aboveH) {
+        return [x, aboveH](Level& level) { return gx::GxPoint(x, level.designHeight() + aboveH); };
+    };
     const Case cases[] = {
-        {48, 1185, 2240, 0},  {48, 1185, 2241, 61}, {48, 1184, 2300, 0}, {52, -383, 1050, 63},
-        {52, -384, 1050, 0},  {52, 0, 1050, 0},     {52, -200, 1024, 0}, {52, -200, 1088, 0},
-        {55, 1121, 3057, 65}, {55, 1121, 3056, 0},  {55, 1120, 3100, 0}, {59, 0.5f, 0, 66},
-        {59, 0, 0, 0},
+        {48, "past and over its corner", off("ach61", 1, 1), 61},
+        {48, "level with its corner", off("ach61", 1, 0), 0},
+        {48, "above, not past, its corner", off("ach61", 0, 60), 0},
+        {52, "inside its box", between(0.5f, 0.5f), 63},
+        {52, "on its left side", between(0, 0.5f), 0},
+        {52, "on its right side", between(1, 0.5f), 0},
+        {52, "on its floor", between(0.5f, 0), 0},
+        {52, "on its roof", between(0.5f, 1), 0},
+        {55, "past and over its corner", off("ach65", 1, 1), 65},
+        {55, "level with its corner", off("ach65", 1, 0), 0},
+        {55, "above, not past, its corner", off("ach65", 0, 60), 0},
+        {59, "past x 0", fixed(0.5f, 0), 66},
+        {59, "at x 0", fixed(0, 0), 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.x) + ", H+" +
-                     std::to_string(c.aboveH));
-        play(c.level, 0, 20, nullptr, [&](int, Level& level) {
-            level.player->node->setPosition(gx::GxPoint(c.x, level.designHeight() + c.aboveH));
-        });
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", " + c.where);
+        play(c.level, 0, 20, nullptr,
+             [&](int, Level& level) { level.player->node->setPosition(c.at(level)); });
         const std::vector<int> expected =
             c.achievement ? std::vector<int>{c.achievement} : std::vector<int>{};
         EXPECT_EQ(host_.achievements, expected);
