@@ -2,7 +2,7 @@
 // keys dealt from the level's seeded source (so a replay meets the same doors) and its
 // achievement, level 69's deadly "body_90" checked when the file loads, level 74's sign and the
 // boom boxes that levels 65 and 71 send walking. Each runs the real level class on a small
-// cave fixture.
+// cave fixture. And on the bundle's own caves: what a restart at a check-point hands the ball.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "game/objects/key_door.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
+#include "tests/game/levels/bundle_level_fixture.h"
 #include "tests/game/objects/scenery/scenery_fixture.h"
 
 namespace {
@@ -207,6 +208,51 @@ TEST_F(Volume5LevelsTest, Level71SendsItsBoomBoxRightWhenItStandsLeftOfTheMark) 
             direction = box->direction;
         });
         EXPECT_EQ(direction, c.direction);
+    }
+}
+
+class Volume5RestartTest : public kxtest::BundleLevelTest {};
+
+// A door opens on a restart when its check-point is reached; the check-point must then lie behind
+// it, or a ball that passed by the key without taking it, and died, finds the way open. Nor may a
+// restart put the ball on a key: every door still shut stays shut while the ball rests where the
+// restart placed it, and the exit is never open on a restart.
+TEST_F(Volume5RestartTest, ARestartOpensOnlyTheDoorsBehindTheBallAndHandsOverNoKey) {
+    for (int n = 61; n <= 74; ++n) {
+        size_t checkPoints = 0;
+        play(
+            n, 0, 1, [&](Level& level) { checkPoints = level.checkPoints.size(); }, nullptr);
+        ASSERT_GT(checkPoints, 1u) << "level " << n;
+        for (int cp = 1; cp < static_cast<int>(checkPoints); ++cp) {
+            SCOPED_TRACE("level " + std::to_string(n) + ", check-point " + std::to_string(cp));
+            std::map<KeyDoor*, bool> openAtStart;
+            std::set<int> openedLater;
+            const auto doors = [](Level& level) {
+                std::vector<KeyDoor*> found;
+                for (rbBody* b = level.world->GetBodyList(); b; b = b->GetNext())
+                    if (auto* door = dynamic_cast<KeyDoor*>(level.objectOfBody(b))) found.push_back(door);
+                return found;
+            };
+            const RunOutcome out = play(
+                n, cp, 30,
+                [&](Level& level) {
+                    const float ballX = level.player->node->getPosition().x;
+                    for (KeyDoor* door : doors(level)) {
+                        openAtStart[door] = door->unlocked;
+                        EXPECT_FALSE(door->isExit && door->unlocked) << "the exit is open";
+                        if (door->unlocked && door->node) {
+                            EXPECT_LT(door->node->getPosition().x, ballX) << "door" << door->doorIndex;
+                        }
+                    }
+                },
+                [&](int, Level& level) {
+                    for (KeyDoor* door : doors(level))
+                        if (door->unlocked && !openAtStart[door]) openedLater.insert(door->doorIndex);
+                });
+            EXPECT_TRUE(openedLater.empty()) << "the ball is put on the key of door" << *openedLater.begin();
+            EXPECT_EQ(out.refused, "");
+            EXPECT_FALSE(out.won);
+        }
     }
 }
 
