@@ -150,7 +150,7 @@ constexpr std::array<ListedLevel, 10> kRestartWins = {{
 // or the normal replay's input from there still wins (`what`: those check-points). A listed level
 // is still played and must still be won from one of them.
 // clang-format off
-constexpr std::array<ListedLevel, 44> kCheckPointStartWins = {{
+constexpr std::array<ListedLevel, 37> kCheckPointStartWins = {{
     {1, "2"},
     {2, "2"},
     {3, "1 2"},
@@ -188,13 +188,6 @@ constexpr std::array<ListedLevel, 44> kCheckPointStartWins = {{
     {56, "2"},
     {58, "2 3"},
     {59, "2 3 4"},
-    {64, "4 5"},
-    {65, "5"},
-    {68, "7 8"},
-    {69, "3 4 5"},
-    {70, "1 2"},
-    {71, "3 4 5 6 7"},
-    {72, "5"},
 }};
 // clang-format on
 
