@@ -445,7 +445,8 @@ TEST_F(RealWindowTest, TheProgressTextsReadOverWhatIsBehindThem) {
 
 // Every menu screen rebuilt in place by a resize, and one that arrives by a transition while the
 // window is resized: once settled, its controls stand where those of the same screen opened at
-// the new size stand.
+// the new size stand. One rebuilt in place stands so from the frame after the resize, without
+// its arrival (buttons growing or sliding in again).
 TEST_F(RealWindowTest, EveryScreenIsLaidOutForTheNewSizeAfterAResize) {
     auto placed = [&] {
         std::vector<kxtest::Placed> controls;
@@ -483,8 +484,13 @@ TEST_F(RealWindowTest, EveryScreenIsLaidOutForTheNewSizeAfterAResize) {
         show(s.build());
         seconds(3.5f);
         resize(1040, 480);
+        const std::vector<kxtest::Placed> atOnce = placed();
         seconds(3.5f);
         const std::vector<kxtest::Placed> got = placed();
+        {
+            SCOPED_TRACE("the frame after the resize");
+            expectSame(atOnce, got);
+        }
         show(s.build());
         seconds(3.5f);
         expectSame(got, placed());
