@@ -8,7 +8,6 @@
 #include "engine/scene/director.h"
 #include "engine/scene/labels/label_bm_font.h"
 #include "engine/scene/labels/label_ttf.h"
-#include "engine/scene/menu_item.h"
 #include "engine/scene/menu_item_label.h"
 #include "engine/scene/menu_item_sprite.h"
 #include "engine/scene/menu_item_toggle.h"
@@ -108,9 +107,16 @@ void Game::relayoutScreen() {
             gx::gxScheduleSelector(&Game::relayoutOnceSettled), this, 0, gx::GxTimerRepeatForever, 0, false);
         return;
     }
+    // What is rebuilt chooses its own focus (a level's HUD Resume, a screen under an alert its
+    // default item); the player's stays where it was, on the alert or on the same item rebuilt.
+    const int focus = focusTag;
+    auto keepFocus = [this, focus] {
+        if (focus != 0 && focusTag != focus) setFocus(focus);
+    };
     switch (currentScreen) {
         case kScreenLevel:
             if (level) level->relayoutOverlay();
+            keepFocus();
             return;
         case kScreenVideo:
             return;
@@ -129,7 +135,6 @@ void Game::relayoutScreen() {
     // The menus' frames were cut from their sheets at the old menu scale (a frame's size in
     // points is its pixels over the content scale at loading): they load again at the new one.
     gx::GxSpriteFrameCache::purgeSharedSpriteFrameCache();
-    const int focus = focusTag;
     screenArrivesSettled = true;
     gx::GxScene* fresh = buildScene(currentScreen, argument);
     screenArrivesSettled = false;
@@ -156,11 +161,7 @@ void Game::relayoutScreen() {
     }
     for (gx::GxNode* node : above)
         if (auto* alert = dynamic_cast<AlertInterface*>(node)) alert->relayout();
-    // The new screen chose its own focus; an open alert keeps the one it had.
-    if (isAlertShown() && focusTag != focus) {
-        if (gx::GxMenuItem* item = focusItem(focusTag)) item->hideFocus();
-        focusTag = focus;
-    }
+    keepFocus();
 }
 
 void Game::relayoutOnceSettled(float) {
