@@ -98,9 +98,15 @@ bool Game::isSceneChanging() {
     return isSceneInTransition() || gx::GxDirector::sharedDirector()->getNextScene() != nullptr;
 }
 
+bool Game::isScreenArriving() {
+    return isSceneChanging() || alertScheduled;
+}
+
 void Game::relayoutScreen() {
-    // A scene on its way in was built for the old size: it is laid out once it runs.
-    if (isSceneChanging()) {
+    // A scene on its way in was built for the old size, and a level selection after a video
+    // still has its scroll and question to come (scheduled on the layer a rebuild would drop):
+    // either is laid out once it has arrived.
+    if (isScreenArriving()) {
         if (relayoutPending_) return;
         relayoutPending_ = true;
         gx::GxDirector::sharedDirector()->getScheduler()->scheduleSelector(
@@ -165,7 +171,7 @@ void Game::relayoutScreen() {
 }
 
 void Game::relayoutOnceSettled(float) {
-    if (isSceneChanging()) return;
+    if (isScreenArriving()) return;
     gx::GxDirector::sharedDirector()->getScheduler()->unscheduleSelector(
         gx::gxScheduleSelector(&Game::relayoutOnceSettled), this);
     relayoutPending_ = false;

@@ -512,4 +512,25 @@ TEST_F(RealWindowTest, EveryScreenIsLaidOutForTheNewSizeAfterAResize) {
     expectSame(got, placed());
 }
 
+// After a volume's video the level selection scrolls on to the next volume and asks its question
+// a moment later; a resize meanwhile waits for that arrival instead of dropping it, so the
+// question comes, on the next volume's page, and keys are taken afterwards.
+TEST_F(RealWindowTest, TheLevelSelectionAfterAVideoArrivesWholeThroughAResize) {
+    resize(640, 480);
+    game()->currentScreen = kScreenVideo;
+    show(SelectLevel::scene(1));
+    seconds(0.5f);
+    resize(1040, 480);
+    seconds(3.0f);
+    ASSERT_NE(screen<SelectLevel>(), nullptr);
+    EXPECT_EQ(screen<SelectLevel>()->currentPage(), 1);
+    EXPECT_TRUE(game()->hasAlert(kAlertRating));
+    // Built again for the new size once it had arrived.
+    EXPECT_EQ(screen<SelectLevel>()->pagesLayer->getContentSize().width,
+              5 * gx::GxDirector::sharedDirector()->getWinSize().width);
+    // The first key shows the focus on the question.
+    game()->onControllerButton(ControllerBridge::kDown, true);
+    EXPECT_EQ(game()->focusTag, kFocusAlertGreen);
+}
+
 }  // namespace
