@@ -98,15 +98,24 @@ bool Game::isSceneChanging() {
     return isSceneInTransition() || gx::GxDirector::sharedDirector()->getNextScene() != nullptr;
 }
 
-bool Game::isScreenArriving() {
-    return isSceneChanging() || alertScheduled;
+bool Game::isScreenChanging() {
+    if (isSceneChanging() || alertScheduled) return true;
+    gx::GxScene* running = runningScene();
+    if (!running || currentScreen == kScreenLevel) return false;
+    // A menu screen leaves by an action of its own layer that ends in the next screen.
+    if (gx::GxArray* children = running->getChildren())
+        for (unsigned i = 0; i < children->count(); ++i) {
+            auto* child = static_cast<gx::GxNode*>(children->objectAtIndex(i));
+            if (child->getZOrder() < kAboveScreenZ && child->numberOfRunningActions() > 0) return true;
+        }
+    return false;
 }
 
 void Game::relayoutScreen() {
-    // A scene on its way in was built for the old size, and a level selection after a video
-    // still has its scroll and question to come (scheduled on the layer a rebuild would drop):
-    // either is laid out once it has arrived.
-    if (isScreenArriving()) {
+    // A scene on its way in was built for the old size; a screen on its way out to the next, or
+    // a level selection after a video with its scroll and question still to come, has them
+    // scheduled on the layer a rebuild would drop: the layout waits for them.
+    if (isScreenChanging()) {
         if (relayoutPending_) return;
         relayoutPending_ = true;
         gx::GxDirector::sharedDirector()->getScheduler()->scheduleSelector(
@@ -171,7 +180,7 @@ void Game::relayoutScreen() {
 }
 
 void Game::relayoutOnceSettled(float) {
-    if (isScreenArriving()) return;
+    if (isScreenChanging()) return;
     gx::GxDirector::sharedDirector()->getScheduler()->unscheduleSelector(
         gx::gxScheduleSelector(&Game::relayoutOnceSettled), this);
     relayoutPending_ = false;

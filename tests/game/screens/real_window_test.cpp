@@ -257,23 +257,37 @@ TEST_F(RealWindowTest, AnOpenAlertSurvivesEveryResize) {
 }
 
 // A resize on the main menu keeps it as it stands: its buttons whole from the next frame on,
-// and a key pressed at once on a button is taken, whichever button and whatever the shape.
+// and a key pressed at once on a button is taken, whichever button and whatever the shape. A
+// key pressed just before the resize is taken too: the menu on its way out goes on to where it
+// was going.
 TEST_F(RealWindowTest, TheMainMenuStandsThroughAResizeAndTakesEveryKey) {
     struct Case {
         int focus;
         int width, height;
         GameScreen reached;
+        bool pressedBeforeTheResize = false;
     };
     const Case cases[] = {
         {kFocusMainOptions, 854, 480, kScreenOptions},
         {kFocusMainSkins, 1040, 480, kScreenBallSkins},
         {kFocusMainPlay, 640, 480, kScreenVideo},  // a new player's first game opens with a video
+        {kFocusMainOptions, 1040, 480, kScreenOptions, true},
+        {kFocusMainPlay, 854, 480, kScreenVideo, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.focus);
+        SCOPED_TRACE(std::to_string(c.focus) + (c.pressedBeforeTheResize ? " pressed before" : ""));
         resize(500, 500);
         show(MainMenu::scene());
         seconds(3.5f);
+        if (c.pressedBeforeTheResize) {
+            ASSERT_TRUE(game()->setFocus(c.focus));
+            game()->onControllerButton(ControllerBridge::kActivate, true);
+            seconds(0.3f);
+            resize(c.width, c.height);
+            seconds(3.0f);
+            EXPECT_EQ(game()->currentScreen, c.reached);
+            continue;
+        }
         auto* menu = screen<MainMenu>();
         ASSERT_NE(menu, nullptr);
         const float labelY =
