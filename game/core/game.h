@@ -249,6 +249,9 @@ private:
     void reloadCurrentScreenScheduled(float dt);
     void rebuildOnceSettled(float dt);
     void relayoutOnceSettled(float dt);
+    // A scene change runs, or the screen on display has a change of its own under way: leaving
+    // for the next screen, or an arrival scheduled still to play.
+    bool isScreenChanging();
     void abandonLevel();
     bool moveFocus(int button);
     // The item a screen's focus starts on, arriving from `from` (kScreenNone: the keyboard or a

@@ -8,7 +8,6 @@
 #include "engine/scene/director.h"
 #include "engine/scene/labels/label_bm_font.h"
 #include "engine/scene/labels/label_ttf.h"
-#include "engine/scene/menu_item.h"
 #include "engine/scene/menu_item_label.h"
 #include "engine/scene/menu_item_sprite.h"
 #include "engine/scene/menu_item_toggle.h"
@@ -99,18 +98,40 @@ bool Game::isSceneChanging() {
     return isSceneInTransition() || gx::GxDirector::sharedDirector()->getNextScene() != nullptr;
 }
 
+bool Game::isScreenChanging() {
+    if (isSceneChanging() || alertScheduled) return true;
+    gx::GxScene* running = runningScene();
+    if (!running || currentScreen == kScreenLevel) return false;
+    // A menu screen leaves by an action of its own layer that ends in the next screen.
+    if (gx::GxArray* children = running->getChildren())
+        for (unsigned i = 0; i < children->count(); ++i) {
+            auto* child = static_cast<gx::GxNode*>(children->objectAtIndex(i));
+            if (child->getZOrder() < kAboveScreenZ && child->numberOfRunningActions() > 0) return true;
+        }
+    return false;
+}
+
 void Game::relayoutScreen() {
-    // A scene on its way in was built for the old size: it is laid out once it runs.
-    if (isSceneChanging()) {
+    // A scene on its way in was built for the old size; a screen on its way out to the next, or
+    // a level selection after a video with its scroll and question still to come, has them
+    // scheduled on the layer a rebuild would drop: the layout waits for them.
+    if (isScreenChanging()) {
         if (relayoutPending_) return;
         relayoutPending_ = true;
         gx::GxDirector::sharedDirector()->getScheduler()->scheduleSelector(
             gx::gxScheduleSelector(&Game::relayoutOnceSettled), this, 0, gx::GxTimerRepeatForever, 0, false);
         return;
     }
+    // What is rebuilt chooses its own focus (a level's HUD Resume, a screen under an alert its
+    // default item); the player's stays where it was, on the alert or on the same item rebuilt.
+    const int focus = focusTag;
+    auto keepFocus = [this, focus] {
+        if (focus != 0 && focusTag != focus) setFocus(focus);
+    };
     switch (currentScreen) {
         case kScreenLevel:
             if (level) level->relayoutOverlay();
+            keepFocus();
             return;
         case kScreenVideo:
             return;
@@ -129,7 +150,6 @@ void Game::relayoutScreen() {
     // The menus' frames were cut from their sheets at the old menu scale (a frame's size in
     // points is its pixels over the content scale at loading): they load again at the new one.
     gx::GxSpriteFrameCache::purgeSharedSpriteFrameCache();
-    const int focus = focusTag;
     screenArrivesSettled = true;
     gx::GxScene* fresh = buildScene(currentScreen, argument);
     screenArrivesSettled = false;
@@ -156,15 +176,11 @@ void Game::relayoutScreen() {
     }
     for (gx::GxNode* node : above)
         if (auto* alert = dynamic_cast<AlertInterface*>(node)) alert->relayout();
-    // The new screen chose its own focus; an open alert keeps the one it had.
-    if (isAlertShown() && focusTag != focus) {
-        if (gx::GxMenuItem* item = focusItem(focusTag)) item->hideFocus();
-        focusTag = focus;
-    }
+    keepFocus();
 }
 
 void Game::relayoutOnceSettled(float) {
-    if (isSceneChanging()) return;
+    if (isScreenChanging()) return;
     gx::GxDirector::sharedDirector()->getScheduler()->unscheduleSelector(
         gx::gxScheduleSelector(&Game::relayoutOnceSettled), this);
     relayoutPending_ = false;

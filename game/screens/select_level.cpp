@@ -112,7 +112,9 @@ SelectLevel::SelectLevel(int volume) {
     }
 
     pagesLayer = gx::GxLayer::create();
-    for (int p = 0; p < kPages; ++p) buildPage(p, p == v - 1 && game->currentScreen != kScreenVideo);
+    // Rebuilt for a resize, the page on display stands as it stood instead of growing in again.
+    const bool grow = game->currentScreen != kScreenVideo && !game->screenArrivesSettled;
+    for (int p = 0; p < kPages; ++p) buildPage(p, grow && p == v - 1);
 
     bottomMenu = gx::GxMenu::create();
     bottomMenu->setAnchorPoint(gx::GxPoint(0, 0));

@@ -365,6 +365,48 @@ TEST_F(DesktopSessionTest, MouseAndKeyboardTogetherFromTheFirstStartToQuitting) 
                  player.key(SDLK_RETURN);
              },
              [&] { EXPECT_TRUE(levelShows(false)); }},
+            {"a click pauses, a resize to another shape keeps the panel unfocused, Enter plays on",
+             [&] {
+                 player.move();
+                 player.click(hud()->pauseButton);
+                 player.resize(kSessionWide, kSessionHigh);
+                 EXPECT_TRUE(levelShows(true));
+                 EXPECT_EQ(game()->focusTag, 0);
+                 EXPECT_FALSE(hud()->resumeButton->hasFocus());
+                 player.key(SDLK_RETURN);
+             },
+             [&] {
+                 EXPECT_TRUE(levelShows(false));
+                 EXPECT_FALSE(pauseButtonUsable());
+             }},
+            {"after the resize a mouse move still brings the pause button back; a click pauses, one on "
+             "Resume plays on",
+             [&] {
+                 player.move();
+                 EXPECT_TRUE(pauseButtonUsable());
+                 player.click(hud()->pauseButton);
+                 EXPECT_TRUE(levelShows(true));
+                 player.click(hud()->resumeButton);
+             },
+             [&] {
+                 EXPECT_TRUE(levelShows(false));
+                 EXPECT_TRUE(pauseButtonUsable());
+             }},
+            {"Escape pauses on Resume, Left twice to Restart; a resize keeps the panel and the focus "
+             "there, Escape plays on",
+             [&] {
+                 player.key(SDLK_ESCAPE);
+                 player.key(SDLK_LEFT);
+                 player.key(SDLK_LEFT);
+                 EXPECT_TRUE(focusedOn(kFocusPauseRestart));
+                 player.resize(1000, 1000);
+                 EXPECT_TRUE(levelShows(true));
+                 EXPECT_TRUE(focusedOn(kFocusPauseRestart));
+                 EXPECT_FALSE(hud()->resumeButton->hasFocus());
+                 player.key(SDLK_ESCAPE);
+                 player.resize(kSessionWide, kSessionHigh);
+             },
+             [&] { EXPECT_TRUE(levelShows(false)); }},
             {"out through the panel's exit and back to the main menu with Escape",
              [&] {
                  player.key(SDLK_ESCAPE);
@@ -378,6 +420,38 @@ TEST_F(DesktopSessionTest, MouseAndKeyboardTogetherFromTheFirstStartToQuitting) 
              [&] {
                  EXPECT_EQ(game()->currentScreen, kScreenMainMenu);
                  EXPECT_FALSE(paused());
+             }},
+            {"the quit question through a resize: it stays with the focus on No, Escape stays",
+             [&] {
+                 player.key(SDLK_ESCAPE);
+                 player.seconds(0.5f);
+                 player.resize(1000, 1000);
+                 ASSERT_TRUE(game()->hasAlert(kAlertQuit));
+                 EXPECT_TRUE(focusedOn(kFocusAlertGreen));
+                 EXPECT_FALSE(item(kFocusMainPlay)->hasFocus());
+                 player.key(SDLK_ESCAPE);
+             },
+             [&] {
+                 EXPECT_FALSE(game()->isAlertShown());
+                 EXPECT_EQ(game()->currentScreen, kScreenMainMenu);
+                 EXPECT_TRUE(focusedOn(kFocusMainPlay));
+                 EXPECT_FALSE(player.quit());
+             }},
+            {"asked again, resized back, a click on No stays",
+             [&] {
+                 player.key(SDLK_ESCAPE);
+                 player.seconds(0.5f);
+                 player.resize(kSessionWide, kSessionHigh);
+                 ASSERT_TRUE(game()->hasAlert(kAlertQuit));
+                 player.move();
+                 EXPECT_EQ(game()->focusTag, 0);
+                 player.click(item(kFocusAlertGreen));
+                 player.seconds(0.5f);
+             },
+             [&] {
+                 EXPECT_FALSE(game()->isAlertShown());
+                 EXPECT_EQ(game()->currentScreen, kScreenMainMenu);
+                 EXPECT_FALSE(player.quit());
              }},
             {"Escape, then a click on Yes quits through the closing window's path",
              [&] {

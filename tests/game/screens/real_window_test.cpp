@@ -257,23 +257,37 @@ TEST_F(RealWindowTest, AnOpenAlertSurvivesEveryResize) {
 }
 
 // A resize on the main menu keeps it as it stands: its buttons whole from the next frame on,
-// and a key pressed at once on a button is taken, whichever button and whatever the shape.
+// and a key pressed at once on a button is taken, whichever button and whatever the shape. A
+// key pressed just before the resize is taken too: the menu on its way out goes on to where it
+// was going.
 TEST_F(RealWindowTest, TheMainMenuStandsThroughAResizeAndTakesEveryKey) {
     struct Case {
         int focus;
         int width, height;
         GameScreen reached;
+        bool pressedBeforeTheResize = false;
     };
     const Case cases[] = {
         {kFocusMainOptions, 854, 480, kScreenOptions},
         {kFocusMainSkins, 1040, 480, kScreenBallSkins},
         {kFocusMainPlay, 640, 480, kScreenVideo},  // a new player's first game opens with a video
+        {kFocusMainOptions, 1040, 480, kScreenOptions, true},
+        {kFocusMainPlay, 854, 480, kScreenVideo, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.focus);
+        SCOPED_TRACE(std::to_string(c.focus) + (c.pressedBeforeTheResize ? " pressed before" : ""));
         resize(500, 500);
         show(MainMenu::scene());
         seconds(3.5f);
+        if (c.pressedBeforeTheResize) {
+            ASSERT_TRUE(game()->setFocus(c.focus));
+            game()->onControllerButton(ControllerBridge::kActivate, true);
+            seconds(0.3f);
+            resize(c.width, c.height);
+            seconds(3.0f);
+            EXPECT_EQ(game()->currentScreen, c.reached);
+            continue;
+        }
         auto* menu = screen<MainMenu>();
         ASSERT_NE(menu, nullptr);
         const float labelY =
@@ -445,7 +459,8 @@ TEST_F(RealWindowTest, TheProgressTextsReadOverWhatIsBehindThem) {
 
 // Every menu screen rebuilt in place by a resize, and one that arrives by a transition while the
 // window is resized: once settled, its controls stand where those of the same screen opened at
-// the new size stand.
+// the new size stand. One rebuilt in place stands so from the frame after the resize, without
+// its arrival (buttons growing or sliding in again).
 TEST_F(RealWindowTest, EveryScreenIsLaidOutForTheNewSizeAfterAResize) {
     auto placed = [&] {
         std::vector<kxtest::Placed> controls;
@@ -483,8 +498,13 @@ TEST_F(RealWindowTest, EveryScreenIsLaidOutForTheNewSizeAfterAResize) {
         show(s.build());
         seconds(3.5f);
         resize(1040, 480);
+        const std::vector<kxtest::Placed> atOnce = placed();
         seconds(3.5f);
         const std::vector<kxtest::Placed> got = placed();
+        {
+            SCOPED_TRACE("the frame after the resize");
+            expectSame(atOnce, got);
+        }
         show(s.build());
         seconds(3.5f);
         expectSame(got, placed());
@@ -504,6 +524,27 @@ TEST_F(RealWindowTest, EveryScreenIsLaidOutForTheNewSizeAfterAResize) {
     show(Options::scene());
     seconds(2.5f);
     expectSame(got, placed());
+}
+
+// After a volume's video the level selection scrolls on to the next volume and asks its question
+// a moment later; a resize meanwhile waits for that arrival instead of dropping it, so the
+// question comes, on the next volume's page, and keys are taken afterwards.
+TEST_F(RealWindowTest, TheLevelSelectionAfterAVideoArrivesWholeThroughAResize) {
+    resize(640, 480);
+    game()->currentScreen = kScreenVideo;
+    show(SelectLevel::scene(1));
+    seconds(0.5f);
+    resize(1040, 480);
+    seconds(3.0f);
+    ASSERT_NE(screen<SelectLevel>(), nullptr);
+    EXPECT_EQ(screen<SelectLevel>()->currentPage(), 1);
+    EXPECT_TRUE(game()->hasAlert(kAlertRating));
+    // Built again for the new size once it had arrived.
+    EXPECT_EQ(screen<SelectLevel>()->pagesLayer->getContentSize().width,
+              5 * gx::GxDirector::sharedDirector()->getWinSize().width);
+    // The first key shows the focus on the question.
+    game()->onControllerButton(ControllerBridge::kDown, true);
+    EXPECT_EQ(game()->focusTag, kFocusAlertGreen);
 }
 
 }  // namespace
