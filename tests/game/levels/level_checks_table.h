@@ -132,12 +132,11 @@ struct ListedLevel {
 // printed, not failed.
 constexpr int kRestarts = 9;
 // clang-format off
-constexpr std::array<ListedLevel, 10> kRestartWins = {{
+constexpr std::array<ListedLevel, 9> kRestartWins = {{
     {7, "random keys, leaning right, seed 9, after 1 restart"},
     {13, "random keys, leaning right, seed 5, after 2 restarts"},
     {22, "random keys, leaning right, seeds 1, 3 and 9, after 1-5 restarts"},
     {23, "random keys, leaning right, seeds 1 and 7, after 1 restart"},
-    {24, "71 blind inputs (right and jump held, left first, a wait first), after 1-3 restarts"},
     {25, "random keys, leaning right, seed 9, after 1 restart"},
     {28, "random keys, leaning right, seeds 3 and 5, after 2 restarts"},
     {29, "random keys, leaning right, seeds 1, 3 and 9, after 1-3 restarts"},
