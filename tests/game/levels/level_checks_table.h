@@ -50,9 +50,9 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {19, 21.567f, 0},
     {20, 19.217f, 0},
     {21, 15.300f, 0},
-    {22, 18.550f, 0},
+    {22, 18.333f, 0},
     {23, 19.633f, 0},
-    {24, 15.767f, 0},
+    {24, 16.467f, 0},
     {25, 16.100f, 0},
     {26, 22.666f, 0},
     {27, 15.767f, 0},
@@ -132,16 +132,15 @@ struct ListedLevel {
 // printed, not failed.
 constexpr int kRestarts = 9;
 // clang-format off
-constexpr std::array<ListedLevel, 10> kRestartWins = {{
+constexpr std::array<ListedLevel, 9> kRestartWins = {{
     {7, "random keys, leaning right, seed 9, after 1 restart"},
     {13, "random keys, leaning right, seed 5, after 2 restarts"},
-    {22, "random keys, leaning right, seeds 1, 3 and 9, after 1-5 restarts"},
+    {22, "random keys, leaning right, seed 3, after 1 restart"},
     {23, "random keys, leaning right, seeds 1 and 7, after 1 restart"},
-    {24, "71 blind inputs (right and jump held, left first, a wait first), after 1-3 restarts"},
     {25, "random keys, leaning right, seed 9, after 1 restart"},
     {28, "random keys, leaning right, seeds 3 and 5, after 2 restarts"},
     {29, "random keys, leaning right, seeds 1, 3 and 9, after 1-3 restarts"},
-    {42, "5 blind inputs (jump rhythms, left for 6 s first), after 2-3 restarts"},
+    {42, "2 jump rhythms, after 2 and 4 restarts"},
     {51, "random keys, leaning right, seeds 3 and 11, after 1-3 restarts"},
 }};
 // clang-format on
