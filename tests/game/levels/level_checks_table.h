@@ -210,7 +210,7 @@ struct BelowToleranceFloor {
     float share;
 };
 // clang-format off
-constexpr std::array<BelowToleranceFloor, 8> kBelowToleranceFloor = {{
+constexpr std::array<BelowToleranceFloor, 7> kBelowToleranceFloor = {{
     {3, 0.48f},
     {4, 0.44f},
     {6, 0.13f},
@@ -218,7 +218,6 @@ constexpr std::array<BelowToleranceFloor, 8> kBelowToleranceFloor = {{
     {10, 0.29f},
     {11, 0.45f},
     {12, 0.15f},
-    {54, 0.00f},
 }};
 // clang-format on
 

@@ -364,6 +364,10 @@ TEST_P(LevelChecksTest, TheNormalReplayToleratesTimingNoise) {
     const RunOutcome intact = runWith(replay, {}, 0.0f, 600);
     ASSERT_TRUE(intact.refused.empty()) << intact.refused;
     ASSERT_TRUE(intact.won) << "intact\n" << intact.summary();
+    // A noisy run is given up after 10 s without headway, or after the longest such stretch the
+    // exact replay itself takes (a way that turns back left and down needs longer).
+    float stallSeconds = 10.0f;
+    while (stallSeconds < 60.0f && !runWith(replay, {}, stallSeconds, 600).won) stallSeconds += 5.0f;
     int wins = 0, runs = 0;
     std::string from;
     for (size_t checkPoint = 0; checkPoint < intact.checkPointFrames.size(); ++checkPoint) {
@@ -371,9 +375,9 @@ TEST_P(LevelChecksTest, TheNormalReplayToleratesTimingNoise) {
         for (unsigned seed = 1; seed <= static_cast<unsigned>(kxtest::kNoisyRuns); ++seed) {
             const Replay noisy =
                 replay.withTimingNoise(seed, kTimingNoiseFrames, intact.checkPointFrames[checkPoint]);
-            // Given up 8 s after the exact replay won, or after 10 s without headway.
+            // Given up 8 s after the exact replay won, or after the stall above.
             const int extra = std::max(0, intact.frames + 480 - noisy.frameCount());
-            const RunOutcome out = runWith(noisy, {}, 10.0f, extra);
+            const RunOutcome out = runWith(noisy, {}, stallSeconds, extra);
             ASSERT_TRUE(out.refused.empty()) << out.refused;
             here += out.won;
         }
