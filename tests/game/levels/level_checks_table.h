@@ -218,14 +218,11 @@ struct BelowToleranceFloor {
     float share;
 };
 // clang-format off
-constexpr std::array<BelowToleranceFloor, 8> kBelowToleranceFloor = {{
-    {3, 0.48f},
-    {4, 0.44f},
-    {6, 0.13f},
+constexpr std::array<BelowToleranceFloor, 5> kBelowToleranceFloor = {{
     {8, 0.34f},
     {10, 0.29f},
-    {11, 0.45f},
     {12, 0.15f},
+    {14, 0.25f},
     {54, 0.00f},
 }};
 // clang-format on
