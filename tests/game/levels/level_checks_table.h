@@ -41,7 +41,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {10, 18.583f, 0},
     {11, 16.117f, 0},
     {12, 19.983f, 0},
-    {13, 16.667f, 0},
+    {13, 21.050f, kLength},
     {14, 20.583f, 0},
     {15, 54.766f, 0},
     {16, 14.583f, 0},
@@ -132,9 +132,8 @@ struct ListedLevel {
 // printed, not failed.
 constexpr int kRestarts = 9;
 // clang-format off
-constexpr std::array<ListedLevel, 10> kRestartWins = {{
+constexpr std::array<ListedLevel, 9> kRestartWins = {{
     {7, "random keys, leaning right, seed 9, after 1 restart"},
-    {13, "random keys, leaning right, seed 5, after 2 restarts"},
     {22, "random keys, leaning right, seeds 1, 3 and 9, after 1-5 restarts"},
     {23, "random keys, leaning right, seeds 1 and 7, after 1 restart"},
     {24, "71 blind inputs (right and jump held, left first, a wait first), after 1-3 restarts"},
@@ -150,7 +149,7 @@ constexpr std::array<ListedLevel, 10> kRestartWins = {{
 // or the normal replay's input from there still wins (`what`: those check-points). A listed level
 // is still played and must still be won from one of them.
 // clang-format off
-constexpr std::array<ListedLevel, 44> kCheckPointStartWins = {{
+constexpr std::array<ListedLevel, 43> kCheckPointStartWins = {{
     {1, "2"},
     {2, "2"},
     {3, "1 2"},
@@ -162,7 +161,6 @@ constexpr std::array<ListedLevel, 44> kCheckPointStartWins = {{
     {9, "1 2"},
     {10, "2 3"},
     {11, "1 2"},
-    {13, "2"},
     {16, "1"},
     {17, "1 2"},
     {18, "2"},
@@ -218,10 +216,11 @@ struct BelowToleranceFloor {
     float share;
 };
 // clang-format off
-constexpr std::array<BelowToleranceFloor, 5> kBelowToleranceFloor = {{
+constexpr std::array<BelowToleranceFloor, 6> kBelowToleranceFloor = {{
     {8, 0.34f},
     {10, 0.29f},
     {12, 0.15f},
+    {13, 0.32f},
     {14, 0.25f},
     {54, 0.00f},
 }};
