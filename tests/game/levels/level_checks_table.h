@@ -41,7 +41,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {10, 18.583f, 0},
     {11, 16.117f, 0},
     {12, 19.983f, 0},
-    {13, 16.700f, 0},
+    {13, 21.050f, kLength},
     {14, 20.750f, 0},
     {15, 51.249f, 0},
     {16, 14.567f, 0},
@@ -132,9 +132,8 @@ struct ListedLevel {
 // printed, not failed.
 constexpr int kRestarts = 9;
 // clang-format off
-constexpr std::array<ListedLevel, 9> kRestartWins = {{
+constexpr std::array<ListedLevel, 8> kRestartWins = {{
     {7, "random keys, leaning right, seed 9, after 1 restart"},
-    {13, "random keys, leaning right, seed 5, after 2 restarts"},
     {22, "random keys, leaning right, seed 3, after 1 restart"},
     {23, "random keys, leaning right, seeds 1 and 7, after 1 restart"},
     {25, "random keys, leaning right, seed 9, after 1 restart"},
@@ -149,7 +148,7 @@ constexpr std::array<ListedLevel, 9> kRestartWins = {{
 // or the normal replay's input from there still wins (`what`: those check-points). A listed level
 // is still played and must still be won from one of them.
 // clang-format off
-constexpr std::array<ListedLevel, 37> kCheckPointStartWins = {{
+constexpr std::array<ListedLevel, 36> kCheckPointStartWins = {{
     {1, "2"},
     {2, "2"},
     {3, "1 2"},
@@ -161,7 +160,6 @@ constexpr std::array<ListedLevel, 37> kCheckPointStartWins = {{
     {9, "1 2"},
     {10, "2 3"},
     {11, "1 2"},
-    {13, "2"},
     {16, "1"},
     {17, "1 2"},
     {18, "2"},
@@ -210,14 +208,12 @@ struct BelowToleranceFloor {
     float share;
 };
 // clang-format off
-constexpr std::array<BelowToleranceFloor, 7> kBelowToleranceFloor = {{
-    {3, 0.48f},
-    {4, 0.44f},
-    {6, 0.13f},
+constexpr std::array<BelowToleranceFloor, 5> kBelowToleranceFloor = {{
     {8, 0.34f},
     {10, 0.29f},
-    {11, 0.45f},
     {12, 0.15f},
+    {13, 0.32f},
+    {14, 0.25f},
 }};
 // clang-format on
 

@@ -420,14 +420,16 @@ std::vector<int> allLevels() {
 
 INSTANTIATE_TEST_SUITE_P(All, LevelChecksTest, ::testing::ValuesIn(allLevels()), levelName);
 
-// A ball that rises past the end of a plank or a corner is passing it, not standing on it. On level
-// 1 with the crate held, this input climbs off the bank to the block's corner and, jump held,
-// rises past the end of the nailed plank: a ball counted on the ground there jumps again from each
-// and wins.
+// A ball that rises past the end of a plank or a corner is passing it, not standing on it. On a
+// frozen copy of an earlier level 1 (its nailed plank above the crate's corner) with the crate
+// held, this input climbs off the bank to the block's corner and, jump held, rises past the end of
+// the nailed plank: a ball counted on the ground there jumps again from each and wins.
 TEST_F(LevelRunsTest, ABallRisingPastAnEdgeDoesNotJumpAgainFromIt) {
+    const std::string dir = hereDir() + "/fixtures/graze";
     Replay replay;
     std::string error;
-    ASSERT_TRUE(Replay::load(hereDir() + "/fixtures/level_01_box1_graze.replay", &replay, &error)) << error;
+    ASSERT_TRUE(Replay::load(dir + "/level_01_box1_graze.replay", &replay, &error)) << error;
+    host_.levelDirectory = dir;
     // Its first 690 frames are the normal replay's, which leave the ball at the bank's foot.
     float ballX = 0.0f;
     const RunOutcome out = runWith(replay, {"box1"}, 0.0f, 600, 0, [&ballX](int frame, Level& level) {
