@@ -144,49 +144,26 @@ constexpr std::array<ListedLevel, 8> kRestartWins = {{
 }};
 // clang-format on
 
-// Levels that, started at one of their check-points with every gate held together, a blind input
-// or the normal replay's input from there still wins (`what`: those check-points). A listed level
-// is still played and must still be won from one of them.
+// Check-points that lie before a gate (the normal replay with that gate held still reaches them)
+// and yet, started at with every gate held together, a blind input or the normal replay's input
+// from there still wins, each with why. A listed check-point is still played and must still be won.
+struct ListedCheckPoint {
+    int level;
+    int checkPoint;
+    const char* why;
+};
 // clang-format off
-constexpr std::array<ListedLevel, 36> kCheckPointStartWins = {{
-    {1, "2"},
-    {2, "2"},
-    {3, "1 2"},
-    {4, "3"},
-    {5, "1 2"},
-    {6, "1 2"},
-    {7, "2"},
-    {8, "3"},
-    {9, "1 2"},
-    {10, "2 3"},
-    {11, "1 2"},
-    {16, "1"},
-    {17, "1 2"},
-    {18, "2"},
-    {20, "2"},
-    {21, "1 2"},
-    {24, "2"},
-    {25, "1 2"},
-    {26, "2"},
-    {27, "1 2"},
-    {28, "2"},
-    {31, "1"},
-    {33, "1"},
-    {34, "1"},
-    {36, "1"},
-    {38, "1"},
-    {39, "1"},
-    {40, "1"},
-    {41, "1"},
-    {43, "1"},
-    {46, "2"},
-    {48, "2"},
-    {53, "5"},
-    {56, "2"},
-    {58, "2 3"},
-    {59, "2 3 4"},
+constexpr std::array<ListedCheckPoint, 1> kCheckPointStartWins = {{
+    // A fault to mend in the level.
+    {58, 2, "a restart puts the ball on the gallery floor, not its roof: it drops past the wall without grav_2"},
 }};
 // clang-format on
+
+inline const char* checkPointStartWin(int level, int checkPoint) {
+    for (const ListedCheckPoint& row : kCheckPointStartWins)
+        if (row.level == level && row.checkPoint == checkPoint) return row.why;
+    return nullptr;
+}
 
 // The tolerance measure: the normal replay, exact up to the frame it first reaches a check-point
 // and with the start of every input run after it moved by up to kTimingNoiseFrames either way

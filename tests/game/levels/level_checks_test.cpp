@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "game/core/game_tables.h"
+#include "game/core/level_session.h"
 #include "game/level/generic_level.h"
 #include "game/level/level.h"
 #include "game/level/replay.h"
@@ -267,21 +268,29 @@ Replay inputFrom(const Replay& replay, int frame, int checkPoint) {
     return tail;
 }
 
-// Started at each of its check-points (as after a loss) with every gate held shut together, a
-// level is not won: by the normal replay's input from where it reached that check-point, nor by a
-// spread of blind inputs, with restarts. A check-point reached without passing a gate would let a
-// restart skip it.
+// Started at a check-point that lies before one of its gates (as after a loss), with every gate
+// held shut together, a level is not won: by the normal replay's input from where it reached that
+// check-point, nor by a spread of blind inputs, with restarts. A check-point lies before a gate
+// when the normal replay with that gate held still reaches it: the ball gets there without the
+// gate having acted, so a restart there must find the gate still to pass. A check-point that no
+// held run reaches lies past every gate, where nothing is left to hold and the level is rightly
+// won. A won check-point before a gate fails the level unless it is listed, with why.
 TEST_P(LevelChecksTest, NoCheckPointStartWinsWithEveryGateHeld) {
     const int level = GetParam();
     kxlevels::LevelDesign design;
     std::string error;
     ASSERT_TRUE(loadDesign(level, &design, &error)) << error;
     if (design.gates.empty()) GTEST_SKIP() << "level " << level << " names no gate";
-    std::vector<std::string> everyGate;
-    for (const kxlevels::LevelDesign::Gate& gate : design.gates)
-        everyGate.insert(everyGate.end(), gate.entries.begin(), gate.entries.end());
     Replay normal;
     ASSERT_TRUE(Replay::load(replayPath(level, "normal"), &normal, &error)) << error;
+    std::vector<std::string> everyGate;
+    int beforeAGate = 0;  // the last check-point some held run reaches
+    for (const kxlevels::LevelDesign::Gate& gate : design.gates) {
+        everyGate.insert(everyGate.end(), gate.entries.begin(), gate.entries.end());
+        const RunOutcome held = runWith(normal, gate.entries, 10.0f, 600);
+        ASSERT_TRUE(held.refused.empty()) << held.refused;
+        beforeAGate = std::max(beforeAGate, held.checkPoint);
+    }
     const RunOutcome intact = runWith(normal, {}, 0.0f, 600);
     ASSERT_TRUE(intact.refused.empty()) << intact.refused;
     const int frames = static_cast<int>(3.0f * kTargetTimes[static_cast<size_t>(level - 1)] * 60.0f);
@@ -296,9 +305,18 @@ TEST_P(LevelChecksTest, NoCheckPointStartWinsWithEveryGateHeld) {
     inputs.push_back({"nothing", Replay{}});
     inputs.back().replay.level = level;
     inputs.back().replay.append(ControlState{}, frames);
-    const bool known = kxtest::listed(kxtest::kCheckPointStartWins, level);
-    std::string wonFrom;
-    for (int checkPoint = 1; checkPoint <= static_cast<int>(design.checks.size()); ++checkPoint) {
+    const int checkPoints = static_cast<int>(design.checks.size());
+    if (beforeAGate < checkPoints) {
+        std::printf("level %d: check-points %d to %d lie past every gate\n", level, beforeAGate + 1,
+                    checkPoints);
+    }
+    for (int checkPoint = 1; checkPoint <= checkPoints; ++checkPoint) {
+        const char* why = kxtest::checkPointStartWin(level, checkPoint);
+        if (checkPoint > beforeAGate) {
+            EXPECT_EQ(why, nullptr) << "level " << level << " check-point " << checkPoint
+                                    << " lies past every gate: take it off the list";
+            continue;
+        }
         std::vector<kxtest::NamedInput> here = inputs;
         if (checkPoint < static_cast<int>(intact.checkPointFrames.size())) {
             here.push_back({"the normal replay from where it reached the check-point",
@@ -307,22 +325,28 @@ TEST_P(LevelChecksTest, NoCheckPointStartWinsWithEveryGateHeld) {
         bool won = false;
         for (kxtest::NamedInput& input : here) {
             input.replay.checkPoint = checkPoint;
-            const RunOutcome out = runWith(input.replay, everyGate, 10.0f, 0, kxtest::kRestarts);
+            // Each start as a fresh game's, as the runner's: nothing that a run before it killed,
+            // collected or switched is remembered at the check-point.
+            host_.session() = LevelSession();
+            // Given up only after a long stall, as the blind inputs that go left are: a run that dies
+            // restarts behind where it got to and needs the time to get past it again.
+            const RunOutcome out =
+                runWith(input.replay, everyGate, kxtest::kDitherStallSeconds, 0, kxtest::kRestarts);
             ASSERT_TRUE(out.refused.empty()) << out.refused;
             if (!out.won) continue;
             won = true;
-            if (known) break;
+            if (why) break;
             ADD_FAILURE() << input.name << " wins level " << level << " from check-point " << checkPoint
-                          << " with every gate held (" << kxtest::gateEntries(everyGate) << ")\n"
+                          << ", which a held gate's normal replay reaches, with every gate held ("
+                          << kxtest::gateEntries(everyGate) << ")\n"
                           << out.summary();
         }
-        if (won) wonFrom += (wonFrom.empty() ? "" : " ") + std::to_string(checkPoint);
-    }
-    if (known) {
-        std::printf("known: level %d is won with every gate held from check-points %s\n", level,
-                    wonFrom.c_str());
-        EXPECT_FALSE(wonFrom.empty())
-            << "no check-point start wins level " << level << " with every gate held: take it off the list";
+        if (why) {
+            std::printf("known: level %d is won from check-point %d with every gate held: %s\n", level,
+                        checkPoint, why);
+            EXPECT_TRUE(won) << "no start at check-point " << checkPoint << " wins level " << level
+                             << " with every gate held: take it off the list";
+        }
     }
 }
 
