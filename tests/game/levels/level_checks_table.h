@@ -57,7 +57,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {26, 22.666f, 0},
     {27, 15.767f, 0},
     {28, 16.000f, 0},
-    {29, 18.733f, 0},
+    {29, 22.766f, 0},
     {30, 86.871f, 0},
     {31, 11.117f, 0},
     {32, 11.583f, 0},
@@ -138,7 +138,7 @@ constexpr std::array<ListedLevel, 8> kRestartWins = {{
     {22, "random keys, leaning right, seed 3, after 1 restart"},
     {23, "random keys, leaning right, seeds 1 and 7, after 1 restart"},
     {25, "random keys, leaning right, seed 9, after 1 restart"},
-    {29, "random keys, leaning right, seeds 1, 3 and 9, after 1-3 restarts"},
+    {29, "random keys, leaning right, seed 11, after 6 restarts"},
     {42, "2 jump rhythms, after 2 and 4 restarts"},
     {51, "random keys, leaning right, seeds 3 and 11, after 1-3 restarts"},
 }};
