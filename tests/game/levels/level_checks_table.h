@@ -79,7 +79,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {48, 15.950f, 0},
     {49, 24.000f, 0},
     {50, 3.383f, 0},
-    {51, 18.383f, 0},
+    {51, 20.300f, 0},
     {52, 19.500f, 0},
     {53, 33.166f, 0},
     {54, 19.883f, 0},
@@ -132,7 +132,7 @@ struct ListedLevel {
 // printed, not failed.
 constexpr int kRestarts = 9;
 // clang-format off
-constexpr std::array<ListedLevel, 8> kRestartWins = {{
+constexpr std::array<ListedLevel, 7> kRestartWins = {{
     {7, "random keys, leaning right, seed 9, after 1 restart"},
     {13, "random keys, leaning right, seed 5, after 2 restarts"},
     {22, "random keys, leaning right, seed 3, after 1 restart"},
@@ -140,7 +140,6 @@ constexpr std::array<ListedLevel, 8> kRestartWins = {{
     {25, "random keys, leaning right, seed 9, after 1 restart"},
     {29, "random keys, leaning right, seed 11, after 6 restarts"},
     {42, "2 jump rhythms, after 2 and 4 restarts"},
-    {51, "random keys, leaning right, seeds 3 and 11, after 1-3 restarts"},
 }};
 // clang-format on
 
