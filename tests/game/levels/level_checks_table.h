@@ -56,8 +56,8 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {25, 16.100f, 0},
     {26, 22.666f, 0},
     {27, 15.767f, 0},
-    {28, 14.217f, 0},
-    {29, 18.733f, 0},
+    {28, 16.000f, 0},
+    {29, 22.766f, 0},
     {30, 86.871f, 0},
     {31, 11.117f, 0},
     {32, 11.583f, 0},
@@ -79,7 +79,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {48, 15.950f, 0},
     {49, 24.000f, 0},
     {50, 3.383f, 0},
-    {51, 18.383f, 0},
+    {51, 20.300f, 0},
     {52, 19.500f, 0},
     {53, 33.166f, 0},
     {54, 19.883f, 0},
@@ -132,15 +132,13 @@ struct ListedLevel {
 // printed, not failed.
 constexpr int kRestarts = 9;
 // clang-format off
-constexpr std::array<ListedLevel, 8> kRestartWins = {{
+constexpr std::array<ListedLevel, 6> kRestartWins = {{
     {7, "random keys, leaning right, seed 9, after 1 restart"},
     {22, "random keys, leaning right, seed 3, after 1 restart"},
     {23, "random keys, leaning right, seeds 1 and 7, after 1 restart"},
     {25, "random keys, leaning right, seed 9, after 1 restart"},
-    {28, "random keys, leaning right, seeds 3 and 5, after 2 restarts"},
-    {29, "random keys, leaning right, seeds 1, 3 and 9, after 1-3 restarts"},
+    {29, "random keys, leaning right, seed 11, after 6 restarts"},
     {42, "2 jump rhythms, after 2 and 4 restarts"},
-    {51, "random keys, leaning right, seeds 3 and 11, after 1-3 restarts"},
 }};
 // clang-format on
 
