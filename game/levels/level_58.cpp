@@ -12,6 +12,10 @@ public:
     explicit Level_58(int n) : Level(n) {
         alien1_ = createAlienBox("alien1");
         alien2_ = createAlienBox("alien2");
+        // Check-point 2 is reached hanging from the gallery's roof: a restart there starts the same
+        // way up, or the ball drops to the gallery floor and on past the wall without grav_2.
+        if (session().mode == kModeNormal && session().checkPoint == 2)
+            world->SetGravity(rbVec2(0.0f, gravity));
         createJoints();
         arrow13_ = createSprite("arrow13", "arrow13", false);
         if (arrow13_) {

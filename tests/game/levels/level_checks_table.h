@@ -150,12 +150,7 @@ struct ListedCheckPoint {
     int checkPoint;
     const char* why;
 };
-// clang-format off
-constexpr std::array<ListedCheckPoint, 1> kCheckPointStartWins = {{
-    // A fault to mend in the level.
-    {58, 2, "a restart puts the ball on the gallery floor, not its roof: it drops past the wall without grav_2"},
-}};
-// clang-format on
+constexpr std::array<ListedCheckPoint, 0> kCheckPointStartWins = {};
 
 inline const char* checkPointStartWin(int level, int checkPoint) {
     for (const ListedCheckPoint& row : kCheckPointStartWins)
