@@ -28,6 +28,15 @@ gx::GxScene* runningScene() {
     return gx::GxDirector::sharedDirector()->getRunningScene();
 }
 
+// The node's children as they stand now: a copy, so the caller may move or remove them.
+std::vector<gx::GxNode*> childNodes(gx::GxNode* node) {
+    std::vector<gx::GxNode*> nodes;
+    if (gx::GxArray* children = node->getChildren())
+        for (unsigned i = 0; i < children->count(); ++i)
+            nodes.push_back(static_cast<gx::GxNode*>(children->objectAtIndex(i)));
+    return nodes;
+}
+
 void fadeTo(gx::GxScene* scene) {
     if (!scene) return;
     gx::GxDirector::sharedDirector()->replaceScene(gx::GxTransitionFade::create(0.5f, scene));
@@ -103,11 +112,8 @@ bool Game::isScreenChanging() {
     gx::GxScene* running = runningScene();
     if (!running || currentScreen == kScreenLevel) return false;
     // A menu screen leaves by an action of its own layer that ends in the next screen.
-    if (gx::GxArray* children = running->getChildren())
-        for (unsigned i = 0; i < children->count(); ++i) {
-            auto* child = static_cast<gx::GxNode*>(children->objectAtIndex(i));
-            if (child->getZOrder() < kAboveScreenZ && child->numberOfRunningActions() > 0) return true;
-        }
+    for (gx::GxNode* child : childNodes(running))
+        if (child->getZOrder() < kAboveScreenZ && child->numberOfRunningActions() > 0) return true;
     return false;
 }
 
@@ -157,18 +163,14 @@ void Game::relayoutScreen() {
     // The new screen takes the old one's place in the running scene at once, so that no key
     // or touch meets a screen on its way out; what stands above the screen (an open alert, an
     // overlay) stays with its state and is laid out again.
-    std::vector<gx::GxNode*> screen, above;
-    if (gx::GxArray* children = running->getChildren())
-        for (unsigned i = 0; i < children->count(); ++i) {
-            auto* child = static_cast<gx::GxNode*>(children->objectAtIndex(i));
-            (child->getZOrder() >= kAboveScreenZ ? above : screen).push_back(child);
-        }
-    for (gx::GxNode* child : screen) running->removeChild(child, true);
-    std::vector<gx::GxNode*> moved;
-    if (gx::GxArray* children = fresh->getChildren())
-        for (unsigned i = 0; i < children->count(); ++i)
-            moved.push_back(static_cast<gx::GxNode*>(children->objectAtIndex(i)));
-    for (gx::GxNode* child : moved) {
+    std::vector<gx::GxNode*> above;
+    for (gx::GxNode* child : childNodes(running)) {
+        if (child->getZOrder() >= kAboveScreenZ)
+            above.push_back(child);
+        else
+            running->removeChild(child, true);
+    }
+    for (gx::GxNode* child : childNodes(fresh)) {
         child->retain();
         fresh->removeChild(child, false);
         running->addChild(child, child->getZOrder(), child->getTag());
