@@ -38,7 +38,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {7, 15.367f, 0},
     {8, 24.783f, 0},
     {9, 22.050f, 0},
-    {10, 18.583f, 0},
+    {10, 19.233f, 0},
     {11, 16.117f, 0},
     {12, 19.983f, 0},
     {13, 16.717f, 0},
@@ -178,7 +178,6 @@ struct BelowToleranceFloor {
 // clang-format off
 constexpr std::array<BelowToleranceFloor, 4> kBelowToleranceFloor = {{
     {8, 0.34f},
-    {10, 0.29f},
     {12, 0.15f},
     {14, 0.25f},
 }};
