@@ -176,7 +176,7 @@ struct BelowToleranceFloor {
     float share;
 };
 // clang-format off
-constexpr std::array<BelowToleranceFloor, 4> kBelowToleranceFloor = {{
+constexpr std::array<BelowToleranceFloor, 3> kBelowToleranceFloor = {{
     {8, 0.34f},
     {12, 0.15f},
     {14, 0.25f},
