@@ -9,8 +9,7 @@ public:
     explicit Level_14(int n) : Level(n) {
         host().loadAtlas("Level_14a");
         host().loadAtlas("Level_14w");
-        for (const char* name : {"land1", "land2", "land3", "land5", "land6"})
-            createSpriteWithBodyNamed(name);
+        for (const char* name : {"land1", "land2", "land3", "land5"}) createSpriteWithBodyNamed(name);
         jumper_ = bodyNode(createSpriteWithBodyNamed("jumper"));
         createSpriteWithBody("wheel1", "wheel1");
         createSpriteWithBody("wheel2", "wheel1");
