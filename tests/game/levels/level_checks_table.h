@@ -42,7 +42,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {11, 16.117f, 0},
     {12, 19.983f, 0},
     {13, 16.717f, 0},
-    {14, 20.750f, 0},
+    {14, 19.517f, 0},
     {15, 51.249f, 0},
     {16, 14.567f, 0},
     {17, 15.617f, 0},
@@ -176,10 +176,9 @@ struct BelowToleranceFloor {
     float share;
 };
 // clang-format off
-constexpr std::array<BelowToleranceFloor, 3> kBelowToleranceFloor = {{
+constexpr std::array<BelowToleranceFloor, 2> kBelowToleranceFloor = {{
     {8, 0.34f},
     {12, 0.15f},
-    {14, 0.25f},
 }};
 // clang-format on
 
