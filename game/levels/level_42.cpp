@@ -4,6 +4,7 @@
 #include "game/levels/level_helpers.h"
 #include "game/levels/volume_3.h"
 #include "game/objects/player.h"
+#include "physics/body.h"
 #include "physics/world.h"
 
 namespace {
@@ -35,14 +36,24 @@ public:
         chain1_ = findJoint(9);
         chain2_ = findJoint(20);
         farBankX_ = namedPlace(*this, "pitFarBank").x;
+        lastHammers_[0] = findBody("hammer3");
+        lastHammers_[1] = findBody("hammer4");
+        lastHammersWakeX_ = namedPlace(*this, "lastHammersWake").x;
     }
 
     void update(float dt) override {
         Level::update(dt);
-        // The chains give way only on a run from the start.
-        if (session().checkPoint != 0) return;
         const gx::GxNode* ball = player ? player->node : nullptr;
         const float x = ball ? ball->getPosition().x : -1e9f;
+        // The last two hammers keep their beat from the ball's coming, wherever it came from, so
+        // that a ball that goes straight on reaches the gap while the step is still shut.
+        if (x > lastHammersWakeX_ && !lastHammersWoken_) {
+            lastHammersWoken_ = true;
+            for (rbBody* hammer : lastHammers_)
+                if (hammer) hammer->SetType(rb_dynamicBody);
+        }
+        // The chains give way only on a run from the start.
+        if (session().checkPoint != 0) return;
         if (x > -1356.8000000000002 || chain1Timer_ > 0) chain1Timer_ += dt;
         if (x > -755.2 || chain2Timer_ > 0) chain2Timer_ += dt;
         breakChain(chain1Timer_, &chain1_);
@@ -68,6 +79,9 @@ private:
     float chain1Timer_ = 0.0f;
     float chain2Timer_ = 0.0f;
     float farBankX_ = 0.0f;
+    rbBody* lastHammers_[2] = {nullptr, nullptr};
+    float lastHammersWakeX_ = 0.0f;
+    bool lastHammersWoken_ = false;
     bool achievementDone_ = false;
 };
 

@@ -1,7 +1,8 @@
 // The scripts of the factory levels (31-45) where a replay does not show them: the lift's hum in
 // level 34, the trolleys driven against each other in level 39, the laser wheel steered by its
 // button in level 40, the chains of level 42 that break only on a run from the start (and the
-// reset it asks for once both planks fell before the ball crossed), the roll boxes' achievement
+// reset it asks for once both planks fell before the ball crossed) and its last two hammers that
+// start only once the ball comes past the first, the roll boxes' achievement
 // of level 35, the spheres of levels 43 and 44 lost past their lines, the boss hall of level 45
 // lowered on very wide screens and its hammers, which crush the ball but never the boss. Each
 // level is the real one from the bundle, played headless at 1/60 s.
@@ -191,6 +192,42 @@ TEST_F(FactoryLevelsTest, Level42SuggestsAResetOnceBothPlanksFellBeforeTheBallCr
             });
         EXPECT_EQ(chainsBroken, 2);
         EXPECT_EQ(std::count(host_.effects.begin(), host_.effects.end(), "need_reset"), c.reset ? 1 : 0);
+    }
+}
+
+// Level 42's last two hammers stand until the ball comes past the first one, on a run from the
+// start and from the check-point alike: their beat starts from the ball's coming, so that a ball
+// that goes straight on always meets the step still shut.
+TEST_F(FactoryLevelsTest, Level42StartsItsLastHammersOnlyOnceTheBallComesPastTheFirst) {
+    for (int checkPoint : {0, 1}) {
+        SCOPED_TRACE("check-point " + std::to_string(checkPoint));
+        bool standWhileAway = true, goOnceCome = false;
+        float stepAtRest = 0, stepLater = 0;
+        const RunOutcome out = play(
+            42, checkPoint, 240,
+            // Past the flag, short of the first hammer.
+            [&](Level& level) { placeBall(level, -160, 360); },
+            [&](int frame, Level& level) {
+                const rbBody* step = level.findBody("hammer3");
+                const rbBody* last = level.findBody("hammer4");
+                ASSERT_TRUE(step && last);
+                const bool standing = step->GetType() == rb_staticBody && last->GetType() == rb_staticBody;
+                if (frame < 120) standWhileAway = standWhileAway && standing;
+                if (frame == 119) {
+                    stepAtRest = step->GetPosition().y;
+                    // Past the first hammer, short of the gap before the step.
+                    placeBall(level, 20, 360);
+                }
+                if (frame == 239) {
+                    goOnceCome = step->GetType() == rb_dynamicBody && last->GetType() == rb_dynamicBody;
+                    stepLater = step->GetPosition().y;
+                }
+            });
+        ASSERT_TRUE(out.refused.empty()) << out.refused;
+        EXPECT_TRUE(standWhileAway);
+        EXPECT_TRUE(goOnceCome);
+        // The step's hammer has risen off its step (0.8 m/s for 2 s).
+        EXPECT_GT(stepLater, stepAtRest + 1.0f);
     }
 }
 

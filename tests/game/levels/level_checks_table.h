@@ -70,7 +70,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {39, 12.083f, 0},
     {40, 14.100f, 0},
     {41, 19.867f, 0},
-    {42, 12.367f, 0},
+    {42, 13.800f, 0},
     {43, 17.833f, 0},
     {44, 14.767f, 0},
     {45, 63.883f, 0},
@@ -132,11 +132,10 @@ struct ListedLevel {
 // printed, not failed.
 constexpr int kRestarts = 9;
 // clang-format off
-constexpr std::array<ListedLevel, 4> kRestartWins = {{
+constexpr std::array<ListedLevel, 3> kRestartWins = {{
     {7, "random keys, leaning right, seed 9, after 1 restart"},
     {25, "random keys, leaning right, seed 9, after 1 restart"},
     {29, "random keys, leaning right, seed 11, after 6 restarts"},
-    {42, "2 jump rhythms, after 2 and 4 restarts"},
 }};
 // clang-format on
 
