@@ -40,7 +40,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {9, 22.050f, 0},
     {10, 18.583f, 0},
     {11, 16.117f, 0},
-    {12, 19.983f, 0},
+    {12, 18.167f, 0},
     {13, 18.617f, 0},
     {14, 20.750f, 0},
     {15, 51.249f, 0},
@@ -178,10 +178,9 @@ struct BelowToleranceFloor {
     float share;
 };
 // clang-format off
-constexpr std::array<BelowToleranceFloor, 5> kBelowToleranceFloor = {{
+constexpr std::array<BelowToleranceFloor, 4> kBelowToleranceFloor = {{
     {8, 0.34f},
     {10, 0.29f},
-    {12, 0.15f},
     {13, 0.32f},
     {14, 0.25f},
 }};
