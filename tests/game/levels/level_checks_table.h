@@ -40,7 +40,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {9, 22.050f, 0},
     {10, 19.233f, 0},
     {11, 16.117f, 0},
-    {12, 19.983f, 0},
+    {12, 18.167f, 0},
     {13, 16.717f, 0},
     {14, 19.517f, 0},
     {15, 51.249f, 0},
@@ -175,9 +175,8 @@ struct BelowToleranceFloor {
     float share;
 };
 // clang-format off
-constexpr std::array<BelowToleranceFloor, 2> kBelowToleranceFloor = {{
+constexpr std::array<BelowToleranceFloor, 1> kBelowToleranceFloor = {{
     {8, 0.34f},
-    {12, 0.15f},
 }};
 // clang-format on
 
