@@ -53,7 +53,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {22, 18.333f, 0},
     {23, 19.633f, 0},
     {24, 16.467f, 0},
-    {25, 16.100f, 0},
+    {25, 20.533f, 0},
     {26, 22.666f, 0},
     {27, 15.767f, 0},
     {28, 16.000f, 0},
@@ -132,12 +132,10 @@ struct ListedLevel {
 // printed, not failed.
 constexpr int kRestarts = 9;
 // clang-format off
-constexpr std::array<ListedLevel, 6> kRestartWins = {{
+constexpr std::array<ListedLevel, 4> kRestartWins = {{
     {7, "random keys, leaning right, seed 9, after 1 restart"},
     {22, "random keys, leaning right, seed 3, after 1 restart"},
     {23, "random keys, leaning right, seeds 1 and 7, after 1 restart"},
-    {25, "random keys, leaning right, seed 9, after 1 restart"},
-    {29, "random keys, leaning right, seed 11, after 6 restarts"},
     {42, "2 jump rhythms, after 2 and 4 restarts"},
 }};
 // clang-format on
