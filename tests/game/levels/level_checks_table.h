@@ -53,11 +53,11 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {22, 21.550f, 0},
     {23, 19.867f, 0},
     {24, 16.467f, 0},
-    {25, 16.100f, 0},
+    {25, 20.533f, 0},
     {26, 22.666f, 0},
     {27, 15.767f, 0},
     {28, 16.000f, 0},
-    {29, 22.766f, 0},
+    {29, 26.483f, 0},
     {30, 86.871f, 0},
     {31, 11.117f, 0},
     {32, 11.583f, 0},
@@ -132,10 +132,8 @@ struct ListedLevel {
 // printed, not failed.
 constexpr int kRestarts = 9;
 // clang-format off
-constexpr std::array<ListedLevel, 3> kRestartWins = {{
+constexpr std::array<ListedLevel, 1> kRestartWins = {{
     {7, "random keys, leaning right, seed 9, after 1 restart"},
-    {25, "random keys, leaning right, seed 9, after 1 restart"},
-    {29, "random keys, leaning right, seed 11, after 6 restarts"},
 }};
 // clang-format on
 
