@@ -178,8 +178,7 @@ struct BelowToleranceFloor {
     float share;
 };
 // clang-format off
-constexpr std::array<BelowToleranceFloor, 5> kBelowToleranceFloor = {{
-    {8, 0.34f},
+constexpr std::array<BelowToleranceFloor, 4> kBelowToleranceFloor = {{
     {10, 0.29f},
     {12, 0.15f},
     {13, 0.32f},
