@@ -35,7 +35,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {4, 24.500f, 0},
     {5, 16.767f, 0},
     {6, 25.666f, 0},
-    {7, 15.367f, 0},
+    {7, 14.217f, 0},
     {8, 24.783f, 0},
     {9, 22.050f, 0},
     {10, 18.583f, 0},
@@ -132,8 +132,7 @@ struct ListedLevel {
 // printed, not failed.
 constexpr int kRestarts = 9;
 // clang-format off
-constexpr std::array<ListedLevel, 6> kRestartWins = {{
-    {7, "random keys, leaning right, seed 9, after 1 restart"},
+constexpr std::array<ListedLevel, 5> kRestartWins = {{
     {22, "random keys, leaning right, seed 3, after 1 restart"},
     {23, "random keys, leaning right, seeds 1 and 7, after 1 restart"},
     {25, "random keys, leaning right, seed 9, after 1 restart"},
