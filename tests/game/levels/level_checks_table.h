@@ -35,7 +35,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {4, 24.500f, 0},
     {5, 16.767f, 0},
     {6, 25.666f, 0},
-    {7, 15.367f, 0},
+    {7, 14.217f, 0},
     {8, 24.783f, 0},
     {9, 22.050f, 0},
     {10, 19.233f, 0},
@@ -131,11 +131,7 @@ struct ListedLevel {
 // player retries) and won on a later try. A listed level is still played; its restart wins are
 // printed, not failed.
 constexpr int kRestarts = 9;
-// clang-format off
-constexpr std::array<ListedLevel, 1> kRestartWins = {{
-    {7, "random keys, leaning right, seed 9, after 1 restart"},
-}};
-// clang-format on
+constexpr std::array<ListedLevel, 0> kRestartWins = {};
 
 // Check-points that lie before a gate (the normal replay with that gate held still reaches them)
 // and yet, started at with every gate held together, a blind input or the normal replay's input
@@ -172,11 +168,7 @@ struct BelowToleranceFloor {
     int level;
     float share;
 };
-// clang-format off
-constexpr std::array<BelowToleranceFloor, 1> kBelowToleranceFloor = {{
-    {8, 0.34f},
-}};
-// clang-format on
+constexpr std::array<BelowToleranceFloor, 0> kBelowToleranceFloor = {};
 
 template <class Rows>
 bool listed(const Rows& rows, int level) {
