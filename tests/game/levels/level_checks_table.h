@@ -29,8 +29,8 @@ struct LevelCheckRow {
 // The density check counts only what the ball must deal with: the levels it lists have a stretch
 // wider than a screen where the ball only rolls up or drops down steps.
 constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
-    {1, 12.717f, 0},
-    {2, 11.967f, 0},
+    {1, 12.900f, 0},
+    {2, 12.300f, 0},
     {3, 19.583f, 0},
     {4, 24.500f, 0},
     {5, 16.767f, 0},
