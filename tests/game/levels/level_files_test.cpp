@@ -500,7 +500,7 @@ TEST_F(LevelFilesTest, AFileWithoutEntriesItsClassCreatesIsRefusedNamingEachOne)
         const char* gone[2];
     };
     const Case cases[] = {
-        {7, {"key", "rollBox2"}},
+        {7, {"stopper", "rollBox2"}},
         {26, {"ninja1", "water1"}},
         {37, {"bomb2", "ach4"}},
         {52, {"alien2", "winTeleport"}},
