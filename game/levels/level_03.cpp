@@ -1,4 +1,6 @@
 // Level 3: a stone ball to roll into a gap, two roll boxes and a pond.
+#include <cmath>
+
 #include "game/levels/level_helpers.h"
 #include "game/levels/volume_1.h"
 
@@ -19,17 +21,31 @@ public:
         createWater("water1", 0.0f);
         createJoints();
         lostStoneX_ = namedPlace(*this, "resetBall1").x;
+        slotMouth_ = namedPlace(*this, "slotMouth");
+        slotHalfWidth_ = units().xPoints(22) - units().xPoints(0);
     }
 
     void update(float dt) override {
         Level::update(dt);
-        // Pushed back against the frame's wall, the stone leaves the ball no way behind it.
-        if (ball1_) suggestReset(ball1_->getPosition().x < lostStoneX_);
+        if (!ball1_) return;
+        // Pushed back against the frame's wall, the stone leaves the ball no way behind it; seated
+        // over the slot at the far wall's foot with the ball below it, it shuts the ball in.
+        const gx::GxPoint stone = ball1_->getPosition();
+        suggestReset(stone.x < lostStoneX_ || shutIn(stone));
     }
 
 private:
+    bool shutIn(gx::GxPoint stone) const {
+        if (!player || !player->node) return false;
+        const gx::GxPoint p = player->node->getPosition();
+        return std::fabs(p.x - slotMouth_.x) < slotHalfWidth_ && p.y < slotMouth_.y &&
+               std::fabs(stone.x - slotMouth_.x) < 2 * slotHalfWidth_;
+    }
+
     gx::GxNode* ball1_ = nullptr;
     float lostStoneX_ = 0;
+    gx::GxPoint slotMouth_;
+    float slotHalfWidth_ = 0;
 };
 
 }  // namespace

@@ -31,7 +31,7 @@ struct LevelCheckRow {
 constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {1, 12.900f, 0},
     {2, 12.300f, 0},
-    {3, 19.583f, 0},
+    {3, 19.533f, 0},
     {4, 22.300f, 0},
     {5, 16.767f, 0},
     {6, 25.550f, 0},
