@@ -12,6 +12,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/menu_item.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/transition_scene.h"
 #include "game/core/alert_interface.h"
 #include "game/core/controller_bridge.h"
 #include "game/core/focus_tags.h"
@@ -52,6 +53,9 @@ gx::GxNode* Game::findNodeByTag(int tag, gx::GxNode* root) {
 
 gx::GxMenuItem* Game::focusItem(int tag) {
     gx::GxNode* root = gx::GxDirector::sharedDirector()->getRunningScene();
+    // During a transition the focus belongs to the scene coming in (whose screen set it while
+    // it was built); the one going out takes no more keys.
+    if (auto* transition = dynamic_cast<gx::GxTransitionScene*>(root)) root = transition->getInScene();
     if (!root) return nullptr;
     if ((tag >= kFocusLevelButtons && tag <= kFocusLevelButtonsEnd) || tag == kFocusSelectPageButton) {
         // Level buttons repeat on every page: look only on the page on display.

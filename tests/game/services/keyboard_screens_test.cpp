@@ -89,6 +89,17 @@ protected:
         const size_t i = (static_cast<size_t>(y) * kPixelsWide + static_cast<size_t>(x)) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2]};
     }
+    // A click with the mouse, which the player first moves: the keyboard's focus gives way to
+    // the pointer and the touch controls come back.
+    void click(gx::GxNode* node) {
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.which = 0;
+        move.motion.xrel = 1;
+        SDL_PushEvent(&move);
+        frames(1);
+        tapNode(node);
+    }
     static gx::GxPoint centreOf(gx::GxNode* node) {
         const gx::GxSize size = node->getContentSize();
         return node->convertToWorldSpace(gx::GxPoint(size.width / 2, size.height / 2));
@@ -245,7 +256,9 @@ TEST_F(KeyboardScreensTest, TheAgeQuestionIsAnsweredWithTheKeyboardAlone) {
 // as lit as in a pause in mid-play, takes keys and clicks, the ring is on its focused item, and
 // a resize while paused lays out a panel whose dimming covers the whole new screen. Every action
 // of the panel, by key and by click, is made from one of these pauses.
-TEST_F(KeyboardScreensTest, APauseAtEveryMomentALevelArrivesHasALivePanel) {
+class PauseTableTest : public KeyboardScreensTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PauseTableTest, APauseAtTheMomentALevelArrivesHasALivePanel) {
     registerLevelClasses();
     AppController app;
     auto arrive = [&](int number) {
@@ -318,8 +331,10 @@ TEST_F(KeyboardScreensTest, APauseAtEveryMomentALevelArrivesHasALivePanel) {
         kSoundByClick,
         kSoundByKey
     };
-    int turn = 0;
-    for (const Moment& moment : moments) {
+    // Six pauses a moment; the actions go round over the whole table.
+    int turn = 6 * GetParam();
+    {
+        const Moment& moment = moments[GetParam()];
         for (const auto& [way, wayName] : ways) {
             for (float into : {0.1f, 0.35f}) {
                 SCOPED_TRACE(std::string(moment.name) + ", " + wayName + ", " + std::to_string(into) +
@@ -337,7 +352,7 @@ TEST_F(KeyboardScreensTest, APauseAtEveryMomentALevelArrivesHasALivePanel) {
                     case kPauseButton:
                         // No click reaches either scene while a transition draws them both.
                         ASSERT_NE(levelHud(), nullptr);
-                        tapNode(levelHud()->pauseButton);
+                        click(levelHud()->pauseButton);
                         break;
                     case kFocusLoss:
                         app.applicationWillResignActive();
@@ -350,11 +365,16 @@ TEST_F(KeyboardScreensTest, APauseAtEveryMomentALevelArrivesHasALivePanel) {
                 ASSERT_EQ(game()->currentScreen, kScreenLevel);
                 if (way == kPauseButton) {
                     EXPECT_FALSE(director()->isPaused()) << "a click in the fade paused";
-                    tapNode(hud()->pauseButton);
+                    click(hud()->pauseButton);
                 }
                 ASSERT_TRUE(director()->isPaused());
                 ASSERT_NE(hud(), nullptr);
                 EXPECT_TRUE(hud()->isPauseMenuVisible());
+                // The ring is where the focus is and nowhere else: on Resume after a key, none
+                // while the mouse is in use, until a key shows it on Resume.
+                const int focus = game()->focusTag;
+                EXPECT_EQ(focusedPanelItems(), focus ? std::vector<int>{focus} : std::vector<int>{});
+                if (focus == 0) press(SDLK_RIGHT);
                 EXPECT_EQ(game()->focusTag, kFocusPauseResume);
                 EXPECT_EQ(focusedPanelItems(), std::vector<int>{kFocusPauseResume});
                 {
@@ -399,25 +419,25 @@ TEST_F(KeyboardScreensTest, APauseAtEveryMomentALevelArrivesHasALivePanel) {
                         byKey(0);
                         break;
                     case kResumeByClick:
-                        tapNode(hud()->resumeButton);
+                        click(hud()->resumeButton);
                         break;
                     case kSoundByKey:
                         byKey(1);
                         break;
                     case kSoundByClick:
-                        tapNode(hud()->soundToggle);
+                        click(hud()->soundToggle);
                         break;
                     case kRestartByKey:
                         byKey(2);
                         break;
                     case kRestartByClick:
-                        tapNode(hud()->resetButton);
+                        click(hud()->resetButton);
                         break;
                     case kExitByKey:
                         byKey(3);
                         break;
                     case kExitByClick:
-                        tapNode(hud()->exitButton);
+                        click(hud()->exitButton);
                         break;
                 }
                 seconds(1.5f);
@@ -452,6 +472,14 @@ TEST_F(KeyboardScreensTest, APauseAtEveryMomentALevelArrivesHasALivePanel) {
         }
     }
 }
+
+const char* const kMomentNames[] = {"start",       "restart",    "respawn",
+                                    "check_point", "next_level", "after_video"};
+
+INSTANTIATE_TEST_SUITE_P(Moments, PauseTableTest, ::testing::Range(0, 6),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(kMomentNames[info.param]);
+                         });
 
 // The menu items a player can press under a node, the dialogs above a screen apart: enabled and
 // drawn (the item and all it hangs from visible). A toggle's entries are the toggle's own.
