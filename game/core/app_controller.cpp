@@ -18,9 +18,9 @@ void AppController::applicationDidFinishLaunching() {
 void AppController::applicationWillResignActive() {
     Game* game = Game::sharedGame();
     gx::GxDirector* director = gx::GxDirector::sharedDirector();
-    if (game->currentScreen == kScreenLevel) {
-        // While a transition runs the level is being left: there is nothing to pause.
-        if (!game->isSceneInTransition()) {
+    if (game->currentScreen == kScreenLevel || game->isLevelArriving()) {
+        // A level on its way in is paused at its arrival; one being left has nothing to pause.
+        if (!game->isSceneInTransition() || game->isLevelArriving()) {
             GxLog("level game pause!");
             // The pause a player would make: the panel shows and the focus is on it.
             game->pauseGame();

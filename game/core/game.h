@@ -167,6 +167,9 @@ public:
     // Screens, alerts and menu helpers.
     void refreshScreen(GameScreen screen, float delay);
     void reloadCurrentScreen();
+    // The next language (the one before after languageStepBack), stored, and the options
+    // screen built again in it.
+    void stepLanguage();
     // The design size changed: the screen on display is built again for it in place, or in a
     // level its HUD (the level plays on). During a scene change it waits for the change to end.
     void relayoutScreen();
@@ -204,10 +207,19 @@ public:
     // Pause, rating prompt and controller focus.
     void pauseGame();
     void resumeGame();
+    // The scene of the game's level is on its way in (a transition draws it, or it is next).
+    bool isLevelArriving();
+    // Paused, or a pause waits for the level's arrival.
+    bool isPauseWanted();
+    // The level's arrival: the level screen is on display, and a pause asked on its way in is
+    // made now.
+    void levelArrived();
     bool isRated();
     void markRated();
     void countRateEvent();
     bool setFocus(int tag);
+    // An item carries the tag, is enabled and is drawn: a move may land on it.
+    bool isFocusable(int tag);
     void activateFocus();
     void clearFocus();
     static gx::GxNode* findNodeByTag(int tag, gx::GxNode* root);
@@ -254,6 +266,7 @@ private:
     bool isScreenChanging();
     void abandonLevel();
     bool moveFocus(int button);
+    void pauseNow();
     // The item a screen's focus starts on, arriving from `from` (kScreenNone: the keyboard or a
     // controller just came into use on it).
     int defaultFocusTag(GameScreen screen, GameScreen from, gx::GxNode* root) const;
@@ -277,6 +290,7 @@ private:
     // The screen whose rebuild waits for the scene change under way to end.
     GameScreen rebuildPending_ = kScreenNone;
     bool relayoutPending_ = false;
+    bool pauseOnArrival_ = false;
 };
 
 // True while another application's audio is playing on the device.

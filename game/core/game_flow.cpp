@@ -5,11 +5,13 @@
 
 #include "engine/base/files/user_default.h"
 #include "engine/base/log.h"
+#include "engine/base/scheduler.h"
 #include "engine/platform/audio/audio_engine.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_fade.h"
 #include "engine/scene/transition_flip.h"
+#include "engine/scene/transition_scene.h"
 #include "game/core/cloud_bridge.h"
 #include "game/core/game.h"
 #include "game/core/stored_numbers.h"
@@ -180,7 +182,37 @@ void Game::logPlayerDie(int gameMode, int levelNumber, int point) {
 
 // Pause and resume ---------------------------------------------------------------------------
 
+// One rule for every way a level arrives (its start, a restart, the respawn after a loss, the
+// next level, the level after a video): a level drawn by a transition is never paused. Its
+// pause waits for the arrival, where the panel is drawn whole on top of the level, lit, and takes
+// keys and clicks; paused inside the transition it would sit under the frozen fade or in a scene
+// not yet shown.
+bool Game::isLevelArriving() {
+    if (!level || !level->levelNode()) return false;
+    gx::GxNode* levelScene = level->levelNode()->getParent();
+    if (!levelScene) return false;
+    gx::GxDirector* director = gx::GxDirector::sharedDirector();
+    for (gx::GxScene* scene : {director->getNextScene(), director->getRunningScene()}) {
+        if (auto* transition = dynamic_cast<gx::GxTransitionScene*>(scene)) scene = transition->getInScene();
+        if (scene == levelScene) return scene != director->getRunningScene();
+    }
+    return false;
+}
+
+bool Game::isPauseWanted() {
+    return pauseOnArrival_ || gx::GxDirector::sharedDirector()->isPaused();
+}
+
 void Game::pauseGame() {
+    if (isLevelArriving()) {
+        GxLog("pause at the level's arrival");
+        pauseOnArrival_ = true;
+        return;
+    }
+    pauseNow();
+}
+
+void Game::pauseNow() {
     GxLog("Game pause!!!");
     gx::GxDirector::sharedDirector()->pause();
     gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();
@@ -189,11 +221,34 @@ void Game::pauseGame() {
     if (currentScreen == kScreenLevel && level) {
         level->showPauseMenu(true);
         // However the level was paused (the pause key, the button, the window losing focus).
-        setDefaultFocus(kScreenLevel, gx::GxDirector::sharedDirector()->getRunningScene());
+        // The level's own scene: at its arrival the transition still runs in the director.
+        gx::GxNode* levelScene = level->levelNode() ? level->levelNode()->getParent() : nullptr;
+        setDefaultFocus(kScreenLevel,
+                        levelScene ? levelScene : gx::GxDirector::sharedDirector()->getRunningScene());
     }
 }
 
+void Game::levelArrived() {
+    currentScreen = kScreenLevel;
+    if (!pauseOnArrival_) return;
+    pauseOnArrival_ = false;
+    // A resize during the transition waits on the scheduler, which stands still while paused:
+    // the HUD is laid out for the window as it is now, before the panel shows.
+    if (relayoutPending_) {
+        gx::GxDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+            gx::gxScheduleSelector(&Game::relayoutOnceSettled), this);
+        relayoutPending_ = false;
+        if (level) level->relayoutOverlay();
+    }
+    pauseNow();
+}
+
 void Game::resumeGame() {
+    if (pauseOnArrival_) {
+        // Asked again before the level arrived: nothing was paused.
+        pauseOnArrival_ = false;
+        return;
+    }
     GxLog("Game resume!!!");
     gx::GxDirector::sharedDirector()->resume();
     gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();

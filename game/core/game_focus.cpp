@@ -12,6 +12,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/menu_item.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/transition_scene.h"
 #include "game/core/alert_interface.h"
 #include "game/core/controller_bridge.h"
 #include "game/core/focus_tags.h"
@@ -29,6 +30,14 @@ bool isLevelButton(int tag) {
     return tag >= kFocusLevelButtons && tag <= kFocusLevelButtons + 14;
 }
 
+// Drawn: the item and everything it hangs from are visible. A hidden item (an arrow at the end
+// of its range, a button waiting for a choice, a panel not shown) takes no focus.
+bool isDrawn(gx::GxNode* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
 }  // namespace
 
 gx::GxNode* Game::findNodeByTag(int tag, gx::GxNode* root) {
@@ -44,6 +53,9 @@ gx::GxNode* Game::findNodeByTag(int tag, gx::GxNode* root) {
 
 gx::GxMenuItem* Game::focusItem(int tag) {
     gx::GxNode* root = gx::GxDirector::sharedDirector()->getRunningScene();
+    // During a transition the focus belongs to the scene coming in (whose screen set it while
+    // it was built); the one going out takes no more keys.
+    if (auto* transition = dynamic_cast<gx::GxTransitionScene*>(root)) root = transition->getInScene();
     if (!root) return nullptr;
     if ((tag >= kFocusLevelButtons && tag <= kFocusLevelButtonsEnd) || tag == kFocusSelectPageButton) {
         // Level buttons repeat on every page: look only on the page on display.
@@ -53,10 +65,15 @@ gx::GxMenuItem* Game::focusItem(int tag) {
     return dynamic_cast<gx::GxMenuItem*>(findNodeByTag(tag, root));
 }
 
+bool Game::isFocusable(int tag) {
+    gx::GxMenuItem* item = tag != 0 ? focusItem(tag) : nullptr;
+    return item && item->isEnabled() && isDrawn(item);
+}
+
 bool Game::setFocus(int tag) {
     GxLog("focus %d -> %d", focusTag, tag);
+    if (!isFocusable(tag)) return false;
     gx::GxMenuItem* item = focusItem(tag);
-    if (!item || !item->isEnabled()) return false;
     if (focusTag != 0)
         if (gx::GxMenuItem* old = focusItem(focusTag)) old->hideFocus();
     focusTag = tag;
@@ -125,6 +142,11 @@ void Game::setDefaultFocus(GameScreen screen, gx::GxNode* root) {
     int tag = focusTag;
     if (screen == kScreenAlert) {
         tag = kAlertFocus;
+        // The rating and age dialogs hold their confirm button back until a choice is made; the
+        // keyboard's or controller's focus starts on it, so it shows at once.
+        auto* button = root ? dynamic_cast<gx::GxMenuItem*>(findNodeByTag(tag, root)) : nullptr;
+        if (button && !button->isVisible())
+            if (auto* alert = dynamic_cast<AlertInterface*>(root)) alert->showButton();
     } else if (screen != currentScreen || focusTag > kFocusAlerts || screen == kScreenLevel) {
         tag = defaultFocusTag(screen, currentScreen, root);
         // Every pause starts on the same item, whatever was pressed last.
@@ -158,6 +180,19 @@ void Game::onControllersChanged() {
 
 void Game::onControllerButton(int button, bool pressed) {
     gx::GxDirector* director = gx::GxDirector::sharedDirector();
+    // Every press on the language counts, also one made while the options screen comes back in
+    // the language the press before chose.
+    if (pressed && currentScreen == kScreenOptions && focusTag == kFocusOptionsLanguage &&
+        isSceneChanging() && !alertScheduled && director->getRunningScene()) {
+        const bool back = button == ControllerBridge::kLeft;
+        if (back || button == ControllerBridge::kRight || button == ControllerBridge::kActivate ||
+            button == ControllerBridge::kButtonA) {
+            languageStepBack = back;
+            playClickSound();
+            stepLanguage();
+            return;
+        }
+    }
     if (!director->getRunningScene() || isSceneInTransition() || alertScheduled) return;
     if (currentScreen == kScreenLevel && !(level && level->isPauseMenuVisible())) return;
     controllers_->disableIdleTimer();
@@ -303,6 +338,13 @@ bool Game::moveFocus(int button) {
         activateFocus();
         return true;
     };
+    // A row up or down on a menu grid goes on past rows that hold nothing focusable here (the
+    // progress screen's empty fourth row, a cloud switch with no cloud) to the next one that does.
+    auto stepRows = [this, t](int step) {
+        for (int tag = t + step; tag / 1000 == t / 1000 && tag % 1000 >= 100; tag += step)
+            if (isFocusable(tag)) return setFocus(tag);
+        return setFocus(t + step);
+    };
     AlertInterface* rating =
         (t == kFocusAlertGreen || t == kFocusAlertClose) ? alertOfKind(kAlertRating) : nullptr;
     // On the age question Left and Right step the age from its button or its arrows; an arrow
@@ -320,14 +362,14 @@ bool Game::moveFocus(int button) {
             if (t == kFocusSkinsTrophy) return setFocus(kFocusSkinsSecondRow + 3);
             if (t == kFocusAlertGrey) return setFocus(kFocusAlertClose);
             if (age) return t == kFocusAlertGreen && tryTags({kFocusAlertAgeMore, kFocusAlertAgeLess});
-            return setFocus(t - 100);
+            return stepRows(-100);
 
         case ControllerBridge::kDown:
             if (t == kFocusMainTop) return setFocus(kFocusMainTimeAttack);
             if (t == kFocusSkinsSecondRow) return setFocus(kFocusSkinsReturn);
             if (t == kFocusSkinsSecondRow + 3) return setFocus(kFocusSkinsTrophy);
             if (age) return setFocus(kFocusAlertGreen);
-            return setFocus(t + 100);
+            return stepRows(100);
 
         case ControllerBridge::kLeft:
             if (t == kFocusMainTop) return setFocus(kFocusMainTimeAttack);

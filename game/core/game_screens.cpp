@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/files/user_default.h"
 #include "engine/base/log.h"
 #include "engine/base/scheduler.h"
 #include "engine/base/timer.h"
@@ -19,6 +20,7 @@
 #include "game/core/alert_interface.h"
 #include "game/core/game.h"
 #include "game/core/level_select_interface.h"
+#include "game/core/localization.h"
 
 using gx::GxLog;
 
@@ -73,6 +75,7 @@ void Game::reloadCurrentScreen() {
     }
     switch (currentScreen) {
         case kScreenMainMenu:
+        case kScreenOptions:
         case kScreenProgress:
         case kScreenBallSkins:
             fadeTo(buildScene(currentScreen));
@@ -101,6 +104,19 @@ void Game::rebuildOnceSettled(float) {
     rebuildPending_ = kScreenNone;
     // A screen the player went to meanwhile was built with what changed.
     if (asked == currentScreen) reloadCurrentScreen();
+}
+
+void Game::stepLanguage() {
+    int n = currentLanguage + (languageStepBack ? -1 : 1);
+    if (n < 0) n = 15;
+    if (n > 15) n = 0;
+    currentLanguage = n;
+    gx::GxUserDefault::sharedUserDefault()->setIntegerForKey("currentLanguage2", n);
+    resetLocalization();
+    languageStepBack = false;
+    // The options come back in the new language; a step made while they are on their way in
+    // builds them once more when they have arrived.
+    reloadCurrentScreen();
 }
 
 bool Game::isSceneChanging() {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/platform/audio/audio_engine.h"
+#include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "game/core/controller_bridge.h"
 #include "game/core/game.h"
@@ -175,10 +176,11 @@ void GameLevelHost::logPlayerDie() {
     game_.logPlayerDie(game_.mode, game_.playingLevel, game_.checkPoint);
 }
 void GameLevelHost::enteredLevel() {
-    game_.currentScreen = kScreenLevel;
+    game_.levelArrived();
 }
+// A level that arrives paused starts its music when the player resumes it.
 void GameLevelHost::playLevelMusic() {
-    game_.playLevelMusic();
+    if (!gx::GxDirector::sharedDirector()->isPaused()) game_.playLevelMusic();
 }
 void GameLevelHost::loadAtlas(const std::string& name) {
     game_.loadAtlas(name.c_str());

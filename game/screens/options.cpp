@@ -193,15 +193,7 @@ void Options::onControls(gx::GxObject* sender) {
 void Options::onLanguage(gx::GxObject*) {
     Game* game = Game::sharedGame();
     game->playClickSound();
-    int n = game->currentLanguage + (game->languageStepBack ? -1 : 1);
-    if (n < 0) n = 15;
-    if (n > 15) n = 0;
-    game->currentLanguage = n;
-    gx::GxUserDefault::sharedUserDefault()->setIntegerForKey("currentLanguage2", n);
-    resetLocalization();
-    if (gx::GxScene* next = game->buildScene(kScreenOptions))
-        gx::GxDirector::sharedDirector()->replaceScene(gx::GxTransitionFade::create(0.5f, next));
-    game->languageStepBack = false;
+    game->stepLanguage();
 }
 
 void Options::onProgress(gx::GxObject*) {

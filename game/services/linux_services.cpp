@@ -200,7 +200,7 @@ LinuxControllerBridge::LinuxControllerBridge() : helper_(new gx::GxGameControlle
     // pause button, and elsewhere does what the screen's back button or the alert's "no" does.
     hooks.onBack = [pause = hooks.onPauseButton] {
         Game* game = Game::sharedGame();
-        if (game->currentScreen == kScreenLevel || GameCenterOverlay::isShown())
+        if (game->currentScreen == kScreenLevel || game->isLevelArriving() || GameCenterOverlay::isShown())
             pause();
         else
             game->goBack();
@@ -216,8 +216,8 @@ LinuxControllerBridge::~LinuxControllerBridge() {
 
 void LinuxControllerBridge::togglePauseResumeState() {
     Game* game = Game::sharedGame();
-    if (game->currentScreen != kScreenLevel) return;
-    if (gx::GxDirector::sharedDirector()->isPaused()) {
+    if (game->currentScreen != kScreenLevel && !game->isLevelArriving()) return;
+    if (game->isPauseWanted()) {
         game->resumeGame();
     } else {
         game->pauseGame();

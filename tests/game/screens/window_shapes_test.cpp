@@ -334,6 +334,92 @@ INSTANTIATE_TEST_SUITE_P(Volumes, LevelStartTest, ::testing::Range(1, 6),
                              return "volume_" + std::to_string(info.param);
                          });
 
+// Every level started in each shape a window gives the design area, and then resized inside the
+// level from that shape to each of the others: the level's view stays within what the level
+// draws (drawn over two clear colours, no pixel of the screen shows either) and the ball stands
+// wholly on the screen. The shapes are visited so that every ordered pair is a resize once.
+class LevelFramingTest : public ShapedWindowTest, public ::testing::WithParamInterface<int> {
+protected:
+    // Pixels of the design area left undrawn by the level and its backdrop, the HUD hidden.
+    int undrawnPixels() {
+        hud()->setVisible(false);
+        frames(1);
+        auto drawOver = [&](float r, float g, float b) {
+            glClearColor(r, g, b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            running()->visit();
+            const gx::GxSize frame = view.getFrameSize();
+            return kxgl::readFramebufferTopDown(static_cast<int>(frame.width), static_cast<int>(frame.height));
+        };
+        const std::vector<uint8_t> a = drawOver(1, 0, 1), b = drawOver(0, 1, 0);
+        hud()->setVisible(true);
+        const gx::GxSize frame = view.getFrameSize();
+        const gx::GxRect& port = view.getViewPortRect();
+        const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
+        int undrawn = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int fromBottom = height - 1 - y;
+                if (x < port.origin.x || x >= port.origin.x + port.size.width || fromBottom < port.origin.y ||
+                    fromBottom >= port.origin.y + port.size.height)
+                    continue;
+                const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+                if (std::abs(a[i] - b[i]) > 8 || std::abs(a[i + 1] - b[i + 1]) > 8) ++undrawn;
+            }
+        return undrawn;
+    }
+    void expectFramed(const std::string& what) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(hud(), nullptr);
+        ASSERT_TRUE(level()->player && level()->player->node);
+        EXPECT_EQ(undrawnPixels(), 0) << "the view leaves the level's frame";
+        std::vector<Placed> ball;
+        kxtest::collectDrawn(level()->player->node, "ball", &ball);
+        ASSERT_EQ(ball.size(), 1u);
+        const gx::GxRect& r = ball[0].rect;
+        EXPECT_TRUE(r.getMinX() >= -1 && r.getMinY() >= -1 && r.getMaxX() <= design().width + 1 &&
+                    r.getMaxY() <= design().height + 1)
+            << "the ball " << kxtest::describe(r) << " is not wholly on the screen "
+            << design().width << " x " << design().height;
+    }
+};
+
+TEST_P(LevelFramingTest, TheViewStaysInTheLevelAndHoldsTheBallInEveryShapeAndAfterResizes) {
+    registerLevelClasses();
+    struct Frame {
+        const char* name;
+        int width, height;
+    };
+    // 4:3, 16:9, 19.5:9 and 21:9 (the last between bars).
+    const Frame shapes[] = {{"4:3", 128, 96}, {"16:9", 128, 72}, {"19.5:9", 156, 72}, {"21:9", 168, 72}};
+    const int volume = GetParam();
+    for (int start = 0; start < 4; ++start) {
+        setFrame(shapes[start].width, shapes[start].height);
+        for (int number = 15 * volume - 14; number <= 15 * volume; ++number) {
+            SCOPED_TRACE("level " + std::to_string(number) + " started at " + shapes[start].name);
+            game()->checkPoint = 0;
+            game()->playingLevel = number;
+            show(game()->createLevelScene(number));
+            seconds(1.0f);
+            expectFramed("at the start");
+            int at = start;
+            for (int step : {1, 2, 3}) {
+                const int to = (at + step) % 4;
+                setFrame(shapes[to].width, shapes[to].height);
+                seconds(0.25f);
+                expectFramed(std::string("resized from ") + shapes[at].name + " to " + shapes[to].name);
+                at = to;
+            }
+            setFrame(shapes[start].width, shapes[start].height);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, LevelFramingTest, ::testing::Range(1, 6),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "volume_" + std::to_string(info.param);
+                         });
+
 struct Window {
     const char* name;
     int width, height;

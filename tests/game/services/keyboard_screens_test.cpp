@@ -3,7 +3,10 @@
 // question on first start.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 
 #include "engine/base/files/user_default.h"
@@ -11,10 +14,17 @@
 #include "engine/scene/director.h"
 #include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/menu_item.h"
+#include "engine/scene/menu_item_sprite.h"
 #include "engine/scene/menu_item_toggle.h"
 #include "engine/scene/scene.h"
+#include "game/core/app_controller.h"
+#include "game/core/app_delegate.h"
+#include "game/core/controller_bridge.h"
 #include "game/core/focus_tags.h"
 #include "game/core/game.h"
+#include "game/core/video_player.h"
+#include "game/level/level.h"
+#include "game/levels/level_classes.h"
 #include "game/screens/alert_layer.h"
 #include "game/screens/credits.h"
 #include "game/screens/in_game_menu.h"
@@ -58,6 +68,42 @@ protected:
         return tags;
     }
     AlertLayer* alert(int kind) { return dynamic_cast<AlertLayer*>(running()->getChildByTag(1001 + kind)); }
+    // The HUD of the game's level, also while a transition still brings its scene in.
+    InGameMenu* levelHud() {
+        gx::GxNode* node = game()->level ? game()->level->levelNode() : nullptr;
+        gx::GxNode* scene = node ? node->getParent() : nullptr;
+        return scene ? dynamic_cast<InGameMenu*>(scene->getChildByTag(InGameMenu::kTag)) : nullptr;
+    }
+    // The window takes a new size, as after a resize or F11.
+    void setFrame(int width, int height) {
+        view.reshape(static_cast<float>(width), static_cast<float>(height));
+        if (applyFrameLayout(gx::GxSize(static_cast<float>(width), static_cast<float>(height))))
+            game()->relayoutScreen();
+        frames(2);
+    }
+    // The colour drawn at a design point (the surface shows the design area at half size).
+    std::array<int, 3> colourAt(const std::vector<uint8_t>& pixels, const gx::GxPoint& p) {
+        const gx::GxRect& port = view.getViewPortRect();
+        const int x = static_cast<int>(p.x * view.getScaleX() + port.origin.x);
+        const int y = static_cast<int>(p.y * view.getScaleY() + port.origin.y);
+        const size_t i = (static_cast<size_t>(y) * kPixelsWide + static_cast<size_t>(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    // A click with the mouse, which the player first moves: the keyboard's focus gives way to
+    // the pointer and the touch controls come back.
+    void click(gx::GxNode* node) {
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.which = 0;
+        move.motion.xrel = 1;
+        SDL_PushEvent(&move);
+        frames(1);
+        tapNode(node);
+    }
+    static gx::GxPoint centreOf(gx::GxNode* node) {
+        const gx::GxSize size = node->getContentSize();
+        return node->convertToWorldSpace(gx::GxPoint(size.width / 2, size.height / 2));
+    }
 };
 
 // Whatever was pressed on the panel before, every pause starts on Resume, which neither
@@ -202,6 +248,393 @@ TEST_F(KeyboardScreensTest, TheAgeQuestionIsAnsweredWithTheKeyboardAlone) {
     EXPECT_EQ(alert(kAlertAgeQuestion), nullptr);
     EXPECT_EQ(defaults()->getIntegerForKey("Krullex4_player_age", 0), 20);
     EXPECT_TRUE(defaults()->getBoolForKey("Krullex4_player_age_selected", false));
+}
+
+// A pause at every moment a level arrives, made in every way a player pauses: the pause is
+// never made inside the transition that draws the level in (the panel would sit under the frozen
+// fade, or in a scene not yet shown); it waits for the arrival. There the panel is drawn on top
+// as lit as in a pause in mid-play, takes keys and clicks, the ring is on its focused item, and
+// a resize while paused lays out a panel whose dimming covers the whole new screen. Every action
+// of the panel, by key and by click, is made from one of these pauses.
+class PauseTableTest : public KeyboardScreensTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PauseTableTest, APauseAtTheMomentALevelArrivesHasALivePanel) {
+    registerLevelClasses();
+    AppController app;
+    auto arrive = [&](int number) {
+        game()->checkPoint = 0;
+        game()->playingLevel = number;
+        show(game()->createLevelScene(number));
+        seconds(1.0f);
+        ASSERT_EQ(game()->currentScreen, kScreenLevel);
+    };
+
+    // The panel as drawn in a pause in mid-play: the colour at each button's centre.
+    arrive(2);
+    press(SDLK_ESCAPE);
+    ASSERT_TRUE(hud()->isPauseMenuVisible());
+    std::vector<gx::GxNode*> buttons = {hud()->exitButton, hud()->resetButton, hud()->soundToggle,
+                                        hud()->resumeButton};
+    std::vector<std::array<int, 3>> lit;
+    {
+        const std::vector<uint8_t> pixels = drawFrame();
+        for (gx::GxNode* button : buttons) lit.push_back(colourAt(pixels, centreOf(button)));
+    }
+    press(SDLK_ESCAPE);
+    ASSERT_FALSE(director()->isPaused());
+
+    struct Moment {
+        const char* name;
+        std::function<void()> begin;  // starts the level's arrival
+    };
+    const Moment moments[] = {
+        {"a level's start", [&] { game()->startLevel(2); }},
+        {"restart on the panel",
+         [&] {
+             arrive(2);
+             for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_LEFT, SDLK_LEFT, SDLK_RETURN}) press(key);
+         }},
+        {"respawn after a loss",
+         [&] {
+             arrive(2);
+             hud()->level->loseLevel(0.0f);
+         }},
+        {"check-point restart",
+         [&] {
+             arrive(2);
+             game()->checkPoint = 1;
+             hud()->level->loseLevel(0.0f);
+         }},
+        {"the next level after a win",
+         [&] {
+             arrive(2);
+             hud()->level->winLevel(0.0f);
+         }},
+        {"a video's end",
+         [&] {
+             // The intro's end starts level 1.
+             game()->videoPlayer()->playVideo("volume1", "3gp", 1);
+             game()->videoPlayer()->stopVideo();
+         }},
+    };
+    enum Way { kEscape, kPauseButton, kFocusLoss };
+    const std::pair<Way, const char*> ways[] = {
+        {kEscape, "Escape"}, {kPauseButton, "the pause button"}, {kFocusLoss, "focus loss"}};
+    // How the panel is left: each action by key and by click, in turn over the table.
+    enum Action {
+        kResumeByKey,
+        kResumeByClick,
+        kRestartByClick,
+        kRestartByKey,
+        kExitByClick,
+        kExitByKey,
+        kSoundByClick,
+        kSoundByKey
+    };
+    // Six pauses a moment; the actions go round over the whole table.
+    int turn = 6 * GetParam();
+    {
+        const Moment& moment = moments[GetParam()];
+        for (const auto& [way, wayName] : ways) {
+            for (float into : {0.1f, 0.35f}) {
+                SCOPED_TRACE(std::string(moment.name) + ", " + wayName + ", " + std::to_string(into) +
+                             " s in");
+                setFrame(512, 384);
+                moment.begin();
+                // A win or a loss goes on after its pop-ups.
+                for (int i = 0; i < 600 && !game()->isLevelArriving(); ++i) frames(1);
+                ASSERT_TRUE(game()->isLevelArriving()) << "no transition to pause in";
+                seconds(into);
+                switch (way) {
+                    case kEscape:
+                        press(SDLK_ESCAPE);
+                        break;
+                    case kPauseButton:
+                        // No click reaches either scene while a transition draws them both.
+                        ASSERT_NE(levelHud(), nullptr);
+                        click(levelHud()->pauseButton);
+                        break;
+                    case kFocusLoss:
+                        app.applicationWillResignActive();
+                        frames(2);
+                        app.applicationDidBecomeActive();
+                        break;
+                }
+                seconds(1.0f);
+                ASSERT_FALSE(game()->isSceneChanging());
+                ASSERT_EQ(game()->currentScreen, kScreenLevel);
+                if (way == kPauseButton) {
+                    EXPECT_FALSE(director()->isPaused()) << "a click in the fade paused";
+                    click(hud()->pauseButton);
+                }
+                ASSERT_TRUE(director()->isPaused());
+                ASSERT_NE(hud(), nullptr);
+                EXPECT_TRUE(hud()->isPauseMenuVisible());
+                // The ring is where the focus is and nowhere else: on Resume after a key, none
+                // while the mouse is in use, until a key shows it on Resume.
+                const int focus = game()->focusTag;
+                EXPECT_EQ(focusedPanelItems(), focus ? std::vector<int>{focus} : std::vector<int>{});
+                if (focus == 0) press(SDLK_RIGHT);
+                EXPECT_EQ(game()->focusTag, kFocusPauseResume);
+                EXPECT_EQ(focusedPanelItems(), std::vector<int>{kFocusPauseResume});
+                {
+                    const std::vector<uint8_t> pixels = drawFrame();
+                    buttons = {hud()->exitButton, hud()->resetButton, hud()->soundToggle,
+                               hud()->resumeButton};
+                    for (size_t i = 0; i < buttons.size(); ++i) {
+                        const std::array<int, 3> c = colourAt(pixels, centreOf(buttons[i]));
+                        for (int k = 0; k < 3; ++k)
+                            EXPECT_NEAR(c[k], lit[i][k], 12) << "button " << i << " is not drawn lit";
+                    }
+                }
+                // The keys move the focus and the ring with it.
+                press(SDLK_LEFT);
+                EXPECT_EQ(game()->focusTag, kFocusPauseSound);
+                EXPECT_EQ(focusedPanelItems(), std::vector<int>{kFocusPauseSound});
+                press(SDLK_RIGHT);
+                EXPECT_EQ(focusedPanelItems(), std::vector<int>{kFocusPauseResume});
+                // A resize while paused: the new HUD's dimming covers all of the new screen.
+                setFrame(512, 288);
+                ASSERT_TRUE(director()->isPaused());
+                ASSERT_TRUE(hud()->isPauseMenuVisible());
+                const gx::GxSize size = director()->getWinSize();
+                const gx::GxRect dim = hud()->dimOverlay->boundingBox();
+                EXPECT_TRUE(dim.getMinX() <= 0 && dim.getMinY() <= 0 && dim.getMaxX() >= size.width &&
+                            dim.getMaxY() >= size.height)
+                    << "dimmed " << dim.getMinX() << "," << dim.getMinY() << " - " << dim.getMaxX() << ","
+                    << dim.getMaxY();
+                EXPECT_GT(hud()->dimOverlay->getOpacity(), 0);
+                EXPECT_EQ(focusedPanelItems(), std::vector<int>{kFocusPauseResume});
+                setFrame(512, 384);
+
+                gx::GxScene* levelScene = running();
+                const float volume = gxaudio::AudioEngine::sharedEngine()->getEffectsVolume();
+                const Action action = static_cast<Action>(turn++ % 8);
+                auto byKey = [&](int lefts) {
+                    for (int i = 0; i < lefts; ++i) press(SDLK_LEFT);
+                    press(SDLK_RETURN);
+                };
+                switch (action) {
+                    case kResumeByKey:
+                        byKey(0);
+                        break;
+                    case kResumeByClick:
+                        click(hud()->resumeButton);
+                        break;
+                    case kSoundByKey:
+                        byKey(1);
+                        break;
+                    case kSoundByClick:
+                        click(hud()->soundToggle);
+                        break;
+                    case kRestartByKey:
+                        byKey(2);
+                        break;
+                    case kRestartByClick:
+                        click(hud()->resetButton);
+                        break;
+                    case kExitByKey:
+                        byKey(3);
+                        break;
+                    case kExitByClick:
+                        click(hud()->exitButton);
+                        break;
+                }
+                seconds(1.5f);
+                switch (action) {
+                    case kResumeByKey:
+                    case kResumeByClick:
+                        EXPECT_FALSE(director()->isPaused());
+                        EXPECT_EQ(running(), levelScene);
+                        EXPECT_FALSE(hud()->isPauseMenuVisible());
+                        break;
+                    case kSoundByKey:
+                    case kSoundByClick:
+                        EXPECT_TRUE(director()->isPaused());
+                        EXPECT_NE(gxaudio::AudioEngine::sharedEngine()->getEffectsVolume(), volume);
+                        press(SDLK_ESCAPE);
+                        EXPECT_FALSE(director()->isPaused());
+                        break;
+                    case kRestartByKey:
+                    case kRestartByClick:
+                        EXPECT_FALSE(director()->isPaused());
+                        EXPECT_EQ(game()->currentScreen, kScreenLevel);
+                        EXPECT_NE(running(), levelScene);
+                        break;
+                    case kExitByKey:
+                    case kExitByClick:
+                        EXPECT_FALSE(director()->isPaused());
+                        EXPECT_EQ(game()->currentScreen, kScreenLevelSelect);
+                        break;
+                }
+                if (director()->isPaused()) press(SDLK_ESCAPE);
+            }
+        }
+    }
+}
+
+const char* const kMomentNames[] = {"start",       "restart",    "respawn",
+                                    "check_point", "next_level", "after_video"};
+
+INSTANTIATE_TEST_SUITE_P(Moments, PauseTableTest, ::testing::Range(0, 6),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(kMomentNames[info.param]);
+                         });
+
+// The menu items a player can press under a node, the dialogs above a screen apart: enabled and
+// drawn (the item and all it hangs from visible). A toggle's entries are the toggle's own.
+void collectPressable(gx::GxNode* node, bool skipAlerts, std::vector<gx::GxMenuItem*>* out) {
+    if (!node->isVisible()) return;
+    if (auto* item = dynamic_cast<gx::GxMenuItem*>(node)) {
+        if (item->isEnabled()) out->push_back(item);
+        return;
+    }
+    if (gx::GxArray* children = node->getChildren())
+        for (unsigned i = 0; i < children->count(); ++i) {
+            auto* child = static_cast<gx::GxNode*>(children->objectAtIndex(i));
+            if (skipAlerts && child->getZOrder() >= Game::kAboveScreenZ) continue;
+            collectPressable(child, skipAlerts, out);
+        }
+}
+
+// One walk over a screen or dialog by the arrow keys, as the keyboard bridge delivers them.
+struct FocusWalkCase {
+    std::string name;
+    std::function<void()> build;        // brings the screen or dialog up, settled
+    std::function<gx::GxNode*()> root;  // where its controls are
+    bool dialog;
+};
+
+class FocusWalkTest : public KeyboardScreensTest {
+protected:
+    // From the focus a screen or dialog starts on, the four arrow keys alone reach every control
+    // one can press there, and every key lands the focus on a drawn, enabled item inside the
+    // window, never on an empty cell of the tag grid. A key that presses its item instead (a
+    // switch, the language, the cloud question) is undone before the walk goes on.
+    void walk(const FocusWalkCase& c) {
+        SCOPED_TRACE(c.name);
+        c.build();
+        std::vector<gx::GxMenuItem*> items;
+        if (gx::GxNode* root = c.root()) collectPressable(root, !c.dialog, &items);
+        ASSERT_FALSE(items.empty());
+        std::map<int, gx::GxPoint> expected;
+        for (gx::GxMenuItem* item : items) expected[item->getTag()] = centreOf(item);
+        if (game()->focusTag == 0) press(SDLK_DOWN);  // the first key only shows the focus
+        const GameScreen screen = game()->currentScreen;
+        auto alertCount = [this] {
+            int n = 0;
+            for (int kind = 1; kind <= 16; ++kind) n += game()->hasAlert(kind) ? 1 : 0;
+            return n;
+        };
+        const int alerts = alertCount();
+        const int entry = game()->focusTag;
+        ASSERT_TRUE(game()->isFocusable(entry)) << "starts on " << entry;
+        std::set<int> reached = {entry};
+        std::vector<int> todo = {entry};
+        const int arrows[] = {ControllerBridge::kUp, ControllerBridge::kDown, ControllerBridge::kLeft,
+                              ControllerBridge::kRight};
+        while (!todo.empty()) {
+            const int from = todo.back();
+            todo.pop_back();
+            for (int arrow : arrows) {
+                if (!game()->setFocus(from)) {
+                    c.build();
+                    ASSERT_TRUE(game()->setFocus(from)) << from;
+                }
+                game()->onControllerButton(arrow, true);
+                game()->onControllerButton(arrow, false);
+                if (game()->isSceneChanging() || game()->currentScreen != screen || alertCount() != alerts) {
+                    // The key pressed the item: what it opened or changed is undone.
+                    seconds(1.0f);
+                    for (int kind = 1; kind <= 16; ++kind) game()->closeAlert(kind);
+                    c.build();
+                    continue;
+                }
+                const int now = game()->focusTag;
+                EXPECT_TRUE(game()->isFocusable(now))
+                    << "arrow " << arrow << " from " << from << " lands on " << now << ", not a drawn item";
+                if (gx::GxMenuItem* item = game()->focusItem(now)) {
+                    const gx::GxPoint at = centreOf(item);
+                    const gx::GxSize window = director()->getWinSize();
+                    EXPECT_TRUE(at.x >= 0 && at.x <= window.width && at.y >= 0 && at.y <= window.height)
+                        << now << " is off the screen";
+                }
+                if (reached.insert(now).second) todo.push_back(now);
+            }
+        }
+        for (const auto& [tag, at] : expected)
+            EXPECT_TRUE(reached.count(tag) == 1) << "the control tagged " << tag << " at " << at.x << ","
+                                                 << at.y << " cannot be reached by the arrow keys";
+        for (int kind = 1; kind <= 16; ++kind) game()->closeAlert(kind);
+        if (director()->isPaused()) press(SDLK_ESCAPE);
+    }
+    FocusWalkCase screenCase(const std::string& name, std::function<gx::GxScene*()> make) {
+        return {name,
+                [this, make] {
+                    show(make());
+                    seconds(1.5f);
+                },
+                [this] { return running(); }, false};
+    }
+};
+
+TEST_F(FocusWalkTest, TheArrowKeysReachEveryControlOfEveryScreen) {
+    provideLevel(1);
+    game()->currentLevel = 7;
+    const FocusWalkCase cases[] = {
+        screenCase("main menu", [] { return MainMenu::scene(); }),
+        screenCase("options", [] { return Options::scene(); }),
+        screenCase("progress", [] { return Progress::scene(); }),
+        {"progress with a cloud",
+         [this] {
+             cloud->available = true;
+             show(Progress::scene());
+             seconds(1.5f);
+         },
+         [this] { return running(); }, false},
+        screenCase("credits", [] { return Credits::scene(); }),
+        screenCase("level selection", [] { return SelectLevel::scene(1); }),
+        screenCase("ball skins", [] { return Shirts::scene(); }),
+        {"pause panel",
+         [this] {
+             if (director()->isPaused()) press(SDLK_ESCAPE);
+             game()->playingLevel = 1;
+             show(game()->createLevelScene(1));
+             seconds(0.5f);
+             press(SDLK_ESCAPE);
+         },
+         [this] { return running(); }, false},
+    };
+    for (const FocusWalkCase& c : cases) walk(c);
+}
+
+TEST_F(FocusWalkTest, TheArrowKeysReachEveryControlOfEveryDialog) {
+    auto dialogCase = [this](const std::string& name, int kind, int parameter) {
+        return FocusWalkCase{name,
+                             [this, kind, parameter] {
+                                 for (int k = 1; k <= 16; ++k) game()->closeAlert(k);
+                                 if (game()->currentScreen != kScreenProgress) {
+                                     show(Progress::scene());
+                                     seconds(1.0f);
+                                 }
+                                 game()->showAlert(kind, parameter);
+                                 seconds(0.3f);
+                             },
+                             [this, kind] { return static_cast<gx::GxNode*>(alert(kind)); }, true};
+    };
+    const FocusWalkCase cases[] = {
+        dialogCase("reset question", kAlertResetProgress, 0),
+        dialogCase("cloud progress offer", kAlertCloudProgressOffer, 0),
+        dialogCase("cloud question", kAlertCloudSyncQuestion, 0),
+        dialogCase("rating", kAlertRating, 0),
+        dialogCase("locked ball", kAlertLockedSkin, 3),
+        dialogCase("new ball", kAlertNewSkin, 5),
+        dialogCase("news", kAlertNews, 0),
+        dialogCase("merchandise", kAlertMerchandise, 0),
+        dialogCase("age question", kAlertAgeQuestion, 0),
+        dialogCase("quit question", kAlertQuit, 0),
+    };
+    for (const FocusWalkCase& c : cases) walk(c);
 }
 
 }  // namespace
