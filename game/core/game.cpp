@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/base/files/user_default.h"
@@ -175,9 +176,43 @@ void Game::saveProgress() {
     defaults->setIntegerForKey("totalEnemies", totalEnemies);
 }
 
+void Game::noteSaveState(bool failing, const std::string& folder) {
+    saveNoticeFolder = folder;
+    // Failing and working again before the player heard of the failure: nothing to say.
+    pendingSaveNotice = failing ? kAlertSaveFailed : saveFailureShown_ ? kAlertSaveWorks : 0;
+    if (!failing) saveFailureShown_ = false;
+    showSaveNotice();
+    if (pendingSaveNotice != 0 && !saveNoticeScheduled_ && gx::GxDirector::hasSharedDirector()) {
+        saveNoticeScheduled_ = true;
+        gx::GxDirector::sharedDirector()->getScheduler()->scheduleSelector(
+            gx::gxScheduleSelector(&Game::showSaveNotice), this, 0.5f, gx::GxTimerRepeatForever, 0, false);
+    }
+}
+
+void Game::showSaveNotice(float) {
+    const int kind = pendingSaveNotice;
+    if (kind != 0 && currentScreen != kScreenLevel && gx::GxDirector::hasSharedDirector() &&
+        gx::GxDirector::sharedDirector()->getRunningScene() && !isSceneInTransition() && !isAlertShown()) {
+        showAlert(kind, 0);
+        if (hasAlert(kind)) {
+            pendingSaveNotice = 0;
+            saveFailureShown_ = kind == kAlertSaveFailed;
+        }
+    }
+    if (pendingSaveNotice == 0 && saveNoticeScheduled_) {
+        saveNoticeScheduled_ = false;
+        gx::GxDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+            gx::gxScheduleSelector(&Game::showSaveNotice), this);
+    }
+}
+
 // Every value comes through the stored-number clamps; one that had to be brought into range
 // is written back, so a bad value cannot stick for ever.
 void Game::loadProgress() {
+    // Whichever Game is current hears of the saves; told at once when they fail already.
+    gx::GxUserDefault::setSaveStateListener([](bool failing, const std::string& folder) {
+        if (s_sharedGame) s_sharedGame->noteSaveState(failing, folder);
+    });
     gx::GxUserDefault* defaults = store();
     bool repaired = false;
     auto read = [&](const std::string& key, int fallback) {
@@ -237,18 +272,25 @@ void Game::setCloudEnabled(bool on) {
 
 void Game::syncWithCloud() {
     if (isCloudSyncOn()) {
+        const int level = currentLevel, stars = totalStars, enemies = totalEnemies;
+        const std::array<int, kLevelCount> medals = levelMedals, timeMedals = levelTimeMedals;
         cloud_->loadFromCloud();
-        // The merge takes the larger value key by key; clamp what came in before it is kept.
-        auto clamp = [](const std::string& key, int* value) {
-            *value = static_cast<int>(stored::clampToRange(key, *value));
+        // The merge takes the larger value key by key; whatever a bridge brought in out of its
+        // key's range is damage, and the value held before stays (never the top of the range).
+        auto check = [](const std::string& key, int* value, int before) {
+            int64_t rank = 0;
+            if (stored::progressRank(key, *value, &rank) && rank == INT64_MIN) {
+                GxLog("cloud %s = %d is out of its range; not used", key.c_str(), *value);
+                *value = before;
+            }
         };
-        clamp("currentLevel", &currentLevel);
+        check("currentLevel", &currentLevel, level);
         for (int n = 1; n <= kLevelCount; ++n) {
-            clamp(levelKey("level_%02d", n), &levelMedals[n - 1]);
-            clamp(levelKey("level_time_%02d", n), &levelTimeMedals[n - 1]);
+            check(levelKey("level_%02d", n), &levelMedals[n - 1], medals[n - 1]);
+            check(levelKey("level_time_%02d", n), &levelTimeMedals[n - 1], timeMedals[n - 1]);
         }
-        clamp("totalStars", &totalStars);
-        clamp("totalEnemies", &totalEnemies);
+        check("totalStars", &totalStars, stars);
+        check("totalEnemies", &totalEnemies, enemies);
         saveProgressAndCloud();
         checkProgressAchievements(true);
     }

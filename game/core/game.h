@@ -58,6 +58,9 @@ enum AlertKind {
     kAlertRating = 5,
     kAlertLockedSkin = 7,
     kAlertNewSkin = 8,
+    // Progress cannot be saved now (kept, saved later), with the save folder; saved again.
+    kAlertSaveFailed = 9,
+    kAlertSaveWorks = 10,
     kAlertNews = 11,
     kAlertMerchandise = 12,
     kAlertAgeQuestion = 14,
@@ -114,6 +117,14 @@ public:
     void loadProgress();
     void resetProgress();
     void saveProgressAndCloud();
+    // The store's saves started failing or work again: the player is told once each, by an
+    // alert on the first menu screen free for one (never over a level).
+    void noteSaveState(bool failing, const std::string& folder);
+    void showSaveNotice(float dt = 0);
+    // The folder the failure alert names.
+    std::string saveNoticeFolder;
+    // The notice still to show (an alert kind), 0 for none.
+    int pendingSaveNotice = 0;
 
     // Cloud.
     bool isCloudAvailable();
@@ -257,6 +268,9 @@ public:
 
 private:
     Game();
+
+    bool saveFailureShown_ = false;
+    bool saveNoticeScheduled_ = false;
 
     void reloadCurrentScreenScheduled(float dt);
     void rebuildOnceSettled(float dt);

@@ -78,11 +78,6 @@ bool rangeOf(const std::string& key, Range* range) {
     return true;
 }
 
-int64_t clampToRange(const std::string& key, int64_t value) {
-    Range r{};
-    return rangeOf(key, &r) ? std::clamp(value, r.low, r.high) : value;
-}
-
 namespace {
 
 // Every progress key but the skins, which are flags (any other value than 0 unlocks).

@@ -29,8 +29,6 @@ struct Range {
 // The range of the number stored under a key; false for a key that names no number the game
 // keeps (the clamps then leave the value alone).
 bool rangeOf(const std::string& key, Range* range);
-// The value brought into its key's range.
-int64_t clampToRange(const std::string& key, int64_t value);
 
 // Whether the key holds progress (the next level, a medal or time medal, a total, an
 // achievement's level flag, an unlocked ball skin), none of which the game ever lowers but

@@ -154,6 +154,10 @@ std::string AlertLayer::messageText(int kind, int parameter) {
             return localize("TRACK_NEWS", nullptr);
         case kAlertMerchandise:
             return " ";
+        case kAlertSaveFailed:
+            return fillIn(localize("SAVE_FAILED", nullptr), Game::sharedGame()->saveNoticeFolder);
+        case kAlertSaveWorks:
+            return localize("SAVE_WORKS", nullptr);
         default:
             return "";
     }

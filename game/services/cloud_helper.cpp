@@ -171,8 +171,9 @@ void CloudHelper::saveToCloud(const CloudStore::Values& local) {
     bool changed = false;
     for (const std::string& key : CloudStore::keys()) {
         auto it = local.find(key);
-        if (it == local.end()) continue;
-        int64_t value = CloudStore::clampToRange(key, it->second);
+        // Out of its range (never made by the game) a local value is not passed on.
+        if (it == local.end() || !CloudStore::inRange(key, it->second)) continue;
+        const int64_t value = it->second;
         // A key the store does not hold reads as 0.
         auto s = stored.find(key);
         if ((s == stored.end() ? 0 : s->second) < value) {

@@ -60,8 +60,8 @@ public:
     void removeCloud();
     // Looks at the file now and reports an outside change at once.
     void syncCloud();
-    // Writes every local value the store holds less of (local values clamped first); a broken
-    // file is rewritten whole. Only while cloud sync is on.
+    // Writes every local value the store holds less of (a local value out of its range is left
+    // out); a broken file is rewritten whole. Only while cloud sync is on.
     void saveToCloud(const CloudStore::Values& local);
     // Raises every local value the store holds more of. Only while cloud sync is on.
     void loadFromCloud(CloudStore::Values* local);

@@ -59,35 +59,31 @@ const std::vector<std::string>& CloudStore::keys() {
     return all;
 }
 
-// The cloud holds the progress keys only; their ranges are those of the saved numbers.
-bool CloudStore::range(const std::string& key, int64_t* min, int64_t* max) {
+// The cloud holds the progress keys only.
+bool CloudStore::isKey(const std::string& key) {
     int level = 0;
-    const bool progress = key == "currentLevel" || levelNumber(key, "level_", &level) ||
-                          levelNumber(key, "level_time_", &level) || key == "totalStars" ||
-                          key == "totalEnemies";
-    stored::Range r{};
-    if (!progress || !stored::rangeOf(key, &r)) return false;
-    *min = r.low;
-    *max = r.high;
-    return true;
+    return key == "currentLevel" || levelNumber(key, "level_", &level) ||
+           levelNumber(key, "level_time_", &level) || key == "totalStars" || key == "totalEnemies";
 }
 
-int64_t CloudStore::clampToRange(const std::string& key, int64_t value) {
-    int64_t min = 0, max = 0;
-    if (!range(key, &min, &max)) return 0;
-    return std::clamp(value, min, max);
+// The ranges are those of the saved numbers, judged as the store judges them.
+bool CloudStore::inRange(const std::string& key, int64_t value) {
+    int64_t rank = 0;
+    return isKey(key) && stored::progressRank(key, value, &rank) && rank != INT64_MIN;
 }
 
 std::string CloudStore::encode(const Values& values) {
     std::vector<std::string> records;
     for (const std::string& key : keys()) {
         auto it = values.find(key);
-        if (it != values.end()) records.push_back(key + " " + std::to_string(clampToRange(key, it->second)));
+        if (it != values.end() && inRange(key, it->second))
+            records.push_back(key + " " + std::to_string(it->second));
     }
     return checked_text_file::encode(kHeader, records);
 }
 
-bool CloudStore::decode(const std::string& text, Values* values, std::string* error) {
+bool CloudStore::decode(const std::string& text, Values* values, std::string* error,
+                        std::vector<std::string>* dropped) {
     values->clear();
     std::vector<std::string> records;
     if (!checked_text_file::decode(text, kHeader, kMaxCloudFileSize, kMaxCloudRecords, &records, error))
@@ -99,16 +95,19 @@ bool CloudStore::decode(const std::string& text, Values* values, std::string* er
         const char* last = line.data() + line.size();
         int64_t value = 0;
         auto [ptr, ec] = std::from_chars(first, last, value);
-        if (ec == std::errc::result_out_of_range) {
-            // Beyond 64 bits still says "very large" or "very small": it clamps like any other.
-            value = *first == '-' ? INT64_MIN : INT64_MAX;
-        } else if (ec != std::errc() || ptr != last || first == last) {
+        // Beyond 64 bits is a well-formed number out of every key's range.
+        const bool beyond = ec == std::errc::result_out_of_range;
+        if (!beyond && (ec != std::errc() || ptr != last || first == last)) {
             values->clear();
             *error = "bad number for \"" + key + "\"";
             return false;
         }
-        int64_t min = 0, max = 0;
-        if (range(key, &min, &max)) (*values)[key] = std::clamp(value, min, max);
+        if (!isKey(key)) continue;
+        if (!beyond && inRange(key, value)) {
+            (*values)[key] = value;
+        } else if (dropped) {
+            dropped->push_back(key + " " + std::string(first, last));
+        }
     }
     return true;
 }
@@ -137,7 +136,16 @@ CloudStore::Values CloudStore::read() {
 CloudStore::Values CloudStore::take(const std::string& bytes, bool* broken) {
     Values values;
     std::string error;
-    const bool readable = decode(bytes, &values, &error);
+    std::vector<std::string> dropped;
+    const bool readable = decode(bytes, &values, &error, &dropped);
+    if (!dropped.empty() && bytes != droppedReportedFor_) {
+        droppedReportedFor_ = bytes;
+        std::string list;
+        for (size_t i = 0; i < dropped.size() && i < 5; ++i) list += (i ? ", " : "") + dropped[i];
+        if (dropped.size() > 5) list += ", ...";
+        gx::GxLog("%s: %zu values out of their range are not used (%s)", filePath().c_str(), dropped.size(),
+                  list.c_str());
+    }
     if (broken) *broken = !readable;
     if (readable) {
         brokenReported_ = false;

@@ -1,7 +1,9 @@
 // The cloud key-value store of progress, kept as one text file ("krullex4-cloud.txt") in a
-// directory that may be a synced folder. Every value is a signed 64-bit number and is clamped
-// to its key's range on the way in, so a crafted or damaged value can at worst claim the
-// largest legal progress. Unknown keys are dropped.
+// directory that may be a synced folder. Every value is a signed 64-bit number judged by the
+// user-defaults store's one range check on the way in and out: a value out of its key's range
+// (a crafted or damaged one, or one beyond 64 bits) is dropped and said in the log, never
+// brought to the top of the range, which would grant progress never made. Unknown keys are
+// dropped.
 //
 // File layout: the line "krullex4-cloud 1", one "key value" line per key, and the trailer
 // "end <count> <crc32 of everything before it, 8 hex digits>". A file that breaks this
@@ -26,15 +28,18 @@ public:
     // The keys mirrored by the store, in the order they are merged: "currentLevel",
     // "level_01".."level_75", "level_time_01".."level_time_75", "totalStars", "totalEnemies".
     static const std::vector<std::string>& keys();
-    // Whether the key is one of keys(); its legal range through `min` and `max`.
-    static bool range(const std::string& key, int64_t* min, int64_t* max);
-    static int64_t clampToRange(const std::string& key, int64_t value);
+    // Whether the key is one of keys().
+    static bool isKey(const std::string& key);
+    // Whether the key is one of keys() and `value` within its range.
+    static bool inRange(const std::string& key, int64_t value);
 
-    // The file contents for these values (unknown keys left out, values clamped).
+    // The file contents for these values (unknown keys and values out of range left out).
     static std::string encode(const Values& values);
     // Parses file contents; false (and `values` empty) when the layout is broken. The
-    // reason goes to `error`.
-    static bool decode(const std::string& text, Values* values, std::string* error);
+    // reason goes to `error`. Values out of their key's range are left out, each as
+    // "key value" in `dropped` when given.
+    static bool decode(const std::string& text, Values* values, std::string* error,
+                       std::vector<std::string>* dropped = nullptr);
 
     // The file's bytes; false when it is missing. Anything in the shared folder that is not a
     // regular file of sensible size (a pipe, a device, a huge file) reads as one that says
@@ -55,4 +60,6 @@ private:
     std::string lastContents_;
     // The file was found broken and said so; cleared when it reads well again.
     bool brokenReported_ = false;
+    // The bytes whose values out of range were said last: a file read again says nothing new.
+    std::string droppedReportedFor_;
 };

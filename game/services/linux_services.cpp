@@ -100,10 +100,10 @@ CloudStore::Values LinuxCloudBridge::progressOf(const Game& game) {
 
 void LinuxCloudBridge::applyProgress(const CloudStore::Values& values, Game* game) {
     const auto& keys = CloudStore::keys();
-    // Every value is within its key's int range already.
+    // Only values within their key's range (so within int) are taken.
     auto take = [&](const std::string& key, int* field) {
         auto it = values.find(key);
-        if (it != values.end()) *field = static_cast<int>(CloudStore::clampToRange(key, it->second));
+        if (it != values.end() && CloudStore::inRange(key, it->second)) *field = static_cast<int>(it->second);
     };
     take(keys[0], &game->currentLevel);
     for (int i = 0; i < kLevelCount; ++i) {

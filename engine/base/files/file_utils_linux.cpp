@@ -31,7 +31,7 @@ std::string executableDirectory() {
 }
 
 // $XDG_xxx_HOME when it is set to an absolute path, else $HOME + fallback.
-std::string userDirectory(const char* variable, const char* fallback) {
+std::string userDirectory(const char* variable, const char* fallback, bool create = true) {
     const char* xdg = std::getenv(variable);
     std::string base;
     if (xdg && xdg[0] == '/') {
@@ -42,7 +42,7 @@ std::string userDirectory(const char* variable, const char* fallback) {
     }
     std::string dir = withSlash(base) + "krullex4/";
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    if (create) std::filesystem::create_directories(dir, ec);
     return dir;
 }
 
@@ -76,6 +76,10 @@ std::string GxFileUtilsLinux::dataDirectory() {
 
 std::string GxFileUtilsLinux::cachesDirectory() {
     return userDirectory("XDG_CACHE_HOME", ".cache");
+}
+
+std::string GxFileUtilsLinux::stateDirectory(bool create) {
+    return userDirectory("XDG_STATE_HOME", ".local/state", create);
 }
 
 std::string GxFileUtilsLinux::getWritablePath() {

@@ -32,6 +32,10 @@ public:
     // $HOME), ending with '/'; created when missing.
     static std::string dataDirectory();
     static std::string cachesDirectory();
+    // $XDG_STATE_HOME/krullex4/ (or ~/.local/state/krullex4/), created when missing unless
+    // `create` is false: where what could not be saved in the data directory waits for the next
+    // start.
+    static std::string stateDirectory(bool create = true);
 
 private:
     // The bundle's path for a resource called `filename` in `directory` (relative to the

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +86,11 @@ struct Number {
 GxUserDefault::ProgressRank& progressRank() {
     static GxUserDefault::ProgressRank rank;
     return rank;
+}
+
+GxUserDefault::SaveStateListener& saveStateListener() {
+    static GxUserDefault::SaveStateListener listener;
+    return listener;
 }
 
 // Ranks below every value the game could have made: a damaged one.
@@ -264,6 +270,132 @@ std::string whyUnreadable(const std::string& path, int error) {
     return std::strerror(error);
 }
 
+// The progress pairs of a store past the read bound, wherever they stand in it: the file is
+// read again from its start in pieces, and only the text of one pair at a time is kept, so
+// memory stays bounded whatever the file's size. Each progress key read replaces what an
+// earlier one of the same name held, as in a whole read. The scan ends with the document
+// ("</plist>"), or at a NUL byte, which no XML document holds: what follows is not the store's.
+// Comments, CDATA sections and processing instructions are skipped, so that no pair inside
+// them counts.
+void scanProgressPairs(int fd, StoreFile* file) {
+    // Far longer than any key the game ranks or any number's text.
+    constexpr size_t kLongestToken = 4096;
+    std::string buffer;
+    size_t pos = 0;
+    off_t offset = 0;
+    bool end = false, finished = false;
+    std::string skipUntil;
+    std::string key;
+    bool haveKey = false;
+    char chunk[65536];
+    auto startsWith = [&](const char* text) { return buffer.compare(pos, std::strlen(text), text) == 0; };
+    // The text between `open` at pos and `close`; false while it is not all in the buffer yet.
+    auto element = [&](const char* open, const char* close, std::string* text, bool* tooLong) {
+        const size_t from = pos + std::strlen(open);
+        const size_t at = buffer.find(close, from);
+        *tooLong = false;
+        if (at == std::string::npos) {
+            if (buffer.size() - pos > kLongestToken || end) {
+                *tooLong = true;
+                skipUntil = close;
+                pos = from;
+            }
+            return false;
+        }
+        *text = buffer.substr(from, at - from);
+        pos = at + std::strlen(close);
+        return true;
+    };
+    while (!finished) {
+        buffer.erase(0, pos);
+        pos = 0;
+        const ssize_t n = ::pread(fd, chunk, sizeof chunk, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            end = true;
+        } else {
+            offset += n;
+            const void* nul = std::memchr(chunk, '\0', static_cast<size_t>(n));
+            const size_t keep =
+                nul ? static_cast<size_t>(static_cast<const char*>(nul) - chunk) : static_cast<size_t>(n);
+            buffer.append(chunk, keep);
+            if (nul) end = true;
+        }
+        for (;;) {
+            if (!skipUntil.empty()) {
+                const size_t at = buffer.find(skipUntil, pos);
+                if (at == std::string::npos) {
+                    if (buffer.size() >= skipUntil.size())
+                        pos = std::max(pos, buffer.size() - skipUntil.size() + 1);
+                    break;
+                }
+                pos = at + skipUntil.size();
+                skipUntil.clear();
+                continue;
+            }
+            const size_t open = buffer.find('<', pos);
+            if (open == std::string::npos) {
+                pos = buffer.size();
+                break;
+            }
+            pos = open;
+            if (buffer.size() - pos < 10 && !end) break;
+            std::string text;
+            bool tooLong = false;
+            if (startsWith("<!--")) {
+                skipUntil = "-->";
+                pos += 4;
+            } else if (startsWith("<![CDATA[")) {
+                skipUntil = "]]>";
+                pos += 9;
+            } else if (startsWith("<?")) {
+                skipUntil = "?>";
+                pos += 2;
+            } else if (startsWith("</plist>")) {
+                finished = true;
+                break;
+            } else if (startsWith("<key>")) {
+                if (!element("<key>", "</key>", &text, &tooLong)) {
+                    haveKey = false;
+                    if (tooLong) continue;
+                    break;
+                }
+                key = text;
+                haveKey = true;
+            } else if (haveKey && (startsWith("<integer>") || startsWith("<real>"))) {
+                const bool integer = startsWith("<integer>");
+                if (!element(integer ? "<integer>" : "<real>", integer ? "</integer>" : "</real>", &text,
+                             &tooLong)) {
+                    haveKey = false;
+                    if (tooLong) continue;
+                    break;
+                }
+                haveKey = false;
+                Number number;
+                number.kind = integer ? Number::Kind::Integer : Number::Kind::Real;
+                const bool ok = integer ? parseInteger(text.c_str(), &number.integer)
+                                        : parseReal(text.c_str(), &number.real);
+                if (ok && isProgress(key, number) && !isDamagedProgress(key, number))
+                    file->values[key] = number;
+            } else if (haveKey && (startsWith("<true/>") || startsWith("<false/>"))) {
+                haveKey = false;
+                Number number;
+                number.kind = Number::Kind::Bool;
+                number.integer = startsWith("<true/>");
+                pos += number.integer ? 7 : 8;
+                if (isProgress(key, number) && !isDamagedProgress(key, number)) file->values[key] = number;
+            } else {
+                // Any other element ends the pair: a key followed by anything but a number holds
+                // none.
+                if (!startsWith("<dict>") && !startsWith("</dict>") && !startsWith("<plist")) haveKey = false;
+                skipUntil = ">";
+                pos += 1;
+            }
+        }
+        if (end) finished = true;
+    }
+}
+
 // Reads the property list at `path`, at most kMaxStoreBytes of it. A damaged file gives what
 // can still be read: pugixml keeps the part of the tree parsed before an error. An intact
 // document followed by anything else (zeros a crash left, junk) is read whole and what follows
@@ -285,6 +417,11 @@ StoreFile readStoreFile(const std::string& path) {
         return file;
     }
     file.readable = true;
+    // Closed on every way out.
+    std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* open) {
+        ::close(*open);
+        delete open;
+    });
     char buffer[65536];
     while (file.bytes.size() <= kMaxStoreBytes) {
         const size_t want = std::min(sizeof buffer, kMaxStoreBytes + 1 - file.bytes.size());
@@ -297,7 +434,6 @@ StoreFile readStoreFile(const std::string& path) {
         if (n <= 0) break;
         file.bytes.append(buffer, static_cast<size_t>(n));
     }
-    ::close(fd);
     if (!file.readable) {
         file.bytes.clear();
         return file;
@@ -325,6 +461,9 @@ StoreFile readStoreFile(const std::string& path) {
     pugi::xml_node dict = doc.child("plist").child("dict");
     file.intact = parsed && dict;
     readPairs(dict.first_child(), parsed, &file);
+    // Of a store past the bound that is no whole document within it, every progress pair
+    // counts, wherever it stands.
+    if (file.oversized && !file.trailing) scanProgressPairs(fd, &file);
     return file;
 }
 
@@ -390,41 +529,76 @@ struct CachedStoreFile {
     }
 };
 
-// An exclusive lock on the data folder's lock file while a save reads what is on disk, merges
-// it and writes, so that two games on one folder never write over each other's progress. A
-// folder where the lock file cannot be made (read-only) takes no write either: the save goes
-// ahead unlocked and fails on its own. A lock another process holds longer than `maxWait`
-// (seconds; a save takes milliseconds, but a process may be stopped in the middle of one)
-// makes this save fail, to be tried again later.
+// An exclusive lock on the lock file beside the file a save replaces (the store, or the file a
+// linked store leads to, so that games whose stores lead to one file share one lock), held while
+// a save reads what is on disk, merges it and writes, so that two games never write over each
+// other's progress. The lock file is opened without following a link and created only where it
+// is missing, never through a link: a link, a directory, a FIFO or anything else that is no
+// regular file in its place, or a folder where it can neither be made nor opened, makes the
+// lock unusable, and the save waits as for a busy lock instead of going ahead unlocked. A lock
+// another process holds is tried for at most `maxWaitMs` milliseconds (0: once, which never
+// holds a frame).
 class FolderLock {
 public:
-    FolderLock(const std::string& path, int maxWait) {
-        fd_ = gxOpenRegularFile(path, O_RDWR | O_CREAT);
-        if (fd_ < 0) fd_ = gxOpenRegularFile(path, O_RDONLY);
-        if (fd_ < 0) return;
-        const int maxWaits = maxWait * 1000000 / kWaitMicroseconds;
+    enum class State { Held, Busy, Unusable };
+
+    FolderLock(const std::string& path, int maxWaitMs) {
+        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
+        if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            // A folder that takes no new file may still hold the lock file.
+            const int cannotCreate = errno;
+            fd_ = ::open(path.c_str(), O_RDONLY | kFlags);
+            if (fd_ < 0 && errno == ENOENT) errno = cannotCreate;
+        }
+        struct stat info {};
+        if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+            why_ = "its lock file " + path + " cannot be used (" +
+                   (fd_ < 0 ? (errno == ELOOP ? std::string("it is a link") : std::strerror(errno))
+                    : S_ISDIR(info.st_mode) ? std::string("it is a directory")
+                                            : std::string("it is not a regular file")) +
+                   ")";
+            state_ = State::Unusable;
+            return;
+        }
+        const int maxWaits = maxWaitMs * 1000 / kWaitMicroseconds;
         for (int waited = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; ++waited) {
             if (errno == EINTR) continue;
-            if (errno != EWOULDBLOCK || waited >= maxWaits) {
-                busy_ = errno == EWOULDBLOCK;
+            if (errno != EWOULDBLOCK) {
+                why_ = "its lock file " + path + " cannot be locked (" + std::strerror(errno) + ")";
+                state_ = State::Unusable;
+                return;
+            }
+            if (waited >= maxWaits) {
+                why_ = "another game holds its lock " + path;
+                state_ = State::Busy;
                 return;
             }
             ::usleep(kWaitMicroseconds);
         }
+        state_ = State::Held;
     }
     ~FolderLock() {
         if (fd_ >= 0) ::close(fd_);
     }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
-    // Another process held the lock all the time this one waited.
-    bool busy() const { return busy_; }
+    State state() const { return state_; }
+    bool held() const { return state_ == State::Held; }
+    // Why the lock is not held.
+    const std::string& why() const { return why_; }
 
 private:
     static constexpr int kWaitMicroseconds = 5000;
     int fd_ = -1;
-    bool busy_ = false;
+    State state_ = State::Unusable;
+    std::string why_;
 };
+
+// The lock of the store at `path`: beside the file its saves replace.
+std::string lockPathOf(const std::string& path) {
+    return resolvedStore(path) + ".lock";
+}
 
 // The process-wide number store behind the settings, a property list in the writable data
 // directory, loaded on first use. Setters only change the values in memory; the file is
@@ -447,6 +621,15 @@ private:
 // Another process of the game may save to the same folder: each save, under the folder's lock,
 // reads the store on disk again and merges it in, progress key by key never lowered, a setting
 // taken from disk unless this process changed it since it last read or wrote the store.
+//
+// A save that cannot be made now (the store cannot be read or written, the folder is read-only
+// or full, another game holds the lock or the lock cannot be used) is kept in memory and tried
+// again later; in play the lock is only ever tried, never waited for. At quitting, what still
+// could not be saved goes to a pending file ("UserDefaults.plist.pending-...") beside the store,
+// or in the state or caches directory when the data directory takes no file; the next start
+// takes every pending file in as it takes the backup (progress never lowered, settings as the
+// player last chose them) and removes it once the store holding it is on disk. The player is
+// told through the save-state listener when saves start failing and when they work again.
 class NumberStore {
 public:
     static NumberStore& instance() {
@@ -457,7 +640,7 @@ public:
     // Flushes and forgets the store; the next use reads the file again.
     static void drop() { current().reset(); }
 
-    ~NumberStore() { flush(true); }
+    ~NumberStore() { saveAtQuitting(); }
 
     const Number* find(const std::string& key) const {
         auto it = values_.find(key);
@@ -489,9 +672,10 @@ public:
     bool dirty() const { return dirty_; }
     void acceptLoweredProgress() { progressLowered_ = true; }
 
-    // Without `force`, a save that keeps failing (a read-only or full disk, a directory in the
-    // file's place) is tried again after twice as many calls each time, up to about every
-    // kMaxSkippedCalls calls, and reported once until it works again.
+    // Without `force` (a save in play), the lock is tried once, and a save that keeps failing
+    // is tried again after twice as many calls each time, up to about every kMaxSkippedCalls
+    // calls; it is reported once until it works again. With `force` the caller waits for
+    // another game's save.
     bool flush(bool force) {
         if (!dirty_) return true;
         if (!force && callsToSkip_ > 0) {
@@ -499,30 +683,149 @@ public:
             return false;
         }
         std::string why;
-        // A save the player waits for (quitting) may wait for the other game's save longer
-        // than one in the middle of play, which would hold a frame.
-        if (!save(force ? kForcedLockWait : kLockWait, &why)) {
-            if (!failureReported_) {
-                GxLog("cannot save the user defaults to %s (%s); the game goes on and retries", path_.c_str(),
-                      why.c_str());
-                failureReported_ = true;
+        const Saved result = save(force ? kForcedLockWaitMs : 0, &why);
+        if (result != Saved::Yes) {
+            // Another game's save takes milliseconds: only a lock held through several tries
+            // spread over seconds is one the player must hear of.
+            busyTries_ = result == Saved::Busy ? busyTries_ + 1 : 0;
+            if (result == Saved::No || busyTries_ >= kBusyTriesBeforeSaying) {
+                if (!failureReported_) {
+                    GxLog(
+                        "cannot save the user defaults to %s (%s); the game goes on, keeps them and retries",
+                        path_.c_str(), why.c_str());
+                    failureReported_ = true;
+                }
+                setFailing(true);
             }
             callsToSkip_ = lastSkip_ = std::min(kMaxSkippedCalls, 2 * lastSkip_ + 1);
             return false;
         }
         if (failureReported_) GxLog("the user defaults are saved to %s again", path_.c_str());
         failureReported_ = false;
+        busyTries_ = 0;
         callsToSkip_ = lastSkip_ = 0;
         dirty_ = false;
+        removeTakenPendingFiles("");
+        setFailing(false);
         return true;
     }
+
+    bool failing() const { return failing_; }
+    // The folder the player is told of: the data directory.
+    std::string folder() const { return path_.substr(0, path_.find_last_of('/') + 1); }
 
 private:
     // At 60 passes a second, about 8.5 s between tries at most.
     static constexpr int kMaxSkippedCalls = 511;
-    // Seconds a save waits for another game's save at most.
-    static constexpr int kLockWait = 1;
-    static constexpr int kForcedLockWait = 10;
+    // A save the caller waits for (flush()) waits this long for another game's at most; one at
+    // quitting a second, after which what it holds goes to a pending file.
+    static constexpr int kForcedLockWaitMs = 10000;
+    static constexpr int kQuittingLockWaitMs = 1000;
+    // Tries at 1, 2, 4, ... 128 calls apart: some 4 s at 60 passes a second.
+    static constexpr int kBusyTriesBeforeSaying = 8;
+
+    enum class Saved { Yes, Busy, No };
+
+    void setFailing(bool failing) {
+        if (failing_ == failing) return;
+        failing_ = failing;
+        if (const GxUserDefault::SaveStateListener& listener = saveStateListener())
+            listener(failing_, folder());
+    }
+
+    // The last save, at quitting: what cannot reach the store is kept in a pending file.
+    void saveAtQuitting() {
+        if (!dirty_) return;
+        std::string why;
+        if (save(kQuittingLockWaitMs, &why) == Saved::Yes) {
+            if (failureReported_) GxLog("the user defaults are saved to %s again", path_.c_str());
+            dirty_ = false;
+            removeTakenPendingFiles("");
+            return;
+        }
+        keepPending(why);
+    }
+
+    // Progress and the settings changed since the last save, in the first of the data, state
+    // and caches directories that takes the file.
+    void keepPending(const std::string& why) {
+        std::map<std::string, Number> kept;
+        for (const auto& [key, number] : values_) {
+            auto base = baseValues_.find(key);
+            if (isProgress(key, number) || base == baseValues_.end() || !base->second.sameAs(number))
+                kept[key] = number;
+        }
+        char name[96];
+        std::snprintf(name, sizeof name, "%s%ld-%lld", kPendingPrefix, static_cast<long>(::getpid()),
+                      static_cast<long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        const std::string contents = serialise(kept);
+        for (const std::string& dir : pendingDirectories(true)) {
+            const std::string pending = dir + name;
+            if (gxWriteFileAtomically(pending, contents)) {
+                GxLog(
+                    "the user defaults cannot be saved to %s (%s); the %zu values of this session are kept "
+                    "in %s "
+                    "and saved at the next start",
+                    path_.c_str(), why.c_str(), kept.size(), pending.c_str());
+                removeTakenPendingFiles(pending);
+                return;
+            }
+        }
+        GxLog(
+            "the user defaults cannot be saved to %s (%s), nor kept in %s, %s or %s; this session's changes "
+            "are lost",
+            path_.c_str(), why.c_str(), folder().c_str(), GxFileUtilsLinux::stateDirectory(false).c_str(),
+            GxFileUtilsLinux::cachesDirectory().c_str());
+    }
+
+    // Where pending files are looked for and written, in that order.
+    std::vector<std::string> pendingDirectories(bool create) const {
+        return {folder(), GxFileUtilsLinux::stateDirectory(create), GxFileUtilsLinux::cachesDirectory()};
+    }
+
+    // Every pending file an earlier game left, oldest first: its progress counts as the
+    // backup's does, and its settings are those the player chose last.
+    void takePendingFiles() {
+        std::vector<std::pair<std::pair<time_t, long>, std::string>> found;
+        for (const std::string& dir : pendingDirectories(false)) {
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+                const std::string name = entry.path().filename().string();
+                if (name.compare(0, std::strlen(kPendingPrefix), kPendingPrefix) != 0 ||
+                    name.find(".tmp-") != std::string::npos)
+                    continue;
+                struct stat info {};
+                if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+                found.push_back({{info.st_mtim.tv_sec, info.st_mtim.tv_nsec}, entry.path().string()});
+            }
+        }
+        std::sort(found.begin(), found.end());
+        for (const auto& [when, pending] : found) {
+            const StoreFile file = readStoreFile(pending);
+            if (!file.readable) continue;
+            for (const auto& [key, number] : file.values) {
+                if (isProgress(key, number)) {
+                    pendingValues_[key] = number;
+                } else {
+                    values_[key] = number;
+                }
+            }
+            keepHigherProgressOf(pendingValues_);
+            takenPending_.push_back(pending);
+            GxLog("%zu values that an earlier game could not save are taken from %s", file.values.size(),
+                  pending.c_str());
+        }
+        if (!takenPending_.empty()) dirty_ = true;
+    }
+
+    // Once what they held is saved (in the store, or in the pending file `except`).
+    void removeTakenPendingFiles(const std::string& except) {
+        for (const std::string& pending : takenPending_)
+            if (pending != except && ::unlink(pending.c_str()) == 0)
+                GxLog("%s is saved and removed", pending.c_str());
+        takenPending_.clear();
+        pendingValues_.clear();
+    }
 
     static std::unique_ptr<NumberStore>& current() {
         static std::unique_ptr<NumberStore> store;
@@ -530,17 +833,15 @@ private:
     }
 
     NumberStore()
-        : path_(GxFileUtilsLinux::dataDirectory() + "UserDefaults.plist"),
-          backupPath_(path_ + ".bak"),
-          lockPath_(path_ + ".lock") {
+        : path_(GxFileUtilsLinux::dataDirectory() + "UserDefaults.plist"), backupPath_(path_ + ".bak") {
         const std::string target = resolvedStore(path_);
         if (target != path_)
             GxLog("the user defaults %s are a link to %s; they are saved there", path_.c_str(),
                   target.c_str());
         {
             // Under the lock: a temporary file may be another game's save in progress.
-            FolderLock lock(lockPath_, kLockWait);
-            if (!lock.busy()) {
+            FolderLock lock(lockPathOf(path_), 0);
+            if (lock.held()) {
                 gxRemoveInterruptedWrites(path_);
                 gxRemoveInterruptedWrites(backupPath_);
                 if (target != path_) gxRemoveInterruptedWrites(target);
@@ -595,6 +896,7 @@ public:
         if (taken > 0)
             GxLog("%zu progress values of the user defaults taken from the backup %s, which held more", taken,
                   backupPath_.c_str());
+        keepHigherProgressOf(pendingValues_);
         const size_t recovered = keepHigherProgressOf(damagedValues_);
         if (recovered > 0)
             GxLog("%zu progress values of the user defaults taken from the damaged %s, which held more",
@@ -646,6 +948,10 @@ private:
         }
         takeHigherProgressOfTheCopies();
         baseValues_ = values_;
+        // After the base: the settings they hold count as changed here, and are saved.
+        takePendingFiles();
+        // Nothing can be saved over it: the player hears of it at once, not at the first save.
+        if (file.unreadable()) failing_ = true;
     }
 
     // What another process saved since this one last read or wrote the store: progress that
@@ -668,17 +974,17 @@ private:
     // (a second name for the same bytes, or a copy where the file system has no hard links),
     // and the new store renamed into place. A store that is a link keeps it: its target is
     // what is replaced.
-    bool save(int lockWait, std::string* why) {
-        FolderLock lock(lockPath_, lockWait);
-        if (lock.busy()) {
-            *why = "another process holds " + lockPath_;
-            return false;
+    Saved save(int lockWaitMs, std::string* why) {
+        FolderLock lock(lockPathOf(path_), lockWaitMs);
+        if (!lock.held()) {
+            *why = lock.why();
+            return lock.state() == FolderLock::State::Busy ? Saved::Busy : Saved::No;
         }
         const std::string target = resolvedStore(path_);
         const StoreFile& disk = store_.read(target);
         if (disk.unreadable()) {
             *why = "it cannot be read: " + disk.whyUnreadable;
-            return false;
+            return Saved::No;
         }
         const StoreFile& backup = backup_.read(backupPath_);
         backupValues_ = backup.values;
@@ -688,7 +994,7 @@ private:
         std::string temp;
         auto failed = [&](const char* doing) {
             *why = std::string(doing) + ": " + std::strerror(errno);
-            return false;
+            return Saved::No;
         };
         if (!gxWriteTemporaryFile(target, contents, &temp)) return failed("writing the new store");
         const std::string damaged = target + ".damaged";
@@ -726,7 +1032,7 @@ private:
             damagedValues_.clear();
             progressLowered_ = false;
         }
-        return true;
+        return Saved::Yes;
     }
 
     // Makes the store file `target` as it is now the backup, replacing the old backup atomically.
@@ -741,7 +1047,9 @@ private:
         return !contents.empty() && gxWriteFileAtomically(backupPath_, contents);
     }
 
-    std::string serialise() {
+    std::string serialise() { return serialise(values_); }
+
+    std::string serialise(const std::map<std::string, Number>& values) {
         pugi::xml_document doc;
         pugi::xml_node decl = doc.append_child(pugi::node_declaration);
         decl.append_attribute("version") = "1.0";
@@ -749,7 +1057,7 @@ private:
         pugi::xml_node plist = doc.append_child("plist");
         plist.append_attribute("version") = "1.0";
         pugi::xml_node dict = plist.append_child("dict");
-        for (const auto& [key, number] : values_) {
+        for (const auto& [key, number] : values) {
             // Read from a damaged or foreign file: written as it is, it would make the whole
             // file unreadable to other readers.
             if (!isXmlText(key)) {
@@ -780,9 +1088,10 @@ private:
         return out.str();
     }
 
+    static constexpr const char* kPendingPrefix = "UserDefaults.plist.pending-";
+
     std::string path_;
     std::string backupPath_;
-    std::string lockPath_;
     std::map<std::string, Number> values_;
     std::set<std::string> reportedKeys_;
     bool dirty_ = false;
@@ -796,7 +1105,13 @@ private:
     // What the backup file holds, and what the damaged file moved aside still holds.
     std::map<std::string, Number> backupValues_;
     std::map<std::string, Number> damagedValues_;
+    // The progress of the pending files taken at the start, and the files, removed once saved.
+    std::map<std::string, Number> pendingValues_;
+    std::vector<std::string> takenPending_;
     bool failureReported_ = false;
+    // Saves are failing (the player was told) until one works.
+    bool failing_ = false;
+    int busyTries_ = 0;
     int callsToSkip_ = 0;
     int lastSkip_ = 0;
 };
@@ -850,6 +1165,12 @@ void GxUserDefault::purgeSharedUserDefault() {
 void GxUserDefault::setProgressRank(ProgressRank rank) {
     progressRank() = std::move(rank);
     if (NumberStore* store = NumberStore::existing()) store->takeHigherProgressOfTheCopies();
+}
+
+void GxUserDefault::setSaveStateListener(SaveStateListener listener) {
+    saveStateListener() = std::move(listener);
+    NumberStore* store = NumberStore::existing();
+    if (store && store->failing() && saveStateListener()) saveStateListener()(true, store->folder());
 }
 
 void GxUserDefault::acceptLoweredProgress() {

@@ -3,7 +3,9 @@
 // Setters change the store in memory; flushing writes the whole file atomically (temporary
 // file, fsync, rename), so a crash leaves the previous or the new file, never a mix. The main
 // loop flushes after each pass that changed something, the application when it goes to the
-// background or quits. The file a save replaces is kept as a backup; a missing or damaged
+// background or quits; a save in play never waits for another game's, and one that cannot be
+// made is kept and made later: at quitting in a pending file the next start takes in. The file
+// a save replaces is kept as a backup; a missing or damaged
 // store starts from the backup and whatever the damaged file still holds; a store that cannot
 // be opened is left alone (and not saved over) while the game plays from the backup. A store
 // that is a link stays one: the file it leads to is replaced. Progress (the keys the game
@@ -49,6 +51,13 @@ public:
     // Kept for the process; a store already read drops its damaged progress and takes the
     // backup's higher progress at once.
     static void setProgressRank(ProgressRank rank);
+    // Told when saves start failing (`failing`) and when one works again, with the folder the
+    // store lives in; a store that cannot be read is failing from its start. A failure is a save
+    // refused for good reason (the store cannot be read or written, the folder is read-only or
+    // full, its lock cannot be used) or another game holding the lock through several tries.
+    // Kept for the process; told at once when saves are failing already.
+    using SaveStateListener = std::function<void(bool failing, const std::string& folder)>;
+    static void setSaveStateListener(SaveStateListener listener);
     // The progress set since the last save is lowered on purpose (the player reset it): the
     // next save makes the saved store its own backup too, so that neither brings it back.
     void acceptLoweredProgress();

@@ -34,6 +34,7 @@ protected:
         ::setenv("KRULLEX4_RESOURCES", (temp.path() + "/bundle").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (temp.path() + "/data").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (temp.path() + "/cache").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (temp.path() + "/state").c_str(), 1);
         temp.write("bundle/.keep", "");
     }
 

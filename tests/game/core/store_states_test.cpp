@@ -7,8 +7,10 @@
 // that is a link stays a link.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "tests/game/core/game_fixture.h"
+#include "tests/game/core/screen_fixture.h"
 #include "tests/support/fifo.h"
 #include "tests/support/permissions.h"
 
@@ -684,6 +688,295 @@ TEST_F(StoreStatesTest, SavesOfTwoGamesTakeTurnsUnderTheFolderLock) {
     EXPECT_EQ(game()->totalStars, 1000 + kSaves);
     EXPECT_EQ(game()->totalEnemies, 1000 + kSaves);
     EXPECT_EQ(game()->currentLevel, 41);
+}
+
+// A disk that is really full: a small tmpfs mounted over a folder in a mount namespace of this
+// test process's own (it goes with the process), filled to its last block by one file.
+class FullDisk {
+public:
+    ~FullDisk() {
+        if (!folder_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    // False, with the reason, where the system lets the test mount nothing.
+    bool mountOver(const std::string& folder, std::string* why) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0) {
+            *why = std::string("no tmpfs can be mounted here: ") + std::strerror(errno);
+            return false;
+        }
+        folder_ = folder;
+        return true;
+    }
+    void fill() {
+        const int fd = ::open((folder_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        // The last bytes a block could still take.
+        while (::write(fd, "x", 1) > 0) {
+        }
+        ::close(fd);
+    }
+    void empty() { ::unlink((folder_ + "/filler").c_str()); }
+
+private:
+    std::string folder_;
+};
+
+// Another game that holds the store's lock for the whole session, stopped (SIGSTOP) with it.
+class StoppedLockHolder {
+public:
+    explicit StoppedLockHolder(const std::string& lock) {
+        OneByteSignal locked;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+            locked.send();
+            ::raise(SIGSTOP);
+            ::pause();
+            ::_exit(0);
+        }
+        locked.wait();
+    }
+    ~StoppedLockHolder() { release(); }
+    void release() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The folders a pending file may be kept in, and the pending files in them.
+std::vector<std::string> pendingFiles(const std::vector<std::string>& folders) {
+    std::vector<std::string> found;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error))
+            if (entry.path().filename().string().rfind("UserDefaults.plist.pending-", 0) == 0)
+                found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+class SaveCausesTest : public ScreenTest {
+protected:
+    std::string dataDir() const { return temp.path() + "/data/krullex4"; }
+    std::string stateDir() const { return temp.path() + "/state/krullex4"; }
+    std::string cacheDir() const { return temp.path() + "/cache/krullex4"; }
+    std::string store() const { return dataDir() + "/UserDefaults.plist"; }
+
+    // A new process of the game, as far as the store and the game are concerned; its alerts are
+    // recorded.
+    void start() {
+        Game::purgeSharedGame();
+        gx::GxUserDefault::purgeSharedUserDefault();
+        game()->setAlertBuilder([this](int kind, int parameter) -> gx::GxNode* {
+            log.push_back("open " + std::to_string(kind) + " " + std::to_string(parameter));
+            return TestAlert::create(kind, &log);
+        });
+        game()->loadProgress();
+    }
+    void closeAlerts() {
+        for (int kind : {kAlertSaveFailed, kAlertSaveWorks})
+            if (AlertInterface* alert = game()->alertOfKind(kind)) alert->close();
+    }
+    size_t opened(int kind) const {
+        return static_cast<size_t>(std::count(log.begin(), log.end(), "open " + std::to_string(kind) + " 0"));
+    }
+    static void writeBytes(const std::string& path, const std::string& bytes) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << path;
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+};
+
+// Each way a save can be impossible for a whole session, with and without a backup: the player
+// is told once, on screen, with the folder; nothing on disk is lowered; at quitting what could
+// not be saved is kept (beside the store, or in the state folder when the data folder takes no
+// file) and the next start, the cause gone, holds the session's progress and its setting, saves
+// it to the store and removes the kept file.
+TEST_F(SaveCausesTest, ASaveThatCannotBeMadeIsSaidKeptAndMadeAtTheNextStart) {
+    enum class Cause { Unreadable, Directory, DanglingLink, ReadOnlyFolder, FullDisk, LockHeld };
+    struct Row {
+        Cause cause;
+        const char* name;
+        // Whether the store's bytes stay readable (and count at the next start).
+        bool storeKept;
+        // Where the session's progress waits: the data folder, or the state folder.
+        bool keptBesideTheStore;
+    };
+    const Row rows[] = {
+        {Cause::Unreadable, "a store no one may read", true, true},
+        {Cause::Directory, "a directory in the store's place", false, true},
+        {Cause::DanglingLink, "a link to nothing in the store's place", false, true},
+        {Cause::ReadOnlyFolder, "a read-only data folder", true, false},
+        {Cause::FullDisk, "a full disk", true, false},
+        {Cause::LockHeld, "another game stopped while it holds the lock", true, true},
+    };
+    const Copy stored = storeCopy();
+    const Copy older = olderCopy();
+    for (const Row& row : rows) {
+        for (const bool withBackup : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (withBackup ? ", with a backup" : ", without a backup"));
+            log.clear();
+            Game::purgeSharedGame();
+            gx::GxUserDefault::purgeSharedUserDefault();
+            ::chmod(dataDir().c_str(), 0755);
+            fs::remove_all(temp.path() + "/data");
+            fs::remove_all(stateDir());
+            fs::create_directories(dataDir());
+            std::unique_ptr<FullDisk> disk;
+            if (row.cause == Cause::FullDisk) {
+                disk = std::make_unique<FullDisk>();
+                std::string why;
+                if (!disk->mountOver(dataDir(), &why)) {
+                    // Said in the output: this row did not run.
+                    std::printf("[ SKIPPED  ] %s: %s\n", row.name, why.c_str());
+                    continue;
+                }
+            }
+            if (row.storeKept) writeBytes(store(), text(stored));
+            if (withBackup) writeBytes(store() + ".bak", text(older));
+            const std::string storeBefore = readFile(store());
+            std::unique_ptr<PermissionsObeyed> obeyed;
+            std::unique_ptr<StoppedLockHolder> holder;
+            switch (row.cause) {
+                case Cause::Unreadable:
+                    ::chmod(store().c_str(), 0);
+                    obeyed = std::make_unique<PermissionsObeyed>();
+                    break;
+                case Cause::Directory:
+                    fs::create_directories(store());
+                    break;
+                case Cause::DanglingLink:
+                    fs::create_symlink("gone/UserDefaults.plist", store());
+                    break;
+                case Cause::ReadOnlyFolder:
+                    ::chmod(dataDir().c_str(), 0555);
+                    obeyed = std::make_unique<PermissionsObeyed>();
+                    break;
+                case Cause::FullDisk:
+                    disk->fill();
+                    break;
+                case Cause::LockHeld:
+                    holder = std::make_unique<StoppedLockHolder>(store() + ".lock");
+                    break;
+            }
+
+            // The session: from wherever the game could start, on to level 60 and a new ball.
+            start();
+            Game* g = game();
+            g->currentLevel = 60;
+            for (int n = 1; n < 60; ++n) g->levelMedals[n - 1] = 3;
+            for (int n = 1; n < 60; ++n) g->levelTimeMedals[n - 1] = std::max(g->levelTimeMedals[n - 1], 2);
+            g->totalStars += 5000;
+            g->saveProgress();
+            defaults()->setIntegerForKey("chrtNum", 6);
+            std::map<std::string, int> want;
+            auto raise = [&](const std::string& key, int value) { want[key] = std::max(want[key], value); };
+            raise("currentLevel", g->currentLevel);
+            for (int n = 1; n <= kLevelCount; ++n) {
+                raise(levelKey("level_", n), g->levelMedals[n - 1]);
+                raise(levelKey("level_time_", n), g->levelTimeMedals[n - 1]);
+            }
+            raise("totalStars", g->totalStars);
+            raise("totalEnemies", g->totalEnemies);
+            for (const Copy* copy : {row.storeKept ? &stored : nullptr, withBackup ? &older : nullptr})
+                if (copy)
+                    for (const Pair& p : *copy)
+                        if (p.progress && p.key.rfind("level", 0) == 0) raise(p.key, p.value);
+            // A minute of play: no save gets through, and the player is told once.
+            for (int frame = 0; frame < 3600; ++frame) EXPECT_FALSE(gx::GxUserDefault::flushPendingChanges());
+            EXPECT_EQ(opened(kAlertSaveFailed), 1u);
+            EXPECT_EQ(g->saveNoticeFolder, dataDir() + "/");
+            closeAlerts();
+
+            // Quitting: the progress waits in a pending file.
+            Game::purgeSharedGame();
+            gx::GxUserDefault::purgeSharedUserDefault();
+            obeyed.reset();
+            EXPECT_EQ(readFile(store()), storeBefore);
+            EXPECT_EQ(pendingFiles({dataDir()}).size(), row.keptBesideTheStore ? 1u : 0u);
+            EXPECT_EQ(pendingFiles({stateDir()}).size(), row.keptBesideTheStore ? 0u : 1u);
+
+            // The next start, the cause gone.
+            switch (row.cause) {
+                case Cause::Unreadable:
+                    ::chmod(store().c_str(), 0644);
+                    break;
+                case Cause::Directory:
+                case Cause::DanglingLink:
+                    fs::remove_all(store());
+                    break;
+                case Cause::ReadOnlyFolder:
+                    ::chmod(dataDir().c_str(), 0755);
+                    break;
+                case Cause::FullDisk:
+                    disk->empty();
+                    break;
+                case Cause::LockHeld:
+                    holder->release();
+                    break;
+            }
+            log.clear();
+            start();
+            auto expectHeld = [&](const char* when) {
+                SCOPED_TRACE(when);
+                g = game();
+                g->loadProgress();
+                EXPECT_EQ(g->currentLevel, want["currentLevel"]);
+                for (int n = 1; n <= kLevelCount; ++n) {
+                    ASSERT_EQ(g->levelMedals[n - 1], want[levelKey("level_", n)]) << n;
+                    ASSERT_EQ(g->levelTimeMedals[n - 1], want[levelKey("level_time_", n)]) << n;
+                }
+                EXPECT_EQ(g->totalStars, want["totalStars"]);
+                EXPECT_GE(g->totalEnemies, want["totalEnemies"]);
+                EXPECT_EQ(g->chrtNum, 6);
+            };
+            expectHeld("at the next start");
+            EXPECT_TRUE(defaults()->flush());
+            EXPECT_TRUE(pendingFiles({dataDir(), stateDir(), cacheDir()}).empty());
+            EXPECT_EQ(opened(kAlertSaveFailed) + opened(kAlertSaveWorks), 0u);
+            std::map<std::string, int> saved;
+            ASSERT_TRUE(parseStore(store(), &saved));
+            EXPECT_EQ(saved["currentLevel"], want["currentLevel"]);
+            EXPECT_EQ(saved["totalStars"], want["totalStars"]);
+            start();
+            expectHeld("at the start after");
+            disk.reset();
+        }
+    }
+}
+
+// Saves that fail and then work again in one session: the player hears of each once.
+TEST_F(SaveCausesTest, SavingThatWorksAgainIsSaidOnce) {
+    fs::create_directories(store());
+    start();
+    game()->currentLevel = 7;
+    game()->saveProgress();
+    for (int frame = 0; frame < 600; ++frame) gx::GxUserDefault::flushPendingChanges();
+    EXPECT_EQ(opened(kAlertSaveFailed), 1u);
+    // While the failure is on screen, the news that saves work again waits for it to close.
+    fs::remove_all(store());
+    int frames = 0;
+    while (!gx::GxUserDefault::flushPendingChanges() && frames < 1000) ++frames;
+    EXPECT_LT(frames, 1000);
+    EXPECT_EQ(opened(kAlertSaveWorks), 0u);
+    closeAlerts();
+    game()->showSaveNotice();
+    EXPECT_EQ(opened(kAlertSaveWorks), 1u);
+    closeAlerts();
+    for (int frame = 0; frame < 600; ++frame) gx::GxUserDefault::flushPendingChanges();
+    EXPECT_EQ(opened(kAlertSaveFailed), 1u);
+    EXPECT_EQ(opened(kAlertSaveWorks), 1u);
 }
 
 }  // namespace

@@ -17,50 +17,47 @@ namespace {
 class StoredNumbersTest : public GameTest {};
 
 // Progress out of its range is damaged and reads as the fallback (never as the top of its
-// range, which would grant what was never reached); a setting is brought into its range. The
-// cloud's merge clamps either.
+// range, which would grant what was never reached); a setting is brought into its range.
 TEST_F(StoredNumbersTest, EveryKeyReadsWithinItsRangeWhateverTheStoreHolds) {
     struct Case {
         const char* key;
         int64_t saved;
         int64_t read;
-        int64_t clamped;
     };
     const int64_t kCeiling = stored::kCounterCeiling;
     const Case cases[] = {
-        {"currentLevel", INT_MIN, 1, 1},
-        {"currentLevel", INT_MAX, 1, 76},
-        {"currentLevel", 77, 1, 76},
-        {"currentLevel", 40, 40, 40},
-        {"level_01", INT_MAX, 0, 3},
-        {"level_75", -1, 0, 0},
-        {"level_time_30", INT_MIN, 0, 0},
-        {"level_time_30", 2, 2, 2},
-        {"totalStars", INT_MAX, 0, kCeiling},
-        {"totalStars", INT_MIN, 0, 0},
-        {"totalEnemies", kCeiling + 1, 0, kCeiling},
-        {"totalEnemies", 1234, 1234, 1234},
-        {"currentLanguage2", INT_MAX, 15, 15},
-        {"chrtNum", INT_MIN, 1, 1},
-        {"chrtNum", 9, 8, 8},
-        {"Krullex4_player_age", INT_MAX, 100, 100},
-        {"Krullex4_player_age", 0, 4, 4},
-        {"kx4_0_rate_events_1.5.02", INT_MAX, kCeiling, kCeiling},
-        {"kx4_0_rate_events_1.5.02", INT_MIN, 0, 0},
-        {"kx4_0_rate_time_1.5.02", INT64_MIN, 0, 0},
-        {"kx4_0_rate_time_1.5.02", INT64_MAX, stored::kLatestTime, stored::kLatestTime},
-        {"kx4_0_rate_time_1.5.02", 1700000000, 1700000000, 1700000000},
-        {"ach_45_12", INT_MAX, 0, 1},
-        {"ach_45_12", -7, 0, 0},
+        {"currentLevel", INT_MIN, 1},
+        {"currentLevel", INT_MAX, 1},
+        {"currentLevel", 77, 1},
+        {"currentLevel", 40, 40},
+        {"level_01", INT_MAX, 0},
+        {"level_75", -1, 0},
+        {"level_time_30", INT_MIN, 0},
+        {"level_time_30", 2, 2},
+        {"totalStars", INT_MAX, 0},
+        {"totalStars", INT_MIN, 0},
+        {"totalEnemies", kCeiling + 1, 0},
+        {"totalEnemies", 1234, 1234},
+        {"currentLanguage2", INT_MAX, 15},
+        {"chrtNum", INT_MIN, 1},
+        {"chrtNum", 9, 8},
+        {"Krullex4_player_age", INT_MAX, 100},
+        {"Krullex4_player_age", 0, 4},
+        {"kx4_0_rate_events_1.5.02", INT_MAX, kCeiling},
+        {"kx4_0_rate_events_1.5.02", INT_MIN, 0},
+        {"kx4_0_rate_time_1.5.02", INT64_MIN, 0},
+        {"kx4_0_rate_time_1.5.02", INT64_MAX, stored::kLatestTime},
+        {"kx4_0_rate_time_1.5.02", 1700000000, 1700000000},
+        {"ach_45_12", INT_MAX, 0},
+        {"ach_45_12", -7, 0},
         // Keys the game keeps no number under are left alone.
-        {"ach_81_12", INT_MAX, INT_MAX, INT_MAX},
-        {"level_76", INT_MAX, INT_MAX, INT_MAX},
+        {"ach_81_12", INT_MAX, INT_MAX},
+        {"level_76", INT_MAX, INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.saved));
         defaults()->setInteger64ForKey(c.key, c.saved);
         EXPECT_EQ(stored::readInt64(c.key, 0), c.read);
-        EXPECT_EQ(stored::clampToRange(c.key, c.saved), c.clamped);
         if (c.saved >= INT_MIN && c.saved <= INT_MAX) {
             defaults()->setIntegerForKey(c.key, static_cast<int>(c.saved));
             bool clamped = false;

@@ -1,4 +1,4 @@
-// The generated localisation files: every language defines all 156 keys the screens look up,
+// The generated localisation files: every language defines all 158 keys the screens look up,
 // read through the game's own reader, with the placeholders the screens fill in, and in a
 // form that reader takes as written (LF line ends, a final LF, no comment markers).
 #include <gtest/gtest.h>
@@ -151,14 +151,14 @@ TEST_F(LocalizationFiles, EveryFileIsPlainUtf8LinesTheReaderTakesAsWritten) {
             EXPECT_EQ(line.substr(line.size() - 2), "\";") << line;
             start = end + 1;
         }
-        EXPECT_EQ(lines, 156u);
+        EXPECT_EQ(lines, 158u);
     }
 }
 
 TEST_F(LocalizationFiles, EveryLanguageTranslatesAllKeysWithTheirPlaceholders) {
     const std::vector<std::string> keys = allKeys();
-    ASSERT_EQ(keys.size(), 156u);
-    ASSERT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 156u);
+    ASSERT_EQ(keys.size(), 158u);
+    ASSERT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 158u);
     // Words some languages share with English; everything else must be translated.
     const std::set<std::string> sharedWords = {"OK", "NO", "VERSION", "STANDART", "BALL_07", "ZTQ_WEB"};
 

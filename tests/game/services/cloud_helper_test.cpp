@@ -35,31 +35,46 @@ std::string craft(const std::vector<std::string>& lines) {
     return body + trailer;
 }
 
-TEST(CloudStoreTest, ValuesAreClampedToTheirKeysRangeOnTheWayIn) {
+// A value out of its key's range is judged as the user-defaults store judges it: dropped (and
+// said), never brought to the top of the range, which would open levels or grant medals and
+// stars never won. The file's other values still count.
+TEST(CloudStoreTest, ValuesOutOfTheirKeysRangeAreDroppedNeverClamped) {
     struct Case {
         std::string line;
         const char* key;
-        int64_t read;
+        bool kept;
     };
     const std::vector<Case> cases = {
-        {"currentLevel 40", "currentLevel", 40},
-        {"currentLevel 0", "currentLevel", 1},
-        {"currentLevel 77", "currentLevel", 76},
-        {"currentLevel 9223372036854775807", "currentLevel", 76},
-        {"currentLevel 99999999999999999999999", "currentLevel", 76},
-        {"level_07 -5", "level_07", 0},
-        {"level_07 9", "level_07", 3},
-        // 2^32 + 3 would read as 3 if narrowed to int before the clamp.
-        {"level_time_75 4294967299", "level_time_75", 3},
-        {"totalStars 5000000000", "totalStars", stored::kCounterCeiling},
-        {"totalEnemies -9223372036854775808", "totalEnemies", 0},
-        {"totalEnemies 1234", "totalEnemies", 1234},
+        {"currentLevel 40", "currentLevel", true},
+        {"currentLevel 76", "currentLevel", true},
+        {"currentLevel 0", "currentLevel", false},
+        {"currentLevel 77", "currentLevel", false},
+        {"currentLevel 999", "currentLevel", false},
+        {"currentLevel 9223372036854775807", "currentLevel", false},
+        {"currentLevel 99999999999999999999999", "currentLevel", false},
+        {"level_07 -5", "level_07", false},
+        {"level_07 7", "level_07", false},
+        {"level_07 3", "level_07", true},
+        // 2^32 + 3 would read as 3 if narrowed to int before the check.
+        {"level_time_75 4294967299", "level_time_75", false},
+        {"totalStars 10000000000000000000", "totalStars", false},
+        {"totalStars 1000000000", "totalStars", false},
+        {"totalStars 999999999", "totalStars", true},
+        {"totalEnemies -9223372036854775808", "totalEnemies", false},
+        {"totalEnemies 1234", "totalEnemies", true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
         Values values;
         std::string error;
-        ASSERT_TRUE(CloudStore::decode(craft({c.line}), &values, &error)) << c.line << ": " << error;
-        EXPECT_EQ(values[c.key], c.read) << c.line;
+        std::vector<std::string> dropped;
+        ASSERT_TRUE(CloudStore::decode(craft({c.line, "level_01 2"}), &values, &error, &dropped)) << error;
+        EXPECT_EQ(values.count(c.key), c.kept ? 1u : 0u);
+        if (c.kept) {
+            EXPECT_EQ(std::to_string(values[c.key]), c.line.substr(c.line.find(' ') + 1));
+        }
+        EXPECT_EQ(dropped, c.kept ? std::vector<std::string>{} : std::vector<std::string>{c.line});
+        EXPECT_EQ(values["level_01"], 2);
     }
 }
 
@@ -161,20 +176,33 @@ TEST_F(CloudHelperTest, LoadRaisesOnlyWhatTheStoreHoldsMoreOf) {
     EXPECT_EQ(local, (Values{{"currentLevel", 40},
                              {"level_01", 2},
                              {"level_02", 3},
-                             {"level_time_03", 3},
+                             // 9 is no time medal: dropped, never made gold.
+                             {"level_time_03", 0},
                              {"totalStars", 7}}));
 }
 
-TEST_F(CloudHelperTest, CraftedHugeValuesNeverWinBeyondTheirRange) {
-    writeFromOutside(craft(
-        {"currentLevel 9223372036854775807", "level_05 -9223372036854775808", "totalEnemies 4294967296"}));
-    Values local{{"currentLevel", 3}, {"level_05", 2}, {"totalEnemies", 10}};
+TEST_F(CloudHelperTest, CraftedValuesOutOfRangeNeverWinAndAreSaidOnce) {
+    writeFromOutside(craft({"currentLevel 999", "level_05 7", "level_06 3", "totalStars 10000000000000000000",
+                            "totalEnemies 4294967296"}));
+    Values local{{"currentLevel", 3}, {"level_05", 2}, {"totalStars", 50}, {"totalEnemies", 10}};
+    testing::internal::CaptureStdout();
     helper_->loadFromCloud(&local);
-    EXPECT_EQ(local,
-              (Values{{"currentLevel", 76}, {"level_05", 2}, {"totalEnemies", stored::kCounterCeiling}}));
-    // Local values out of range are clamped before they reach the store.
-    helper_->saveToCloud({{"level_06", 250}, {"totalStars", -3}});
+    helper_->loadFromCloud(&local);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(local, (Values{{"currentLevel", 3},
+                             {"level_05", 2},
+                             {"level_06", 3},
+                             {"totalStars", 50},
+                             {"totalEnemies", 10}}));
+    EXPECT_EQ(count(log,
+                    "4 values out of their range are not used (currentLevel 999, level_05 7, totalStars "
+                    "10000000000000000000, totalEnemies 4294967296)"),
+              1u)
+        << log;
+    // Local values out of range never reach the store either.
+    helper_->saveToCloud({{"level_06", 250}, {"level_07", 2}, {"totalStars", -3}});
     EXPECT_EQ(stored()["level_06"], 3);
+    EXPECT_EQ(stored()["level_07"], 2);
     EXPECT_EQ(stored().count("totalStars"), 0u);
 }
 

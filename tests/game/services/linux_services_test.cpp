@@ -66,8 +66,10 @@ TEST_F(LinuxServicesTest, CloudMergeMovesGameProgressBothWays) {
     EXPECT_EQ(game_->levelMedals[0], 3);
     EXPECT_EQ(game_->levelMedals[1], 2);
     EXPECT_EQ(game_->currentLevel, 40);
-    // A total beyond what the game can reach is clamped, not wrapped.
-    EXPECT_EQ(game_->totalStars, stored::kCounterCeiling);
+    // A total beyond what the game can reach is never written nor taken: the game's stays.
+    EXPECT_EQ(game_->totalStars, 100);
+    EXPECT_EQ(stored.count("totalStars"), 1u);
+    EXPECT_EQ(stored["totalStars"], 100);
 }
 
 TEST_F(LinuxServicesTest, AnOutsideChangeReachesTheGameAsAMerge) {

@@ -1,7 +1,10 @@
 #include "engine/base/files/user_default.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -538,6 +542,139 @@ TEST_F(UserDefaultTest, AStoreThatIsALinkKeepsItsLinkAndItsTargetIsSaved) {
         for (const auto& entry : std::filesystem::directory_iterator(dir))
             EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
     EXPECT_EQ(count(log, storePath() + " are a link to " + target + "; they are saved there"), 2u) << log;
+}
+
+// The progress keys of a store past the read bound count wherever they stand in it: a whole
+// 20 MB store whose currentLevel follows 18 MB of keys the game does not know starts where it
+// was, as do the medals before and after it.
+TEST_F(UserDefaultTest, EveryProgressKeyOfAStorePastTheBoundCountsWhereverItStands) {
+    GxUserDefault::setProgressRank([](const std::string& key, int64_t value, int64_t* rank) {
+        if (key != "currentLevel" && key.rfind("level_", 0) != 0) return false;
+        *rank = value >= 0 && value <= 76 ? value : INT64_MIN;
+        return true;
+    });
+    std::string bytes = plist("").substr(0, plist("").find("</dict>"));
+    bytes += "<key>level_01</key><integer>3</integer><key>setting</key><integer>9</integer>";
+    char key[48];
+    for (int i = 0; bytes.size() < 18u << 20; ++i) {
+        std::snprintf(key, sizeof key, "unknown_%08d_padding_padding_padding", i);
+        bytes += "<key>" + std::string(key) + "</key><integer>" + std::to_string(i) + "</integer>\n";
+    }
+    // A pair in a comment is no pair; one of a value out of range is damaged.
+    bytes += "<!-- <key>level_03</key><integer>3</integer> -->";
+    bytes += "<key>currentLevel</key>\n\t<integer>40</integer><key>level_02</key><true/>";
+    bytes += "<key>level_04</key><integer>77</integer>";
+    for (int i = 0; bytes.size() < 20u << 20; ++i) {
+        std::snprintf(key, sizeof key, "later_%08d_padding_padding_padding", i);
+        bytes += "<key>" + std::string(key) + "</key><integer>" + std::to_string(i) + "</integer>\n";
+    }
+    bytes += "<key>level_05</key><integer>2</integer></dict></plist>\n";
+    writeStore(bytes);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(defaults()->getIntegerForKey("currentLevel", 1), 40);
+    EXPECT_EQ(defaults()->getIntegerForKey("level_01"), 3);
+    EXPECT_EQ(defaults()->getIntegerForKey("level_02"), 1);
+    EXPECT_EQ(defaults()->getIntegerForKey("level_03", -1), -1);
+    EXPECT_EQ(defaults()->getIntegerForKey("level_04", -1), -1);
+    EXPECT_EQ(defaults()->getIntegerForKey("level_05"), 2);
+    EXPECT_EQ(defaults()->getIntegerForKey("setting"), 9);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("it is larger than"), std::string::npos) << log;
+    // Saved and read again: still level 40.
+    EXPECT_TRUE(defaults()->flush());
+    GxUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(defaults()->getIntegerForKey("currentLevel", 1), 40);
+    EXPECT_LT(std::filesystem::file_size(storePath()), 16u << 20);
+}
+
+// The lock that guards a save is the one beside the file the save replaces, opened without
+// following a link and never created through one. A lock that cannot be used (a directory, a
+// FIFO, a link, dangling or not) makes the save wait, said to the listener, never go ahead
+// unlocked; once the lock can be used the kept changes are saved and the listener hears so.
+TEST_F(UserDefaultTest, ASaveIsMadeOnlyUnderAUsableLockAndWaitsOtherwise) {
+    const std::string lock = storePath() + ".lock";
+    const std::string outside = temp.path() + "/outside/made-by-the-lock";
+    std::filesystem::create_directories(temp.path() + "/outside");
+    const std::vector<std::pair<std::string, std::function<void()>>> locks = {
+        {"a directory", [&] { std::filesystem::create_directories(lock); }},
+        {"a FIFO", [&] { ASSERT_TRUE(makeFifo(lock)); }},
+        {"a dangling link", [&] { std::filesystem::create_symlink(outside, lock); }},
+        {"a link to a file",
+         [&] {
+             std::ofstream(outside) << "";
+             std::filesystem::create_symlink(outside, lock);
+         }},
+    };
+    std::vector<std::string> told;
+    GxUserDefault::setSaveStateListener([&](bool failing, const std::string& folder) {
+        told.push_back(std::string(failing ? "failing " : "saving ") + folder);
+    });
+    for (const auto& [what, make] : locks) {
+        SCOPED_TRACE(what);
+        told.clear();
+        std::filesystem::remove_all(temp.path() + "/data");
+        std::filesystem::remove(outside);
+        writeStore(plist("<key>coins</key><integer>1</integer>"));
+        make();
+        const std::string before = readFile(storePath());
+        defaults()->setIntegerForKey("coins", 2);
+        testing::internal::CaptureStdout();
+        for (int frame = 0; frame < 100; ++frame) EXPECT_FALSE(GxUserDefault::flushPendingChanges());
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("its lock file " + lock + " cannot be used"), std::string::npos) << log;
+        EXPECT_EQ(readFile(storePath()), before);
+        EXPECT_EQ(told, std::vector<std::string>{"failing " + temp.path() + "/data/krullex4/"});
+        if (what == "a dangling link") {
+            EXPECT_FALSE(std::filesystem::exists(outside));
+        }
+        std::filesystem::remove(lock);
+        int frames = 0;
+        while (!GxUserDefault::flushPendingChanges() && frames < 1000) ++frames;
+        EXPECT_LT(frames, 1000);
+        EXPECT_NE(readFile(storePath()).find("<integer>2</integer>"), std::string::npos);
+        EXPECT_EQ(told.size(), 2u);
+        if (told.size() == 2) {
+            EXPECT_EQ(told[1], "saving " + temp.path() + "/data/krullex4/");
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(lock)));
+        GxUserDefault::purgeSharedUserDefault();
+    }
+    GxUserDefault::setSaveStateListener(nullptr);
+}
+
+// Games in separate data folders whose stores lead to one file share that file's lock: while
+// another process holds it, a save in play does not wait and writes nothing, and is made once
+// the lock is free.
+TEST_F(UserDefaultTest, StoresLinkedToOneFileShareItsLock) {
+    const std::string target =
+        temp.write("shared/settings.plist", plist("<key>coins</key><integer>40</integer>"));
+    std::filesystem::create_directories(temp.path() + "/data/krullex4");
+    std::filesystem::create_symlink(target, storePath());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open((target + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+        if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(defaults()->getIntegerForKey("coins"), 40);
+    defaults()->setIntegerForKey("coins", 41);
+    for (int frame = 0; frame < 300; ++frame) EXPECT_FALSE(GxUserDefault::flushPendingChanges());
+    EXPECT_EQ(readFile(target), plist("<key>coins</key><integer>40</integer>"));
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    int frames = 0;
+    while (!GxUserDefault::flushPendingChanges() && frames < 1000) ++frames;
+    EXPECT_LT(frames, 1000);
+    EXPECT_NE(readFile(target).find("<integer>41</integer>"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(storePath() + ".lock"));
 }
 
 }  // namespace
