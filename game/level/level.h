@@ -179,6 +179,12 @@ public:
     // Frame.
     void stepWorld(float dt);
     void updateCamera(float dt);
+    // The design size the level is shown in now: the one it was built for until the window is
+    // resized inside it.
+    gx::GxSize viewSize() const;
+    // Lays the view out for the design size of the moment (after a resize): the camera follows
+    // the ball within the level's frame; a boss's hall stays where its class put it.
+    virtual void placeView();
     void shakeScreen(float amplitude);
 
     // Winning, losing and scoring.

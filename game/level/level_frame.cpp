@@ -235,11 +235,23 @@ void Level::scanHazards(rbBody* b) {
     }
 }
 
+gx::GxSize Level::viewSize() const {
+    const gx::GxSize size = gx::GxDirector::sharedDirector()->getWinSize();
+    return size.width > 0 && size.height > 0 ? size : gx::GxSize(width_, height_);
+}
+
+void Level::placeView() {
+    if (!isBossLevel && state != kLevelWon) updateCamera(0.0f);
+}
+
 void Level::updateCamera(float dt) {
     if (!player || !player->node || viewPoints.empty()) return;
     const float px = player->node->getPosition().x;
     const float py = player->node->getPosition().y;
-    const float W = width_, H = height_;
+    // The window's shape of the moment: a resize inside the level keeps the world it was built
+    // in and lays the view out anew.
+    const gx::GxSize view = viewSize();
+    const float W = view.width, H = view.height;
     // Outside the view points the nearest one's values hold.
     float y = viewPoints.back().cameraY;
     float f = viewPoints.back().screenFraction;

@@ -111,6 +111,7 @@ void LevelLink::relayoutOverlay() {
     gx::GxNode* scene = level_.getParent();
     if (!old || !scene) return;
     const bool paused = old->isPauseMenuVisible();
+    level_.placeView();
     // The backdrop stands against the screen's top: a new one for the new height, drawn first.
     if (auto* back = dynamic_cast<Background*>(level_.background)) {
         auto* fresh = new Background(&level_);

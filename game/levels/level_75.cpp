@@ -1,8 +1,13 @@
 // Level 75: the last boss, in its hall; the finale follows its defeat.
+#include <algorithm>
+
 #include "game/levels/level_helpers.h"
 #include "game/levels/volume_5.h"
 
 namespace {
+
+constexpr float kHallHeight = 768.0f;
+constexpr float kFloorCut = 66.0f;
 
 class Level_75 : public Level {
 public:
@@ -13,16 +18,18 @@ public:
                                "emitter_3", "emitter_4", "emitter_5"})) {
         boss = createBossBox(5);
         createJoints();
-        const float W = designWidth(), H = designHeight();
-        setPositionY(getPositionY() * 1.5f);
-        const float r = W / H;
-        if (r > kWideScreen) {
-            // A 16:9 picture of width W fills the screen's height, centred.
-            const float s = kWideScreen / r;
-            setScale(s);
-            setPositionX(0.5f * (1 - s) * W);
-            setPositionY(getPositionY() + (1 - s) * H / s);
-        }
+        placeView();
+    }
+
+    // The hall is drawn 1024 points wide and 768 high, its floor slab along the bottom: a 4:3
+    // screen shows it whole. A shorter one shows its lower part and lets its floor go below the
+    // edge by at most the 66 points a 16:9 screen does; one shorter still crops the hall from
+    // the top, which keeps the ball's start on the screen with no void beside or below the hall.
+    void placeView() override {
+        const float H = viewSize().height;
+        const float floorBelowEdge = std::max(H - kHallHeight, -kFloorCut);
+        setScale(1.0f);
+        setPosition(gx::GxPoint(0.0f, floorBelowEdge - frame.origin.y));
     }
 
     void update(float dt) override { Level::update(dt); }

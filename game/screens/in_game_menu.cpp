@@ -37,13 +37,15 @@ constexpr int kBossHeartFrameTag = 900;  // + heart 0 to 5
 constexpr int kMedalIconTag = 500;       // + medal 1 to 3
 constexpr int kEntryTitleTag = 800;
 
-// The touch controls sit a little smaller and lower than a full-size button, so that none of
-// them covers the ball where a level starts (the level's view keeps it above them). A screen
-// shorter than 4:3 shows less of the level below the ball, so there they shrink towards the
-// bottom edge with the screen's height and keep the share of it they take on 4:3: at 19.5:9
-// they stay under the deck the ball rolls on.
+// The touch controls sit smaller and lower than a full-size button, in the strip along the
+// bottom edge that the levels leave below the surface the ball rolls on (level 46's deck, the
+// lowest, starts 96 points up on 4:3): none of them covers the ball or the edge it stands on.
+// A screen shorter than 4:3 shows less of the level below the ball, so there they shrink
+// further towards the bottom edge with the screen's height.
 constexpr float kControlScale = 0.9f;
 constexpr float kControlsHeight = 85.0f;
+constexpr float kLargestControlScale = 0.62f;
+constexpr float kHighestControls = 46.0f;
 constexpr float kFullHeight = 768.0f;
 
 // The level's title stands this long at the start, then fades out as the pause button fades in.
@@ -200,7 +202,8 @@ InGameMenu::InGameMenu(Level* owner) : level(owner) {
     rightButton = game->createMenuButton("mover");
     const bool inverted = game->invertedControl;
     const float k = std::min(1.0f, H / kFullHeight);
-    const float controlScale = k * kControlScale, controlsHeight = k * kControlsHeight;
+    const float controlScale = std::min(k * kControlScale, kLargestControlScale);
+    const float controlsHeight = std::min(k * kControlsHeight, kHighestControls);
     if (leftButton) {
         leftButton->setScaleX(-controlScale);
         leftButton->setScaleY(controlScale);

@@ -345,12 +345,12 @@ TEST_F(RealWindowTest, TheBackdropsSceneryStandsInViewInEveryShape) {
     }
 }
 
-// Level 46's ball rolls on a deck over open air: at 19.5:9, in a window of that shape and in a
-// wider one between bars, no touch control is drawn over the deck (found under the ball in the
+// Level 46's ball rolls on a deck over open air: in every window shape, 4:3 to one wider than
+// 19.5:9 between bars, no touch control is drawn over the deck (found under the ball in the
 // level's own pixels).
-TEST_F(RealWindowTest, TheTouchControlsStayOffTheDeckOnWideScreens) {
+TEST_F(RealWindowTest, TheTouchControlsStayOffTheDeckInEveryShape) {
     registerLevelClasses();
-    for (const WindowShape& shape : {kWindowShapes[2], kWindowShapes[3]}) {
+    for (const WindowShape& shape : kWindowShapes) {
         SCOPED_TRACE(shape.name);
         resize(shape.width, shape.height);
         Level* level = startLevel(46);

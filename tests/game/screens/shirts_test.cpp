@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "engine/scene/menu_item_sprite.h"
 #include "engine/scene/render/sprite.h"
@@ -99,6 +101,41 @@ TEST_F(ShirtsTest, AStoredSkinWhoseKeyWasLostFallsBackToTheFirstBall) {
     shirts = openSkins();
     EXPECT_EQ(game()->chrtNum, 6);
     EXPECT_EQ(shirts->selectionRing->getPosition().x, ball(8105)->getPosition().x);
+}
+
+// The chosen ball's mark and the focus ring stand on the same ball: each drawn alone over the
+// screen, the mark is green and the ring yellow, so that neither is taken for the other.
+TEST_F(ShirtsTest, TheChosenBallsMarkIsNotTheFocusRing) {
+    controller->connected = true;
+    Shirts* shirts = openSkins();
+    seconds(1.0f);
+    auto* chosen = dynamic_cast<gx::GxMenuItem*>(ball(8102));
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_TRUE(chosen->hasFocus());
+    // What each adds to the screen, in hue: green (green well above red) or yellow (red and
+    // green both high, green not above red).
+    auto added = [&](const std::vector<uint8_t>& with, const std::vector<uint8_t>& without) {
+        int green = 0, yellow = 0;
+        for (size_t i = 0; i < with.size(); i += 4) {
+            if (std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) < 60) continue;
+            const int r = with[i], g = with[i + 1], b = with[i + 2];
+            if (g > r + 60 && g > b + 40) ++green;
+            if (r > 180 && g > 150 && b < 120 && g <= r) ++yellow;
+        }
+        return std::make_pair(green, yellow);
+    };
+    chosen->hideFocus();
+    const std::vector<uint8_t> mark = drawFrame();
+    shirts->selectionRing->setVisible(false);
+    const std::vector<uint8_t> neither = drawFrame();
+    chosen->showFocus();
+    const std::vector<uint8_t> ring = drawFrame();
+    const auto [markGreen, markYellow] = added(mark, neither);
+    const auto [ringGreen, ringYellow] = added(ring, neither);
+    EXPECT_GT(markGreen, 50);
+    EXPECT_LT(markYellow, markGreen / 10);
+    EXPECT_GT(ringYellow, 50);
+    EXPECT_LT(ringGreen, ringYellow / 10);
 }
 
 }  // namespace

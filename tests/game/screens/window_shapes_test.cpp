@@ -349,7 +349,8 @@ protected:
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             running()->visit();
             const gx::GxSize frame = view.getFrameSize();
-            return kxgl::readFramebufferTopDown(static_cast<int>(frame.width), static_cast<int>(frame.height));
+            return kxgl::readFramebufferTopDown(static_cast<int>(frame.width),
+                                                static_cast<int>(frame.height));
         };
         const std::vector<uint8_t> a = drawOver(1, 0, 1), b = drawOver(0, 1, 0);
         hud()->setVisible(true);
@@ -357,15 +358,26 @@ protected:
         const gx::GxRect& port = view.getViewPortRect();
         const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
         int undrawn = 0;
+        int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const int fromBottom = height - 1 - y;
-                if (x < port.origin.x || x >= port.origin.x + port.size.width || fromBottom < port.origin.y ||
-                    fromBottom >= port.origin.y + port.size.height)
+                // Pixels wholly inside the design area: the bars' edge may cut one.
+                if (x < port.origin.x || x + 1 > port.origin.x + port.size.width ||
+                    fromBottom < port.origin.y || fromBottom + 1 > port.origin.y + port.size.height)
                     continue;
                 const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-                if (std::abs(a[i] - b[i]) > 8 || std::abs(a[i + 1] - b[i + 1]) > 8) ++undrawn;
+                if (std::abs(a[i] - b[i]) > 8 || std::abs(a[i + 1] - b[i + 1]) > 8) {
+                    ++undrawn;
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
             }
+        if (undrawn > 0)
+            std::printf("undrawn pixels within x %d-%d, y %d-%d (from the top) of %d x %d\n", minX, maxX,
+                        minY, maxY, width, height);
         return undrawn;
     }
     void expectFramed(const std::string& what) {
@@ -379,8 +391,8 @@ protected:
         const gx::GxRect& r = ball[0].rect;
         EXPECT_TRUE(r.getMinX() >= -1 && r.getMinY() >= -1 && r.getMaxX() <= design().width + 1 &&
                     r.getMaxY() <= design().height + 1)
-            << "the ball " << kxtest::describe(r) << " is not wholly on the screen "
-            << design().width << " x " << design().height;
+            << "the ball " << kxtest::describe(r) << " is not wholly on the screen " << design().width
+            << " x " << design().height;
     }
 };
 
