@@ -181,7 +181,8 @@ int kills(const std::string& store, int rounds) {
                 std::max(confirmed, std::atoll(text.c_str() + (last == std::string::npos ? 0 : last + 1)));
         Values values;
         if (!readStore(store, &values)) {
-            ++unreadable;
+            // Killed before its first save, there is no store yet.
+            if (std::filesystem::exists(store) || confirmed > 0) ++unreadable;
             continue;
         }
         if (values["totalStars"] < confirmed) ++lost;
