@@ -101,8 +101,10 @@ int games(const std::string& store, double seconds, int count) {
     const double end = now() + seconds + 3;
     while (now() < end) {
         Values values;
+        // Looked at first: the first save may make the store between a failed read and a look.
+        const bool existed = std::filesystem::exists(store);
         if (!readStore(store, &values)) {
-            if (std::filesystem::exists(store)) ++unreadable;
+            if (existed) ++unreadable;
             continue;
         }
         ++samples;
