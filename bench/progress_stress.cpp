@@ -101,8 +101,10 @@ int games(const std::string& store, double seconds, int count) {
     const double end = now() + seconds + 3;
     while (now() < end) {
         Values values;
+        // Looked at first: the first save may make the store between a failed read and a look.
+        const bool existed = std::filesystem::exists(store);
         if (!readStore(store, &values)) {
-            if (std::filesystem::exists(store)) ++unreadable;
+            if (existed) ++unreadable;
             continue;
         }
         ++samples;
@@ -181,7 +183,8 @@ int kills(const std::string& store, int rounds) {
                 std::max(confirmed, std::atoll(text.c_str() + (last == std::string::npos ? 0 : last + 1)));
         Values values;
         if (!readStore(store, &values)) {
-            ++unreadable;
+            // Killed before its first save, there is no store yet.
+            if (std::filesystem::exists(store) || confirmed > 0) ++unreadable;
             continue;
         }
         if (values["totalStars"] < confirmed) ++lost;

@@ -721,8 +721,9 @@ private:
     // quitting a second, after which what it holds goes to a pending file.
     static constexpr int kForcedLockWaitMs = 10000;
     static constexpr int kQuittingLockWaitMs = 1000;
-    // Tries at 1, 2, 4, ... 128 calls apart: some 4 s at 60 passes a second.
-    static constexpr int kBusyTriesBeforeSaying = 8;
+    // Tries at 1, 2, 4, ... 512 calls apart: some 17 s at 60 passes a second. Games saving
+    // every frame on one folder miss the lock now and then, but not for so long.
+    static constexpr int kBusyTriesBeforeSaying = 10;
 
     enum class Saved { Yes, Busy, No };
 

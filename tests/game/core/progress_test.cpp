@@ -146,9 +146,11 @@ TEST_F(ProgressTest, ACloudMergeCannotBringInValuesOutOfRange) {
     game()->syncWithCloud();
     EXPECT_EQ(cloud->loads, 1);
     EXPECT_EQ(cloud->saves, 1);
-    EXPECT_EQ(game()->levelMedals[4], 3);
-    EXPECT_EQ(game()->currentLevel, 76);
-    EXPECT_EQ(defaults()->getIntegerForKey("level_05"), 3);
+    // Out of range is damage: the values held before stay, never the top of the range.
+    EXPECT_EQ(game()->levelMedals[4], 0);
+    EXPECT_EQ(game()->currentLevel, 1);
+    EXPECT_EQ(defaults()->getIntegerForKey("level_05"), 0);
+    EXPECT_EQ(defaults()->getIntegerForKey("currentLevel"), 1);
 
     // With the player's switch off nothing is merged.
     game()->setCloudEnabled(false);

@@ -177,12 +177,12 @@ private:
     sighandler_t previous_ = SIG_DFL;
 };
 
-// Every file in the folder, by name: its bytes, or a mark for what is not a regular file. The
-// lock file holds nothing.
+// Every file in the folder, by name: its bytes, or a mark for what is not a regular file. Lock
+// files hold nothing.
 std::map<std::string, std::string> snapshot(const std::string& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.path().filename() == "UserDefaults.plist.lock") continue;
+        if (entry.path().extension() == ".lock") continue;
         const fs::file_status status = fs::symlink_status(entry.path());
         files[entry.path().filename()] = fs::is_regular_file(status)
                                              ? readFile(entry.path())

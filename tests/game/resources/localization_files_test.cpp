@@ -61,7 +61,9 @@ std::vector<std::string> allKeys() {
                                      "GET_TSHIRTS",
                                      "VISIT_STORE",
                                      "SELECT_AGE_TITLE",
-                                     "SELECT_AGE_BUTTON"};
+                                     "SELECT_AGE_BUTTON",
+                                     "SAVE_FAILED",
+                                     "SAVE_WORKS"};
     for (const char* credit : {"SUPPORT", "CODE", "ART", "MUSIC", "SOUND", "PRODUCER", "CO_PRODUCER",
                                "QA_MANAGER", "QA_ASSIST", "QA", "LEGAL"}) {
         keys.push_back(std::string(credit) + "_TITLE");
@@ -180,10 +182,11 @@ TEST_F(LocalizationFiles, EveryLanguageTranslatesAllKeysWithTheirPlaceholders) {
             EXPECT_EQ(value, written.at(key)) << "the reader does not take " << key << " as written";
             const bool isName = key.size() > 5 && key.compare(key.size() - 5, 5, "_NAME") == 0;
             EXPECT_EQ(occurrences(value, "%02d"), key == "LEVEL" ? 1 : 0) << key << ": " << value;
-            EXPECT_EQ(occurrences(value, "%s"), key == "SKIN_NEED_ACH" || key == "NEW_BALL_MESSAGE" ? 1 : 0)
+            EXPECT_EQ(occurrences(value, "%s"),
+                      key == "SKIN_NEED_ACH" || key == "NEW_BALL_MESSAGE" || key == "SAVE_FAILED" ? 1 : 0)
                 << key << ": " << value;
-            EXPECT_EQ(occurrences(value, "%"),
-                      key == "LEVEL" || key == "SKIN_NEED_ACH" || key == "NEW_BALL_MESSAGE")
+            EXPECT_EQ(occurrences(value, "%"), key == "LEVEL" || key == "SKIN_NEED_ACH" ||
+                                                   key == "NEW_BALL_MESSAGE" || key == "SAVE_FAILED")
                 << key << ": " << value;
             if (language == 0) {
                 english.push_back(value);
