@@ -12,8 +12,10 @@
 #include "engine/base/files/user_default.h"
 #include "engine/platform/audio/audio_engine.h"
 #include "engine/scene/director.h"
+#include "engine/scene/labels/label_bm_font.h"
 #include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/menu_item.h"
+#include "engine/scene/menu_item_label.h"
 #include "engine/scene/menu_item_sprite.h"
 #include "engine/scene/menu_item_toggle.h"
 #include "engine/scene/scene.h"
@@ -22,6 +24,7 @@
 #include "game/core/controller_bridge.h"
 #include "game/core/focus_tags.h"
 #include "game/core/game.h"
+#include "game/core/localization.h"
 #include "game/core/video_player.h"
 #include "game/level/level.h"
 #include "game/levels/level_classes.h"
@@ -495,6 +498,45 @@ void collectPressable(gx::GxNode* node, bool skipAlerts, std::vector<gx::GxMenuI
             if (skipAlerts && child->getZOrder() >= Game::kAboveScreenZ) continue;
             collectPressable(child, skipAlerts, out);
         }
+}
+
+// Every Enter on LANGUAGE steps the language, also one pressed while the screen comes back in
+// the language the press before chose: presses that fall in the rebuild's fade step it as
+// often as they are pressed, and Left steps back as often. The screen ends up drawn in the
+// language chosen last, with the focus still on the language.
+TEST_F(KeyboardScreensTest, EveryPressOnTheLanguageCounts) {
+    game()->currentLanguage = 0;
+    show(Options::scene());
+    seconds(1.5f);
+    press(SDLK_DOWN);  // the first key shows the focus
+    for (int i = 0; i < 3; ++i) press(SDLK_DOWN);
+    ASSERT_EQ(game()->focusTag, kFocusOptionsLanguage);
+    struct Round {
+        SDL_Keycode key;
+        int presses;
+        float apart;
+        int after;
+    };
+    const Round rounds[] = {{SDLK_RETURN, 6, 0.2f, 6}, {SDLK_LEFT, 4, 0.3f, 2}};
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(SDL_GetKeyName(r.key));
+        for (int i = 0; i < r.presses; ++i) {
+            press(r.key);
+            seconds(r.apart);
+        }
+        seconds(2.0f);
+        EXPECT_EQ(game()->currentLanguage, r.after);
+        EXPECT_EQ(defaults()->getIntegerForKey("currentLanguage2", -1), r.after);
+        EXPECT_FALSE(game()->isSceneChanging());
+        auto* options = dynamic_cast<Options*>(running()->getChildren()->objectAtIndex(0));
+        ASSERT_NE(options, nullptr);
+        auto* item = static_cast<gx::GxMenuItemLabel*>(options->languageToggle->getSubItems()->objectAtIndex(
+            options->languageToggle->getSelectedIndex()));
+        auto* label = dynamic_cast<gx::GxLabelProtocol*>(item->getLabel());
+        ASSERT_NE(label, nullptr);
+        EXPECT_STREQ(label->getString(), localize("LANG_NAME", nullptr));
+        EXPECT_EQ(game()->focusTag, kFocusOptionsLanguage);
+    }
 }
 
 // One walk over a screen or dialog by the arrow keys, as the keyboard bridge delivers them.
