@@ -366,9 +366,10 @@ void scanProgressPairs(int fd, StoreFile* file) {
                 const bool integer = startsWith("<integer>");
                 if (!element(integer ? "<integer>" : "<real>", integer ? "</integer>" : "</real>", &text,
                              &tooLong)) {
+                    // Read again whole with the next piece, still the key's value.
+                    if (!tooLong) break;
                     haveKey = false;
-                    if (tooLong) continue;
-                    break;
+                    continue;
                 }
                 haveKey = false;
                 Number number;

@@ -562,7 +562,10 @@ TEST_F(UserDefaultTest, EveryProgressKeyOfAStorePastTheBoundCountsWhereverItStan
     }
     // A pair in a comment is no pair; one of a value out of range is damaged.
     bytes += "<!-- <key>level_03</key><integer>3</integer> -->";
-    bytes += "<key>currentLevel</key>\n\t<integer>40</integer><key>level_02</key><true/>";
+    // The value straddles two of the pieces the scan reads (64 KiB each).
+    bytes += "<key>currentLevel</key>\n\t";
+    bytes.append((65536 - 12 - bytes.size() % 65536) % 65536, ' ');
+    bytes += "<integer>40</integer><key>level_02</key><true/>";
     bytes += "<key>level_04</key><integer>77</integer>";
     for (int i = 0; bytes.size() < 20u << 20; ++i) {
         std::snprintf(key, sizeof key, "later_%08d_padding_padding_padding", i);
