@@ -125,42 +125,31 @@ TEST_F(FinaleTest, InTimeAttackTheLastLevelLeadsStraightToTheSelection) {
     EXPECT_EQ(select->currentPage(), 4);
 }
 
-// Level 75's layer: its y is raised by half again, and a screen wider than 16:9 shows a 16:9
-// picture of the hall filling its height, centred; compared with the layer the base level leaves
-// on the same file.
+// Level 75's layer in each screen shape, 1024 points wide: the hall unscaled and unmoved
+// sideways (anything else leaves void beside it), its floor at the bottom edge on 4:3 and never
+// more than 66 points below it on shorter screens, so that a 19.5:9 screen crops the hall from
+// the top and keeps the floor.
 class Level75LayerTest : public kxtest::BossArena45 {};
 
-TEST_F(Level75LayerTest, TheLayerIsRaisedAndWiderScreensSeeASixteenByNinePicture) {
-    struct Case {
-        float ratio, scale;
-    };
-    const float H = 768;
-    const Case cases[] = {{4.0f / 3.0f, 1}, {16.0f / 9.0f, 1}, {2.165f, (16.0f / 9.0f) / 2.165f}};
+TEST_F(Level75LayerTest, TheHallKeepsItsFloorInViewAndIsCroppedFromTheTopOnWiderScreens) {
+    const float W = 1024;
     writeLevel(75, kxtest::boss5ArenaXml(kxtest::centredBox("body_0", 320, 447.5f, 1040, 65, 0)));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.ratio);
-        const float W = c.ratio * H;
+    for (float ratio : {4.0f / 3.0f, 16.0f / 9.0f, 19.5f / 9.0f}) {
+        SCOPED_TRACE(ratio);
+        const float H = W / ratio;
         gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(W, H));
-        struct Layer {
-            float x = -1, y = -1, scale = -1;
-        } base, level75;
-        for (Layer* layer : {&base, &level75}) {
-            playClass(
-                [layer, &level75](int n) -> Level* {
-                    return layer == &level75 ? makeLevel75(n) : new GenericLevel(n, LevelRecipe{});
-                },
-                replay(75, "1 -\n"),
-                [layer](Level& level) {
-                    *layer = Layer{level.getPositionX(), level.getPositionY(), level.getScale()};
-                });
-        }
-        EXPECT_EQ(base.scale, 1.0f);
-        EXPECT_FLOAT_EQ(level75.scale, c.scale);
-        const float s = c.scale;
-        EXPECT_FLOAT_EQ(level75.x, s == 1 ? base.x : 0.5f * (1 - s) * W);
-        EXPECT_NEAR(level75.y, base.y * 1.5f + (1 - s) * H / s, 1e-3);
+        float x = -1, floorOnScreen = -1, scale = -1;
+        playClass([](int n) -> Level* { return makeLevel75(n); }, replay(75, "1 -\n"),
+                  [&](Level& level) {
+                      x = level.getPositionX();
+                      floorOnScreen = level.getPositionY() + level.frame.origin.y;
+                      scale = level.getScale();
+                  });
+        EXPECT_EQ(scale, 1.0f);
+        EXPECT_EQ(x, 0.0f);
+        EXPECT_NEAR(floorOnScreen, std::max(H - 768.0f, -66.0f), 1e-3);
     }
-    gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(1024, H));
+    gx::GxDirector::sharedDirector()->setWinSizeInPoints(gx::GxSize(1024, 768));
 }
 
 // The entry `name` (an element and its children, or a childless one) taken out of `xml`.
