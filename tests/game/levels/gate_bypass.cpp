@@ -113,7 +113,7 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
         options.maxRetries = giveUp.restarts;
         int running = 0;
         bool continuing = false;
-        int cutIndex = -1, continuationIndex = -1, end = 0, headwayFrom = 0, restarts = 0;
+        int cutIndex = -1, continuationIndex = -1, end = 0, headwayFrom = 0, restarts = 0, cutCheckPoint = 0;
         Headway headway;
         const auto finish = [&](End how, int frame) {
             const Verdict v{cutIndex, continuationIndex, how, frame - cuts[static_cast<size_t>(cutIndex)] + 1,
@@ -131,7 +131,8 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
                 if (frame + 1 >= end) finish(level.state == kLevelLost ? End::kLost : End::kOutOfTime, frame);
                 if (host.retrySignal) {
                     // The runner builds the level again from the reached check-point after this frame.
-                    if (restarts >= giveUp.restarts) finish(End::kLost, frame);
+                    if (restarts >= giveUp.restarts || host.session().checkPoint <= cutCheckPoint)
+                        finish(End::kLost, frame);
                     ++restarts;
                     headway = Headway{};
                     headwayFrom = frame + 1;
@@ -141,7 +142,8 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
                     return;
                 }
                 if (level.state == kLevelLost) {
-                    if (restarts >= giveUp.restarts) finish(End::kLost, frame);
+                    if (restarts >= giveUp.restarts || host.session().checkPoint <= cutCheckPoint)
+                        finish(End::kLost, frame);
                     // Lost, and waiting for the restart: no headway is to be had until it.
                     headwayFrom = frame + 1;
                     return;
@@ -163,6 +165,7 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
                         continuationIndex = static_cast<int>(c);
                         end = std::min(cuts[k] + spread[c].input.frameCount(), giveUp.lastFrame);
                         headwayFrom = cuts[k] + spread[c].opening;
+                        cutCheckPoint = host.session().checkPoint;
                         Replay cutReplay;
                         for (int f = 0; f < cuts[k]; ++f) cutReplay.append(replay.inputAt(f));
                         for (const ReplayRun& r : spread[c].input.runs) cutReplay.append(r.state, r.frames);

@@ -31,9 +31,11 @@ std::vector<Continuation> improvisedContinuations(int frames);
 // headway (where `held` was lost, it is cut before the loss).
 std::vector<int> cutFrames(const RunOutcome& held, int inputFrames);
 
-// When a continuation has clearly failed. A continuation that is lost is restarted from the
-// reached check-point, as a player retries, up to `restarts` times, its input playing on; each
-// restart counts its headway anew and gives it `framesPerRestart` more frames.
+// When a continuation has clearly failed. A continuation lost after it set a check-point past the
+// one of its cut is restarted from the reached check-point, as a player retries, up to `restarts`
+// times, its input playing on; each restart counts its headway anew and gives it
+// `framesPerRestart` more frames. (A restart at the cut's own check-point is a check-point start
+// with the gate held, which the level checks play from every check-point before a gate.)
 struct GiveUp {
     int stallFrames = 0;  // no headway for this long after its opening (or its last restart)
     int lastFrame = 0;    // no win by this frame of the run (counted from the level's start)

@@ -524,6 +524,53 @@ TEST_F(LevelRunsTest, TheGateBypassCheckFindsAGateWalkedRound) {
                               << replayed.summary();
 }
 
+// Nor may a restart walk round a gate: on a fixture level whose crate, held, blocks the floor
+// under a low roof, a ball that drops left into a tunnel runs under the crate past the
+// check-point into a pit, and the restart there puts it beyond the crate. The check finds that
+// way only when its continuations restart.
+TEST_F(LevelRunsTest, TheGateBypassCheckFindsAGateWalkedRoundByARestart) {
+    const std::string dir = hereDir() + "/fixtures/bypass_restart";
+    LevelRecipe recipe;
+    std::string error;
+    {
+        std::ifstream file(dir + "/level_01.recipe", std::ios::binary);
+        ASSERT_TRUE(file) << dir << "/level_01.recipe: cannot be read";
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        ASSERT_TRUE(LevelRecipe::parse(bytes.str(), &recipe, &error)) << error;
+    }
+    Replay replay;
+    ASSERT_TRUE(Replay::load(dir + "/level_01_normal.replay", &replay, &error)) << error;
+    host_.levelDirectory = dir;
+    RunOptions options;
+    options.makeLevel = [&recipe](int n) { return makeRunnerLevel(n, &recipe); };
+    options.held = {"box1"};
+    RunOptions heldOptions = options;
+    heldOptions.stallSeconds = 10.0f;
+    const RunOutcome held = LevelRunner(host_, heldOptions).run(replay);
+    ASSERT_TRUE(held.refused.empty()) << held.refused;
+    ASSERT_FALSE(held.won) << held.summary();
+    for (const int restarts : {0, kxtest::kRestarts}) {
+        SCOPED_TRACE(std::to_string(restarts) + " restarts");
+        kxtest::GiveUp giveUp;
+        giveUp.stallFrames = 120;
+        giveUp.lastFrame = 1200;
+        giveUp.restarts = restarts;
+        giveUp.framesPerRestart = 600;
+        std::vector<kxtest::Bypass> found;
+        ASSERT_TRUE(kxtest::findBypasses(host_, options, replay, kxtest::cutFrames(held, replay.frameCount()),
+                                         kxtest::improvisedContinuations(1200), giveUp,
+                                         kxtest::availableCores(), &found, &error))
+            << error;
+        if (restarts == 0) {
+            EXPECT_TRUE(found.empty()) << found.front().continuation << " wins without a restart";
+        } else {
+            ASSERT_FALSE(found.empty()) << "no continuation walks round the crate by a restart";
+            EXPECT_GE(found.front().restarts, 1);
+        }
+    }
+}
+
 TEST(LevelSourceChecksTest, SomethingStandsOnEveryScreenOfTheWay) {
     for (int level = 1; level <= 75; ++level) {
         kxlevels::LevelDesign design;

@@ -17,6 +17,8 @@
 #include "engine/base/array.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/render/sprite_frame_cache.h"
+#include "game/core/game_tables.h"
+#include "game/core/level_session.h"
 #include "game/level/level.h"
 #include "game/level/level_values.h"
 #include "game/objects/blade.h"
@@ -167,7 +169,21 @@ bool poleFoot(Level& level, int checkPoint, gx::GxPoint* foot) {
     return best < 1.0e9f;
 }
 
-class RestartPlacesTest : public kxtest::BundleLevelTest, public ::testing::WithParamInterface<int> {};
+// Long enough for an idle ball that is lost at once to be restarted 9 times.
+constexpr int kIdleRunFrames = 60 * 60;
+
+class RestartPlacesTest : public kxtest::BundleLevelTest, public ::testing::WithParamInterface<int> {
+protected:
+    // Played with restarts; the achievements it reports are left in host_.achievements.
+    RunOutcome runIdle(const Replay& replay) {
+        host_.achievements.clear();
+        RunOptions options;
+        options.extraFrames = 0;
+        options.maxRetries = 9;
+        options.makeLevel = [](int n) { return makeRunnerLevel(n, nullptr); };
+        return LevelRunner(host_, options).run(replay);
+    }
+};
 
 TEST_P(RestartPlacesTest, EveryRestartPutsTheBallOnGroundAndThePoleOnIt) {
     const int level = GetParam();
@@ -246,6 +262,43 @@ TEST_P(RestartPlacesTest, AnIdleBallLivesFiveSecondsAtEveryStart) {
         EXPECT_LT(lostIn, 0) << "level " << level << " start " << start << ": an idle ball is lost in frame "
                              << lostIn << " at x " << std::lround(at.x / 1.6f) << ", y "
                              << std::lround((768.0f - at.y) / 1.6f) << " (map units)";
+    }
+}
+
+// A player who touches nothing, restarted after every loss (up to 9 times, as the game offers),
+// earns no achievement the game gives for it: every one such a run reports is one the game holds
+// back until the player has given input (achievementNeedsPlay).
+TEST_P(RestartPlacesTest, IdleRunsEarnOnlyAchievementsThatWaitForPlay) {
+    const int level = GetParam();
+    kxlevels::LevelDesign design;
+    std::string error;
+    ASSERT_TRUE(readDesign(level, &design, &error)) << error;
+    {
+        // The level notes the first press of a control.
+        Replay pressed;
+        pressed.level = level;
+        pressed.append(ControlState{}, 30);
+        ControlState right;
+        right.right = true;
+        pressed.append(right, 1);
+        host_.session() = LevelSession();
+        ASSERT_TRUE(runIdle(pressed).refused.empty());
+        EXPECT_TRUE(host_.session().playedInput);
+    }
+    for (int start = 0; start <= static_cast<int>(design.checks.size()); ++start) {
+        Replay idle;
+        idle.level = level;
+        idle.checkPoint = start;
+        idle.append(ControlState{}, kIdleRunFrames);
+        host_.session() = LevelSession();
+        const RunOutcome out = runIdle(idle);
+        ASSERT_TRUE(out.refused.empty()) << out.refused;
+        EXPECT_FALSE(host_.session().playedInput) << "a run without input counts as played";
+        for (const int id : host_.achievements) {
+            EXPECT_TRUE(achievementNeedsPlay(id))
+                << "level " << level << " start " << start << ": an idle run earns achievement " << id
+                << " after " << out.retries << " restarts";
+        }
     }
 }
 
