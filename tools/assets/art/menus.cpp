@@ -361,26 +361,28 @@ void addMenuSheets(std::vector<SheetRecipe>& out) {
         std::snprintf(name, sizeof name, "character_%02d", skin);
         menu.add(name, 150, 150, [skin](cairo_t* cr, double w, double h) { drawBall(cr, w, h, skin, 1); });
     }
-    // The chosen ball's mark: a green ring with a tick at its lower right, unlike the focus
-    // ring's yellow band between dark edges, which may stand on the same ball.
-    menu.add("circle", 170, 170, [](cairo_t* cr, double w, double h) {
-        circlePath(cr, w / 2, h / 2, w * 0.45);
+    // The chosen ball's mark: a green ring with a tick in a badge at its lower right, out beyond
+    // where the focus ring (a yellow band between dark edges, which may stand on the same ball)
+    // is drawn. The ring keeps the size of the 170-point mark it replaces.
+    menu.add("circle", 210, 210, [](cairo_t* cr, double w, double h) {
+        const double unit = w / 210;
+        circlePath(cr, w / 2, h / 2, 76.5 * unit);
         setColour(cr, colour("green"));
-        cairo_set_line_width(cr, w * 0.05);
+        cairo_set_line_width(cr, 8.5 * unit);
         cairo_stroke(cr);
-        const double bx = w * 0.80, by = h * 0.80, br = w * 0.13;
+        const double bx = w * 0.85, by = h * 0.85, br = w * 0.085;
         circlePath(cr, bx, by, br);
         setColour(cr, colour("green"));
         cairo_fill_preserve(cr);
         setColour(cr, colour("white"));
-        cairo_set_line_width(cr, w * 0.015);
+        cairo_set_line_width(cr, 2.5 * unit);
         cairo_stroke(cr);
         cairo_move_to(cr, bx - br * 0.5, by);
         cairo_line_to(cr, bx - br * 0.1, by + br * 0.45);
         cairo_line_to(cr, bx + br * 0.55, by - br * 0.4);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_set_line_width(cr, w * 0.035);
+        cairo_set_line_width(cr, 5.0 * unit);
         cairo_stroke(cr);
     });
     menu.add("achCup", 90, 90,
