@@ -257,7 +257,7 @@ void Level::createCheckPoints() {
 
 namespace {
 
-// The nearest static, solid surface a downward ray meets.
+// The nearest static, solid surface a ray meets.
 class GroundBelow : public rbRayCastCallback {
 public:
     float ReportFixture(rbFixture* fixture, const rbVec2& point, const rbVec2& /*normal*/,
@@ -285,21 +285,33 @@ bool inStaticRock(rbWorld* world, const rbVec2& p) {
 
 void Level::standCheckPointPoles() {
     // The ball is put back 5 points over the check-point; the ground it lands on is where its
-    // flag belongs. Where that place is in rock or over a drop deeper than this, the pole keeps
-    // its own place (and the level checks report the check-point).
+    // flag belongs (in a world turned upside down, the roof it lands on, the pole hanging from it).
+    // Where that place is in rock or over a drop deeper than this, the pole keeps its own place
+    // (and the level checks report the check-point).
     constexpr float kDeepestPoints = 240.0f;
     if (!world) return;
+    const float down = world->GetGravity().y > 0 ? 1.0f : -1.0f;
     for (const auto& [i, stick] : checkPoles_) {
         const gx::GxPoint p = checkPoints[static_cast<size_t>(i)];
         const rbVec2 from(p.x / kPointsPerMetre, (p.y + 5) / kPointsPerMetre);
         if (inStaticRock(world, from)) continue;
         GroundBelow ground;
-        world->RayCast(&ground, from, rbVec2(from.x, from.y - kDeepestPoints / kPointsPerMetre));
+        world->RayCast(&ground, from, rbVec2(from.x, from.y + down * kDeepestPoints / kPointsPerMetre));
         if (!ground.hit) continue;
-        const float lift = ground.top * kPointsPerMetre - stick->getPosition().y;
-        stick->setPosition(gx::GxPoint(p.x, stick->getPosition().y + lift));
-        if (gx::GxNode* flag = getChildByTag(100 + i))
-            flag->setPosition(gx::GxPoint(flag->getPosition().x, flag->getPosition().y + lift));
+        const float foot = stick->getPosition().y, groundY = ground.top * kPointsPerMetre;
+        stick->setPosition(gx::GxPoint(p.x, groundY));
+        gx::GxNode* flag = getChildByTag(100 + i);
+        if (down > 0) {
+            // Hung from the roof: the pole and its flag mirrored about their foot.
+            stick->setScaleY(-stick->getScaleY());
+            if (flag) {
+                flag->setScaleY(-flag->getScaleY());
+                flag->setPosition(
+                    gx::GxPoint(flag->getPosition().x, groundY - (flag->getPosition().y - foot)));
+            }
+        } else if (flag) {
+            flag->setPosition(gx::GxPoint(flag->getPosition().x, flag->getPosition().y + groundY - foot));
+        }
     }
 }
 

@@ -109,8 +109,14 @@ bool inRock(Level& level, const rbVec2& p) {
     return false;
 }
 
-// The ball rests on something that carries it: a touching contact whose normal points up at it.
-bool standing(Level& level) {
+// +1 where the world's gravity pulls down, -1 where the level has turned it upside down.
+float upOf(Level& level) {
+    return level.world->GetGravity().y > 0 ? -1.0f : 1.0f;
+}
+
+// The ball rests on something that carries it: a touching contact whose normal points at it
+// against gravity as it was at the restart (`upward`, as upOf gives it).
+bool standing(Level& level, float upward) {
     rbBody* ball = level.playerBody();
     for (rbContactEdge* e = ball->GetContactList(); e; e = e->next) {
         rbContact* c = e->contact;
@@ -118,16 +124,18 @@ bool standing(Level& level) {
         rbWorldManifold m;
         c->GetWorldManifold(&m);
         const float up = c->GetFixtureA()->GetBody() == ball ? -m.normal.y : m.normal.y;
-        if (up > 0.5f) return true;
+        if (up * upward > 0.5f) return true;
     }
     return false;
 }
 
 // How far above (+) or below (-) the ground's top a pole's foot stands, in points, searching
-// 200 points either way; false when the foot is in rock or over air all that way.
+// 200 points either way; false when the foot is in rock or over air all that way. Above is
+// against gravity: in a world upside down the ground is the roof.
 bool footAboveGround(Level& level, const gx::GxPoint& foot, float* gap) {
-    const auto solid = [&level, &foot](float dy) {
-        return inRock(level, rbVec2(foot.x / kPointsPerMetre, (foot.y + dy) / kPointsPerMetre));
+    const float up = upOf(level);
+    const auto solid = [&level, &foot, up](float dy) {
+        return inRock(level, rbVec2(foot.x / kPointsPerMetre, (foot.y + up * dy) / kPointsPerMetre));
     };
     if (solid(-0.5f)) {
         for (float dy = 0.5f; dy <= 200.0f; dy += 1.0f) {
@@ -193,13 +201,14 @@ TEST_P(RestartPlacesTest, EveryRestartPutsTheBallOnGroundAndThePoleOnIt) {
     for (int checkPoint = 0; checkPoint <= static_cast<int>(design.checks.size()); ++checkPoint) {
         std::string overlaps, pole;
         gx::GxPoint placed;
-        float drop = 0.0f;
+        float drop = 0.0f, up = 1.0f;
         bool landed = false;
         int lostIn = -1, freeFrom = -1;  // the first frame the ball may move (after a teleport's arrival)
         const RunOutcome out = play(
             level, checkPoint, kLandingFrames + 90,
             [&](Level& built) {
                 placed = built.player->node->getPosition();
+                up = upOf(built);
                 overlaps = overlapped(built);
                 if (checkPoint == 0) return;
                 gx::GxPoint foot;
@@ -220,9 +229,9 @@ TEST_P(RestartPlacesTest, EveryRestartPutsTheBallOnGroundAndThePoleOnIt) {
                 const rbBody* ball = built.playerBody();
                 if (freeFrom < 0 && ball && ball->GetType() == rb_dynamicBody) freeFrom = frame;
                 if (freeFrom < 0 || frame >= freeFrom + kLandingFrames) return;
-                if (!landed && ball && built.player->node && standing(built)) {
+                if (!landed && ball && built.player->node && standing(built, up)) {
                     landed = true;
-                    drop = placed.y - built.player->node->getPosition().y;
+                    drop = up * (placed.y - built.player->node->getPosition().y);
                 }
             });
         ASSERT_TRUE(out.refused.empty()) << out.refused;
