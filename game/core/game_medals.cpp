@@ -108,6 +108,7 @@ void Game::awardMedals() {
 bool Game::reportAchievement(int k, bool quiet) {
     if (k < 1 || k > kAchievementCount) return false;
     if (mode == kModeTimeAttack && !(k == 71 || (k >= 56 && k <= 59) || quiet)) return false;
+    if (!quiet && achievementNeedsPlay(k) && !playedInput) return false;
     if (!gameKit_->isLocalPlayerAuthenticated()) return false;
 
     const char* id = achievementIds[k - 1];

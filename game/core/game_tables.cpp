@@ -51,6 +51,21 @@ const std::array<const char*, kAchievementCount> kAchievementIds = {
     "Krullex4Free_Braveknight",      "Krullex4Free_Walkingonspikes",
 };
 
+// The progress achievements (a volume's medals, the bosses) count medals already won; the rest
+// come from what happens in a level, which a ball left alone may come by.
+bool achievementNeedsPlay(int number) {
+    if (number < 1 || number > kAchievementCount) return false;
+    switch (achievementKind(number)) {
+        case AchievementKind::OneShot:
+        case AchievementKind::PartialFlags:
+        case AchievementKind::Enemies:
+        case AchievementKind::Stars:
+            return true;
+        default:
+            return false;
+    }
+}
+
 AchievementLevels partialAchievementLevels(int number) {
     switch (number) {
         case 39:

@@ -49,6 +49,9 @@ enum class AchievementKind {
     Stars
 };
 AchievementKind achievementKind(int number);
+// Whether an achievement is held back until the player has given input in the level: those a ball
+// left alone can come by (lost on spikes time after time, rolled into an enemy or a star).
+bool achievementNeedsPlay(int number);
 // Levels whose flags make up a partial achievement (count 0 for other kinds).
 struct AchievementLevels {
     int count;

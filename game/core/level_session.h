@@ -35,6 +35,9 @@ struct LevelSession {
     std::set<std::string> rememberedObjects;
     int totalEnemies = 0;
     int alienRayDeathCount = 0;
+    // The player has pressed a control since the level was started anew (restarts keep it): the
+    // achievements a ball left alone could come by wait for it.
+    bool playedInput = false;
 
     // An attempt from the start: nothing is banked at a check-point yet.
     void clearBanked() {
@@ -50,6 +53,7 @@ struct LevelSession {
         drownCount = spikeDeathCount = pitFallCount = invertedPitFallCount = 0;
         bladeDeathCount = laserDeathCount = crushDeathCount = deathCount = 0;
         alienRayDeathCount = 0;
+        playedInput = false;
         rememberedObjects.clear();
     }
 };

@@ -30,6 +30,7 @@
 #include "physics/joints/joint.h"
 #include "physics/polygon_shape.h"
 #include "physics/world.h"
+#include "physics/world_callbacks.h"
 
 namespace {
 
@@ -235,6 +236,7 @@ void Level::createCheckPoints() {
                 stick->setAnchorPoint(gx::GxPoint(0.5f, 0));
                 stick->setPosition(gx::GxPoint(p.x, p.y - 28));
                 addChild(stick, z);
+                checkPoles_.emplace_back(i, stick);
             }
         }
         if (rules_->placesBallAt(i, reached) && reached > 0) {
@@ -250,6 +252,66 @@ void Level::createCheckPoints() {
             }
         }
         ++i;
+    }
+}
+
+namespace {
+
+// The nearest static, solid surface a ray meets.
+class GroundBelow : public rbRayCastCallback {
+public:
+    float ReportFixture(rbFixture* fixture, const rbVec2& point, const rbVec2& /*normal*/,
+                        float fraction) override {
+        const rbBody* body = fixture->GetBody();
+        if (fixture->IsSensor() || body->GetType() != rb_staticBody || body->m_levelFrame) return -1.0f;
+        hit = true;
+        top = point.y;
+        return fraction;
+    }
+    bool hit = false;
+    float top = 0.0f;
+};
+
+bool inStaticRock(rbWorld* world, const rbVec2& p) {
+    for (rbBody* b = world->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() != rb_staticBody || b->m_levelFrame) continue;
+        for (rbFixture* f = b->GetFixtureList(); f; f = f->GetNext())
+            if (!f->IsSensor() && f->GetShape()->TestPoint(b->GetTransform(), p)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void Level::standCheckPointPoles() {
+    // The ball is put back 5 points over the check-point; the ground it lands on is where its
+    // flag belongs (in a world turned upside down, the roof it lands on, the pole hanging from it).
+    // Where that place is in rock or over a drop deeper than this, the pole keeps its own place
+    // (and the level checks report the check-point).
+    constexpr float kDeepestPoints = 240.0f;
+    if (!world) return;
+    const float down = world->GetGravity().y > 0 ? 1.0f : -1.0f;
+    for (const auto& [i, stick] : checkPoles_) {
+        const gx::GxPoint p = checkPoints[static_cast<size_t>(i)];
+        const rbVec2 from(p.x / kPointsPerMetre, (p.y + 5) / kPointsPerMetre);
+        if (inStaticRock(world, from)) continue;
+        GroundBelow ground;
+        world->RayCast(&ground, from, rbVec2(from.x, from.y + down * kDeepestPoints / kPointsPerMetre));
+        if (!ground.hit) continue;
+        const float foot = stick->getPosition().y, groundY = ground.top * kPointsPerMetre;
+        stick->setPosition(gx::GxPoint(p.x, groundY));
+        gx::GxNode* flag = getChildByTag(100 + i);
+        if (down > 0) {
+            // Hung from the roof: the pole and its flag mirrored about their foot.
+            stick->setScaleY(-stick->getScaleY());
+            if (flag) {
+                flag->setScaleY(-flag->getScaleY());
+                flag->setPosition(
+                    gx::GxPoint(flag->getPosition().x, groundY - (flag->getPosition().y - foot)));
+            }
+        } else if (flag) {
+            flag->setPosition(gx::GxPoint(flag->getPosition().x, flag->getPosition().y + groundY - foot));
+        }
     }
 }
 
@@ -555,6 +617,7 @@ Level* Level::build(const std::function<Level*(int)>& make, int n) {
     Level* level = make(n);
     if (!level) return nullptr;
     level->building_ = false;
+    level->standCheckPointPoles();
     if (level->missedLookups_.empty() || !level->refusesMissedLookups()) return level;
     std::vector<LevelFileProblem> problems;
     for (const std::string& name : level->missedLookups_)

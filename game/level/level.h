@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -111,6 +112,9 @@ public:
     void readFrame();
     void readViewPoints();
     void createCheckPoints();
+    // Stands each check-point's pole (and its flag with it) on the ground's top under the place a
+    // restart there drops the ball, once every body of the level is built.
+    void standCheckPointPoles();
     void createStars();
     void createPrecipices();
     void createNumberedBodies();
@@ -354,6 +358,8 @@ private:
     void noteMissedLookup(const std::string& name);
     std::deque<std::string> names_;
     std::vector<gx::GxNode*> keptNodes_;
+    // The check-points' poles by check-point number, as drawn (children of the level).
+    std::vector<std::pair<int, gx::GxNode*>> checkPoles_;
     std::unique_ptr<ContactListener> contactListener_;
     int walkDepth_ = 0;
     std::set<const rbBody*> deadBodies_;

@@ -118,6 +118,7 @@ void Level::applyControls() {
         jumpPressed_ = c.jump;
         if (!overlay_->touchControlsEnabled()) overlay_->setTouchControlsHidden(false);
     }
+    if (leftPressed_ || rightPressed_ || jumpPressed_) session().playedInput = true;
 }
 
 void Level::teleportBall() {

@@ -24,6 +24,7 @@ protected:
         game()->playingLevel = n;
         game()->mode = mode;
         game()->currentScreen = kScreenLevel;
+        game()->playedInput = true;  // played, not merely watched
         return level;
     }
     void TearDown() override {
@@ -158,6 +159,45 @@ TEST_F(MedalsTest, ReportsNeedAnAuthenticatedPlayerAndTimeAttackOnlyReportsChamp
     game()->levelScore = 700;
     game()->awardMedals();
     EXPECT_EQ(game()->levelMedals[3], 2);
+}
+
+// What happens in a level counts only once the player has given input there: a ball left alone
+// was seen lost on spikes again and again (80, 75), rolled into a kill (50, 51), a star or a
+// place that earns one (13, 64, 66), a death count (12). The progress achievements count medals
+// already won and are not held back.
+TEST_F(MedalsTest, AchievementsOfLevelPlayWaitForThePlayersInput) {
+    const struct {
+        int number;
+        bool needsPlay;
+    } table[] = {{80, true},  {75, true},  {73, true}, {50, true}, {51, true}, {53, true},
+                 {13, true},  {64, true},  {66, true}, {12, true}, {44, true}, {14, false},
+                 {60, false}, {72, false}, {9, false}, {70, false}};
+    for (const auto& row : table) EXPECT_EQ(achievementNeedsPlay(row.number), row.needsPlay) << row.number;
+    for (int k = 1; k <= kAchievementCount; ++k) {
+        SCOPED_TRACE("achievement " + std::to_string(k));
+        const AchievementKind kind = achievementKind(k);
+        const bool progress = kind == AchievementKind::VolumePerfect ||
+                              kind == AchievementKind::VolumeChampion || kind == AchievementKind::Bosses ||
+                              kind == AchievementKind::BossVolume4;
+        EXPECT_EQ(achievementNeedsPlay(k), !progress);
+        // Champions report only in time attack; the rest in normal mode.
+        play(44, kind == AchievementKind::VolumeChampion ? 1 : 0);
+        game()->totalStars = 1000;
+        game()->totalEnemies = 1000;
+        kit->reports.clear();
+        game()->playedInput = false;
+        EXPECT_EQ(game()->reportAchievement(k, false), progress);
+        EXPECT_EQ(kit->reports.empty(), !progress);
+        // Quiet reports (progress checks, a loaded game) are not level play.
+        EXPECT_TRUE(game()->reportAchievement(k, true));
+        game()->playedInput = true;
+        kit->reports.clear();
+        EXPECT_TRUE(game()->reportAchievement(k, false));
+        EXPECT_FALSE(kit->reports.empty());
+    }
+    // A level started anew waits for input again.
+    game()->resetLevelCounters();
+    EXPECT_FALSE(game()->playedInput);
 }
 
 TEST_F(MedalsTest, OneShotsPopUpUntilCompleteAndBossesUnlockTheirBall) {

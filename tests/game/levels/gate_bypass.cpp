@@ -36,6 +36,7 @@ struct Verdict {
     int32_t continuation;
     End end;
     int32_t frames;
+    int32_t restarts;
 };
 
 }  // namespace
@@ -108,14 +109,15 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
         Replay played = replay;
         options.extraFrames = std::max(0, lastCut + longest - played.frameCount()) + 1;
         options.stallSeconds = 0.0f;
-        options.maxRetries = 0;
+        // Only a continuation restarts: the prefix is cut before its loss is retried.
+        options.maxRetries = giveUp.restarts;
         int running = 0;
         bool continuing = false;
-        int cutIndex = -1, continuationIndex = -1, end = 0, headwayFrom = 0;
+        int cutIndex = -1, continuationIndex = -1, end = 0, headwayFrom = 0, restarts = 0, cutCheckPoint = 0;
         Headway headway;
         const auto finish = [&](End how, int frame) {
-            const Verdict v{cutIndex, continuationIndex, how,
-                            frame - cuts[static_cast<size_t>(cutIndex)] + 1};
+            const Verdict v{cutIndex, continuationIndex, how, frame - cuts[static_cast<size_t>(cutIndex)] + 1,
+                            restarts};
             [[maybe_unused]] const ssize_t n = ::write(fds[1], &v, sizeof v);
             ::_exit(0);
         };
@@ -126,11 +128,29 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
             if (continuing) {
                 // The verdict is known once the level is won or lost, before its delayed end.
                 if (level.state == kLevelWon || host.wonSignal) finish(End::kWon, frame);
-                if (level.state == kLevelLost || host.retrySignal) finish(End::kLost, frame);
+                if (frame + 1 >= end) finish(level.state == kLevelLost ? End::kLost : End::kOutOfTime, frame);
+                if (host.retrySignal) {
+                    // The runner builds the level again from the reached check-point after this frame.
+                    if (restarts >= giveUp.restarts || host.session().checkPoint <= cutCheckPoint)
+                        finish(End::kLost, frame);
+                    ++restarts;
+                    headway = Headway{};
+                    headwayFrom = frame + 1;
+                    end = std::min(end + giveUp.framesPerRestart,
+                                   cuts[static_cast<size_t>(cutIndex)] +
+                                       spread[static_cast<size_t>(continuationIndex)].input.frameCount());
+                    return;
+                }
+                if (level.state == kLevelLost) {
+                    if (restarts >= giveUp.restarts || host.session().checkPoint <= cutCheckPoint)
+                        finish(End::kLost, frame);
+                    // Lost, and waiting for the restart: no headway is to be had until it.
+                    headwayFrom = frame + 1;
+                    return;
+                }
                 headway.see(frame, level);
                 if (frame - std::max(headway.lastGain, headwayFrom) > giveUp.stallFrames)
                     finish(End::kStalled, frame);
-                if (frame + 1 >= end) finish(End::kOutOfTime, frame);
                 return;
             }
             for (size_t k = 0; k < cuts.size(); ++k) {
@@ -145,6 +165,7 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
                         continuationIndex = static_cast<int>(c);
                         end = std::min(cuts[k] + spread[c].input.frameCount(), giveUp.lastFrame);
                         headwayFrom = cuts[k] + spread[c].opening;
+                        cutCheckPoint = host.session().checkPoint;
                         Replay cutReplay;
                         for (int f = 0; f < cuts[k]; ++f) cutReplay.append(replay.inputAt(f));
                         for (const ReplayRun& r : spread[c].input.runs) cutReplay.append(r.state, r.frames);
@@ -182,7 +203,8 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
             if (left <= 0) break;
             played.append(r.state, std::min(left, r.frames));
         }
-        found->push_back({cuts[static_cast<size_t>(v.cut)], c.name, v.frames, runsText(played.runs)});
+        found->push_back(
+            {cuts[static_cast<size_t>(v.cut)], c.name, v.frames, v.restarts, runsText(played.runs)});
     }
     ::close(fds[0]);
     int status = 0;

@@ -31,16 +31,23 @@ std::vector<Continuation> improvisedContinuations(int frames);
 // headway (where `held` was lost, it is cut before the loss).
 std::vector<int> cutFrames(const RunOutcome& held, int inputFrames);
 
-// When a continuation has clearly failed.
+// When a continuation has clearly failed. A continuation lost after it set a check-point past the
+// one of its cut is restarted from the reached check-point, as a player retries, up to `restarts`
+// times, its input playing on; each restart counts its headway anew and gives it
+// `framesPerRestart` more frames. (A restart at the cut's own check-point is a check-point start
+// with the gate held, which the level checks play from every check-point before a gate.)
 struct GiveUp {
-    int stallFrames = 0;  // no headway for this long after its opening
+    int stallFrames = 0;  // no headway for this long after its opening (or its last restart)
     int lastFrame = 0;    // no win by this frame of the run (counted from the level's start)
+    int restarts = 0;
+    int framesPerRestart = 0;
 };
 
 struct Bypass {
     int cut = 0;
     std::string continuation;
     int frames = 0;     // frames of the continuation played until the win
+    int restarts = 0;   // losses it was restarted after before it won
     std::string input;  // the continuation until the win, as a replay's input lines
 };
 

@@ -9,8 +9,8 @@
 //   shut, and the committed normal replay must then not win, while intact it wins; every level
 //   but a boss level has a gate;
 // - gate bypasses: with each gate held shut, the normal replay cut before and just after the
-//   held run gets stuck and followed by improvised continuations must not win either
-//   (tests/game/levels/gate_bypass.h);
+//   held run gets stuck and followed by improvised continuations must not win either, nor after
+//   restarts from the reached check-point (tests/game/levels/gate_bypass.h);
 // - density: the widest empty stretch along the way through is at most one screen (1024 points);
 // - lengths: the fastest searched time lies within 50-90 % of the target time.
 #include <gtest/gtest.h>
@@ -215,12 +215,16 @@ TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
     ASSERT_TRUE(intact.refused.empty()) << intact.refused;
     ASSERT_TRUE(intact.won) << "intact\n" << intact.summary();
     // A continuation may take the level's target time to get home from its cut, but one that has
-    // not won 8 s after the intact replay did has lost its way.
-    const int frames = static_cast<int>(kTargetTimes[static_cast<size_t>(level - 1)] * 60.0f);
+    // not won 8 s after the intact replay did has lost its way; a lost one is restarted from the
+    // reached check-point (up to kRestarts times, as a player retries) and gets 10 s more for
+    // each restart, its input long enough for them.
+    const int frames = static_cast<int>(2.0f * kTargetTimes[static_cast<size_t>(level - 1)] * 60.0f);
     const std::vector<kxtest::Continuation> spread = kxtest::improvisedContinuations(frames);
     kxtest::GiveUp giveUp;
     giveUp.stallFrames = 120;
     giveUp.lastFrame = intact.frames + 480;
+    giveUp.restarts = kxtest::kRestarts;
+    giveUp.framesPerRestart = 600;
     for (const kxlevels::LevelDesign::Gate& gate : design.gates) {
         const std::string names = kxtest::gateEntries(gate.entries);
         SCOPED_TRACE("gate " + names + " (" + gate.blocks + ")");
@@ -251,7 +255,8 @@ TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
             const kxtest::Bypass& b = found[k];
             if (k > 0 && found[k - 1].cut == b.cut) continue;
             wins += "\n  the normal replay's first " + std::to_string(b.cut) + " frames, then " +
-                    b.continuation + " (" + b.input + "), wins in " + std::to_string(b.frames) + " frames";
+                    b.continuation + " (" + b.input + "), wins in " + std::to_string(b.frames) + " frames" +
+                    (b.restarts ? " after " + std::to_string(b.restarts) + " restarts" : "");
         }
         EXPECT_TRUE(found.empty()) << "walked round by " << found.size()
                                    << " continuations, among them:" << wins;
@@ -517,6 +522,53 @@ TEST_F(LevelRunsTest, TheGateBypassCheckFindsAGateWalkedRound) {
     const RunOutcome replayed = LevelRunner(host_, o).run(again);
     EXPECT_TRUE(replayed.won) << found.front().continuation << " from frame " << found.front().cut << "\n"
                               << replayed.summary();
+}
+
+// Nor may a restart walk round a gate: on a fixture level whose crate, held, blocks the floor
+// under a low roof, a ball that drops left into a tunnel runs under the crate past the
+// check-point into a pit, and the restart there puts it beyond the crate. The check finds that
+// way only when its continuations restart.
+TEST_F(LevelRunsTest, TheGateBypassCheckFindsAGateWalkedRoundByARestart) {
+    const std::string dir = hereDir() + "/fixtures/bypass_restart";
+    LevelRecipe recipe;
+    std::string error;
+    {
+        std::ifstream file(dir + "/level_01.recipe", std::ios::binary);
+        ASSERT_TRUE(file) << dir << "/level_01.recipe: cannot be read";
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        ASSERT_TRUE(LevelRecipe::parse(bytes.str(), &recipe, &error)) << error;
+    }
+    Replay replay;
+    ASSERT_TRUE(Replay::load(dir + "/level_01_normal.replay", &replay, &error)) << error;
+    host_.levelDirectory = dir;
+    RunOptions options;
+    options.makeLevel = [&recipe](int n) { return makeRunnerLevel(n, &recipe); };
+    options.held = {"box1"};
+    RunOptions heldOptions = options;
+    heldOptions.stallSeconds = 10.0f;
+    const RunOutcome held = LevelRunner(host_, heldOptions).run(replay);
+    ASSERT_TRUE(held.refused.empty()) << held.refused;
+    ASSERT_FALSE(held.won) << held.summary();
+    for (const int restarts : {0, kxtest::kRestarts}) {
+        SCOPED_TRACE(std::to_string(restarts) + " restarts");
+        kxtest::GiveUp giveUp;
+        giveUp.stallFrames = 120;
+        giveUp.lastFrame = 1200;
+        giveUp.restarts = restarts;
+        giveUp.framesPerRestart = 600;
+        std::vector<kxtest::Bypass> found;
+        ASSERT_TRUE(kxtest::findBypasses(host_, options, replay, kxtest::cutFrames(held, replay.frameCount()),
+                                         kxtest::improvisedContinuations(1200), giveUp,
+                                         kxtest::availableCores(), &found, &error))
+            << error;
+        if (restarts == 0) {
+            EXPECT_TRUE(found.empty()) << found.front().continuation << " wins without a restart";
+        } else {
+            ASSERT_FALSE(found.empty()) << "no continuation walks round the crate by a restart";
+            EXPECT_GE(found.front().restarts, 1);
+        }
+    }
 }
 
 TEST(LevelSourceChecksTest, SomethingStandsOnEveryScreenOfTheWay) {

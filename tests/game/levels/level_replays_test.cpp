@@ -3,8 +3,10 @@
 // normal-mode replay wins having passed every check-point (a boss's every phase, with the fight's
 // full score), each time-attack replay wins with a time medal of at least 1; and the level, built
 // from each of its check-points in the replay's mode and run a few frames, looks up no name that
-// is missing. A boss's normal-mode replay fights the whole fight: the boss passes through every
-// state of its fight in order and loses health only in the states in which the ball may hurt it.
+// is missing. No check-point is a dead end: every check-point the normal replay sets has a
+// check-point start replay (level_NN_checkK.replay, started there as after a loss) that wins. A boss's
+// normal-mode replay fights the whole fight: the boss passes through every state of its fight in order and
+// loses health only in the states in which the ball may hurt it.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -86,8 +88,22 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
     ASSERT_TRUE(Replay::load(replayDir() + "/" + GetParam(), &replay, &error)) << error;
     const std::string mode = replay.mode == kModeTimeAttack ? "time" : "normal";
     char expected[48];
-    std::snprintf(expected, sizeof expected, "level_%02d_%s.replay", replay.level, mode.c_str());
-    EXPECT_EQ(GetParam(), expected) << "the file name says another level or mode than its header";
+    if (replay.mode == kModeNormal && replay.checkPoint > 0) {
+        std::snprintf(expected, sizeof expected, "level_%02d_check%d.replay", replay.level,
+                      replay.checkPoint);
+    } else {
+        std::snprintf(expected, sizeof expected, "level_%02d_%s.replay", replay.level, mode.c_str());
+    }
+    EXPECT_EQ(GetParam(), expected)
+        << "the file name says another level, mode or check-point than its header";
+    if (replay.checkPoint > 0) {
+        // A check-point start: the level built there, as after a loss past it, is won from there.
+        const RunOutcome out = run(replay, 600);
+        ASSERT_TRUE(out.refused.empty()) << out.refused;
+        EXPECT_TRUE(out.won) << "from check-point " << replay.checkPoint << "\n" << out.summary();
+        EXPECT_TRUE(out.missing.empty()) << out.summary();
+        return;
+    }
 
     int checkPoints = 0;
     BossLog boss;
@@ -101,6 +117,15 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
     if (replay.mode == kModeNormal) {
         // Every check-point of the file; a level's script may grant one more (level 54's return).
         EXPECT_GE(out.checkPoint, checkPoints - 1) << "check-points passed\n" << out.summary();
+        // Each check-point play sets is one a loss restarts at: a replay must win from it.
+        for (int k = 1; k <= out.checkPoint; ++k) {
+            char name[48];
+            std::snprintf(name, sizeof name, "level_%02d_check%d.replay", replay.level, k);
+            const std::vector<std::string> files = replayFiles();
+            EXPECT_TRUE(std::binary_search(files.begin(), files.end(), name))
+                << "check-point " << k << " of level " << replay.level << " has no check-point start replay "
+                << name << " (tools/replay_search/make_replays.sh makes it)";
+        }
         if (isBossLevelNumber(replay.level)) {
             // A boss hall has only its start in the file: the boss's phases are its check-points,
             // and the points are paid out over the whole fight, so a win that skips a phase shows

@@ -554,6 +554,19 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
             if (g.entries.empty()) return r.fail("gate needs the entries it holds shut");
             if (g.blocks.empty()) return r.fail("gate needs a comment line above it saying what it blocks");
             d.gates.push_back(std::move(g));
+        } else if (word == "ambush") {
+            LevelDesign::Ambush a;
+            a.line = r.line;
+            a.why = above;
+            if (!(in >> a.start) || a.start < 0)
+                return r.fail("ambush needs a start: 0 or a check-point's number");
+            for (std::string name; in >> name;) a.enemies.push_back(name);
+            if (a.enemies.empty()) return r.fail("ambush needs the enemies that threaten the idle ball");
+            if (a.why.empty()) return r.fail("ambush needs a comment line above it saying why");
+            for (const LevelDesign::Ambush& other : d.ambushes)
+                if (other.start == a.start)
+                    return r.fail("a second ambush at start " + std::to_string(a.start));
+            d.ambushes.push_back(std::move(a));
         } else if (word == "level") {
             if (!(in >> d.number) || d.number < 1 || d.number > 75)
                 return r.fail("level needs a number 1 to 75");
@@ -677,6 +690,22 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
             }
         }
     }
+    for (const LevelDesign::Ambush& a : d.ambushes) {
+        r.line = a.line;
+        if (a.start > static_cast<int>(d.checks.size()))
+            return r.fail("ambush at check-point " + std::to_string(a.start) + ", but the level has " +
+                          std::to_string(d.checks.size()));
+        for (const std::string& name : a.enemies) {
+            const auto e = std::find_if(d.entries.begin(), d.entries.end(),
+                                        [&name](const Entry& x) { return x.name == name; });
+            if (e == d.entries.end()) return r.fail("ambush names \"" + name + "\", which is not placed");
+            // A boss or a body the level's class sets on the ball is placed as a body; a picture, a
+            // star, a pit or a marker threatens nothing.
+            if (e->form == Entry::Form::Sprite || e->form == Entry::Form::Star ||
+                e->form == Entry::Form::Pit || e->form == Entry::Form::Place)
+                return r.fail("ambush names \"" + name + "\", which threatens nothing");
+        }
+    }
     for (const Joint& j : d.joints) {
         if (j.type == "none") continue;
         for (const std::string& b : {j.a, j.b}) {
@@ -688,6 +717,12 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
     }
     *out = std::move(d);
     return true;
+}
+
+const LevelDesign::Ambush* LevelDesign::ambushAt(int start) const {
+    for (const Ambush& a : ambushes)
+        if (a.start == start) return &a;
+    return nullptr;
 }
 
 bool loadLevelDesigns(const std::string& dir, std::vector<LevelDesign>* out, std::string* error) {

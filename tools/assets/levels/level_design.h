@@ -46,6 +46,11 @@
 //                                       committed normal replay from winning (the level checks
 //                                       play it so); a comment line just above says what the
 //                                       gate blocks. Nothing of it goes into the level file.
+//   ambush START ENTRY [ENTRY ...]      enemies (or a boss) meant to threaten a ball that waits
+//                                       at a start (0: the level's start, K: a restart at
+//                                       check-point K) at once: the idle-start check lets a
+//                                       ball idle there be lost. A comment line just above says
+//                                       why; nothing of it goes into the level file.
 //   child NAME PATH [KEY VALUE ...]     an element inside entry NAME's element: PATH "rolls/r"
 //                                       adds an r to NAME's (first) rolls, "visArea" a visArea
 // KEY VALUE pairs: rot, type (static|kinematic|dynamic), den, frc, rst, z, sens, lDamp, aDamp;
@@ -160,6 +165,15 @@ struct LevelDesign {
         int line = 0;
     };
     std::vector<Gate> gates;
+    struct Ambush {
+        int start = 0;  // 0: the level's start; K: check-point K
+        std::vector<std::string> enemies;
+        std::string why;  // the comment above it
+        int line = 0;
+    };
+    std::vector<Ambush> ambushes;
+    // The ambush at a start, or null.
+    const Ambush* ambushAt(int start) const;
 
     const Shape* shape(const std::string& name) const;
     double ballX() const { return frameX + 81.25; }

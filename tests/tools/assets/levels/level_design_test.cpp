@@ -128,6 +128,17 @@ TEST(LevelDesignTest, FaultsAreReportedWithTheirLine) {
          "level.lvl:9: gate needs a comment line above it saying what it blocks"},
         {"shape a box 10 10\nbody door1 a 0 0\n# the door\ngate door1 button1\n",
          "level.lvl:9: gate names \"button1\", which is not placed"},
+        {"enemy roll1 0 0\nambush 0 roll1\n", "level.lvl:7: ambush needs a comment line above it saying why"},
+        {"# it rolls in\nambush 0\n", "level.lvl:7: ambush needs the enemies that threaten the idle ball"},
+        {"# it rolls in\nambush -1 roll1\n",
+         "level.lvl:7: ambush needs a start: 0 or a check-point's number"},
+        {"enemy roll1 0 0\n# it rolls in\nambush 1 roll1\n",
+         "level.lvl:8: ambush at check-point 1, but the level has 0"},
+        {"# it rolls in\nambush 0 roll1\n", "level.lvl:7: ambush names \"roll1\", which is not placed"},
+        {"shape a box 10 10\nsprite roll1 a 0 0\n# it rolls in\nambush 0 roll1\n",
+         "level.lvl:9: ambush names \"roll1\", which threatens nothing"},
+        {"enemy roll1 0 0\n# it rolls in\nambush 0 roll1\n# again\nambush 0 roll1\n",
+         "level.lvl:10: a second ambush at start 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extra);
@@ -163,6 +174,25 @@ TEST(LevelDesignTest, GatesAreReadWithWhatTheyBlockAndLeaveTheLevelFileAlone) {
     EXPECT_EQ(gated.gates[1].entries, (std::vector<std::string>{"lift", "door1"}));
     EXPECT_EQ(gated.gates[1].blocks, "the lift, or the door");
     EXPECT_EQ(levelXml(gated), levelXml(plain));
+}
+
+TEST(LevelDesignTest, AmbushesAreReadWithWhyAndLeaveTheLevelFileAlone) {
+    const std::string body =
+        std::string(kMinimal) +
+        "check 400 300\nshape boss box 80 80\nenemy roll1 300 300\nhidden bossBox boss 500 300\n";
+    LevelDesign plain, ambushed;
+    std::string error;
+    ASSERT_TRUE(parseLevelDesign(body, "l", &plain, &error)) << error;
+    ASSERT_TRUE(
+        parseLevelDesign(body + "# the boss and a roll box meet a waiting ball\nambush 1 roll1 bossBox\n",
+                         "l", &ambushed, &error))
+        << error;
+    ASSERT_EQ(ambushed.ambushes.size(), 1u);
+    EXPECT_EQ(ambushed.ambushAt(0), nullptr);
+    ASSERT_NE(ambushed.ambushAt(1), nullptr);
+    EXPECT_EQ(ambushed.ambushAt(1)->enemies, (std::vector<std::string>{"roll1", "bossBox"}));
+    EXPECT_EQ(ambushed.ambushAt(1)->why, "the boss and a roll box meet a waiting ball");
+    EXPECT_EQ(levelXml(ambushed), levelXml(plain));
 }
 
 TEST(LevelDesignTest, LevelFileKeepsTheStartRulesAndAnchorsPicturesAtTheirBodies) {
