@@ -1,6 +1,7 @@
 #include "tests/game/levels/bundle_level_fixture.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -63,6 +64,18 @@ gx::GxNode* BundleLevelTest::spriteNamed(Level& level, const std::string& name) 
         if (data && name == data) return child;
     }
     return nullptr;
+}
+
+std::vector<int> everyLevelNumber() {
+    std::vector<int> levels;
+    for (int n = 1; n <= 75; ++n) levels.push_back(n);
+    return levels;
+}
+
+std::string levelTestName(const ::testing::TestParamInfo<int>& info) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Level%02d", info.param);
+    return name;
 }
 
 }  // namespace kxtest

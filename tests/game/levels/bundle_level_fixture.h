@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/level/level.h"
 #include "game/level/level_runner.h"
@@ -47,5 +48,9 @@ protected:
 
     BundleReplayHost host_;
 };
+
+// Every level's number, and "LevelNN" as the name of a test parameterised by it.
+std::vector<int> everyLevelNumber();
+std::string levelTestName(const ::testing::TestParamInfo<int>& info);
 
 }  // namespace kxtest

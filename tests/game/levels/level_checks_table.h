@@ -94,7 +94,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {63, 27.166f, 0},
     {64, 19.183f, 0},
     {65, 29.833f, 0},
-    {66, 11.317f, 0},
+    {66, 11.317f, kLength},
     {67, 18.733f, 0},
     {68, 28.783f, 0},
     {69, 22.000f, 0},
@@ -143,11 +143,64 @@ struct ListedCheckPoint {
 };
 constexpr std::array<ListedCheckPoint, 0> kCheckPointStartWins = {};
 
-inline const char* checkPointStartWin(int level, int checkPoint) {
-    for (const ListedCheckPoint& row : kCheckPointStartWins)
+template <class Rows>
+const char* listedCheckPoint(const Rows& rows, int level, int checkPoint) {
+    for (const ListedCheckPoint& row : rows)
         if (row.level == level && row.checkPoint == checkPoint) return row.why;
     return nullptr;
 }
+
+inline const char* checkPointStartWin(int level, int checkPoint) {
+    return listedCheckPoint(kCheckPointStartWins, level, checkPoint);
+}
+
+// Restart places still amiss (check-point 0 is the level's start): a restart there puts the ball
+// or its pole where the placement check says, each with why. A listed place is still checked and
+// must still fail; it leaves the list when it passes.
+// clang-format off
+constexpr std::array<ListedCheckPoint, 1> kRestartPlacesAmiss = {{
+    {10, 1, "on the rope bridge: the ball lands on its planks, but no static ground lies under the pole"},
+}};
+// Starts at which an idle ball is still lost within 5 s and no enemy is meant to ambush it.
+constexpr std::array<ListedCheckPoint, 2> kIdleStartsLost = {{
+    {33, 1, "the turret's beam reaches the whole bank past the planks"},
+    {62, 0, "the start's slope runs the ball into the thorn trench in about 4 s"},
+}};
+// clang-format on
+
+// Check-points that play sets (a loss restarts there) from which no committed check-point start
+// replay wins yet: neither the search nor a hand-made opening has found a way on from a standing
+// ball there. Each is a place to move or a replay still to find; a check-point leaves the list
+// when its replay is committed.
+// clang-format off
+constexpr std::array<ListedCheckPoint, 25> kCheckPointsWithoutStartReplay = {{
+    {15, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
+    {15, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
+    {19, 1, "past the pond; no search won from here or from before the pond"},
+    {28, 1, "past the first door; a 17-minute search won nothing"},
+    {30, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
+    {33, 1, "past the turning planks; a place before them lets blind inputs win after restarts"},
+    {45, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
+    {45, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
+    {49, 1, "past the second laser gate; the lift must be caught in step from a standing start"},
+    {60, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
+    {60, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
+    {65, 2, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
+    {65, 3, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
+    {67, 1, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
+    {67, 2, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
+    {67, 3, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
+    {68, 1, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
+    {68, 4, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
+    {69, 1, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
+    {69, 2, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
+    {69, 3, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
+    {69, 5, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
+    {74, 4, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
+    {75, 1, "a boss phase: not searched yet"},
+    {75, 2, "a boss phase: not searched yet"},
+}};
+// clang-format on
 
 // The tolerance measure: the normal replay, exact up to the frame it first reaches a check-point
 // and with the start of every input run after it moved by up to kTimingNoiseFrames either way

@@ -435,19 +435,8 @@ TEST_P(LevelChecksTest, TheNormalReplayToleratesTimingNoise) {
     }
 }
 
-std::string levelName(const ::testing::TestParamInfo<int>& info) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Level%02d", info.param);
-    return name;
-}
-
-std::vector<int> allLevels() {
-    std::vector<int> levels;
-    for (int n = 1; n <= 75; ++n) levels.push_back(n);
-    return levels;
-}
-
-INSTANTIATE_TEST_SUITE_P(All, LevelChecksTest, ::testing::ValuesIn(allLevels()), levelName);
+INSTANTIATE_TEST_SUITE_P(All, LevelChecksTest, ::testing::ValuesIn(kxtest::everyLevelNumber()),
+                         kxtest::levelTestName);
 
 // A ball that rises past the end of a plank or a corner is passing it, not standing on it. On a
 // frozen copy of an earlier level 1 (its nailed plank above the crate's corner) with the crate

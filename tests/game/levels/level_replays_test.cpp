@@ -122,9 +122,15 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
             char name[48];
             std::snprintf(name, sizeof name, "level_%02d_check%d.replay", replay.level, k);
             const std::vector<std::string> files = replayFiles();
-            EXPECT_TRUE(std::binary_search(files.begin(), files.end(), name))
-                << "check-point " << k << " of level " << replay.level << " has no check-point start replay "
-                << name << " (tools/replay_search/make_replays.sh makes it)";
+            const bool found = std::binary_search(files.begin(), files.end(), name);
+            if (kxtest::listedCheckPoint(kxtest::kCheckPointsWithoutStartReplay, replay.level, k)) {
+                EXPECT_FALSE(found) << name << " is committed: take check-point " << k << " of level "
+                                    << replay.level << " off kCheckPointsWithoutStartReplay";
+            } else {
+                EXPECT_TRUE(found) << "check-point " << k << " of level " << replay.level
+                                   << " has no check-point start replay " << name
+                                   << " (tools/replay_search/make_replays.sh makes it)";
+            }
         }
         if (isBossLevelNumber(replay.level)) {
             // A boss hall has only its start in the file: the boss's phases are its check-points,

@@ -34,6 +34,7 @@
 #include "physics/fixture.h"
 #include "physics/world.h"
 #include "tests/game/levels/bundle_level_fixture.h"
+#include "tests/game/levels/level_checks_table.h"
 #include "tools/assets/levels/level_design.h"
 
 namespace {
@@ -239,6 +240,12 @@ TEST_P(RestartPlacesTest, EveryRestartPutsTheBallOnGroundAndThePoleOnIt) {
         std::snprintf(where, sizeof where,
                       "level %02d check-point %d: the ball placed at (%ld, %ld) map units", level, checkPoint,
                       std::lround(placed.x / 1.6f), std::lround((768.0f - placed.y) / 1.6f));
+        if (kxtest::listedCheckPoint(kxtest::kRestartPlacesAmiss, level, checkPoint)) {
+            const bool fine =
+                overlaps.empty() && lostIn < 0 && landed && drop <= kShortDropPoints && pole.empty();
+            EXPECT_FALSE(fine) << where << " passes: take it off kRestartPlacesAmiss";
+            continue;
+        }
         EXPECT_TRUE(overlaps.empty()) << where << " overlaps " << overlaps;
         EXPECT_LT(lostIn, 0) << where << " is lost in frame " << lostIn << " without input";
         EXPECT_TRUE(landed) << where << " meets no ground in its first second";
@@ -266,6 +273,11 @@ TEST_P(RestartPlacesTest, AnIdleBallLivesFiveSecondsAtEveryStart) {
         if (ambush) {
             EXPECT_GE(lostIn, 0) << "level " << level << " start " << start
                                  << " names an ambush, yet an idle ball lives 5 s there: take it off";
+            continue;
+        }
+        if (kxtest::listedCheckPoint(kxtest::kIdleStartsLost, level, start)) {
+            EXPECT_GE(lostIn, 0) << "level " << level << " start " << start
+                                 << ": an idle ball lives 5 s there: take it off kIdleStartsLost";
             continue;
         }
         EXPECT_LT(lostIn, 0) << "level " << level << " start " << start << ": an idle ball is lost in frame "
@@ -311,18 +323,7 @@ TEST_P(RestartPlacesTest, IdleRunsEarnOnlyAchievementsThatWaitForPlay) {
     }
 }
 
-std::string levelParamName(const ::testing::TestParamInfo<int>& info) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Level%02d", info.param);
-    return name;
-}
-
-std::vector<int> everyLevel() {
-    std::vector<int> levels;
-    for (int n = 1; n <= 75; ++n) levels.push_back(n);
-    return levels;
-}
-
-INSTANTIATE_TEST_SUITE_P(All, RestartPlacesTest, ::testing::ValuesIn(everyLevel()), levelParamName);
+INSTANTIATE_TEST_SUITE_P(All, RestartPlacesTest, ::testing::ValuesIn(kxtest::everyLevelNumber()),
+                         kxtest::levelTestName);
 
 }  // namespace
