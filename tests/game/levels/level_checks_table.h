@@ -173,7 +173,7 @@ constexpr std::array<ListedCheckPoint, 2> kIdleStartsLost = {{
 // ball there. Each is a place to move or a replay still to find; a check-point leaves the list
 // when its replay is committed.
 // clang-format off
-constexpr std::array<ListedCheckPoint, 25> kCheckPointsWithoutStartReplay = {{
+constexpr std::array<ListedCheckPoint, 23> kCheckPointsWithoutStartReplay = {{
     {15, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {15, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {19, 1, "past the pond; no search won from here or from before the pond"},
@@ -197,8 +197,6 @@ constexpr std::array<ListedCheckPoint, 25> kCheckPointsWithoutStartReplay = {{
     {69, 3, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
     {69, 5, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
     {74, 4, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
-    {75, 1, "a boss phase: not searched yet"},
-    {75, 2, "a boss phase: not searched yet"},
 }};
 // clang-format on
 
