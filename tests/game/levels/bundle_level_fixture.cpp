@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "engine/base/array.h"
@@ -64,6 +66,20 @@ gx::GxNode* BundleLevelTest::spriteNamed(Level& level, const std::string& name) 
         if (data && name == data) return child;
     }
     return nullptr;
+}
+
+bool loadLevelDesign(int level, kxlevels::LevelDesign* design, std::string* error) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/level_%02d.lvl", level);
+    const std::string path = std::string(KX_LEVEL_DESIGNS_DIR) + name;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        *error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return kxlevels::parseLevelDesign(bytes.str(), path, design, error);
 }
 
 std::vector<int> everyLevelNumber() {

@@ -11,6 +11,7 @@
 #include "game/level/level.h"
 #include "game/level/level_runner.h"
 #include "tests/support/gl_context.h"
+#include "tools/assets/levels/level_design.h"
 #include "tools/runner/level_bundle.h"
 
 namespace gx {
@@ -48,6 +49,9 @@ protected:
 
     BundleReplayHost host_;
 };
+
+// The level's source (assets/levels/level_NN.lvl) as the level tools read it; false with why.
+bool loadLevelDesign(int level, kxlevels::LevelDesign* design, std::string* error);
 
 // Every level's number, and "LevelNN" as the name of a test parameterised by it.
 std::vector<int> everyLevelNumber();

@@ -56,20 +56,6 @@ std::string replayPath(int level, const char* mode) {
     return hereDir() + name;
 }
 
-bool loadDesign(int level, kxlevels::LevelDesign* design, std::string* error) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/level_%02d.lvl", level);
-    const std::string path = std::string(KX_LEVEL_DESIGNS_DIR) + name;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        *error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return kxlevels::parseLevelDesign(bytes.str(), path, design, error);
-}
-
 struct BlindInput {
     std::string name;
     int press = 0;   // frames jump is held in each period (all of them: jump held throughout)
@@ -202,7 +188,7 @@ TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
     const int level = GetParam();
     kxlevels::LevelDesign design;
     std::string error;
-    ASSERT_TRUE(loadDesign(level, &design, &error)) << error;
+    ASSERT_TRUE(kxtest::loadLevelDesign(level, &design, &error)) << error;
     if (levelChecks(level).known & kxtest::kNoGate)
         GTEST_SKIP() << "known: level " << level << " has no working gate";
     if (design.gates.empty()) {
@@ -284,7 +270,7 @@ TEST_P(LevelChecksTest, NoCheckPointStartWinsWithEveryGateHeld) {
     const int level = GetParam();
     kxlevels::LevelDesign design;
     std::string error;
-    ASSERT_TRUE(loadDesign(level, &design, &error)) << error;
+    ASSERT_TRUE(kxtest::loadLevelDesign(level, &design, &error)) << error;
     if (design.gates.empty()) GTEST_SKIP() << "level " << level << " names no gate";
     Replay normal;
     ASSERT_TRUE(Replay::load(replayPath(level, "normal"), &normal, &error)) << error;
@@ -362,7 +348,7 @@ TEST_P(LevelChecksTest, NoCheckPointStartIsWonBeforeTheBallIsShown) {
     const int level = GetParam();
     kxlevels::LevelDesign design;
     std::string error;
-    ASSERT_TRUE(loadDesign(level, &design, &error)) << error;
+    ASSERT_TRUE(kxtest::loadLevelDesign(level, &design, &error)) << error;
     for (int checkPoint = 0; checkPoint <= static_cast<int>(design.checks.size()); ++checkPoint) {
         for (const bool right : {false, true}) {
             Replay replay;
@@ -564,7 +550,7 @@ TEST(LevelSourceChecksTest, SomethingStandsOnEveryScreenOfTheWay) {
     for (int level = 1; level <= 75; ++level) {
         kxlevels::LevelDesign design;
         std::string error;
-        ASSERT_TRUE(loadDesign(level, &design, &error)) << error;
+        ASSERT_TRUE(kxtest::loadLevelDesign(level, &design, &error)) << error;
         if (levelChecks(level).known & kxtest::kDensity) continue;
         const kxlevels::EmptyStretch empty = kxlevels::widestEmptyStretch(design);
         EXPECT_LE(empty.widthPoints(), kScreenPoints) << "level " << level << " holds nothing from x "
@@ -590,7 +576,7 @@ TEST(LevelSourceChecksTest, EveryLevelHasItsRowAndKnowsOnlyWhatItFails) {
         // A level whose density or length passes is not listed for it (the other two need a run).
         kxlevels::LevelDesign design;
         std::string error;
-        ASSERT_TRUE(loadDesign(row.level, &design, &error)) << error;
+        ASSERT_TRUE(kxtest::loadLevelDesign(row.level, &design, &error)) << error;
         if (row.known & kxtest::kDensity) {
             EXPECT_GT(kxlevels::widestEmptyStretch(design).widthPoints(), kScreenPoints)
                 << "level " << row.level << " passes the density check: take it off the known list";

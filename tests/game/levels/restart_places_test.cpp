@@ -46,20 +46,6 @@ constexpr float kPoleFootSlackPoints = 4.0f;
 constexpr int kLandingFrames = 60;
 constexpr int kIdleFrames = 300;
 
-bool readDesign(int level, kxlevels::LevelDesign* design, std::string* error) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/level_%02d.lvl", level);
-    const std::string path = std::string(KX_LEVEL_DESIGNS_DIR) + name;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        *error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return kxlevels::parseLevelDesign(bytes.str(), path, design, error);
-}
-
 std::string nameOfBody(rbBody* body) {
     auto* node = static_cast<gx::GxNode*>(body->GetUserData());
     const char* name = node ? static_cast<const char*>(node->getUserData()) : nullptr;
@@ -198,7 +184,7 @@ TEST_P(RestartPlacesTest, EveryRestartPutsTheBallOnGroundAndThePoleOnIt) {
     const int level = GetParam();
     kxlevels::LevelDesign design;
     std::string error;
-    ASSERT_TRUE(readDesign(level, &design, &error)) << error;
+    ASSERT_TRUE(kxtest::loadLevelDesign(level, &design, &error)) << error;
     for (int checkPoint = 0; checkPoint <= static_cast<int>(design.checks.size()); ++checkPoint) {
         std::string overlaps, pole;
         gx::GxPoint placed;
@@ -259,7 +245,7 @@ TEST_P(RestartPlacesTest, AnIdleBallLivesFiveSecondsAtEveryStart) {
     const int level = GetParam();
     kxlevels::LevelDesign design;
     std::string error;
-    ASSERT_TRUE(readDesign(level, &design, &error)) << error;
+    ASSERT_TRUE(kxtest::loadLevelDesign(level, &design, &error)) << error;
     for (int start = 0; start <= static_cast<int>(design.checks.size()); ++start) {
         int lostIn = -1;
         gx::GxPoint at;
@@ -293,7 +279,7 @@ TEST_P(RestartPlacesTest, IdleRunsEarnOnlyAchievementsThatWaitForPlay) {
     const int level = GetParam();
     kxlevels::LevelDesign design;
     std::string error;
-    ASSERT_TRUE(readDesign(level, &design, &error)) << error;
+    ASSERT_TRUE(kxtest::loadLevelDesign(level, &design, &error)) << error;
     {
         // The level notes the first press of a control.
         Replay pressed;
