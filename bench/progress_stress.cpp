@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <pugixml.hpp>
 #include <random>
 #include <string>
 #include <thread>
@@ -24,23 +23,11 @@
 
 #include "engine/base/files/user_default.h"
 #include "game/core/game.h"
+#include "tests/support/store_pairs.h"
 
 namespace {
 
 using Values = std::map<std::string, long long>;
-
-// The store's pairs; false when it cannot be parsed (a torn or damaged file).
-bool readStore(const std::string& path, Values* values) {
-    pugi::xml_document doc;
-    if (!doc.load_file(path.c_str())) return false;
-    pugi::xml_node dict = doc.child("plist").child("dict");
-    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
-        pugi::xml_node value = key.next_sibling();
-        const std::string type = value.name();
-        (*values)[key.text().get()] = type == "true" ? 1 : type == "false" ? 0 : value.text().as_llong();
-    }
-    return static_cast<bool>(dict);
-}
 
 bool isProgressKey(const std::string& key) {
     return key == "currentLevel" || key.rfind("level_", 0) == 0 || key == "totalStars" ||
@@ -103,7 +90,7 @@ int games(const std::string& store, double seconds, int count) {
         Values values;
         // Looked at first: the first save may make the store between a failed read and a look.
         const bool existed = std::filesystem::exists(store);
-        if (!readStore(store, &values)) {
+        if (!kxtest::readStorePairs(store, &values)) {
             if (existed) ++unreadable;
             continue;
         }
@@ -135,7 +122,7 @@ int games(const std::string& store, double seconds, int count) {
         ::close(pipes[i]);
     }
     Values last;
-    readStore(store, &last);
+    kxtest::readStorePairs(store, &last);
     std::printf(
         "%d games, %.0f s: %ld samples, %ld lowered, %ld unreadable, %d games failed; store: currentLevel "
         "%lld, "
@@ -182,7 +169,7 @@ int kills(const std::string& store, int rounds) {
             confirmed =
                 std::max(confirmed, std::atoll(text.c_str() + (last == std::string::npos ? 0 : last + 1)));
         Values values;
-        if (!readStore(store, &values)) {
+        if (!kxtest::readStorePairs(store, &values)) {
             // Killed before its first save, there is no store yet.
             if (std::filesystem::exists(store) || confirmed > 0) ++unreadable;
             continue;

@@ -22,7 +22,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <pugixml.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +30,7 @@
 #include "tests/game/core/screen_fixture.h"
 #include "tests/support/fifo.h"
 #include "tests/support/permissions.h"
+#include "tests/support/store_pairs.h"
 
 namespace kxtest {
 namespace {
@@ -189,19 +189,6 @@ std::map<std::string, std::string> snapshot(const std::string& dir) {
                                              : "(type " + std::to_string(int(status.type())) + ")";
     }
     return files;
-}
-
-// The pairs of a whole property list; false when it does not parse.
-bool parseStore(const std::string& path, std::map<std::string, int>* values) {
-    pugi::xml_document doc;
-    if (!doc.load_file(path.c_str())) return false;
-    pugi::xml_node dict = doc.child("plist").child("dict");
-    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
-        pugi::xml_node value = key.next_sibling();
-        const std::string type = value.name();
-        (*values)[key.text().get()] = type == "true" ? 1 : type == "false" ? 0 : value.text().as_int();
-    }
-    return dict;
 }
 
 class StoreStatesTest : public GameTest {
@@ -378,7 +365,7 @@ protected:
                     EXPECT_EQ(snapshot(dataDir()), before);
                 } else {
                     std::map<std::string, int> written;
-                    ASSERT_TRUE(parseStore(storePath, &written));
+                    ASSERT_TRUE(kxtest::readStorePairs(storePath, &written));
                     for (const auto& [key, value] : want)
                         if (key != "chrtNum" && key != "currentLanguage2") {
                             EXPECT_EQ(written[key], value) << key;
@@ -398,7 +385,7 @@ protected:
                     defaults()->setIntegerForKey("chrtNum", valueOf(want, "chrtNum", 1));
                     ASSERT_TRUE(defaults()->flush());
                     std::map<std::string, int> backup;
-                    ASSERT_TRUE(parseStore(backupPath, &backup));
+                    ASSERT_TRUE(kxtest::readStorePairs(backupPath, &backup));
                     for (const auto& [key, value] : want)
                         if (key != "chrtNum" && key != "currentLanguage2") {
                             EXPECT_EQ(backup[key], value) << key;
@@ -407,7 +394,7 @@ protected:
                 // The backup is the same file, or one that holds at least its readable progress.
                 if (!backupBytes.empty() && readFile(backupPath) != backupBytes) {
                     std::map<std::string, int> now;
-                    ASSERT_TRUE(parseStore(backupPath, &now));
+                    ASSERT_TRUE(kxtest::readStorePairs(backupPath, &now));
                     for (const Pair& p : backupReadable)
                         if (p.progress) {
                             EXPECT_GE(now[p.key], p.value) << "backup " << p.key;
@@ -535,7 +522,7 @@ TEST_F(StoreStatesTest, TheProgressOfAFileMovedAsideAsDamagedCountsAtEveryStart)
         gx::GxUserDefault::purgeSharedUserDefault();
     }
     std::map<std::string, int> saved;
-    ASSERT_TRUE(parseStore(storePath, &saved));
+    ASSERT_TRUE(kxtest::readStorePairs(storePath, &saved));
     EXPECT_EQ(saved["currentLevel"], 40);
 }
 
@@ -610,7 +597,7 @@ TEST_F(StoreStatesTest, TwoGamesOnOneFolderNeverLowerWhatTheOtherSaved) {
     for (const std::string& path : {storePath, storePath + ".bak"}) {
         SCOPED_TRACE(path);
         std::map<std::string, int> saved;
-        ASSERT_TRUE(parseStore(path, &saved));
+        ASSERT_TRUE(kxtest::readStorePairs(path, &saved));
         EXPECT_EQ(saved["currentLevel"], 60);
         EXPECT_EQ(saved["level_59"], 3);
         EXPECT_EQ(saved["level_01"], 3);
@@ -618,7 +605,7 @@ TEST_F(StoreStatesTest, TwoGamesOnOneFolderNeverLowerWhatTheOtherSaved) {
         EXPECT_EQ(saved["totalEnemies"], 300);
     }
     std::map<std::string, int> saved;
-    ASSERT_TRUE(parseStore(storePath, &saved));
+    ASSERT_TRUE(kxtest::readStorePairs(storePath, &saved));
     EXPECT_EQ(saved["chrtNum"], 7);
     EXPECT_EQ(saved["currentLanguage2"], 5);
     game()->loadProgress();
@@ -659,7 +646,7 @@ TEST_F(StoreStatesTest, SavesOfTwoGamesTakeTurnsUnderTheFolderLock) {
     ::close(lock);
     ASSERT_TRUE(processEndedWell(child));
     std::map<std::string, int> saved;
-    ASSERT_TRUE(parseStore(storePath, &saved));
+    ASSERT_TRUE(kxtest::readStorePairs(storePath, &saved));
     EXPECT_EQ(saved["currentLevel"], 41);
     EXPECT_EQ(saved["totalEnemies"], 310);
 
@@ -946,7 +933,7 @@ TEST_F(SaveCausesTest, ASaveThatCannotBeMadeIsSaidKeptAndMadeAtTheNextStart) {
             EXPECT_TRUE(pendingFiles({dataDir(), stateDir(), cacheDir()}).empty());
             EXPECT_EQ(opened(kAlertSaveFailed) + opened(kAlertSaveWorks), 0u);
             std::map<std::string, int> saved;
-            ASSERT_TRUE(parseStore(store(), &saved));
+            ASSERT_TRUE(kxtest::readStorePairs(store(), &saved));
             EXPECT_EQ(saved["currentLevel"], want["currentLevel"]);
             EXPECT_EQ(saved["totalStars"], want["totalStars"]);
             start();
