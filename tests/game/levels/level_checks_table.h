@@ -158,9 +158,7 @@ inline const char* checkPointStartWin(int level, int checkPoint) {
 // or its pole where the placement check says, each with why. A listed place is still checked and
 // must still fail; it leaves the list when it passes.
 // clang-format off
-constexpr std::array<ListedCheckPoint, 1> kRestartPlacesAmiss = {{
-    {10, 1, "on the rope bridge: the ball lands on its planks, but no static ground lies under the pole"},
-}};
+constexpr std::array<ListedCheckPoint, 0> kRestartPlacesAmiss = {};
 // Starts at which an idle ball is still lost within 5 s and no enemy is meant to ambush it.
 constexpr std::array<ListedCheckPoint, 2> kIdleStartsLost = {{
     {33, 1, "the turret's beam reaches the whole bank past the planks"},
