@@ -170,10 +170,9 @@ constexpr std::array<ListedCheckPoint, 1> kIdleStartsLost = {{
 // ball there. Each is a place to move or a replay still to find; a check-point leaves the list
 // when its replay is committed.
 // clang-format off
-constexpr std::array<ListedCheckPoint, 21> kCheckPointsWithoutStartReplay = {{
+constexpr std::array<ListedCheckPoint, 20> kCheckPointsWithoutStartReplay = {{
     {15, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {15, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
-    {28, 1, "past the first door; a 17-minute search won nothing"},
     {30, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {45, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {45, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
