@@ -1,6 +1,7 @@
 // Level 33: a belt running against the ball, two steel planks over a pit and a laser turret.
 #include "game/levels/level_helpers.h"
 #include "game/levels/volume_3.h"
+#include "game/objects/laser.h"
 #include "game/objects/player.h"
 
 namespace {
@@ -21,7 +22,12 @@ public:
         createSteelPlank("plank2");
         createRollBox("roll1");
         createRollBox("roll2");
-        createObject("Laser", "laser1");
+        auto* laser = dynamic_cast<Laser*>(createObject("Laser", "laser1"));
+        // A restart on the far bank finds the beam at its low end, across the bank, and sweeping
+        // in: the ball waits at the pit's brink for it to reach the pillar, as one off the planks
+        // does, instead of running on at once under a beam that has only just swung out.
+        if (laser && session().mode == kModeNormal && session().checkPoint == 1)
+            laser->angle = laser->limitBAngle;
         createConveer("conv1", nullptr);
         createJoints();
     }

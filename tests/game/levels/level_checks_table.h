@@ -158,12 +158,9 @@ inline const char* checkPointStartWin(int level, int checkPoint) {
 // or its pole where the placement check says, each with why. A listed place is still checked and
 // must still fail; it leaves the list when it passes.
 // clang-format off
-constexpr std::array<ListedCheckPoint, 1> kRestartPlacesAmiss = {{
-    {10, 1, "on the rope bridge: the ball lands on its planks, but no static ground lies under the pole"},
-}};
+constexpr std::array<ListedCheckPoint, 0> kRestartPlacesAmiss = {};
 // Starts at which an idle ball is still lost within 5 s and no enemy is meant to ambush it.
-constexpr std::array<ListedCheckPoint, 2> kIdleStartsLost = {{
-    {33, 1, "the turret's beam reaches the whole bank past the planks"},
+constexpr std::array<ListedCheckPoint, 1> kIdleStartsLost = {{
     {62, 0, "the start's slope runs the ball into the thorn trench in about 4 s"},
 }};
 // clang-format on
@@ -173,13 +170,10 @@ constexpr std::array<ListedCheckPoint, 2> kIdleStartsLost = {{
 // ball there. Each is a place to move or a replay still to find; a check-point leaves the list
 // when its replay is committed.
 // clang-format off
-constexpr std::array<ListedCheckPoint, 17> kCheckPointsWithoutStartReplay = {{
+constexpr std::array<ListedCheckPoint, 14> kCheckPointsWithoutStartReplay = {{
     {15, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {15, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
-    {19, 1, "past the pond; no search won from here or from before the pond"},
-    {28, 1, "past the first door; a 17-minute search won nothing"},
     {30, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
-    {33, 1, "past the turning planks; a place before them lets blind inputs win after restarts"},
     {45, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {45, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {49, 1, "past the second laser gate; the lift must be caught in step from a standing start"},
