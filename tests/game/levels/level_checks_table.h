@@ -173,7 +173,7 @@ constexpr std::array<ListedCheckPoint, 2> kIdleStartsLost = {{
 // ball there. Each is a place to move or a replay still to find; a check-point leaves the list
 // when its replay is committed.
 // clang-format off
-constexpr std::array<ListedCheckPoint, 21> kCheckPointsWithoutStartReplay = {{
+constexpr std::array<ListedCheckPoint, 17> kCheckPointsWithoutStartReplay = {{
     {15, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {15, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {19, 1, "past the pond; no search won from here or from before the pond"},
@@ -190,10 +190,6 @@ constexpr std::array<ListedCheckPoint, 21> kCheckPointsWithoutStartReplay = {{
     {67, 1, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
     {67, 2, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
     {67, 3, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
-    {69, 1, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
-    {69, 2, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
-    {69, 3, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
-    {69, 5, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
     {74, 4, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
 }};
 // clang-format on
