@@ -170,7 +170,7 @@ constexpr std::array<ListedCheckPoint, 1> kIdleStartsLost = {{
 // ball there. Each is a place to move or a replay still to find; a check-point leaves the list
 // when its replay is committed.
 // clang-format off
-constexpr std::array<ListedCheckPoint, 14> kCheckPointsWithoutStartReplay = {{
+constexpr std::array<ListedCheckPoint, 8> kCheckPointsWithoutStartReplay = {{
     {15, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {15, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {30, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
@@ -179,12 +179,6 @@ constexpr std::array<ListedCheckPoint, 14> kCheckPointsWithoutStartReplay = {{
     {49, 1, "past the second laser gate; the lift must be caught in step from a standing start"},
     {60, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {60, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
-    {68, 1, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
-    {68, 4, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
-    {69, 1, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
-    {69, 2, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
-    {69, 3, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
-    {69, 5, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
 }};
 // clang-format on
 
