@@ -90,7 +90,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {59, 22.350f, 0},
     {60, 54.716f, 0},
     {61, 15.283f, 0},
-    {62, 14.983f, 0},
+    {62, 10.550f, 0},
     {63, 27.166f, 0},
     {64, 19.183f, 0},
     {65, 29.833f, 0},
@@ -162,9 +162,8 @@ constexpr std::array<ListedCheckPoint, 1> kRestartPlacesAmiss = {{
     {10, 1, "on the rope bridge: the ball lands on its planks, but no static ground lies under the pole"},
 }};
 // Starts at which an idle ball is still lost within 5 s and no enemy is meant to ambush it.
-constexpr std::array<ListedCheckPoint, 2> kIdleStartsLost = {{
+constexpr std::array<ListedCheckPoint, 1> kIdleStartsLost = {{
     {33, 1, "the turret's beam reaches the whole bank past the planks"},
-    {62, 0, "the start's slope runs the ball into the thorn trench in about 4 s"},
 }};
 // clang-format on
 
