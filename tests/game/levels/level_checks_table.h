@@ -90,11 +90,11 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {59, 22.350f, 0},
     {60, 54.716f, 0},
     {61, 15.283f, 0},
-    {62, 14.983f, 0},
+    {62, 10.550f, 0},
     {63, 27.166f, 0},
     {64, 19.183f, 0},
     {65, 29.833f, 0},
-    {66, 11.317f, kLength},
+    {66, 10.917f, 0},
     {67, 18.733f, 0},
     {68, 28.783f, 0},
     {69, 22.000f, 0},
@@ -160,9 +160,7 @@ inline const char* checkPointStartWin(int level, int checkPoint) {
 // clang-format off
 constexpr std::array<ListedCheckPoint, 0> kRestartPlacesAmiss = {};
 // Starts at which an idle ball is still lost within 5 s and no enemy is meant to ambush it.
-constexpr std::array<ListedCheckPoint, 1> kIdleStartsLost = {{
-    {62, 0, "the start's slope runs the ball into the thorn trench in about 4 s"},
-}};
+constexpr std::array<ListedCheckPoint, 0> kIdleStartsLost = {};
 // clang-format on
 
 // Check-points that play sets (a loss restarts there) from which no committed check-point start
@@ -170,13 +168,12 @@ constexpr std::array<ListedCheckPoint, 1> kIdleStartsLost = {{
 // ball there. Each is a place to move or a replay still to find; a check-point leaves the list
 // when its replay is committed.
 // clang-format off
-constexpr std::array<ListedCheckPoint, 8> kCheckPointsWithoutStartReplay = {{
+constexpr std::array<ListedCheckPoint, 7> kCheckPointsWithoutStartReplay = {{
     {15, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {15, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {30, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {45, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {45, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
-    {49, 1, "past the second laser gate; the lift must be caught in step from a standing start"},
     {60, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {60, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
 }};
