@@ -173,8 +173,7 @@ constexpr std::array<ListedCheckPoint, 2> kIdleStartsLost = {{
 // ball there. Each is a place to move or a replay still to find; a check-point leaves the list
 // when its replay is committed.
 // clang-format off
-constexpr std::array<ListedCheckPoint, 18> kCheckPointsWithoutStartReplay = {{
-    {15, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
+constexpr std::array<ListedCheckPoint, 17> kCheckPointsWithoutStartReplay = {{
     {19, 1, "past the pond; no search won from here or from before the pond"},
     {28, 1, "past the first door; a 17-minute search won nothing"},
     {30, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
