@@ -173,10 +173,9 @@ constexpr std::array<ListedCheckPoint, 2> kIdleStartsLost = {{
 // ball there. Each is a place to move or a replay still to find; a check-point leaves the list
 // when its replay is committed.
 // clang-format off
-constexpr std::array<ListedCheckPoint, 17> kCheckPointsWithoutStartReplay = {{
+constexpr std::array<ListedCheckPoint, 16> kCheckPointsWithoutStartReplay = {{
     {19, 1, "past the pond; no search won from here or from before the pond"},
     {28, 1, "past the first door; a 17-minute search won nothing"},
-    {30, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
     {33, 1, "past the turning planks; a place before them lets blind inputs win after restarts"},
     {49, 1, "past the second laser gate; the lift must be caught in step from a standing start"},
     {65, 2, "the ball must go back left for a key after the restart; no search or hand-made opening won"},
