@@ -15,6 +15,10 @@ const BossProfile kBoss1 = {1,      700,          2100, 5.5f,  3.5f,  17.9f,
 Boss1::Boss1(Level* level) : BossBox(level, kBoss1) {}
 
 void Boss1::startAt(int c) {
+    // Rebuilt at a check-point it stands still, as it does when it enters either phase in play:
+    // the level file's direction would send it charging through its box release, which has no
+    // turn at the walls, and it would stay pressed against a wall, angry, over its own boxes.
+    if (c >= 1) direction = 0;
     if (c == 1) state = kBossCallHelp;
     if (c == 2) state = kBossChase;
 }

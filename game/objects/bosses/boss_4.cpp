@@ -21,6 +21,10 @@ const BossProfile kBoss4 = {4,      300,          300,  5.5f,  3.5f,  17.9f,
 Boss4::Boss4(Level* level) : BossBox(level, kBoss4) {}
 
 void Boss4::startAt(int c) {
+    // Rebuilt at a check-point it stands still, as it does when it enters either phase in play:
+    // with the level file's direction the boss, unseen and passing through the walls, would walk
+    // back into the room while the laser lines close in.
+    if (c >= 1) direction = 0;
     if (c == 1) {
         placeAt(screenWidth() + 160, 0);
         state = kBossLasers;

@@ -168,15 +168,7 @@ constexpr std::array<ListedCheckPoint, 0> kIdleStartsLost = {};
 // ball there. Each is a place to move or a replay still to find; a check-point leaves the list
 // when its replay is committed.
 // clang-format off
-constexpr std::array<ListedCheckPoint, 7> kCheckPointsWithoutStartReplay = {{
-    {15, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
-    {15, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
-    {30, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
-    {45, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
-    {45, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
-    {60, 1, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
-    {60, 2, "a boss phase: neither a search nor the normal replay's input started at many of its frames won the fight from the phase"},
-}};
+constexpr std::array<ListedCheckPoint, 0> kCheckPointsWithoutStartReplay = {};
 // clang-format on
 
 // The tolerance measure: the normal replay, exact up to the frame it first reaches a check-point

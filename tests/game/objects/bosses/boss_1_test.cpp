@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,9 +36,17 @@ struct Boss1Log : kxtest::BossFightLog {
     float chaseBeforeTiring = 0;
     float tiringY = 0;
     int ballHurt = 0;
+    // How far (points) it strays from where it stood as the boxes began, until its first box is
+    // gone (it waits for the box where it landed).
+    float strayBeforeFirstBox = 0;
 
     void record(int frame, Level& level, BossBox& boss) {
         BossFightLog::record(frame, level, boss);
+        const bool firstBoxOut = boss.step == 3 && !BossBox::gone(asBoss1(boss).rollBox1);
+        if (boss.state == kBossCallHelp && (boss.step < 3 || firstBoxOut)) {
+            if (boxesStartX_ < 0) boxesStartX_ = boss.x();
+            strayBeforeFirstBox = std::max(strayBeforeFirstBox, std::fabs(boss.x() - boxesStartX_));
+        }
         if (boss.state == kBossCharge && boss.mood == kMoodTired && healths.size() == 1) restFrames += 1;
         if (boss.state == kBossChase && boss.mood == kMoodTired && boss.timer > 2.98f && tiringY == 0) {
             tiringY = boss.node->getPosition().y;
@@ -45,6 +54,9 @@ struct Boss1Log : kxtest::BossFightLog {
         if (boss.state == kBossChase && boss.timer <= 0)
             chaseBeforeTiring = std::max(chaseBeforeTiring, boss.chaseTime);
     }
+
+private:
+    float boxesStartX_ = -1;
 };
 
 // Kills each released box half a second after it appears (the ball's work in the real level).
@@ -116,12 +128,18 @@ TEST_F(Boss1Test, TheWholeFightFromChargeToBoxesToChaseEndsInAWinTwoSecondsAfter
 }
 
 // After the ball dies the level is built again from the reached check-point: the boss has 30
-// health and takes up the fight at the boxes (1) or at the chase (2).
+// health and takes up the fight at the boxes (1) or at the chase (2). Its entry sets it off to
+// the left, as level 15's does: rebuilt at the boxes it must still stand and wait for each box
+// where it lands, as it does in a fight played through, not charge about the room (in that
+// phase nothing turns it at the walls).
 TEST_F(Boss1Test, ARetryTakesTheFightUpAtTheReachedCheckPoint) {
-    writeLevel(15, kxtest::boss1Room());
+    writeLevel(15, kxtest::boss1Room(-1));
     retryFromEachCheckPoint<Boss1Fight>(1, [](int checkPoint, const Boss1Fight& log) {
         EXPECT_EQ(log.states, checkPoint == 1 ? (std::vector<int>{3, 4}) : (std::vector<int>{4}));
         EXPECT_EQ(log.boxes.size(), checkPoint == 1 ? 5u : 0u);
+        if (checkPoint == 1) {
+            EXPECT_LT(log.strayBeforeFirstBox, 64.0f);
+        }
     });
 }
 

@@ -168,11 +168,15 @@ TEST_F(Boss4Test, ARetryTakesTheFightUpAtItsCheckPointAndWins) {
         int step = -1;
         float gravityY = 0, x = 0;
         bool visible = true, pads = true;
+        // The nearest it comes to the room's middle while the laser lines run.
+        float offMiddleInLasers = 1e9f;
         const RunOutcome out = play(
             replay(60, "3600 -\n", 0, c.checkPoint), kBoss4Recipe, 0, nullptr,
             [&](int frame, Level& level) {
                 Boss4* boss = bossOf(level);
                 log.record(frame, level, *boss);
+                if (boss->state == kBossLasers)
+                    offMiddleInLasers = std::min(offMiddleInLasers, std::fabs(boss->x() - kW / 2));
                 player(level, *boss);
             },
             [&](Level& level) {
@@ -189,6 +193,10 @@ TEST_F(Boss4Test, ARetryTakesTheFightUpAtItsCheckPointAndWins) {
         EXPECT_FALSE(pads);
         if (c.checkPoint == 1) {
             EXPECT_FLOAT_EQ(x, kW + 160);
+            // It waits out the laser lines beyond the wall, as it does once it has left the room
+            // in a fight played through; unseen and passing through the walls, it must not walk
+            // back in (its entry sets it off to the left).
+            EXPECT_GT(offMiddleInLasers, kW / 2 + 160 - 16);
         }
         EXPECT_EQ(log.states, c.states) << out.summary();
         EXPECT_EQ(log.healths, (std::vector<float>{30, 20, 10, 0}));

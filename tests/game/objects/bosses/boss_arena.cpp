@@ -44,18 +44,20 @@ std::string bossRoomXml(const std::string& extra, float wallBottom) {
 namespace {
 
 // The boss stands on the floor (80 map units, 128 points square) and charges between map x 100
-// and 540 (160 and 864 points) unless told otherwise.
-std::string bossEntry(float x, const std::string& more = "", float x1 = 100, float x2 = 540) {
-    return enemyEntry(
-        "bossBox", x, 286,
-        "x1=\"" + std::to_string(x1) + "\" x2=\"" + std::to_string(x2) + "\" phase=\"0\" " + more, 80);
+// and 540 (160 and 864 points) unless told otherwise; its entry's direction is `phase`.
+std::string bossEntry(float x, const std::string& more = "", float x1 = 100, float x2 = 540, int phase = 0) {
+    return enemyEntry("bossBox", x, 286,
+                      "x1=\"" + std::to_string(x1) + "\" x2=\"" + std::to_string(x2) + "\" phase=\"" +
+                          std::to_string(phase) + "\" " + more,
+                      80);
 }
 
 }  // namespace
 
-std::string boss1Room() {
+std::string boss1Room(int bossPhase) {
     const std::string patrol = "x1=\"40\" x2=\"600\" ";
-    return bossRoomXml(bossEntry(500) + enemyEntry("rollBox1", 580, 306, patrol + "phase=\"-1\"") +
+    return bossRoomXml(bossEntry(500, "", 100, 540, bossPhase) +
+                       enemyEntry("rollBox1", 580, 306, patrol + "phase=\"-1\"") +
                        enemyEntry("rollBox2", 60, 306, patrol + "phase=\"1\"") +
                        enemyEntry("taranBox1", 580, 306, patrol + "phase=\"-1\"") +
                        enemyEntry("taranBox2", 60, 306, patrol + "phase=\"1\""));

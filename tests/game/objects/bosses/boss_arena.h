@@ -22,8 +22,9 @@ namespace kxtest {
 // ball on the shelf and only the start point. `extra` is spliced into the root.
 std::string bossRoomXml(const std::string& extra, float wallBottom = 480);
 
-// The rooms of bosses 1, 2 and 3 with every entry the boss reads.
-std::string boss1Room();
+// The rooms of bosses 1, 2 and 3 with every entry the boss reads; boss 1's entry gives it the
+// direction `bossPhase` (level 15's sets it off to the left).
+std::string boss1Room(int bossPhase = 0);
 std::string boss2Room();
 std::string boss3Room();
 
