@@ -18,9 +18,10 @@ void AppController::applicationDidFinishLaunching() {
 void AppController::applicationWillResignActive() {
     Game* game = Game::sharedGame();
     gx::GxDirector* director = gx::GxDirector::sharedDirector();
-    if (game->currentScreen == kScreenLevel || game->isLevelArriving()) {
+    const bool arriving = game->isLevelArriving();
+    if (game->currentScreen == kScreenLevel || arriving) {
         // A level on its way in is paused at its arrival; one being left has nothing to pause.
-        if (!game->isSceneInTransition() || game->isLevelArriving()) {
+        if (!game->isSceneInTransition() || arriving) {
             GxLog("level game pause!");
             // The pause a player would make: the panel shows and the focus is on it.
             game->pauseGame();

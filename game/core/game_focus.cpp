@@ -38,6 +38,10 @@ bool isDrawn(gx::GxNode* node) {
     return true;
 }
 
+bool takesFocus(gx::GxMenuItem* item) {
+    return item && item->isEnabled() && isDrawn(item);
+}
+
 }  // namespace
 
 gx::GxNode* Game::findNodeByTag(int tag, gx::GxNode* root) {
@@ -66,14 +70,13 @@ gx::GxMenuItem* Game::focusItem(int tag) {
 }
 
 bool Game::isFocusable(int tag) {
-    gx::GxMenuItem* item = tag != 0 ? focusItem(tag) : nullptr;
-    return item && item->isEnabled() && isDrawn(item);
+    return tag != 0 && takesFocus(focusItem(tag));
 }
 
 bool Game::setFocus(int tag) {
     GxLog("focus %d -> %d", focusTag, tag);
-    if (!isFocusable(tag)) return false;
-    gx::GxMenuItem* item = focusItem(tag);
+    gx::GxMenuItem* item = tag != 0 ? focusItem(tag) : nullptr;
+    if (!takesFocus(item)) return false;
     if (focusTag != 0)
         if (gx::GxMenuItem* old = focusItem(focusTag)) old->hideFocus();
     focusTag = tag;

@@ -129,10 +129,13 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
                 // The verdict is known once the level is won or lost, before its delayed end.
                 if (level.state == kLevelWon || host.wonSignal) finish(End::kWon, frame);
                 if (frame + 1 >= end) finish(level.state == kLevelLost ? End::kLost : End::kOutOfTime, frame);
+                // A loss is final once the restarts are used up or no check-point past the cut's was set.
+                const auto lostForGood = [&] {
+                    return restarts >= giveUp.restarts || host.session().checkPoint <= cutCheckPoint;
+                };
                 if (host.retrySignal) {
                     // The runner builds the level again from the reached check-point after this frame.
-                    if (restarts >= giveUp.restarts || host.session().checkPoint <= cutCheckPoint)
-                        finish(End::kLost, frame);
+                    if (lostForGood()) finish(End::kLost, frame);
                     ++restarts;
                     headway = Headway{};
                     headwayFrom = frame + 1;
@@ -142,8 +145,7 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
                     return;
                 }
                 if (level.state == kLevelLost) {
-                    if (restarts >= giveUp.restarts || host.session().checkPoint <= cutCheckPoint)
-                        finish(End::kLost, frame);
+                    if (lostForGood()) finish(End::kLost, frame);
                     // Lost, and waiting for the restart: no headway is to be had until it.
                     headwayFrom = frame + 1;
                     return;

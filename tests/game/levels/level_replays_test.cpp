@@ -118,10 +118,10 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
         // Every check-point of the file; a level's script may grant one more (level 54's return).
         EXPECT_GE(out.checkPoint, checkPoints - 1) << "check-points passed\n" << out.summary();
         // Each check-point play sets is one a loss restarts at: a replay must win from it.
+        const std::vector<std::string> files = replayFiles();
         for (int k = 1; k <= out.checkPoint; ++k) {
             char name[48];
             std::snprintf(name, sizeof name, "level_%02d_check%d.replay", replay.level, k);
-            const std::vector<std::string> files = replayFiles();
             const bool found = std::binary_search(files.begin(), files.end(), name);
             if (kxtest::listedCheckPoint(kxtest::kCheckPointsWithoutStartReplay, replay.level, k)) {
                 EXPECT_FALSE(found) << name << " is committed: take check-point " << k << " of level "
