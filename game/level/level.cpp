@@ -272,16 +272,17 @@ public:
     float top = 0.0f;
 };
 
-bool inStaticRock(rbWorld* world, const rbVec2& p) {
+}  // namespace
+
+bool Level::isInRock(const rbVec2& point) const {
+    if (!world) return false;
     for (rbBody* b = world->GetBodyList(); b; b = b->GetNext()) {
         if (b->GetType() != rb_staticBody || b->m_levelFrame) continue;
         for (rbFixture* f = b->GetFixtureList(); f; f = f->GetNext())
-            if (!f->IsSensor() && f->GetShape()->TestPoint(b->GetTransform(), p)) return true;
+            if (!f->IsSensor() && f->GetShape()->TestPoint(b->GetTransform(), point)) return true;
     }
     return false;
 }
-
-}  // namespace
 
 void Level::standCheckPointPoles() {
     // The ball is put back 5 points over the check-point; the ground it lands on is where its
@@ -294,7 +295,7 @@ void Level::standCheckPointPoles() {
     for (const auto& [i, stick] : checkPoles_) {
         const gx::GxPoint p = checkPoints[static_cast<size_t>(i)];
         const rbVec2 from(p.x / kPointsPerMetre, (p.y + 5) / kPointsPerMetre);
-        if (inStaticRock(world, from)) continue;
+        if (isInRock(from)) continue;
         GroundBelow ground;
         world->RayCast(&ground, from, rbVec2(from.x, from.y + down * kDeepestPoints / kPointsPerMetre));
         if (!ground.hit) continue;

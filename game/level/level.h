@@ -149,6 +149,9 @@ public:
     void resetCollisionFilter(rbBody* body);
     void destroyProjectiles();
     rbBody* findStairsAt(const rbVec2& point);
+    // Whether a point (metres) lies inside the level's rock: a static shape that collides, the
+    // playfield's frame aside.
+    bool isInRock(const rbVec2& point) const;
 
     // Object factories. Objects come from the kind table (object_kinds.h); enemies also count
     // toward maxScore and honour the check-point rule.

@@ -86,16 +86,6 @@ std::string overlapped(Level& level) {
     return what;
 }
 
-// Whether a point (metres) lies inside a static shape that collides.
-bool inRock(Level& level, const rbVec2& p) {
-    for (rbBody* b = level.world->GetBodyList(); b; b = b->GetNext()) {
-        if (b->GetType() != rb_staticBody || b->m_levelFrame) continue;
-        for (rbFixture* f = b->GetFixtureList(); f; f = f->GetNext())
-            if (!f->IsSensor() && f->GetShape()->TestPoint(b->GetTransform(), p)) return true;
-    }
-    return false;
-}
-
 // +1 where the world's gravity pulls down, -1 where the level has turned it upside down.
 float upOf(Level& level) {
     return level.world->GetGravity().y > 0 ? -1.0f : 1.0f;
@@ -122,7 +112,7 @@ bool standing(Level& level, float upward) {
 bool footAboveGround(Level& level, const gx::GxPoint& foot, float* gap) {
     const float up = upOf(level);
     const auto solid = [&level, &foot, up](float dy) {
-        return inRock(level, rbVec2(foot.x / kPointsPerMetre, (foot.y + up * dy) / kPointsPerMetre));
+        return level.isInRock(rbVec2(foot.x / kPointsPerMetre, (foot.y + up * dy) / kPointsPerMetre));
     };
     if (solid(-0.5f)) {
         for (float dy = 0.5f; dy <= 200.0f; dy += 1.0f) {
