@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +34,7 @@
 #include "tests/game/levels/bundle_level_fixture.h"
 #include "tests/game/levels/gate_bypass.h"
 #include "tests/game/levels/level_checks_table.h"
+#include "tests/support/temp_dir.h"
 #include "tools/assets/levels/level_design.h"
 
 namespace {
@@ -450,14 +450,9 @@ TEST_F(LevelRunsTest, ABallRisingPastAnEdgeDoesNotJumpAgainFromIt) {
 TEST_F(LevelRunsTest, TheGateBypassCheckFindsAGateWalkedRound) {
     const std::string dir = hereDir() + "/fixtures/bypass";
     LevelRecipe recipe;
-    std::string text, error;
-    {
-        std::ifstream file(dir + "/level_01.recipe", std::ios::binary);
-        ASSERT_TRUE(file) << dir << "/level_01.recipe: cannot be read";
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        text = bytes.str();
-    }
+    std::string error;
+    const std::string text = kxtest::readFile(dir + "/level_01.recipe");
+    ASSERT_FALSE(text.empty()) << dir << "/level_01.recipe: cannot be read";
     ASSERT_TRUE(LevelRecipe::parse(text, &recipe, &error)) << error;
     Replay replay;
     ASSERT_TRUE(Replay::load(dir + "/level_01_normal.replay", &replay, &error)) << error;
@@ -507,13 +502,9 @@ TEST_F(LevelRunsTest, TheGateBypassCheckFindsAGateWalkedRoundByARestart) {
     const std::string dir = hereDir() + "/fixtures/bypass_restart";
     LevelRecipe recipe;
     std::string error;
-    {
-        std::ifstream file(dir + "/level_01.recipe", std::ios::binary);
-        ASSERT_TRUE(file) << dir << "/level_01.recipe: cannot be read";
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        ASSERT_TRUE(LevelRecipe::parse(bytes.str(), &recipe, &error)) << error;
-    }
+    const std::string text = kxtest::readFile(dir + "/level_01.recipe");
+    ASSERT_FALSE(text.empty()) << dir << "/level_01.recipe: cannot be read";
+    ASSERT_TRUE(LevelRecipe::parse(text, &recipe, &error)) << error;
     Replay replay;
     ASSERT_TRUE(Replay::load(dir + "/level_01_normal.replay", &replay, &error)) << error;
     host_.levelDirectory = dir;
