@@ -127,6 +127,19 @@ protected:
         LevelRunner runner(host_, options);
         return runner.run(replay);
     }
+
+    // A fixture level (tests/game/levels/fixtures/NAME) with a recipe and a normal replay: the
+    // host reads its level file, and `options` build it from `recipe`, which must outlive them.
+    void loadFixture(const std::string& name, LevelRecipe* recipe, Replay* replay, RunOptions* options) {
+        const std::string dir = hereDir() + "/fixtures/" + name;
+        std::string error;
+        const std::string text = kxtest::readFile(dir + "/level_01.recipe");
+        ASSERT_FALSE(text.empty()) << dir << "/level_01.recipe: cannot be read";
+        ASSERT_TRUE(LevelRecipe::parse(text, recipe, &error)) << error;
+        ASSERT_TRUE(Replay::load(dir + "/level_01_normal.replay", replay, &error)) << error;
+        host_.levelDirectory = dir;
+        options->makeLevel = [recipe](int n) { return makeRunnerLevel(n, recipe); };
+    }
 };
 
 class LevelChecksTest : public LevelRunsTest, public ::testing::WithParamInterface<int> {};
@@ -448,17 +461,11 @@ TEST_F(LevelRunsTest, ABallRisingPastAnEdgeDoesNotJumpAgainFromIt) {
 // light crate the ball pushes along the floor to the finish) a jump clears, the normal replay held
 // at the gate is stuck, and the check's own cuts and continuations find the way round.
 TEST_F(LevelRunsTest, TheGateBypassCheckFindsAGateWalkedRound) {
-    const std::string dir = hereDir() + "/fixtures/bypass";
     LevelRecipe recipe;
-    std::string error;
-    const std::string text = kxtest::readFile(dir + "/level_01.recipe");
-    ASSERT_FALSE(text.empty()) << dir << "/level_01.recipe: cannot be read";
-    ASSERT_TRUE(LevelRecipe::parse(text, &recipe, &error)) << error;
     Replay replay;
-    ASSERT_TRUE(Replay::load(dir + "/level_01_normal.replay", &replay, &error)) << error;
-    host_.levelDirectory = dir;
     RunOptions options;
-    options.makeLevel = [&recipe](int n) { return makeRunnerLevel(n, &recipe); };
+    ASSERT_NO_FATAL_FAILURE(loadFixture("bypass", &recipe, &replay, &options));
+    std::string error;
     const auto play = [&](std::vector<std::string> held) {
         RunOptions o = options;
         o.held = std::move(held);
@@ -499,17 +506,11 @@ TEST_F(LevelRunsTest, TheGateBypassCheckFindsAGateWalkedRound) {
 // check-point into a pit, and the restart there puts it beyond the crate. The check finds that
 // way only when its continuations restart.
 TEST_F(LevelRunsTest, TheGateBypassCheckFindsAGateWalkedRoundByARestart) {
-    const std::string dir = hereDir() + "/fixtures/bypass_restart";
     LevelRecipe recipe;
-    std::string error;
-    const std::string text = kxtest::readFile(dir + "/level_01.recipe");
-    ASSERT_FALSE(text.empty()) << dir << "/level_01.recipe: cannot be read";
-    ASSERT_TRUE(LevelRecipe::parse(text, &recipe, &error)) << error;
     Replay replay;
-    ASSERT_TRUE(Replay::load(dir + "/level_01_normal.replay", &replay, &error)) << error;
-    host_.levelDirectory = dir;
     RunOptions options;
-    options.makeLevel = [&recipe](int n) { return makeRunnerLevel(n, &recipe); };
+    ASSERT_NO_FATAL_FAILURE(loadFixture("bypass_restart", &recipe, &replay, &options));
+    std::string error;
     options.held = {"box1"};
     RunOptions heldOptions = options;
     heldOptions.stallSeconds = 10.0f;
