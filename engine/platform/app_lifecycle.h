@@ -16,6 +16,13 @@ public:
     virtual void applicationDidEnterBackground();
     virtual void applicationWillEnterForeground();
     virtual void applicationWillTerminate() {}
+    // Whether the application may end now; false when it asks the player first (who quits
+    // again through a confirmed request). `askedByPlayer`: from the window or the game's own
+    // menus, not a signal.
+    virtual bool applicationShouldTerminate(bool askedByPlayer) {
+        (void)askedByPlayer;
+        return true;
+    }
 };
 
 class GxAppLifecycle {
@@ -29,6 +36,10 @@ public:
     void minimized();
     void restored();
     void quit();
+    bool mayQuit(bool askedByPlayer) {
+        return state_ == State::Terminated || !delegate_ ||
+               delegate_->applicationShouldTerminate(askedByPlayer);
+    }
 
     State state() const { return state_; }
 

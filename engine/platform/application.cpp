@@ -41,7 +41,19 @@ GxApplication* GxApplication::sharedApplication() {
     return s_sharedApplication;
 }
 
-void GxApplication::requestQuit() {
+namespace {
+GxApplication::QuitRequest s_quitRequest = GxApplication::QuitRequest::None;
+}  // namespace
+
+GxApplication::QuitRequest GxApplication::takeQuitRequest() {
+    const QuitRequest request = s_quitRequest;
+    s_quitRequest = QuitRequest::None;
+    return request;
+}
+
+void GxApplication::requestQuit(bool confirmed) {
+    if (s_quitRequest != QuitRequest::Confirmed)
+        s_quitRequest = confirmed ? QuitRequest::Confirmed : QuitRequest::Asked;
     SDL_Event quit;
     SDL_zero(quit);
     quit.type = SDL_QUIT;

@@ -40,8 +40,13 @@ public:
     int run();
 
     // Ends the application the way closing its window does (through the background, so what
-    // it keeps is saved), once the window's events are next handled.
-    static void requestQuit();
+    // it keeps is saved), once the window's events are next handled. The platform delegate may
+    // ask the player first, as for a closed window; a `confirmed` quit asks no one.
+    static void requestQuit(bool confirmed = false);
+    // How the quit being handled was asked for, taken once: by the game itself (`confirmed`
+    // when the player already answered), or not at all (a signal or the window).
+    enum class QuitRequest { None, Asked, Confirmed };
+    static QuitRequest takeQuitRequest();
 
     void setAnimationInterval(double interval) override;
     int getCurrentLanguage() override;

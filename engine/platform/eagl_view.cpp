@@ -338,15 +338,27 @@ void EAGLView::handleEvent(const SDL_Event& event) {
     }
     if (textInput_.handleEvent(event)) return;
     switch (event.type) {
-        case SDL_QUIT:
+        case SDL_QUIT: {
+            // A closed window's quit follows its close event; the game's own request says so
+            // itself; any other (SIGINT, SIGTERM) comes from outside, with no one to ask.
+            const GxApplication::QuitRequest request = GxApplication::takeQuitRequest();
+            const bool askedByPlayer = windowClosing_ || request == GxApplication::QuitRequest::Asked;
+            windowClosing_ = false;
+            if (request != GxApplication::QuitRequest::Confirmed && lifecycle_ &&
+                !lifecycle_->mayQuit(askedByPlayer))
+                break;
             quitRequested_ = true;
             if (lifecycle_) lifecycle_->quit();
             break;
+        }
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) setFullscreen(!isFullscreen());
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    windowClosing_ = true;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     setNeedsLayout();
                     break;

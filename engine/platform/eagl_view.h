@@ -120,6 +120,8 @@ private:
 
     GxAppLifecycle* lifecycle_ = nullptr;
     bool quitRequested_ = false;
+    // The window's close button was pressed: the quit that follows is the player's.
+    bool windowClosing_ = false;
     bool mouseDown_ = false;
     // Touches whose begin was passed on, by platform id, at their last position: their end
     // is passed on even while the keyboard is shown, and a cancel names them all.

@@ -57,3 +57,7 @@ void AppController::applicationWillEnterForeground() {
         app->applicationWillEnterForeground();
     Game::sharedGame()->videoPlayer()->resumeVideo();
 }
+
+bool AppController::applicationShouldTerminate(bool askedByPlayer) {
+    return Game::sharedGame()->mayQuit(askedByPlayer);
+}

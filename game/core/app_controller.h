@@ -19,4 +19,6 @@ public:
     void applicationDidBecomeActive() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // While the progress is on no disk, the player is asked before the game ends.
+    bool applicationShouldTerminate(bool askedByPlayer) override;
 };

@@ -86,6 +86,7 @@ Game::Game()
     playingLevel = 0;  // no level played yet
     std::copy(kTargetTimes.begin(), kTargetTimes.end(), targetTimes.begin());
     std::copy(kAchievementIds.begin(), kAchievementIds.end(), achievementIds.begin());
+    gx::GxUserDefault::setValueCheck(stored::acceptable);
     gx::GxUserDefault::setProgressRank(stored::progressRank);
     cloudEnabled = store()->getBoolForKey("iCloud", true) && cloud_->isCloudEnabled();
     currentLanguage = currentApplicationLanguage();
@@ -176,17 +177,52 @@ void Game::saveProgress() {
     defaults->setIntegerForKey("totalEnemies", totalEnemies);
 }
 
-void Game::noteSaveState(bool failing, const std::string& folder) {
+void Game::noteSaveState(gx::GxUserDefault::SaveState state, const std::string& folder) {
+    using State = gx::GxUserDefault::SaveState;
     saveNoticeFolder = folder;
-    // Failing and working again before the player heard of the failure: nothing to say.
-    pendingSaveNotice = failing ? kAlertSaveFailed : saveFailureShown_ ? kAlertSaveWorks : 0;
-    if (!failing) saveFailureShown_ = false;
+    const bool wasOnDisk = saveProgressOnDisk;
+    if (state != State::SavedWhatWaited) saveProgressOnDisk = state != State::InMemoryOnly;
+    switch (state) {
+        case State::KeptAside:
+            // Kept on disk after the player heard it is not: nothing new to say.
+            if (!saveFailureShown_) pendingSaveNotice = kAlertSaveFailed;
+            break;
+        case State::InMemoryOnly:
+            // The player may have heard that it is on disk: what is true now is said again.
+            if (!saveFailureShown_ || wasOnDisk) pendingSaveNotice = kAlertSaveFailed;
+            break;
+        case State::Saving:
+            // Failing and working again before the player heard of the failure: nothing to say.
+            pendingSaveNotice = saveFailureShown_ ? kAlertSaveWorks : 0;
+            saveFailureShown_ = false;
+            break;
+        case State::SavedWhatWaited:
+            // An earlier game told the player its progress waits: this one says it is saved.
+            pendingSaveNotice = kAlertSaveWorks;
+            break;
+    }
     showSaveNotice();
     if (pendingSaveNotice != 0 && !saveNoticeScheduled_ && gx::GxDirector::hasSharedDirector()) {
         saveNoticeScheduled_ = true;
         gx::GxDirector::sharedDirector()->getScheduler()->scheduleSelector(
             gx::gxScheduleSelector(&Game::showSaveNotice), this, 0.5f, gx::GxTimerRepeatForever, 0, false);
     }
+}
+
+bool Game::mayQuit(bool askedByPlayer) {
+    if (!gx::GxUserDefault::progressOnlyInMemory()) return true;
+    if (!askedByPlayer) {
+        gx::GxLog(
+            "asked to end by a signal while saves fail and no folder takes the progress: this session's "
+            "changes are lost");
+        return true;
+    }
+    if (!hasAlert(kAlertQuitUnsaved)) {
+        for (int kind = 1; kind < kAlertQuitUnsaved; ++kind) closeAlert(kind);
+        showAlert(kAlertQuitUnsaved, 0);
+    }
+    // Without a scene to ask on, the game ends as asked.
+    return !hasAlert(kAlertQuitUnsaved);
 }
 
 void Game::showSaveNotice(float) {
@@ -210,9 +246,10 @@ void Game::showSaveNotice(float) {
 // is written back, so a bad value cannot stick for ever.
 void Game::loadProgress() {
     // Whichever Game is current hears of the saves; told at once when they fail already.
-    gx::GxUserDefault::setSaveStateListener([](bool failing, const std::string& folder) {
-        if (s_sharedGame) s_sharedGame->noteSaveState(failing, folder);
-    });
+    gx::GxUserDefault::setSaveStateListener(
+        [](gx::GxUserDefault::SaveState state, const std::string& folder) {
+            if (s_sharedGame) s_sharedGame->noteSaveState(state, folder);
+        });
     gx::GxUserDefault* defaults = store();
     bool repaired = false;
     auto read = [&](const std::string& key, int fallback) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/files/user_default.h"
 #include "engine/scene/node.h"
 #include "game/core/game_mode.h"
 #include "game/core/game_tables.h"
@@ -65,6 +66,8 @@ enum AlertKind {
     kAlertMerchandise = 12,
     kAlertAgeQuestion = 14,
     kAlertQuit = 15,
+    // Quitting while the progress is on no disk: try saving again, or quit and lose it.
+    kAlertQuitUnsaved = 16,
 };
 
 class Game : public gx::GxNode, public LevelSession {
@@ -117,14 +120,20 @@ public:
     void loadProgress();
     void resetProgress();
     void saveProgressAndCloud();
-    // The store's saves started failing or work again: the player is told once each, by an
+    // Where the progress is: saves failing (the player is told once, and again when the progress
+    // is no longer on disk), working again, or what an earlier game left waiting saved; told by an
     // alert on the first menu screen free for one (never over a level).
-    void noteSaveState(bool failing, const std::string& folder);
+    void noteSaveState(gx::GxUserDefault::SaveState state, const std::string& folder);
     void showSaveNotice(float dt = 0);
     // The folder the failure alert names.
     std::string saveNoticeFolder;
     // The notice still to show (an alert kind), 0 for none.
     int pendingSaveNotice = 0;
+    // While saves fail: whether the progress waits on disk (false: only in memory).
+    bool saveProgressOnDisk = true;
+    // Quitting (from the menus or the window) while the progress is only in memory asks first;
+    // false when the question is shown instead of quitting. A signal quits, saying it in the log.
+    bool mayQuit(bool askedByPlayer);
 
     // Cloud.
     bool isCloudAvailable();

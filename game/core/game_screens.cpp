@@ -207,7 +207,9 @@ void Game::relayoutOnceSettled(float) {
 
 void Game::showAlert(int kind, int parameter) {
     gx::GxScene* running = runningScene();
-    if (!running || currentScreen == kScreenLevel) return;
+    // Only the question whether to quit and lose the progress shows over a level: the player
+    // closed the window.
+    if (!running || (currentScreen == kScreenLevel && kind != kAlertQuitUnsaved)) return;
     if (isAlertShown()) {
         if (kind == kAlertCloudProgressOffer) deferredAlertPending = true;
         return;

@@ -69,7 +69,8 @@ bool rangeOf(const std::string& key, Range* range) {
         r = {0, kCounterCeiling};
     } else if (startsWith(key, "kx4_0_rate_time_")) {
         r = {0, kLatestTime};
-    } else if (achievementFlag(key)) {
+    } else if (achievementFlag(key) || key == "invertedControl" || key == "iCloud" ||
+               key == "wasInTimeMode" || key == "Krullex4_player_age_selected") {
         r = {0, 1};
     } else {
         return false;
@@ -124,6 +125,15 @@ bool judge(const std::string& key, int64_t value, int64_t fallback, int64_t* use
 }
 
 }  // namespace
+
+bool acceptable(const std::string& key, double value) {
+    Range r{};
+    if (!rangeOf(key, &r)) return true;
+    const bool fraction = key == "kx4musicVol" || key == "kx4soundVol";
+    // NaN fails every comparison, and so every range.
+    return value >= static_cast<double>(r.low) && value <= static_cast<double>(r.high) &&
+           (fraction || value == std::trunc(value));
+}
 
 int64_t readInt64(const std::string& key, int64_t fallback) {
     const int64_t value = gx::GxUserDefault::sharedUserDefault()->getInteger64ForKey(key.c_str(), fallback);

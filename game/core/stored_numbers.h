@@ -3,9 +3,10 @@
 // so a damaged, hand-edited or hostile file can never hand the game a value it could not have
 // made: progress outside its range, whatever type the file gave it, is damaged and the
 // fallback is used (never a value brought down to the top of the range, which would grant
-// progress never made); a setting outside its range is brought to the nearer end (logged once
-// per key), a float that is no number falls back to the default. Totals that only grow saturate at their
-// ceiling instead of overflowing. Depends on the engine's store and log only.
+// progress never made). The store drops every value out of its key's range as it reads a file
+// (acceptable() below), settings too; a setting set out of range here is brought to the nearer
+// end (logged once per key), a float that is no number falls back to the default. Totals that only grow
+// saturate at their ceiling instead of overflowing. Depends on the engine's store and log only.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,11 @@ bool rangeOf(const std::string& key, Range* range);
 // progress ranks higher, or INT64_MIN for a value out of its range, which is damaged. The
 // user-defaults store keeps the higher rank of its copies key by key.
 bool progressRank(const std::string& key, int64_t value, int64_t* rank);
+
+// Whether `value`, read from any file under `key`, is one the game could have made: within the
+// key's range, and a whole number unless the key holds a fraction (a volume). Keys the game keeps
+// no range for pass. The user-defaults store drops every value read that fails it.
+bool acceptable(const std::string& key, double value);
 
 // A number read from the user-defaults store, within its key's range; the fallback (brought
 // into range too) when the store holds none or holds damaged progress. `clamped`, when given,

@@ -66,6 +66,8 @@ Texts textsOf(int kind) {
             return {"GET_TSHIRTS", "VISIT_STORE", nullptr, true};
         case kAlertAgeQuestion:
             return {"SELECT_AGE_TITLE", "SELECT_AGE_BUTTON", nullptr, false};
+        case kAlertQuitUnsaved:
+            return {nullptr, "TRY_AGAIN", "QUIT_LOSE", false};
         default:
             return {nullptr, "OK", nullptr, false};
     }
@@ -155,7 +157,12 @@ std::string AlertLayer::messageText(int kind, int parameter) {
         case kAlertMerchandise:
             return " ";
         case kAlertSaveFailed:
-            return fillIn(localize("SAVE_FAILED", nullptr), Game::sharedGame()->saveNoticeFolder);
+            return fillIn(
+                localize(Game::sharedGame()->saveProgressOnDisk ? "SAVE_FAILED" : "SAVE_NOT_ON_DISK",
+                         nullptr),
+                Game::sharedGame()->saveNoticeFolder);
+        case kAlertQuitUnsaved:
+            return fillIn(localize("QUIT_UNSAVED", nullptr), Game::sharedGame()->saveNoticeFolder);
         case kAlertSaveWorks:
             return localize("SAVE_WORKS", nullptr);
         default:
@@ -457,6 +464,11 @@ void AlertLayer::onGreen(gx::GxObject*) {
         case kAlertQuit:
             close();
             break;
+        case kAlertQuitUnsaved:
+            game->playClickSound();
+            close();
+            retrySavingBeforeQuitting();
+            break;
         case kAlertCloudProgressOffer:
         case kAlertCloudSyncQuestion:
             game->playClickSound();
@@ -503,9 +515,10 @@ void AlertLayer::onGreen(gx::GxObject*) {
 void AlertLayer::onGrey(gx::GxObject*) {
     Game* game = Game::sharedGame();
     game->playClickSound();
-    if (kind == kAlertQuit) {
+    if (kind == kAlertQuit || kind == kAlertQuitUnsaved) {
         close();
-        gx::GxApplication::requestQuit();
+        // The player who chose to lose the progress is not asked again.
+        gx::GxApplication::requestQuit(kind == kAlertQuitUnsaved);
         return;
     }
     if (kind == kAlertResetProgress) {
@@ -656,5 +669,16 @@ void AlertLayer::update(float dt) {
     if (pendingAgeStep != 0) {
         stepAge(pendingAgeStep);
         pendingAgeStep = 0;
+    }
+}
+
+void AlertLayer::retrySavingBeforeQuitting() {
+    // Saved, or at least kept on disk: the game ends as the player asked; otherwise the question
+    // stays.
+    gx::GxUserDefault::sharedUserDefault()->flush();
+    if (!gx::GxUserDefault::progressOnlyInMemory()) {
+        gx::GxApplication::requestQuit(true);
+    } else {
+        Game::sharedGame()->showAlert(kAlertQuitUnsaved, 0);
     }
 }

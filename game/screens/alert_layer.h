@@ -78,4 +78,5 @@ private:
     void onAgeLess(gx::GxObject* sender);
     void onAgeMore(gx::GxObject* sender);
     void swipe(float dx);
+    void retrySavingBeforeQuitting();
 };

@@ -1,6 +1,7 @@
 #include "engine/base/files/file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +81,27 @@ bool gxReplaceWithTemporaryFile(const std::string& temp, const std::string& path
 bool gxWriteFileAtomically(const std::string& path, const std::string& contents) {
     std::string temp;
     return gxWriteTemporaryFile(path, contents, &temp) && gxReplaceWithTemporaryFile(temp, path);
+}
+
+int gxWriteLockedFileAtomically(const std::string& path, const std::string& contents) {
+    if (path.empty()) return -1;
+    std::string name = path + ".tmp-XXXXXX";
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    const bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0 &&
+                    ::rename(name.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        const int error = errno;
+        ::unlink(name.c_str());
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    syncDirectoryOf(path);
+    return fd;
 }
 
 int gxOpenRegularFile(const std::string& path, int flags, unsigned mode) {

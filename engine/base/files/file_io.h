@@ -21,6 +21,12 @@ bool gxWriteTemporaryFile(const std::string& path, const std::string& contents, 
 // The second renames `temp` over `path` durably; on failure the temporary file is removed.
 bool gxReplaceWithTemporaryFile(const std::string& temp, const std::string& path);
 
+// gxWriteFileAtomically for a file its writer keeps holding: the new file under `path` is
+// returned open (read-only) with an exclusive lock (flock) taken before its first byte was
+// written, so another process can tell that a live writer owns it, even while it is still a
+// temporary file. -1 on failure, as gxWriteFileAtomically fails.
+int gxWriteLockedFileAtomically(const std::string& path, const std::string& contents);
+
 // Opens `path` with `flags` (O_RDONLY, or O_WRONLY | O_APPEND | O_CREAT and the like) only
 // when it is a regular file, or -1. The open never waits: a FIFO or a device in the file's place
 // is refused at once, and reported in the log once per path, instead of blocking until some

@@ -93,6 +93,11 @@ GxUserDefault::SaveStateListener& saveStateListener() {
     return listener;
 }
 
+GxUserDefault::ValueCheck& valueCheck() {
+    static GxUserDefault::ValueCheck check;
+    return check;
+}
+
 // Ranks below every value the game could have made: a damaged one.
 constexpr int64_t kDamagedRank = std::numeric_limits<int64_t>::min();
 
@@ -104,7 +109,8 @@ bool rankOf(const std::string& key, const Number& number, int64_t* rank) {
     const GxUserDefault::ProgressRank& ranker = progressRank();
     if (!ranker) return false;
     const bool whole =
-        number.kind != Number::Kind::Real || (std::isfinite(number.real) && std::fabs(number.real) < 9.2e18);
+        number.kind != Number::Kind::Real || (std::isfinite(number.real) && std::fabs(number.real) < 9.2e18 &&
+                                              number.real == std::trunc(number.real));
     if (!ranker(key, whole ? number.int64Value() : 0, rank)) return false;
     const int64_t value = number.int64Value();
     if (!whole || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
@@ -120,6 +126,15 @@ bool isProgress(const std::string& key, const Number& number) {
 bool isDamagedProgress(const std::string& key, const Number& number) {
     int64_t rank = 0;
     return rankOf(key, number, &rank) && rank == kDamagedRank;
+}
+
+// The one range check of every value read from any file: progress the game ranks out of its
+// range, and any value the game says it could not have made under its key.
+bool acceptable(const std::string& key, const Number& number) {
+    if (isDamagedProgress(key, number)) return false;
+    const GxUserDefault::ValueCheck& check = valueCheck();
+    return !check ||
+           check(key, number.kind == Number::Kind::Real ? number.real : static_cast<double>(number.integer));
 }
 
 // What one store file held: the values read intact, and what was wrong with the rest.
@@ -141,6 +156,10 @@ struct StoreFile {
     // How many values were dropped, and "key: reason" for the first of them.
     size_t dropped = 0;
     std::string firstDropped;
+    // A waiting file's store (its real path) and its place among the store's waiting files;
+    // empty and 0 in a store, its backup and a waiting file of an older game.
+    std::string owner;
+    uint64_t counter = 0;
 
     bool unreadable() const { return exists && !readable; }
     // Read whole, with nothing to repair.
@@ -249,7 +268,7 @@ void readPairs(pugi::xml_node first, bool parsed, StoreFile* file) {
         } else {
             ok = false;
         }
-        const bool outOfRange = ok && isDamagedProgress(key.text().get(), number);
+        const bool outOfRange = ok && !acceptable(key.text().get(), number);
         if (ok && !outOfRange) {
             file->values[key.text().get()] = number;
         } else if (file->dropped++ == 0) {
@@ -376,15 +395,14 @@ void scanProgressPairs(int fd, StoreFile* file) {
                 number.kind = integer ? Number::Kind::Integer : Number::Kind::Real;
                 const bool ok = integer ? parseInteger(text.c_str(), &number.integer)
                                         : parseReal(text.c_str(), &number.real);
-                if (ok && isProgress(key, number) && !isDamagedProgress(key, number))
-                    file->values[key] = number;
+                if (ok && isProgress(key, number) && acceptable(key, number)) file->values[key] = number;
             } else if (haveKey && (startsWith("<true/>") || startsWith("<false/>"))) {
                 haveKey = false;
                 Number number;
                 number.kind = Number::Kind::Bool;
                 number.integer = startsWith("<true/>");
                 pos += number.integer ? 7 : 8;
-                if (isProgress(key, number) && !isDamagedProgress(key, number)) file->values[key] = number;
+                if (isProgress(key, number) && acceptable(key, number)) file->values[key] = number;
             } else {
                 // Any other element ends the pair: a key followed by anything but a number holds
                 // none.
@@ -459,7 +477,10 @@ StoreFile readStoreFile(const std::string& path) {
             doc.load_buffer(file.bytes.data(), file.bytes.size());
         }
     }
-    pugi::xml_node dict = doc.child("plist").child("dict");
+    pugi::xml_node plist = doc.child("plist");
+    file.owner = plist.attribute("store").as_string();
+    file.counter = plist.attribute("counter").as_ullong();
+    pugi::xml_node dict = plist.child("dict");
     file.intact = parsed && dict;
     readPairs(dict.first_child(), parsed, &file);
     // Of a store past the bound that is no whole document within it, every progress pair
@@ -625,12 +646,19 @@ std::string lockPathOf(const std::string& path) {
 //
 // A save that cannot be made now (the store cannot be read or written, the folder is read-only
 // or full, another game holds the lock or the lock cannot be used) is kept in memory and tried
-// again later; in play the lock is only ever tried, never waited for. At quitting, what still
-// could not be saved goes to a pending file ("UserDefaults.plist.pending-...") beside the store,
-// or in the state or caches directory when the data directory takes no file; the next start
-// takes every pending file in as it takes the backup (progress never lowered, settings as the
-// player last chose them) and removes it once the store holding it is on disk. The player is
-// told through the save-state listener when saves start failing and when they work again.
+// again later; in play the lock is only ever tried, never waited for. Meanwhile it is on disk
+// all the same: the save that fails writes what the store lacks to a waiting file
+// ("UserDefaults.plist.pending-<process>-<start>") beside the store, or in the state or caches
+// directory when the data directory takes no file, with the store's atomic write, and every
+// later change rewrites it, so a kill or a power cut loses no more than when saves work. A
+// waiting file names its store (the store's real path) and holds a counter that only grows
+// among the waiting files of that store; the game writing it holds a lock on it. A start takes
+// in every waiting file of its own store that no running game holds, in the counter's order, as
+// it takes the backup (progress never lowered, settings as the player last chose them), and
+// removes them once what they held is on disk in the store or in its own waiting file. Waiting
+// files of other stores are left alone. One of an older game names no store: it is taken only
+// beside the store (the data folder holds one store) and left alone elsewhere. The player is
+// told through the save-state listener where the progress is while saves fail.
 class NumberStore {
 public:
     static NumberStore& instance() {
@@ -641,7 +669,10 @@ public:
     // Flushes and forgets the store; the next use reads the file again.
     static void drop() { current().reset(); }
 
-    ~NumberStore() { saveAtQuitting(); }
+    ~NumberStore() {
+        saveAtQuitting();
+        if (waitingFd_ >= 0) ::close(waitingFd_);
+    }
 
     const Number* find(const std::string& key) const {
         auto it = values_.find(key);
@@ -668,6 +699,7 @@ public:
         if (it != values_.end() && it->second.sameAs(value)) return;
         values_[key] = value;
         dirty_ = true;
+        waitingCurrent_ = false;
     }
 
     bool dirty() const { return dirty_; }
@@ -681,6 +713,10 @@ public:
         if (!dirty_) return true;
         if (!force && callsToSkip_ > 0) {
             --callsToSkip_;
+            // A change made while saves fail reaches the waiting file at once; a waiting file
+            // that could not be written is tried again with the store.
+            if (failing() && !waitingCurrent_ && state_ == GxUserDefault::SaveState::KeptAside)
+                keepWaiting(lastWhy_);
             return false;
         }
         std::string why;
@@ -691,27 +727,37 @@ public:
             busyTries_ = result == Saved::Busy ? busyTries_ + 1 : 0;
             if (result == Saved::No || busyTries_ >= kBusyTriesBeforeSaying) {
                 if (!failureReported_) {
-                    GxLog(
-                        "cannot save the user defaults to %s (%s); the game goes on, keeps them and retries",
-                        path_.c_str(), why.c_str());
+                    GxLog("cannot save the user defaults to %s (%s); the game goes on and retries",
+                          path_.c_str(), why.c_str());
                     failureReported_ = true;
                 }
-                setFailing(true);
+                lastWhy_ = why;
+                const bool kept = (waitingCurrent_ && !waitingPath_.empty()) || keepWaiting(why);
+                setState(kept ? GxUserDefault::SaveState::KeptAside : GxUserDefault::SaveState::InMemoryOnly);
             }
             callsToSkip_ = lastSkip_ = std::min(kMaxSkippedCalls, 2 * lastSkip_ + 1);
             return false;
         }
-        if (failureReported_) GxLog("the user defaults are saved to %s again", path_.c_str());
-        failureReported_ = false;
+        savedToStore();
         busyTries_ = 0;
         callsToSkip_ = lastSkip_ = 0;
-        dirty_ = false;
-        removeTakenPendingFiles("");
-        setFailing(false);
+        setState(GxUserDefault::SaveState::Saving);
         return true;
     }
 
-    bool failing() const { return failing_; }
+    bool failing() const { return state_ != GxUserDefault::SaveState::Saving; }
+    bool onlyInMemory() const { return dirty_ && state_ == GxUserDefault::SaveState::InMemoryOnly; }
+    // The state the listener hears at once when it comes: a failure, or the news that what an
+    // earlier game left waiting is saved, both still unheard.
+    void tellListener() {
+        const GxUserDefault::SaveStateListener& listener = saveStateListener();
+        if (!listener) return;
+        if (failing()) listener(state_, folder());
+        if (savedWhatWaitedUnheard_) {
+            savedWhatWaitedUnheard_ = false;
+            listener(GxUserDefault::SaveState::SavedWhatWaited, folder());
+        }
+    }
     // The folder the player is told of: the data directory.
     std::string folder() const { return path_.substr(0, path_.find_last_of('/') + 1); }
 
@@ -728,56 +774,96 @@ private:
 
     enum class Saved { Yes, Busy, No };
 
-    void setFailing(bool failing) {
-        if (failing_ == failing) return;
-        failing_ = failing;
+    void setState(GxUserDefault::SaveState state) {
+        if (state_ == state) return;
+        state_ = state;
         if (const GxUserDefault::SaveStateListener& listener = saveStateListener())
-            listener(failing_, folder());
+            listener(state_, folder());
     }
 
-    // The last save, at quitting: what cannot reach the store is kept in a pending file.
+    // The store holds everything now: the waiting files it took in and this game's own go.
+    void savedToStore() {
+        if (failureReported_) GxLog("the user defaults are saved to %s again", path_.c_str());
+        failureReported_ = false;
+        dirty_ = false;
+        removeTakenPendingFiles("");
+        if (!waitingPath_.empty()) {
+            if (::unlink(waitingPath_.c_str()) == 0) GxLog("%s is saved and removed", waitingPath_.c_str());
+            ::close(waitingFd_);
+            waitingFd_ = -1;
+            waitingPath_.clear();
+        }
+        if (tookWaiting_) {
+            tookWaiting_ = false;
+            savedWhatWaitedUnheard_ = true;
+            tellListener();
+        }
+    }
+
+    // The last save, at quitting: what cannot reach the store is kept in the waiting file.
     void saveAtQuitting() {
         if (!dirty_) return;
         std::string why;
         if (save(kQuittingLockWaitMs, &why) == Saved::Yes) {
-            if (failureReported_) GxLog("the user defaults are saved to %s again", path_.c_str());
-            dirty_ = false;
-            removeTakenPendingFiles("");
+            savedToStore();
             return;
         }
-        keepPending(why);
+        if (waitingCurrent_ && !waitingPath_.empty()) {
+            GxLog(
+                "the user defaults cannot be saved to %s (%s); this session's values wait in %s for the next "
+                "start",
+                path_.c_str(), why.c_str(), waitingPath_.c_str());
+            return;
+        }
+        keepWaiting(why);
     }
 
-    // Progress and the settings changed since the last save, in the first of the data, state
-    // and caches directories that takes the file.
-    void keepPending(const std::string& why) {
+    // Progress and the settings changed since the last read or save, written over this game's
+    // waiting file in the first of the data, state and caches directories that takes it. True
+    // when they are on disk.
+    bool keepWaiting(const std::string& why) {
         std::map<std::string, Number> kept;
         for (const auto& [key, number] : values_) {
             auto base = baseValues_.find(key);
             if (isProgress(key, number) || base == baseValues_.end() || !base->second.sameAs(number))
                 kept[key] = number;
         }
-        char name[96];
-        std::snprintf(name, sizeof name, "%s%ld-%lld", kPendingPrefix, static_cast<long>(::getpid()),
-                      static_cast<long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
-        const std::string contents = serialise(kept);
-        for (const std::string& dir : pendingDirectories(true)) {
-            const std::string pending = dir + name;
-            if (gxWriteFileAtomically(pending, contents)) {
-                GxLog(
-                    "the user defaults cannot be saved to %s (%s); the %zu values of this session are kept "
-                    "in %s "
-                    "and saved at the next start",
-                    path_.c_str(), why.c_str(), kept.size(), pending.c_str());
-                removeTakenPendingFiles(pending);
-                return;
-            }
+        if (waitingName_.empty()) {
+            char name[96];
+            std::snprintf(
+                name, sizeof name, "%s%ld-%lld", kPendingPrefix, static_cast<long>(::getpid()),
+                static_cast<long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
+            waitingName_ = name;
         }
-        GxLog(
-            "the user defaults cannot be saved to %s (%s), nor kept in %s, %s or %s; this session's changes "
-            "are lost",
-            path_.c_str(), why.c_str(), folder().c_str(), GxFileUtilsLinux::stateDirectory(false).c_str(),
-            GxFileUtilsLinux::cachesDirectory().c_str());
+        // Later than every waiting file of this store on disk, whatever the clock says.
+        counter_ = std::max(counter_, highestWaitingCounter()) + 1;
+        const std::string contents = serialise(kept, identity_, counter_);
+        for (const std::string& dir : pendingDirectories(true)) {
+            const std::string waiting = dir + waitingName_;
+            const int fd = gxWriteLockedFileAtomically(waiting, contents);
+            if (fd < 0) continue;
+            if (waitingFd_ >= 0) ::close(waitingFd_);
+            if (!waitingPath_.empty() && waitingPath_ != waiting) ::unlink(waitingPath_.c_str());
+            if (waitingPath_ != waiting)
+                GxLog(
+                    "the user defaults cannot be saved to %s (%s); the %zu values of this session wait in %s "
+                    "until they can, at the latest for the next start",
+                    path_.c_str(), why.c_str(), kept.size(), waiting.c_str());
+            waitingFd_ = fd;
+            waitingPath_ = waiting;
+            waitingCurrent_ = true;
+            removeTakenPendingFiles(waiting);
+            return true;
+        }
+        waitingCurrent_ = false;
+        if (state_ != GxUserDefault::SaveState::InMemoryOnly)
+            GxLog(
+                "the user defaults cannot be saved to %s (%s), nor kept in %s, %s or %s; this session's "
+                "changes "
+                "are only in memory and lost if the game ends before room is made",
+                path_.c_str(), why.c_str(), folder().c_str(), GxFileUtilsLinux::stateDirectory(false).c_str(),
+                GxFileUtilsLinux::cachesDirectory().c_str());
+        return false;
     }
 
     // Where pending files are looked for and written, in that order.
@@ -785,26 +871,109 @@ private:
         return {folder(), GxFileUtilsLinux::stateDirectory(create), GxFileUtilsLinux::cachesDirectory()};
     }
 
-    // Every pending file an earlier game left, oldest first: its progress counts as the
-    // backup's does, and its settings are those the player chose last.
-    void takePendingFiles() {
-        std::vector<std::pair<std::pair<time_t, long>, std::string>> found;
-        for (const std::string& dir : pendingDirectories(false)) {
+    // A waiting file as found on disk.
+    struct WaitingFile {
+        std::string path;
+        StoreFile file;
+        // A running game holds it (and writes it again): it is that game's to save.
+        bool held = false;
+        timespec modified{};
+    };
+
+    // Every waiting file of this store in the folders waiting files go to, read whole. Files
+    // that cannot be read are said once; interrupted writes of this store's waiting files are
+    // removed.
+    std::vector<WaitingFile> waitingFilesOfThisStore() {
+        std::vector<WaitingFile> found;
+        const std::vector<std::string> dirs = pendingDirectories(false);
+        for (size_t d = 0; d < dirs.size(); ++d) {
+            // The same folder named twice (a state folder set to the data folder) is looked at once.
+            if (std::find(dirs.begin(), dirs.begin() + static_cast<long>(d), dirs[d]) !=
+                dirs.begin() + static_cast<long>(d))
+                continue;
+            const bool besideTheStore = d == 0;
             std::error_code error;
-            for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+            for (const auto& entry : std::filesystem::directory_iterator(dirs[d], error)) {
                 const std::string name = entry.path().filename().string();
-                if (name.compare(0, std::strlen(kPendingPrefix), kPendingPrefix) != 0 ||
-                    name.find(".tmp-") != std::string::npos)
-                    continue;
+                if (name.compare(0, std::strlen(kPendingPrefix), kPendingPrefix) != 0) continue;
+                const std::string path = entry.path().string();
+                if (path == waitingPath_) continue;
+                WaitingFile waiting{path, {}, false, {}};
                 struct stat info {};
-                if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-                found.push_back({{info.st_mtim.tv_sec, info.st_mtim.tv_nsec}, entry.path().string()});
+                const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+                    const int error = errno;
+                    std::string why = fd < 0 ? (error == ELOOP ? "it is a link" : std::strerror(error))
+                                      : S_ISDIR(info.st_mode) ? "it is a directory"
+                                                              : "it is not a regular file";
+                    if (fd >= 0) ::close(fd);
+                    reportUnreadableWaitingFile(path, why);
+                    continue;
+                }
+                waiting.held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+                waiting.modified = info.st_mtim;
+                waiting.file = readStoreFile(path);
+                ::close(fd);
+                if (!waiting.file.readable) {
+                    reportUnreadableWaitingFile(path, waiting.file.whyUnreadable);
+                    continue;
+                }
+                // A write cut short: this store's (or one that got no further than its first
+                // bytes, naming no store and holding no value) is removed unless a game still
+                // writes it.
+                if (name.find(".tmp-") != std::string::npos) {
+                    const bool ours =
+                        waiting.file.owner == identity_ ||
+                        (waiting.file.owner.empty() && (besideTheStore || waiting.file.values.empty()));
+                    if (ours && !waiting.held && ::unlink(path.c_str()) == 0)
+                        GxLog("removing %s left by an interrupted save", path.c_str());
+                    continue;
+                }
+                if (waiting.file.owner.empty() && !besideTheStore) {
+                    // An older game's file that names no store: which profile it holds is unknown.
+                    static std::set<std::string> said;
+                    if (said.insert(path).second)
+                        GxLog("%s names no store; it is left as it is", path.c_str());
+                    continue;
+                }
+                if (!waiting.file.owner.empty() && waiting.file.owner != identity_) continue;
+                found.push_back(std::move(waiting));
             }
         }
-        std::sort(found.begin(), found.end());
-        for (const auto& [when, pending] : found) {
-            const StoreFile file = readStoreFile(pending);
-            if (!file.readable) continue;
+        return found;
+    }
+
+    static void reportUnreadableWaitingFile(const std::string& path, const std::string& why) {
+        static std::set<std::string> said;
+        if (said.insert(path).second)
+            GxLog("the waiting user defaults %s cannot be read (%s); they are left as they are", path.c_str(),
+                  why.c_str());
+    }
+
+    uint64_t highestWaitingCounter() {
+        uint64_t highest = 0;
+        for (const WaitingFile& waiting : waitingFilesOfThisStore())
+            highest = std::max(highest, waiting.file.counter);
+        return highest;
+    }
+
+    // Every waiting file of this store that no running game holds, in the order they were
+    // written (an older game's, which has no counter, first, by modification time): its progress
+    // counts as the backup's does, and its settings are those the player chose last.
+    void takePendingFiles() {
+        std::vector<WaitingFile> found = waitingFilesOfThisStore();
+        for (const WaitingFile& waiting : found) counter_ = std::max(counter_, waiting.file.counter);
+        found.erase(std::remove_if(found.begin(), found.end(), [](const WaitingFile& w) { return w.held; }),
+                    found.end());
+        std::sort(found.begin(), found.end(), [](const WaitingFile& a, const WaitingFile& b) {
+            if (a.file.counter != b.file.counter) return a.file.counter < b.file.counter;
+            if (a.modified.tv_sec != b.modified.tv_sec) return a.modified.tv_sec < b.modified.tv_sec;
+            if (a.modified.tv_nsec != b.modified.tv_nsec) return a.modified.tv_nsec < b.modified.tv_nsec;
+            return a.path < b.path;
+        });
+        for (const WaitingFile& waiting : found) {
+            const StoreFile& file = waiting.file;
+            const std::string& pending = waiting.path;
             for (const auto& [key, number] : file.values) {
                 if (isProgress(key, number)) {
                     pendingValues_[key] = number;
@@ -817,7 +986,7 @@ private:
             GxLog("%zu values that an earlier game could not save are taken from %s", file.values.size(),
                   pending.c_str());
         }
-        if (!takenPending_.empty()) dirty_ = true;
+        if (!takenPending_.empty()) dirty_ = tookWaiting_ = true;
     }
 
     // Once what they held is saved (in the store, or in the pending file `except`).
@@ -837,6 +1006,14 @@ private:
     NumberStore()
         : path_(GxFileUtilsLinux::dataDirectory() + "UserDefaults.plist"), backupPath_(path_ + ".bak") {
         const std::string target = resolvedStore(path_);
+        identity_ = target;
+        if (target == path_) {
+            // The folder's real path: the same store however it is reached.
+            if (char* real = ::realpath(folder().c_str(), nullptr)) {
+                identity_ = std::string(real) + "/UserDefaults.plist";
+                std::free(real);
+            }
+        }
         if (target != path_)
             GxLog("the user defaults %s are a link to %s; they are saved there", path_.c_str(),
                   target.c_str());
@@ -857,7 +1034,7 @@ private:
         size_t taken = 0;
         for (const auto& [key, number] : copy) {
             int64_t theirs = 0, ours = 0;
-            if (!rankOf(key, number, &theirs) || theirs == kDamagedRank) continue;
+            if (!rankOf(key, number, &theirs) || theirs == kDamagedRank || !acceptable(key, number)) continue;
             auto it = values_.find(key);
             if (it != values_.end() && rankOf(key, it->second, &ours) && ours >= theirs) continue;
             values_[key] = number;
@@ -885,7 +1062,7 @@ public:
     // dropped, and the backup's and the damaged file's higher progress taken.
     void takeHigherProgressOfTheCopies() {
         for (auto it = values_.begin(); it != values_.end();) {
-            if (isDamagedProgress(it->first, it->second)) {
+            if (!acceptable(it->first, it->second)) {
                 GxLog("%s: \"%s\" holds a value out of its range; damaged, it is not used", path_.c_str(),
                       printable(it->first).c_str());
                 it = values_.erase(it);
@@ -952,8 +1129,13 @@ private:
         baseValues_ = values_;
         // After the base: the settings they hold count as changed here, and are saved.
         takePendingFiles();
-        // Nothing can be saved over it: the player hears of it at once, not at the first save.
-        if (file.unreadable()) failing_ = true;
+        // Nothing can be saved over it: the player hears of it at once, not at the first save, and
+        // what the session changes waits in a waiting file from the first change.
+        if (file.unreadable()) {
+            lastWhy_ = "it cannot be read: " + file.whyUnreadable;
+            state_ = GxUserDefault::SaveState::KeptAside;
+            waitingCurrent_ = !dirty_;
+        }
     }
 
     // What another process saved since this one last read or wrote the store: progress that
@@ -1049,15 +1231,22 @@ private:
         return !contents.empty() && gxWriteFileAtomically(backupPath_, contents);
     }
 
-    std::string serialise() { return serialise(values_); }
+    std::string serialise() { return serialise(values_, "", 0); }
 
-    std::string serialise(const std::map<std::string, Number>& values) {
+    // A waiting file names its store and counter first, so that a write cut short that holds any
+    // value names them too.
+    std::string serialise(const std::map<std::string, Number>& values, const std::string& owner,
+                          uint64_t counter) {
         pugi::xml_document doc;
         pugi::xml_node decl = doc.append_child(pugi::node_declaration);
         decl.append_attribute("version") = "1.0";
         decl.append_attribute("encoding") = "UTF-8";
         pugi::xml_node plist = doc.append_child("plist");
         plist.append_attribute("version") = "1.0";
+        if (!owner.empty()) {
+            plist.append_attribute("store") = owner.c_str();
+            plist.append_attribute("counter") = static_cast<unsigned long long>(counter);
+        }
         pugi::xml_node dict = plist.append_child("dict");
         for (const auto& [key, number] : values) {
             // Read from a damaged or foreign file: written as it is, it would make the whole
@@ -1111,8 +1300,22 @@ private:
     std::map<std::string, Number> pendingValues_;
     std::vector<std::string> takenPending_;
     bool failureReported_ = false;
-    // Saves are failing (the player was told) until one works.
-    bool failing_ = false;
+    GxUserDefault::SaveState state_ = GxUserDefault::SaveState::Saving;
+    // Why the last save failed.
+    std::string lastWhy_;
+    // The store as waiting files name it: its real path.
+    std::string identity_;
+    // This game's waiting file: its name, where it is now (held open with its lock), and whether
+    // it holds the values as they are.
+    std::string waitingName_;
+    std::string waitingPath_;
+    int waitingFd_ = -1;
+    bool waitingCurrent_ = true;
+    // The highest counter of this store's waiting files seen or written.
+    uint64_t counter_ = 0;
+    // This start took waiting files in: the first save to the store saves what waited.
+    bool tookWaiting_ = false;
+    bool savedWhatWaitedUnheard_ = false;
     int busyTries_ = 0;
     int callsToSkip_ = 0;
     int lastSkip_ = 0;
@@ -1171,8 +1374,17 @@ void GxUserDefault::setProgressRank(ProgressRank rank) {
 
 void GxUserDefault::setSaveStateListener(SaveStateListener listener) {
     saveStateListener() = std::move(listener);
+    if (NumberStore* store = NumberStore::existing()) store->tellListener();
+}
+
+void GxUserDefault::setValueCheck(ValueCheck check) {
+    valueCheck() = std::move(check);
+    if (NumberStore* store = NumberStore::existing()) store->takeHigherProgressOfTheCopies();
+}
+
+bool GxUserDefault::progressOnlyInMemory() {
     NumberStore* store = NumberStore::existing();
-    if (store && store->failing() && saveStateListener()) saveStateListener()(true, store->folder());
+    return store && store->onlyInMemory();
 }
 
 void GxUserDefault::acceptLoweredProgress() {

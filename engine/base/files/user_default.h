@@ -4,7 +4,7 @@
 // file, fsync, rename), so a crash leaves the previous or the new file, never a mix. The main
 // loop flushes after each pass that changed something, the application when it goes to the
 // background or quits; a save in play never waits for another game's, and one that cannot be
-// made is kept and made later: at quitting in a pending file the next start takes in. The file
+// made is kept and made later: at once in a waiting file the next start takes in. The file
 // a save replaces is kept as a backup; a missing or damaged
 // store starts from the backup and whatever the damaged file still holds; a store that cannot
 // be opened is left alone (and not saved over) while the game plays from the backup. A store
@@ -35,7 +35,8 @@ public:
     // Saves pending changes and forgets the instance and the values read; the next use reads
     // the file again.
     static void purgeSharedUserDefault();
-    // Writes pending changes now; false when the file cannot be written (they stay pending).
+    // Writes pending changes now; false when the file cannot be written (they stay pending, and
+    // go to a waiting file).
     bool flush();
     // The same, without creating the store when nothing has used it yet; called every pass of
     // the main loop, so a save that keeps failing is reported once and retried less and less
@@ -51,13 +52,30 @@ public:
     // Kept for the process; a store already read drops its damaged progress and takes the
     // backup's higher progress at once.
     static void setProgressRank(ProgressRank rank);
-    // Told when saves start failing (`failing`) and when one works again, with the folder the
-    // store lives in; a store that cannot be read is failing from its start. A failure is a save
-    // refused for good reason (the store cannot be read or written, the folder is read-only or
-    // full, its lock cannot be used) or another game holding the lock through several tries.
+    // Whether `value`, read under `key` from any file (store, backup, a damaged store, a waiting
+    // file), is one the game could have made; a value it could not is dropped where it is read,
+    // as damaged progress is. Kept for the process; a store already read drops such values at once.
+    using ValueCheck = std::function<bool(const std::string& key, double value)>;
+    static void setValueCheck(ValueCheck check);
+    // Where the progress is while saves fail, told to the save-state listener with the folder the
+    // store lives in. A failure is a save refused for good reason (the store cannot be read or
+    // written, the folder is read-only or full, its lock cannot be used) or another game holding
+    // the lock through several tries; a store that cannot be read is failing from its start.
+    // While saves fail, what the store lacks is written at once to a waiting file in the first of
+    // the data, state and caches folders that takes it, kept current at every later change, and
+    // taken in by the next start of the same store.
+    enum class SaveState {
+        Saving,           // saves reach the store (again)
+        KeptAside,        // the store takes no save; the progress waits in a waiting file on disk
+        InMemoryOnly,     // no folder takes even the waiting file: quitting now loses the progress
+        SavedWhatWaited,  // this start saved what an earlier game left waiting
+    };
+    using SaveStateListener = std::function<void(SaveState state, const std::string& folder)>;
     // Kept for the process; told at once when saves are failing already.
-    using SaveStateListener = std::function<void(bool failing, const std::string& folder)>;
     static void setSaveStateListener(SaveStateListener listener);
+    // Whether the session holds progress that is on no disk at all: saves fail and no waiting
+    // file could be written.
+    static bool progressOnlyInMemory();
     // The progress set since the last save is lowered on purpose (the player reset it): the
     // next save makes the saved store its own backup too, so that neither brings it back.
     void acceptLoweredProgress();

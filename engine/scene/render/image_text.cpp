@@ -425,7 +425,8 @@ bool staysWithPrevious(char32_t c) {
 }
 
 // Breaks one paragraph into lines no wider than maxWidth: at spaces, before a character of a
-// script written without spaces, and inside a word only when the word alone is too wide. Spaces
+// script written without spaces, and inside a word only when the word alone is too wide (a
+// path after a slash). Spaces
 // are kept as written except where a line breaks: a caption's trailing space is part of its width.
 std::vector<std::u32string> wrap(TextEngine& engine, const std::u32string& paragraph, float maxWidth) {
     // Units that cannot be split, each with the spaces written before it.
@@ -462,10 +463,13 @@ std::vector<std::u32string> wrap(TextEngine& engine, const std::u32string& parag
             lines.push_back(current);
             current = unit.text;
         }
-        // A word wider than the whole line is cut where the line is full.
+        // A word wider than the whole line is cut where the line is full; a path (a folder's
+        // name) after its last slash that fits, never inside a name.
         while (current.size() > 1 && !fits(current)) {
             size_t keep = current.size() - 1;
             while (keep > 1 && !fits(current.substr(0, keep))) --keep;
+            const size_t slash = current.find_last_of(U'/', keep - 1);
+            if (slash != std::u32string::npos) keep = slash + 1;
             lines.push_back(current.substr(0, keep));
             current = current.substr(keep);
         }

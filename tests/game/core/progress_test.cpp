@@ -105,8 +105,8 @@ TEST_F(ProgressTest, OutOfRangeValuesAreRepairedOnLoadAndInTheStore) {
         {"level_04", -2, 0},
         {"level_time_75", 4, 0},
         {"totalStars", -5, 0},
-        // A setting is brought into range.
-        {"currentLanguage2", 16, 15},
+        // So is a setting: the default answers.
+        {"currentLanguage2", 16, 0},
         {"chrtNum", 0, 1},
     };
     for (const Case& c : cases) {
@@ -137,7 +137,7 @@ TEST_F(ProgressTest, OutOfRangeValuesAreRepairedOnLoadAndInTheStore) {
     }
     defaults()->setIntegerForKey("chrtNum", 9);
     restart();
-    EXPECT_EQ(game()->chrtNum, 8);
+    EXPECT_EQ(game()->chrtNum, 1);
 }
 
 TEST_F(ProgressTest, ACloudMergeCannotBringInValuesOutOfRange) {

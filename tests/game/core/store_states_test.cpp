@@ -178,11 +178,14 @@ private:
 };
 
 // Every file in the folder, by name: its bytes, or a mark for what is not a regular file. Lock
-// files hold nothing.
+// files hold nothing; a waiting file holds what a failed save could not put in the store (the
+// save causes below follow it).
 std::map<std::string, std::string> snapshot(const std::string& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.path().extension() == ".lock") continue;
+        if (entry.path().extension() == ".lock" ||
+            entry.path().filename().string().rfind("UserDefaults.plist.pending-", 0) == 0)
+            continue;
         const fs::file_status status = fs::symlink_status(entry.path());
         files[entry.path().filename()] = fs::is_regular_file(status)
                                              ? readFile(entry.path())

@@ -92,8 +92,8 @@ TEST_F(StoredNumbersTest, TotalsSaturateAtTheCeiling) {
     EXPECT_EQ(stored::saturatingIncrement(INT_MIN), 1);
 }
 
-// The whole load: hostile totals and progress are damaged and start from their defaults,
-// settings come in clamped and are written back repaired.
+// The whole load: hostile totals, progress and settings are damaged and start from their
+// defaults, and are dropped from the store.
 TEST_F(StoredNumbersTest, LoadedProgressOutOfRangeIsDamagedSettingsAreClampedAndBothRepaired) {
     defaults()->setIntegerForKey("totalStars", INT_MAX);
     defaults()->setIntegerForKey("totalEnemies", INT_MIN);
@@ -104,12 +104,12 @@ TEST_F(StoredNumbersTest, LoadedProgressOutOfRangeIsDamagedSettingsAreClampedAnd
     EXPECT_EQ(game()->totalStars, 0);
     EXPECT_EQ(game()->totalEnemies, 0);
     EXPECT_EQ(game()->currentLevel, 1);
-    EXPECT_EQ(game()->chrtNum, 8);
-    // The damaged values are dropped from the store, the setting is repaired.
+    EXPECT_EQ(game()->chrtNum, 1);
+    // The damaged values are dropped from the store.
     EXPECT_EQ(defaults()->getIntegerForKey("totalStars", 0), 0);
     EXPECT_EQ(defaults()->getIntegerForKey("totalEnemies", 0), 0);
     EXPECT_EQ(defaults()->getIntegerForKey("currentLevel", 1), 1);
-    EXPECT_EQ(defaults()->getIntegerForKey("chrtNum"), 8);
+    EXPECT_EQ(defaults()->getIntegerForKey("chrtNum", 1), 1);
 }
 
 }  // namespace

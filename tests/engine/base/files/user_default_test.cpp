@@ -609,8 +609,9 @@ TEST_F(UserDefaultTest, ASaveIsMadeOnlyUnderAUsableLockAndWaitsOtherwise) {
          }},
     };
     std::vector<std::string> told;
-    GxUserDefault::setSaveStateListener([&](bool failing, const std::string& folder) {
-        told.push_back(std::string(failing ? "failing " : "saving ") + folder);
+    GxUserDefault::setSaveStateListener([&](GxUserDefault::SaveState state, const std::string& folder) {
+        told.push_back(std::string(state == GxUserDefault::SaveState::Saving ? "saving " : "failing ") +
+                       folder);
     });
     for (const auto& [what, make] : locks) {
         SCOPED_TRACE(what);
