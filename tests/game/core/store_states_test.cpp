@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -788,12 +789,14 @@ protected:
     }
 };
 
-// Each way a save can be impossible for a whole session, with and without a backup: the player
-// is told once, on screen, with the folder; nothing on disk is lowered; at quitting what could
-// not be saved is kept (beside the store, or in the state folder when the data folder takes no
-// file) and the next start, the cause gone, holds the session's progress and its setting, saves
-// it to the store and removes the kept file.
-TEST_F(SaveCausesTest, ASaveThatCannotBeMadeIsSaidKeptAndMadeAtTheNextStart) {
+// Each way a save can be impossible for a whole session, with and without a backup, and the
+// session ended by quitting or killed (SIGKILL, as a crash or a power cut ends it) before
+// quitting: the player is told once, on screen, with the folder; nothing on disk is lowered;
+// from the first failed save what could not be saved waits on disk (beside the store, or in the
+// state folder when the data folder takes no file), so the kill loses nothing; the next start,
+// the cause gone, holds the session's progress and its setting, saves it to the store, says so,
+// and removes the waiting file.
+TEST_F(SaveCausesTest, ASaveThatCannotBeMadeWaitsOnDiskAtOnceAndIsMadeAtTheNextStart) {
     enum class Cause { Unreadable, Directory, DanglingLink, ReadOnlyFolder, FullDisk, LockHeld };
     struct Row {
         Cause cause;
@@ -815,133 +818,193 @@ TEST_F(SaveCausesTest, ASaveThatCannotBeMadeIsSaidKeptAndMadeAtTheNextStart) {
     const Copy older = olderCopy();
     for (const Row& row : rows) {
         for (const bool withBackup : {true, false}) {
-            SCOPED_TRACE(std::string(row.name) + (withBackup ? ", with a backup" : ", without a backup"));
-            log.clear();
-            Game::purgeSharedGame();
-            gx::GxUserDefault::purgeSharedUserDefault();
-            ::chmod(dataDir().c_str(), 0755);
-            fs::remove_all(temp.path() + "/data");
-            fs::remove_all(stateDir());
-            fs::create_directories(dataDir());
-            std::unique_ptr<FullDisk> disk;
-            if (row.cause == Cause::FullDisk) {
-                disk = std::make_unique<FullDisk>();
-                std::string why;
-                if (!disk->mountOver(dataDir(), &why)) {
-                    // Said in the output: this row did not run.
-                    std::printf("[ SKIPPED  ] %s: %s\n", row.name, why.c_str());
-                    continue;
+            for (const bool killed : {false, true}) {
+                SCOPED_TRACE(std::string(row.name) + (withBackup ? ", with a backup" : ", without a backup") +
+                             (killed ? ", killed before quitting" : ", quitting"));
+                log.clear();
+                Game::purgeSharedGame();
+                gx::GxUserDefault::purgeSharedUserDefault();
+                ::chmod(dataDir().c_str(), 0755);
+                fs::remove_all(temp.path() + "/data");
+                fs::remove_all(stateDir());
+                fs::create_directories(dataDir());
+                std::unique_ptr<FullDisk> disk;
+                if (row.cause == Cause::FullDisk) {
+                    disk = std::make_unique<FullDisk>();
+                    std::string why;
+                    if (!disk->mountOver(dataDir(), &why)) {
+                        // Said in the output: this row did not run.
+                        std::printf("[ SKIPPED  ] %s: %s\n", row.name, why.c_str());
+                        continue;
+                    }
                 }
-            }
-            if (row.storeKept) writeBytes(store(), text(stored));
-            if (withBackup) writeBytes(store() + ".bak", text(older));
-            const std::string storeBefore = readFile(store());
-            std::unique_ptr<PermissionsObeyed> obeyed;
-            std::unique_ptr<StoppedLockHolder> holder;
-            switch (row.cause) {
-                case Cause::Unreadable:
-                    ::chmod(store().c_str(), 0);
-                    obeyed = std::make_unique<PermissionsObeyed>();
-                    break;
-                case Cause::Directory:
-                    fs::create_directories(store());
-                    break;
-                case Cause::DanglingLink:
-                    fs::create_symlink("gone/UserDefaults.plist", store());
-                    break;
-                case Cause::ReadOnlyFolder:
-                    ::chmod(dataDir().c_str(), 0555);
-                    obeyed = std::make_unique<PermissionsObeyed>();
-                    break;
-                case Cause::FullDisk:
-                    disk->fill();
-                    break;
-                case Cause::LockHeld:
-                    holder = std::make_unique<StoppedLockHolder>(store() + ".lock");
-                    break;
-            }
-
-            // The session: from wherever the game could start, on to level 60 and a new ball.
-            start();
-            Game* g = game();
-            g->currentLevel = 60;
-            for (int n = 1; n < 60; ++n) g->levelMedals[n - 1] = 3;
-            for (int n = 1; n < 60; ++n) g->levelTimeMedals[n - 1] = std::max(g->levelTimeMedals[n - 1], 2);
-            g->totalStars += 5000;
-            g->saveProgress();
-            defaults()->setIntegerForKey("chrtNum", 6);
-            std::map<std::string, int> want;
-            auto raise = [&](const std::string& key, int value) { want[key] = std::max(want[key], value); };
-            raise("currentLevel", g->currentLevel);
-            for (int n = 1; n <= kLevelCount; ++n) {
-                raise(levelKey("level_", n), g->levelMedals[n - 1]);
-                raise(levelKey("level_time_", n), g->levelTimeMedals[n - 1]);
-            }
-            raise("totalStars", g->totalStars);
-            raise("totalEnemies", g->totalEnemies);
-            for (const Copy* copy : {row.storeKept ? &stored : nullptr, withBackup ? &older : nullptr})
-                if (copy)
-                    for (const Pair& p : *copy)
-                        if (p.progress && p.key.rfind("level", 0) == 0) raise(p.key, p.value);
-            // A minute of play: no save gets through, and the player is told once.
-            for (int frame = 0; frame < 3600; ++frame) EXPECT_FALSE(gx::GxUserDefault::flushPendingChanges());
-            EXPECT_EQ(opened(kAlertSaveFailed), 1u);
-            EXPECT_EQ(g->saveNoticeFolder, dataDir() + "/");
-            closeAlerts();
-
-            // Quitting: the progress waits in a pending file.
-            Game::purgeSharedGame();
-            gx::GxUserDefault::purgeSharedUserDefault();
-            obeyed.reset();
-            EXPECT_EQ(readFile(store()), storeBefore);
-            EXPECT_EQ(pendingFiles({dataDir()}).size(), row.keptBesideTheStore ? 1u : 0u);
-            EXPECT_EQ(pendingFiles({stateDir()}).size(), row.keptBesideTheStore ? 0u : 1u);
-
-            // The next start, the cause gone.
-            switch (row.cause) {
-                case Cause::Unreadable:
-                    ::chmod(store().c_str(), 0644);
-                    break;
-                case Cause::Directory:
-                case Cause::DanglingLink:
-                    fs::remove_all(store());
-                    break;
-                case Cause::ReadOnlyFolder:
-                    ::chmod(dataDir().c_str(), 0755);
-                    break;
-                case Cause::FullDisk:
-                    disk->empty();
-                    break;
-                case Cause::LockHeld:
-                    holder->release();
-                    break;
-            }
-            log.clear();
-            start();
-            auto expectHeld = [&](const char* when) {
-                SCOPED_TRACE(when);
-                g = game();
-                g->loadProgress();
-                EXPECT_EQ(g->currentLevel, want["currentLevel"]);
-                for (int n = 1; n <= kLevelCount; ++n) {
-                    ASSERT_EQ(g->levelMedals[n - 1], want[levelKey("level_", n)]) << n;
-                    ASSERT_EQ(g->levelTimeMedals[n - 1], want[levelKey("level_time_", n)]) << n;
+                if (row.storeKept) writeBytes(store(), text(stored));
+                if (withBackup) writeBytes(store() + ".bak", text(older));
+                const std::string storeBefore = readFile(store());
+                std::unique_ptr<PermissionsObeyed> obeyed;
+                std::unique_ptr<StoppedLockHolder> holder;
+                switch (row.cause) {
+                    case Cause::Unreadable:
+                        ::chmod(store().c_str(), 0);
+                        obeyed = std::make_unique<PermissionsObeyed>();
+                        break;
+                    case Cause::Directory:
+                        fs::create_directories(store());
+                        break;
+                    case Cause::DanglingLink:
+                        fs::create_symlink("gone/UserDefaults.plist", store());
+                        break;
+                    case Cause::ReadOnlyFolder:
+                        ::chmod(dataDir().c_str(), 0555);
+                        obeyed = std::make_unique<PermissionsObeyed>();
+                        break;
+                    case Cause::FullDisk:
+                        disk->fill();
+                        break;
+                    case Cause::LockHeld:
+                        holder = std::make_unique<StoppedLockHolder>(store() + ".lock");
+                        break;
                 }
-                EXPECT_EQ(g->totalStars, want["totalStars"]);
-                EXPECT_GE(g->totalEnemies, want["totalEnemies"]);
-                EXPECT_EQ(g->chrtNum, 6);
-            };
-            expectHeld("at the next start");
-            EXPECT_TRUE(defaults()->flush());
-            EXPECT_TRUE(pendingFiles({dataDir(), stateDir(), cacheDir()}).empty());
-            EXPECT_EQ(opened(kAlertSaveFailed) + opened(kAlertSaveWorks), 0u);
-            std::map<std::string, int> saved;
-            ASSERT_TRUE(kxtest::readStorePairs(store(), &saved));
-            EXPECT_EQ(saved["currentLevel"], want["currentLevel"]);
-            EXPECT_EQ(saved["totalStars"], want["totalStars"]);
-            start();
-            expectHeld("at the start after");
-            disk.reset();
+
+                // The session: from wherever the game could start, on to level 60 and a new
+                // ball, then a minute of play in which no save gets through and the player is
+                // told once. Killed, it is a process of its own, ended by SIGKILL while it plays.
+                std::map<std::string, int> want;
+                auto session = [&]() -> bool {
+                    start();
+                    Game* g = game();
+                    g->currentLevel = 60;
+                    for (int n = 1; n < 60; ++n) g->levelMedals[n - 1] = 3;
+                    for (int n = 1; n < 60; ++n)
+                        g->levelTimeMedals[n - 1] = std::max(g->levelTimeMedals[n - 1], 2);
+                    g->totalStars += 5000;
+                    g->saveProgress();
+                    defaults()->setIntegerForKey("chrtNum", 6);
+                    auto raise = [&](const std::string& key, int value) {
+                        want[key] = std::max(want[key], value);
+                    };
+                    raise("currentLevel", g->currentLevel);
+                    for (int n = 1; n <= kLevelCount; ++n) {
+                        raise(levelKey("level_", n), g->levelMedals[n - 1]);
+                        raise(levelKey("level_time_", n), g->levelTimeMedals[n - 1]);
+                    }
+                    raise("totalStars", g->totalStars);
+                    raise("totalEnemies", g->totalEnemies);
+                    for (const Copy* copy :
+                         {row.storeKept ? &stored : nullptr, withBackup ? &older : nullptr})
+                        if (copy)
+                            for (const Pair& p : *copy)
+                                if (p.progress && p.key.rfind("level", 0) == 0) raise(p.key, p.value);
+                    bool saved = false;
+                    for (int frame = 0; frame < 3600; ++frame)
+                        saved = gx::GxUserDefault::flushPendingChanges() || saved;
+                    return !saved && opened(kAlertSaveFailed) == 1 &&
+                           g->saveNoticeFolder == dataDir() + "/" && g->saveProgressOnDisk;
+                };
+                if (!killed) {
+                    EXPECT_TRUE(session());
+                    closeAlerts();
+                    Game::purgeSharedGame();
+                    gx::GxUserDefault::purgeSharedUserDefault();
+                } else {
+                    // The child reports what the player saw and the values it reached, then plays
+                    // on until it is killed.
+                    int report[2];
+                    ASSERT_EQ(::pipe(report), 0);
+                    const pid_t child = ::fork();
+                    if (child == 0) {
+                        std::string out = session() ? "y\n" : "n\n";
+                        for (const auto& [key, value] : want) out += key + " " + std::to_string(value) + "\n";
+                        out += ".\n";
+                        (void)!::write(report[1], out.data(), out.size());
+                        // Each pass changes a total: the kill may cut a write of the waiting file.
+                        for (int enemies = game()->totalEnemies + 1;; ++enemies) {
+                            defaults()->setIntegerForKey("totalEnemies", enemies);
+                            gx::GxUserDefault::flushPendingChanges();
+                        }
+                    }
+                    ::close(report[1]);
+                    std::string in;
+                    char buffer[4096];
+                    for (ssize_t n; in.find("\n.\n") == std::string::npos &&
+                                    (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+                        in.append(buffer, static_cast<size_t>(n));
+                    ::close(report[0]);
+                    ::kill(child, SIGKILL);
+                    int status = 0;
+                    ::waitpid(child, &status, 0);
+                    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+                    EXPECT_EQ(in.substr(0, 2), "y\n");
+                    std::istringstream lines(in.substr(std::min<size_t>(2, in.size())));
+                    std::string key;
+                    int value = 0;
+                    while (lines >> key >> value) want[key] = value;
+                    ASSERT_EQ(want["currentLevel"], 60);
+                }
+                obeyed.reset();
+                EXPECT_EQ(readFile(store()), storeBefore);
+                // One whole waiting file (a write the kill cut short may lie beside it).
+                auto whole = [](std::vector<std::string> files) {
+                    files.erase(std::remove_if(files.begin(), files.end(),
+                                               [](const std::string& f) {
+                                                   return f.find(".tmp-") != std::string::npos;
+                                               }),
+                                files.end());
+                    return files.size();
+                };
+                EXPECT_EQ(whole(pendingFiles({dataDir()})), row.keptBesideTheStore ? 1u : 0u);
+                EXPECT_EQ(whole(pendingFiles({stateDir()})), row.keptBesideTheStore ? 0u : 1u);
+
+                // The next start, the cause gone.
+                switch (row.cause) {
+                    case Cause::Unreadable:
+                        ::chmod(store().c_str(), 0644);
+                        break;
+                    case Cause::Directory:
+                    case Cause::DanglingLink:
+                        fs::remove_all(store());
+                        break;
+                    case Cause::ReadOnlyFolder:
+                        ::chmod(dataDir().c_str(), 0755);
+                        break;
+                    case Cause::FullDisk:
+                        disk->empty();
+                        break;
+                    case Cause::LockHeld:
+                        holder->release();
+                        break;
+                }
+                log.clear();
+                start();
+                auto expectHeld = [&](const char* when) {
+                    SCOPED_TRACE(when);
+                    Game* g = game();
+                    g->loadProgress();
+                    EXPECT_EQ(g->currentLevel, want["currentLevel"]);
+                    for (int n = 1; n <= kLevelCount; ++n) {
+                        ASSERT_EQ(g->levelMedals[n - 1], want[levelKey("level_", n)]) << n;
+                        ASSERT_EQ(g->levelTimeMedals[n - 1], want[levelKey("level_time_", n)]) << n;
+                    }
+                    EXPECT_EQ(g->totalStars, want["totalStars"]);
+                    EXPECT_GE(g->totalEnemies, want["totalEnemies"]);
+                    EXPECT_EQ(g->chrtNum, 6);
+                };
+                expectHeld("at the next start");
+                EXPECT_TRUE(defaults()->flush());
+                // Nor is an interrupted write left.
+                EXPECT_TRUE(pendingFiles({dataDir(), stateDir(), cacheDir()}).empty());
+                // The start that saved what waited says so.
+                EXPECT_EQ(opened(kAlertSaveFailed), 0u);
+                EXPECT_EQ(opened(kAlertSaveWorks), 1u);
+                closeAlerts();
+                std::map<std::string, int> saved;
+                ASSERT_TRUE(kxtest::readStorePairs(store(), &saved));
+                EXPECT_EQ(saved["currentLevel"], want["currentLevel"]);
+                EXPECT_EQ(saved["totalStars"], want["totalStars"]);
+                start();
+                expectHeld("at the start after");
+                disk.reset();
+            }
         }
     }
 }
