@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/audio/audio_engine.h"
 #include "tests/game/core/game_fixture.h"
 #include "tests/game/core/screen_fixture.h"
 #include "tests/support/fifo.h"
@@ -1007,6 +1008,184 @@ TEST_F(SaveCausesTest, ASaveThatCannotBeMadeWaitsOnDiskAtOnceAndIsMadeAtTheNextS
             }
         }
     }
+}
+
+// A waiting file as a game writes it: it names its store and its place among that store's.
+std::string waitingText(const std::string& store, int counter, const std::string& pairs) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\" store=\"" + store +
+           "\" counter=\"" + std::to_string(counter) + "\">\n<dict>\n" + pairs + "</dict>\n</plist>\n";
+}
+
+// Two profiles (two data folders) share the state and cache folders. A, its data folder
+// read-only, gains level 60 and quits: its waiting file goes to the state folder (or, with that
+// read-only too, to the cache folder). B, a level-5 player, starts and saves: it takes nothing of
+// A's, and leaves A's file (and a waiting file of an older game that names no store) alone. A's
+// next start, writable, holds level 60 and removes its file.
+TEST_F(SaveCausesTest, AWaitingFileIsTakenOnlyByItsOwnStore) {
+    const std::string dataB = temp.path() + "/dataB/krullex4";
+    for (const bool inTheCache : {false, true}) {
+        SCOPED_TRACE(inTheCache ? "waiting in the cache folder" : "waiting in the state folder");
+        for (const std::string& dir : {temp.path() + "/data", temp.path() + "/dataB", temp.path() + "/state",
+                                       temp.path() + "/cache"}) {
+            ::chmod((dir + "/krullex4").c_str(), 0755);
+            fs::remove_all(dir);
+        }
+        fs::create_directories(dataDir());
+        fs::create_directories(dataB);
+        fs::create_directories(stateDir());
+        fs::create_directories(cacheDir());
+        writeBytes(store(), text(storeCopy()));
+        writeBytes(dataB + "/UserDefaults.plist", text({{"currentLevel", 5}, {"totalStars", 40}}));
+        const std::string unnamed = stateDir() + "/UserDefaults.plist.pending-1-1";
+        writeBytes(unnamed, text({{"currentLevel", 70}}));
+
+        ::chmod(dataDir().c_str(), 0555);
+        if (inTheCache) ::chmod(stateDir().c_str(), 0555);
+        {
+            PermissionsObeyed obeyed;
+            start();
+            game()->currentLevel = 60;
+            game()->totalStars = 900;
+            game()->saveProgress();
+            for (int frame = 0; frame < 600; ++frame) gx::GxUserDefault::flushPendingChanges();
+            closeAlerts();
+            Game::purgeSharedGame();
+            gx::GxUserDefault::purgeSharedUserDefault();
+        }
+        ::chmod(dataDir().c_str(), 0755);
+        ::chmod(stateDir().c_str(), 0755);
+        const std::vector<std::string> waitingOfA = pendingFiles({inTheCache ? cacheDir() : stateDir()});
+        ASSERT_EQ(waitingOfA.size(), inTheCache ? 1u : 2u);
+
+        ::setenv("XDG_DATA_HOME", (temp.path() + "/dataB").c_str(), 1);
+        testing::internal::CaptureStdout();
+        start();
+        EXPECT_EQ(game()->currentLevel, 5);
+        EXPECT_EQ(game()->totalStars, 40);
+        game()->saveProgress();
+        EXPECT_TRUE(defaults()->flush());
+        Game::purgeSharedGame();
+        gx::GxUserDefault::purgeSharedUserDefault();
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(said.find("taken from"), std::string::npos) << said;
+        std::map<std::string, int> savedB;
+        ASSERT_TRUE(kxtest::readStorePairs(dataB + "/UserDefaults.plist", &savedB));
+        EXPECT_EQ(savedB["currentLevel"], 5);
+        EXPECT_EQ(savedB["totalStars"], 40);
+        EXPECT_EQ(pendingFiles({inTheCache ? cacheDir() : stateDir()}), waitingOfA);
+        EXPECT_TRUE(fs::exists(unnamed));
+
+        ::setenv("XDG_DATA_HOME", (temp.path() + "/data").c_str(), 1);
+        start();
+        EXPECT_EQ(game()->currentLevel, 60);
+        EXPECT_EQ(game()->totalStars, 900);
+        EXPECT_TRUE(defaults()->flush());
+        closeAlerts();
+        EXPECT_TRUE(pendingFiles({cacheDir()}).empty());
+        EXPECT_EQ(pendingFiles({stateDir()}), std::vector<std::string>{unnamed});
+        Game::purgeSharedGame();
+        gx::GxUserDefault::purgeSharedUserDefault();
+    }
+}
+
+// What any file holds passes one range check, whatever the file: a volume that is no number or
+// far past 1, a flag of 77, half a medal are dropped (the defaults answer and the store is saved
+// without them) from the store, its backup and a waiting file alike.
+TEST_F(SaveCausesTest, EveryFileIsReadThroughOneRangeCheck) {
+    const std::string crafted =
+        "<key>kx4musicVol</key><real>nan</real><key>kx4soundVol</key><real>1e300</real>"
+        "<key>invertedControl</key><integer>77</integer><key>level_05</key><real>3.5</real>"
+        "<key>currentLevel</key><integer>12</integer>";
+    for (const char* source : {"store", "backup", "waiting file"}) {
+        SCOPED_TRACE(source);
+        fs::remove_all(temp.path() + "/data");
+        fs::remove_all(stateDir());
+        fs::create_directories(dataDir());
+        const std::string plain =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + crafted +
+            "</dict>\n</plist>\n";
+        if (std::string(source) == "store") writeBytes(store(), plain);
+        if (std::string(source) == "backup") writeBytes(store() + ".bak", plain);
+        if (std::string(source) == "waiting file")
+            writeBytes(dataDir() + "/UserDefaults.plist.pending-9-9",
+                       waitingText(fs::canonical(dataDir()).string() + "/UserDefaults.plist", 1, crafted));
+        start();
+        EXPECT_EQ(game()->currentLevel, 12);
+        EXPECT_EQ(game()->levelMedals[4], 0);
+        EXPECT_FALSE(game()->invertedControl);
+        EXPECT_FLOAT_EQ(gxaudio::AudioEngine::sharedEngine()->getBackgroundMusicVolume(), 1.0f);
+        EXPECT_FLOAT_EQ(gxaudio::AudioEngine::sharedEngine()->getEffectsVolume(), 1.0f);
+        defaults()->setIntegerForKey("chrtNum", 2);
+        EXPECT_TRUE(defaults()->flush());
+        const std::string saved = readFile(store());
+        for (const char* key : {"kx4musicVol", "kx4soundVol", "invertedControl", "level_05"})
+            EXPECT_EQ(saved.find(key), std::string::npos) << key;
+        closeAlerts();
+        Game::purgeSharedGame();
+        gx::GxUserDefault::purgeSharedUserDefault();
+    }
+}
+
+// What stands where a waiting file should be but cannot be read (no permission, a directory, a
+// FIFO, a link) is left as it is and said once in the log, however often the game looks.
+TEST_F(SaveCausesTest, AWaitingFileThatCannotBeReadIsSaidOnceAndLeftAlone) {
+    fs::create_directories(stateDir());
+    const std::string base = stateDir() + "/UserDefaults.plist.pending-";
+    writeBytes(base + "1-1", text({{"currentLevel", 70}}));
+    ::chmod((base + "1-1").c_str(), 0);
+    fs::create_directories(base + "2-2");
+    ASSERT_TRUE(makeFifo(base + "3-3"));
+    fs::create_symlink(store(), base + "4-4");
+    PermissionsObeyed obeyed;
+    testing::internal::CaptureStdout();
+    for (int run = 0; run < 2; ++run) {
+        start();
+        game()->currentLevel = 3 + run;
+        game()->saveProgress();
+        EXPECT_TRUE(defaults()->flush());
+    }
+    Game::purgeSharedGame();
+    gx::GxUserDefault::purgeSharedUserDefault();
+    const std::string said = testing::internal::GetCapturedStdout();
+    for (const char* name : {"1-1", "2-2", "3-3", "4-4"}) {
+        const std::string path = base + name;
+        size_t count = 0;
+        for (size_t at = said.find(path + " cannot be read"); at != std::string::npos;
+             at = said.find(path + " cannot be read", at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << path << "\n" << said;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << path;
+    }
+    std::map<std::string, int> saved;
+    ASSERT_TRUE(kxtest::readStorePairs(store(), &saved));
+    EXPECT_EQ(saved["currentLevel"], 4);
+}
+
+// Two waiting files of one store, the later one written with the clock set back: the counter,
+// not the time, says which holds the settings the player chose last.
+TEST_F(SaveCausesTest, WaitingFilesAreTakenInTheOrderOfTheirCounterWhateverTheClockSays) {
+    fs::create_directories(dataDir());
+    fs::create_directories(stateDir());
+    const std::string owner = fs::canonical(dataDir()).string() + "/UserDefaults.plist";
+    const std::string earlier = stateDir() + "/UserDefaults.plist.pending-1-1";
+    const std::string later = stateDir() + "/UserDefaults.plist.pending-2-2";
+    writeBytes(earlier, waitingText(owner, 1, "<key>kx4musicVol</key><real>0.1</real>"));
+    writeBytes(later, waitingText(owner, 2, "<key>kx4musicVol</key><real>0.9</real>"));
+    // The later file's time is an hour before the earlier one's.
+    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, later.c_str(), times, 0), 0);
+    start();
+    EXPECT_FLOAT_EQ(gxaudio::AudioEngine::sharedEngine()->getBackgroundMusicVolume(), 0.9f);
+    // A new waiting file comes after both.
+    fs::create_directories(store());
+    game()->currentLevel = 9;
+    game()->saveProgress();
+    for (int frame = 0; frame < 60; ++frame) gx::GxUserDefault::flushPendingChanges();
+    const std::vector<std::string> kept = pendingFiles({dataDir()});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(readFile(kept[0]).find("counter=\"3\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(earlier));
+    EXPECT_FALSE(fs::exists(later));
 }
 
 // Saves that fail and then work again in one session: the player hears of each once.
