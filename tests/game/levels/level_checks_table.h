@@ -4,6 +4,7 @@
 // redesigned, and a level leaves it when it passes the check.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -111,12 +112,14 @@ inline const LevelCheckRow& levelChecks(int level) {
     return kLevelChecks[static_cast<size_t>(level - 1)];
 }
 
-// Gates that an improvised continuation of the normal replay still walks round (the gate bypass
-// check, tests/game/levels/gate_bypass.h), each with why it is listed. The check still plays a
-// listed gate and fails once none of its continuations wins, so the list stays true.
+// Gates still walked round (the gate bypass check, tests/game/levels/gate_bypass.h): with the gate
+// held, the normal replay or an improvised continuation of it wins, or sets a check-point that the
+// normal replay sets only once the gate has acted; each with what the check found. The check still
+// plays a listed gate and fails once it finds no way round, so the list stays true.
 struct WalkedRoundGate {
     int level;
     const char* entries;  // the gate's entries, space-separated, as its gate line names them
+    const char* why;
 };
 constexpr std::array<WalkedRoundGate, 0> kGatesWalkedRound = {};
 
@@ -159,8 +162,14 @@ inline const char* checkPointStartWin(int level, int checkPoint) {
 // must still fail; it leaves the list when it passes.
 // clang-format off
 constexpr std::array<ListedCheckPoint, 0> kRestartPlacesAmiss = {};
-// Starts at which an idle ball is still lost within 5 s and no enemy is meant to ambush it.
+// Restart places at which an idle ball is still lost within 10 s and no enemy is meant to ambush it.
 constexpr std::array<ListedCheckPoint, 0> kIdleStartsLost = {};
+// Check-points taken in another gravity than a restart there gives, so that a loss just after
+// them turns gravity for free (or back against the player).
+constexpr std::array<ListedCheckPoint, 0> kRestartsInAnotherGravity = {};
+// Restart places after which the ball is not wholly on the screen from the first frame, at 4:3
+// or 21:9.
+constexpr std::array<ListedCheckPoint, 0> kRestartsOutOfView = {};
 // clang-format on
 
 // Check-points that play sets (a loss restarts there) from which no committed check-point start
@@ -191,6 +200,33 @@ struct BelowToleranceFloor {
     float share;
 };
 constexpr std::array<BelowToleranceFloor, 0> kBelowToleranceFloor = {};
+
+// The tolerance of a restart: the wins of kNoisyRuns copies of a check-point's committed start
+// replay (level_NN_checkK.replay), each input run's start moved by up to kTimingNoiseFrames either
+// way from its first frame (the runner's --noise SEED --noise-from 0), for every place a restart
+// can put the ball. Each must reach its floor, a tenth of its level's own figure (the normal
+// replay's copies noisy from the start) and at least one: max(1, ceil(2 * level wins / 20)). A
+// check-point below it has its why; the check holds every figure to what it measures.
+struct CheckPointTolerance {
+    int level;
+    int checkPoint;
+    int wins;         // of kNoisyRuns
+    const char* why;  // below its floor: why; else null
+};
+
+inline int checkPointToleranceFloor(int levelWins) {
+    return std::max(1, (2 * levelWins + kNoisyRuns - 1) / kNoisyRuns);
+}
+
+// clang-format off
+constexpr std::array<CheckPointTolerance, 0> kCheckPointTolerances = {};
+// clang-format on
+
+inline const CheckPointTolerance* checkPointTolerance(int level, int checkPoint) {
+    for (const CheckPointTolerance& row : kCheckPointTolerances)
+        if (row.level == level && row.checkPoint == checkPoint) return &row;
+    return nullptr;
+}
 
 template <class Rows>
 bool listed(const Rows& rows, int level) {
