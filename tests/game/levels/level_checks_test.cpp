@@ -286,6 +286,8 @@ TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
         options.makeLevel = [](int n) { return makeRunnerLevel(n, nullptr); };
         options.held = gate.entries;
         std::vector<kxtest::Bypass> found;
+        // The continuations' processes are forks of this one: nothing buffered may be written twice.
+        std::fflush(stdout);
         ASSERT_TRUE(kxtest::findBypasses(host_, options, replay, kxtest::cutFrames(held, replay.frameCount()),
                                          spread, giveUp, kxtest::availableCores(), &found, &error))
             << error;
@@ -358,7 +360,7 @@ TEST_P(LevelChecksTest, NoCheckPointStartWinsWithEveryGateHeld) {
     inputs.push_back({"nothing", Replay{}});
     inputs.back().replay.level = level;
     inputs.back().replay.append(ControlState{}, frames);
-    const int checkPoints = static_cast<int>(design.checks.size());
+    const int checkPoints = restartPlaces(level).back();
     if (beforeAGate < checkPoints) {
         std::printf("level %d: check-points %d to %d lie past every gate\n", level, beforeAGate + 1,
                     checkPoints);
@@ -408,10 +410,7 @@ TEST_P(LevelChecksTest, NoCheckPointStartWinsWithEveryGateHeld) {
 // screen.
 TEST_P(LevelChecksTest, NoCheckPointStartIsWonBeforeTheBallIsShown) {
     const int level = GetParam();
-    kxlevels::LevelDesign design;
-    std::string error;
-    ASSERT_TRUE(kxtest::loadLevelDesign(level, &design, &error)) << error;
-    for (int checkPoint = 0; checkPoint <= static_cast<int>(design.checks.size()); ++checkPoint) {
+    for (const int checkPoint : restartPlaces(level)) {
         for (const bool right : {false, true}) {
             Replay replay;
             replay.level = level;
@@ -447,20 +446,23 @@ TEST_P(LevelChecksTest, TheNormalReplayAndEveryCheckPointStartTolerateTimingNois
     ASSERT_TRUE(intact.won) << "intact\n" << intact.summary();
     // A noisy run is given up after 10 s without headway, or after the longest such stretch the
     // exact replay itself takes (a way that turns back left and down needs longer).
-    const auto stallOf = [this](const Replay& exact) {
+    // `played` gets the exact replay's run with that stall (won, unless no stall lets it win).
+    const auto stallOf = [this](const Replay& exact, RunOutcome* played) {
         float stallSeconds = 10.0f;
-        host_.session() = LevelSession();
-        while (stallSeconds < 60.0f && !runWith(exact, {}, stallSeconds, 600).won) {
-            stallSeconds += 5.0f;
+        for (;;) {
             host_.session() = LevelSession();
+            *played = runWith(exact, {}, stallSeconds, 600);
+            if (played->won || stallSeconds >= 60.0f) return stallSeconds;
+            stallSeconds += 5.0f;
         }
-        return stallSeconds;
     };
-    const float stallSeconds = stallOf(replay);
+    RunOutcome exactNormal;
+    const float stallSeconds = stallOf(replay, &exactNormal);
     // Copies of `exact` noisy from `fromFrame`, each given up 8 s after the exact replay's win
-    // (in `wonIn` frames) or after the stall; how many win.
-    const auto noisyWins = [this](const Replay& exact, int fromFrame, int wonIn, float stall) {
-        int wins = 0;
+    // (in `wonIn` frames) or after the stall; how many win. `ends` gets how the others ended.
+    const auto noisyWins = [this](const Replay& exact, int fromFrame, int wonIn, float stall,
+                                  std::string* ends = nullptr) {
+        int wins = 0, lost = 0, stalled = 0;
         for (unsigned seed = 1; seed <= static_cast<unsigned>(kxtest::kNoisyRuns); ++seed) {
             const Replay noisy = exact.withTimingNoise(seed, kTimingNoiseFrames, fromFrame);
             const int extra = std::max(0, wonIn + 480 - noisy.frameCount());
@@ -468,6 +470,13 @@ TEST_P(LevelChecksTest, TheNormalReplayAndEveryCheckPointStartTolerateTimingNois
             const RunOutcome out = runWith(noisy, {}, stall, extra);
             EXPECT_TRUE(out.refused.empty()) << out.refused;
             wins += out.won;
+            lost += out.lost;
+            stalled += out.stalled;
+        }
+        if (ends) {
+            const int late = kxtest::kNoisyRuns - wins - lost - stalled;
+            *ends = std::to_string(lost) + " lost, " + std::to_string(stalled) + " stalled, " +
+                    std::to_string(late) + " not home 8 s after the exact replay";
         }
         return wins;
     };
@@ -505,13 +514,14 @@ TEST_P(LevelChecksTest, TheNormalReplayAndEveryCheckPointStartTolerateTimingNois
                 << "level " << level << " check-point " << checkPoint << " has no start replay to measure";
             continue;
         }
-        const float stall = stallOf(start);
-        host_.session() = LevelSession();
-        const RunOutcome exact = runWith(start, {}, stall, 600);
+        RunOutcome exact;
+        const float stall = stallOf(start, &exact);
         ASSERT_TRUE(exact.refused.empty()) << exact.refused;
-        const int here = exact.won ? noisyWins(start, 0, exact.frames, stall) : 0;
-        std::snprintf(line, sizeof line, "    {%d, %d, %d, %s},\n", level, checkPoint, here,
-                      here < checkFloor ? "\"...\"" : "nullptr");
+        std::string ends = "its start replay does not win";
+        const int here = exact.won ? noisyWins(start, 0, exact.frames, stall, &ends) : 0;
+        const std::string why =
+            here < checkFloor ? "\"below " + std::to_string(checkFloor) + ": " + ends + "\"" : "nullptr";
+        std::snprintf(line, sizeof line, "    {%d, %d, %d, %s},\n", level, checkPoint, here, why.c_str());
         rows += line;
         const kxtest::CheckPointTolerance* row = kxtest::checkPointTolerance(level, checkPoint);
         if (!row) {
@@ -649,6 +659,45 @@ TEST_F(LevelRunsTest, TheGateBypassCheckFindsAGateWalkedRoundByARestart) {
             EXPECT_GE(found.front().restarts, 1);
         }
     }
+}
+
+// A held gate is walked round as soon as a run sets a check-point that the normal replay sets only
+// once the gate has acted, won or not: on the fixture above, the ball that drops into the tunnel
+// runs under the held crate past the check-point, which the intact replay passes only after
+// pushing the crate, and is lost in the pit. Without a restart it wins nothing, and the check
+// finds it all the same.
+TEST_F(LevelRunsTest, TheGateBypassCheckFindsACheckPointSetPastAHeldGate) {
+    LevelRecipe recipe;
+    Replay replay;
+    RunOptions options;
+    ASSERT_NO_FATAL_FAILURE(loadFixture("bypass_restart", &recipe, &replay, &options));
+    std::string error;
+    BallTrack intactTrack, heldTrack;
+    RunOptions intactOptions = options;
+    intactOptions.afterFrame = [&intactTrack](int f, Level& l) { intactTrack.see(f, l); };
+    const RunOutcome intact = LevelRunner(host_, intactOptions).run(replay);
+    ASSERT_TRUE(intact.won) << intact.summary();
+    ASSERT_EQ(intact.checkPoint, 1) << intact.summary();
+    options.held = {"box1"};
+    RunOptions heldOptions = options;
+    heldOptions.stallSeconds = 10.0f;
+    heldOptions.afterFrame = [&heldTrack](int f, Level& l) { heldTrack.see(f, l); };
+    const RunOutcome held = LevelRunner(host_, heldOptions).run(replay);
+    ASSERT_FALSE(held.won) << held.summary();
+    kxtest::GiveUp giveUp;
+    giveUp.stallFrames = 120;
+    giveUp.lastFrame = 1200;
+    giveUp.pastGate = firstCheckPointFrom(intact, intactTrack.partsFrom(heldTrack));
+    EXPECT_EQ(giveUp.pastGate, 1) << "the crate, held, changes the ball's course in frame "
+                                  << intactTrack.partsFrom(heldTrack);
+    std::vector<kxtest::Bypass> found;
+    ASSERT_TRUE(kxtest::findBypasses(host_, options, replay, kxtest::cutFrames(held, replay.frameCount()),
+                                     kxtest::improvisedContinuations(1200), giveUp, kxtest::availableCores(),
+                                     &found, &error))
+        << error;
+    ASSERT_FALSE(found.empty()) << "no continuation sets the check-point past the crate";
+    EXPECT_EQ(found.front().checkPoint, 1);
+    EXPECT_EQ(found.front().restarts, 0);
 }
 
 TEST(LevelSourceChecksTest, SomethingStandsOnEveryScreenOfTheWay) {

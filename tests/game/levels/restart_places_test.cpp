@@ -333,13 +333,13 @@ TEST_P(RestartPlacesTest, EveryCheckPointIsTakenInTheGravityItsRestartGives) {
     ASSERT_TRUE(kxtest::loadLevelDesign(level, &design, &error)) << error;
     const std::vector<int> places = restartPlaces(level);
     const int last = places.back();
-    // The pull each restart gives, after its first frame.
+    // The pull each restart gives: the world as the level is built there (a pad the ball then
+    // touches turns it in play, as it would have for the run that set the check-point).
     std::vector<float> restartUp(places.size(), 1.0f);
     for (const int k : places) {
         host_.session() = LevelSession();
-        const RunOutcome out = play(level, k, 1, nullptr, [&](int, Level& built) {
-            restartUp[static_cast<size_t>(k)] = upOf(built);
-        });
+        const RunOutcome out = play(
+            level, k, 0, [&](Level& built) { restartUp[static_cast<size_t>(k)] = upOf(built); }, nullptr);
         ASSERT_TRUE(out.refused.empty()) << out.refused;
     }
     struct Run {
