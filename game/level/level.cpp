@@ -21,6 +21,7 @@
 #include "game/level/contact_listener.h"
 #include "game/level/level_scene.h"
 #include "game/level/level_validator.h"
+#include "game/objects/bosses/boss_box.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
 #include "physics/circle_shape.h"
@@ -282,6 +283,15 @@ bool Level::isInRock(const rbVec2& point) const {
             if (!f->IsSensor() && f->GetShape()->TestPoint(b->GetTransform(), point)) return true;
     }
     return false;
+}
+
+int Level::lastCheckPoint() const {
+    int last = static_cast<int>(checkPoints.size()) - 1 + rules_->checkPointsBeyondFile();
+    if (const auto* fight = dynamic_cast<const BossBox*>(boss)) {
+        for (int s = kBossIntro; s <= kBossFinale; ++s)
+            last = std::max(last, fight->checkPointOfState(static_cast<BossState>(s)));
+    }
+    return last;
 }
 
 void Level::standCheckPointPoles() {

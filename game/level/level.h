@@ -152,6 +152,10 @@ public:
     // Whether a point (metres) lies inside the level's rock: a static shape that collides, the
     // playfield's frame aside.
     bool isInRock(const rbVec2& point) const;
+    // The last check-point a restart can start this level at: the level file's, a boss hall's
+    // fight phases, and one its rules grant beyond the file (level 54's return). Every number
+    // from 0 (the start) to it is a place a restart can put the ball.
+    int lastCheckPoint() const;
 
     // Object factories. Objects come from the kind table (object_kinds.h); enemies also count
     // toward maxScore and honour the check-point rule.

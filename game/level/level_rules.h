@@ -95,6 +95,8 @@ public:
     virtual bool keepsPassedFlags() const { return false; }
     // The ball starts at check-point `index` when `reached` was the last one reached.
     virtual bool placesBallAt(int index, int reached) const { return index == reached; }
+    // Check-points the level's script sets beyond the file's (numbered after them).
+    virtual int checkPointsBeyondFile() const { return 0; }
     // Whether an entry lies beyond the reached check-point, where the level has its own answer
     // (x and y in points, the y measured down from the top of the first screen).
     virtual std::optional<bool> beyondCheckPoint(const Level& /*level*/, const std::string& /*entry*/,

@@ -104,6 +104,7 @@ public:
     bool placesBallAt(int index, int reached) const override {
         return index == reached || (index == 1 && reached == 3);
     }
+    int checkPointsBeyondFile() const override { return 1; }
 };
 
 }  // namespace

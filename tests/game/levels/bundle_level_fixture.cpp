@@ -1,5 +1,6 @@
 #include "tests/game/levels/bundle_level_fixture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "engine/base/array.h"
 #include "engine/scene/director.h"
 #include "engine/scene/render/drawing.h"
+#include "game/core/level_session.h"
 #include "tests/game/resources/bundle_dir.h"
 
 namespace kxtest {
@@ -58,6 +60,16 @@ RunOutcome BundleLevelTest::play(int level, int checkPoint, int frames,
     return run(replay, 0, std::move(afterBuild), std::move(afterFrame));
 }
 
+std::vector<int> BundleLevelTest::restartPlaces(int level) {
+    int last = 0;
+    host_.session() = LevelSession();
+    play(
+        level, 0, 0, [&last](Level& built) { last = built.lastCheckPoint(); }, nullptr);
+    std::vector<int> places;
+    for (int k = 0; k <= last; ++k) places.push_back(k);
+    return places;
+}
+
 gx::GxNode* BundleLevelTest::spriteNamed(Level& level, const std::string& name) {
     gx::GxArray* children = level.getChildren();
     for (uint32_t k = 0; children && k < children->count(); ++k) {
@@ -80,6 +92,23 @@ bool loadLevelDesign(int level, kxlevels::LevelDesign* design, std::string* erro
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return kxlevels::parseLevelDesign(bytes.str(), path, design, error);
+}
+
+bool loadCommittedReplay(int level, const std::string& kind, Replay* replay, std::string* error) {
+    const std::string here = __FILE__;
+    char name[48];
+    std::snprintf(name, sizeof name, "/replays/level_%02d_%s.replay", level, kind.c_str());
+    return Replay::load(here.substr(0, here.find_last_of('/')) + name, replay, error);
+}
+
+std::vector<Replay> checkPointStartReplays(int level, int last) {
+    std::vector<Replay> replays(static_cast<size_t>(std::max(last, 0)) + 1);
+    for (int k = 1; k <= last; ++k) {
+        std::string error;
+        Replay& r = replays[static_cast<size_t>(k)];
+        if (!loadCommittedReplay(level, "check" + std::to_string(k), &r, &error)) r = Replay{};
+    }
+    return replays;
 }
 
 std::vector<int> everyLevelNumber() {

@@ -39,6 +39,11 @@ protected:
     RunOutcome play(int level, int checkPoint, int frames, std::function<void(Level&)> afterBuild,
                     std::function<void(int, Level&)> afterFrame);
 
+    // Every place a restart can put the ball in the level as built: 0 (its start) and each
+    // check-point a run can set, the level file's, a boss's phases and those a script grants
+    // (Level::lastCheckPoint). Every check of restarts takes its list from here.
+    std::vector<int> restartPlaces(int level);
+
     // The object on the body of that name, if it is a T.
     template <class T>
     static T* object(Level& level, const std::string& name) {
@@ -52,6 +57,13 @@ protected:
 
 // The level's source (assets/levels/level_NN.lvl) as the level tools read it; false with why.
 bool loadLevelDesign(int level, kxlevels::LevelDesign* design, std::string* error);
+
+// The committed replay tests/game/levels/replays/level_NN_KIND.replay (KIND: normal, time,
+// checkK); false with why.
+bool loadCommittedReplay(int level, const std::string& kind, Replay* replay, std::string* error);
+// The committed check-point start replays of a level's check-points 1 to `last`, by number (a
+// check-point without one: a replay with no input).
+std::vector<Replay> checkPointStartReplays(int level, int last);
 
 // Every level's number, and "LevelNN" as the name of a test parameterised by it.
 std::vector<int> everyLevelNumber();

@@ -28,7 +28,7 @@ std::string runsText(const std::vector<ReplayRun>& runs) {
     return text;
 }
 
-enum class End : int32_t { kWon, kLost, kStalled, kOutOfTime };
+enum class End : int32_t { kWon, kPastGate, kLost, kStalled, kOutOfTime };
 
 // A continuation's verdict, written by its process on the shared pipe in one piece.
 struct Verdict {
@@ -37,6 +37,7 @@ struct Verdict {
     End end;
     int32_t frames;
     int32_t restarts;
+    int32_t checkPoint;
 };
 
 }  // namespace
@@ -85,8 +86,11 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
                   const std::vector<Continuation>& spread, GiveUp giveUp, int jobs,
                   std::vector<Bypass>* found, std::string* error) {
     if (cuts.empty() || spread.empty()) return true;
-    int longest = 0;
+    int longest = 0, longestStart = 0;
     for (const Continuation& c : spread) longest = std::max(longest, c.input.frameCount());
+    for (const Replay& r : giveUp.startReplays) longestStart = std::max(longestStart, r.frameCount());
+    // A restart may hand the run to a start replay, played to its end and 8 s more.
+    constexpr int kPastStartReplay = 480;
     const int lastCut = cuts.back();
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -107,7 +111,8 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
         // The runner reads its input from this replay frame by frame, so a forked copy that
         // rewrites the runs past its cut plays the continuation from there on.
         Replay played = replay;
-        options.extraFrames = std::max(0, lastCut + longest - played.frameCount()) + 1;
+        options.extraFrames = std::max(0, lastCut + longest - played.frameCount()) + 1 +
+                              giveUp.restarts * (longestStart + kPastStartReplay);
         options.stallSeconds = 0.0f;
         // Only a continuation restarts: the prefix is cut before its loss is retried.
         options.maxRetries = giveUp.restarts;
@@ -116,8 +121,9 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
         int cutIndex = -1, continuationIndex = -1, end = 0, headwayFrom = 0, restarts = 0, cutCheckPoint = 0;
         Headway headway;
         const auto finish = [&](End how, int frame) {
-            const Verdict v{cutIndex, continuationIndex, how, frame - cuts[static_cast<size_t>(cutIndex)] + 1,
-                            restarts};
+            const Verdict v{cutIndex, continuationIndex,
+                            how,      frame - cuts[static_cast<size_t>(cutIndex)] + 1,
+                            restarts, host.session().checkPoint};
             [[maybe_unused]] const ssize_t n = ::write(fds[1], &v, sizeof v);
             ::_exit(0);
         };
@@ -128,6 +134,7 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
             if (continuing) {
                 // The verdict is known once the level is won or lost, before its delayed end.
                 if (level.state == kLevelWon || host.wonSignal) finish(End::kWon, frame);
+                if (host.session().checkPoint >= giveUp.pastGate) finish(End::kPastGate, frame);
                 if (frame + 1 >= end) finish(level.state == kLevelLost ? End::kLost : End::kOutOfTime, frame);
                 // A loss is final once the restarts are used up or no check-point past the cut's was set.
                 const auto lostForGood = [&] {
@@ -139,6 +146,18 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
                     ++restarts;
                     headway = Headway{};
                     headwayFrom = frame + 1;
+                    const size_t reached = static_cast<size_t>(host.session().checkPoint);
+                    if (reached < giveUp.startReplays.size() &&
+                        giveUp.startReplays[reached].frameCount() > 0) {
+                        // The player plays on as the check-point's start replay shows the way.
+                        const Replay& from = giveUp.startReplays[reached];
+                        Replay on;
+                        for (int f = 0; f <= frame; ++f) on.append(played.inputAt(f));
+                        for (const ReplayRun& r : from.runs) on.append(r.state, r.frames);
+                        played.runs = on.runs;
+                        end = frame + 1 + from.frameCount() + kPastStartReplay;
+                        return;
+                    }
                     end = std::min(end + giveUp.framesPerRestart,
                                    cuts[static_cast<size_t>(cutIndex)] +
                                        spread[static_cast<size_t>(continuationIndex)].input.frameCount());
@@ -185,7 +204,9 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
             }
         };
         LevelRunner runner(host, options);
-        runner.run(played);
+        const RunOutcome out = runner.run(played);
+        // A continuation the runner stopped before its end had come: out of time all the same.
+        if (continuing) finish(End::kOutOfTime, out.frames - 1);
         reapAll();
         ::_exit(0);
     }
@@ -197,7 +218,7 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
         if (n < 0 && errno == EINTR) continue;
         if (n != static_cast<ssize_t>(sizeof v)) break;
         ++verdicts;
-        if (v.end != End::kWon) continue;
+        if (v.end != End::kWon && v.end != End::kPastGate) continue;
         const Continuation& c = spread[static_cast<size_t>(v.continuation)];
         Replay played;
         for (const ReplayRun& r : c.input.runs) {
@@ -205,8 +226,8 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
             if (left <= 0) break;
             played.append(r.state, std::min(left, r.frames));
         }
-        found->push_back(
-            {cuts[static_cast<size_t>(v.cut)], c.name, v.frames, v.restarts, runsText(played.runs)});
+        found->push_back({cuts[static_cast<size_t>(v.cut)], c.name, v.frames, v.restarts,
+                          v.end == End::kPastGate ? v.checkPoint : 0, runsText(played.runs)});
     }
     ::close(fds[0]);
     int status = 0;

@@ -4,6 +4,7 @@
 // redesigned, and a level leaves it when it passes the check.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -111,12 +112,14 @@ inline const LevelCheckRow& levelChecks(int level) {
     return kLevelChecks[static_cast<size_t>(level - 1)];
 }
 
-// Gates that an improvised continuation of the normal replay still walks round (the gate bypass
-// check, tests/game/levels/gate_bypass.h), each with why it is listed. The check still plays a
-// listed gate and fails once none of its continuations wins, so the list stays true.
+// Gates still walked round (the gate bypass check, tests/game/levels/gate_bypass.h): with the gate
+// held, the normal replay or an improvised continuation of it wins, or sets a check-point that the
+// normal replay sets only once the gate has acted; each with what the check found. The check still
+// plays a listed gate and fails once it finds no way round, so the list stays true.
 struct WalkedRoundGate {
     int level;
     const char* entries;  // the gate's entries, space-separated, as its gate line names them
+    const char* why;
 };
 constexpr std::array<WalkedRoundGate, 0> kGatesWalkedRound = {};
 
@@ -158,9 +161,45 @@ inline const char* checkPointStartWin(int level, int checkPoint) {
 // or its pole where the placement check says, each with why. A listed place is still checked and
 // must still fail; it leaves the list when it passes.
 // clang-format off
-constexpr std::array<ListedCheckPoint, 0> kRestartPlacesAmiss = {};
-// Starts at which an idle ball is still lost within 5 s and no enemy is meant to ambush it.
-constexpr std::array<ListedCheckPoint, 0> kIdleStartsLost = {};
+constexpr std::array<ListedCheckPoint, 3> kRestartPlacesAmiss = {{
+    {60, 1, "the ball placed at (81, 382) map units meets no ground in its first second"},
+    {75, 1, "the ball placed at (147, 400) map units overlaps body_0"},
+    {75, 2, "the ball placed at (320, 400) map units overlaps body_0"},
+}};
+// Restart places at which an idle ball is still lost within 10 s and no enemy is meant to ambush it.
+constexpr std::array<ListedCheckPoint, 9> kIdleStartsLost = {{
+    {3, 1, "an idle ball is lost in frame 514 at x 158, y 222 (map units)"},
+    {14, 2, "an idle ball is lost in frame 324 at x 968, y 309 (map units)"},
+    {30, 1, "an idle ball is lost in frame 462 at x 405, y 250 (map units)"},
+    {36, 1, "an idle ball is lost in frame 576 at x 1830, y 282 (map units)"},
+    {43, 1, "an idle ball is lost in frame 318 at x 1976, y 412 (map units)"},
+    {45, 2, "an idle ball is lost in frame 375 at x 81, y 308 (map units)"},
+    {60, 1, "an idle ball is lost in frame 189 at x 81, y 98 (map units)"},
+    {66, 1, "an idle ball is lost in frame 337 at x 1342, y 819 (map units)"},
+    {70, 0, "an idle ball is lost in frame 372 at x 263, y 362 (map units)"},
+}};
+// Check-points taken in another gravity than a restart there gives, so that a loss just after
+// them turns gravity for free (or back against the player).
+constexpr std::array<ListedCheckPoint, 2> kRestartsInAnotherGravity = {{
+    {55, 2, "check-point 1's start replay takes it with gravity up in frame 50; its restart gives gravity down"},
+    {60, 2, "check-point 1's start replay takes it with gravity up in frame 587; its restart gives gravity down"},
+}};
+// Restart places after which the ball is not wholly on the screen from the first frame, at 4:3
+// or 21:9.
+constexpr std::array<ListedCheckPoint, 12> kRestartsOutOfView = {{
+    {1, 2, "21:9: the ball's top 34 points above the screen's in all 600 frames"},
+    {2, 2, "21:9: the ball wholly above the screen in all 600 frames"},
+    {10, 2, "21:9: the ball's top 19 points above the screen's in all 600 frames"},
+    {60, 0, "21:9: pushed by the boss to the left edge, the ball's top 3 points above the screen's from frame 384, off in 216 of 600 frames"},
+    {60, 1, "21:9: the ball's top 6 points above the screen's from frame 57, off in 132 of 189 frames"},
+    {69, 2, "4:3 and 21:9: the ball in the key pit wholly below the screen in all 600 frames"},
+    {71, 2, "4:3: the ball's bottom 14 points below the screen's in all 600 frames"},
+    {71, 3, "4:3: the ball's bottom 14 points below the screen's in all 600 frames"},
+    {73, 2, "4:3 and 21:9: the ball in the key pit wholly below the screen in all 600 frames"},
+    {73, 3, "4:3 and 21:9: the ball in the key pit wholly below the screen in all 600 frames"},
+    {74, 1, "4:3 and 21:9: the ball in the key pit wholly below the screen in all 600 frames"},
+    {74, 2, "4:3 and 21:9: the ball in the key pit wholly below the screen in all 600 frames"},
+}};
 // clang-format on
 
 // Check-points that play sets (a loss restarts there) from which no committed check-point start
@@ -191,6 +230,205 @@ struct BelowToleranceFloor {
     float share;
 };
 constexpr std::array<BelowToleranceFloor, 0> kBelowToleranceFloor = {};
+
+// The tolerance of a restart: the wins of kNoisyRuns copies of a check-point's committed start
+// replay (level_NN_checkK.replay), each input run's start moved by up to kTimingNoiseFrames either
+// way from its first frame (the runner's --noise SEED --noise-from 0), for every place a restart
+// can put the ball. Each must reach its floor, a tenth of its level's own figure (the normal
+// replay's copies noisy from the start) and at least one: max(1, ceil(2 * level wins / 20)). A
+// check-point below it has its why; the check holds every figure to what it measures.
+struct CheckPointTolerance {
+    int level;
+    int checkPoint;
+    int wins;         // of kNoisyRuns
+    const char* why;  // below its floor: why; else null
+};
+
+inline int checkPointToleranceFloor(int levelWins) {
+    return std::max(1, (2 * levelWins + kNoisyRuns - 1) / kNoisyRuns);
+}
+
+// The figures as measured; a check-point below its floor says how its noisy copies ended.
+// clang-format off
+constexpr std::array<CheckPointTolerance, 170> kCheckPointTolerances = {{
+    {1, 1, 14, nullptr},
+    {1, 2, 20, nullptr},
+    {2, 1, 11, nullptr},
+    {2, 2, 20, nullptr},
+    {3, 1, 16, nullptr},
+    {3, 2, 20, nullptr},
+    {4, 1, 6, nullptr},
+    {4, 2, 6, nullptr},
+    {4, 3, 20, nullptr},
+    {5, 1, 19, nullptr},
+    {5, 2, 20, nullptr},
+    {6, 1, 20, nullptr},
+    {6, 2, 20, nullptr},
+    {7, 1, 3, nullptr},
+    {7, 2, 20, nullptr},
+    {8, 1, 9, nullptr},
+    {8, 2, 12, nullptr},
+    {8, 3, 20, nullptr},
+    {9, 1, 20, nullptr},
+    {9, 2, 20, nullptr},
+    {10, 1, 19, nullptr},
+    {10, 2, 20, nullptr},
+    {10, 3, 20, nullptr},
+    {11, 1, 20, nullptr},
+    {11, 2, 20, nullptr},
+    {12, 1, 9, nullptr},
+    {12, 2, 20, nullptr},
+    {13, 1, 5, nullptr},
+    {13, 2, 17, nullptr},
+    {14, 1, 3, nullptr},
+    {14, 2, 15, nullptr},
+    {15, 1, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {15, 2, 0, "below 1: 18 lost, 1 stalled, 1 not home 8 s after the exact replay"},
+    {16, 1, 20, nullptr},
+    {17, 1, 20, nullptr},
+    {17, 2, 20, nullptr},
+    {18, 1, 2, nullptr},
+    {18, 2, 17, nullptr},
+    {19, 1, 1, nullptr},
+    {19, 2, 6, nullptr},
+    {20, 1, 1, nullptr},
+    {20, 2, 20, nullptr},
+    {21, 1, 4, nullptr},
+    {21, 2, 1, nullptr},
+    {22, 1, 9, nullptr},
+    {22, 2, 19, nullptr},
+    {23, 1, 6, nullptr},
+    {23, 2, 16, nullptr},
+    {24, 1, 2, nullptr},
+    {24, 2, 15, nullptr},
+    {25, 1, 7, nullptr},
+    {25, 2, 11, nullptr},
+    {26, 1, 0, "below 1: 1 lost, 19 stalled, 0 not home 8 s after the exact replay"},
+    {26, 2, 5, nullptr},
+    {27, 1, 0, "below 1: 6 lost, 0 stalled, 14 not home 8 s after the exact replay"},
+    {27, 2, 1, nullptr},
+    {28, 1, 4, nullptr},
+    {28, 2, 9, nullptr},
+    {29, 1, 4, nullptr},
+    {29, 2, 14, nullptr},
+    {30, 1, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {30, 2, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {31, 1, 18, nullptr},
+    {32, 1, 7, nullptr},
+    {33, 1, 20, nullptr},
+    {34, 1, 15, nullptr},
+    {35, 1, 20, nullptr},
+    {36, 1, 20, nullptr},
+    {37, 1, 1, nullptr},
+    {38, 1, 9, nullptr},
+    {39, 1, 14, nullptr},
+    {40, 1, 16, nullptr},
+    {41, 1, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {42, 1, 1, nullptr},
+    {43, 1, 20, nullptr},
+    {44, 1, 1, nullptr},
+    {45, 1, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {45, 2, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {46, 1, 2, nullptr},
+    {46, 2, 20, nullptr},
+    {47, 1, 0, "below 2: 0 lost, 20 stalled, 0 not home 8 s after the exact replay"},
+    {47, 2, 8, nullptr},
+    {48, 1, 2, nullptr},
+    {48, 2, 6, nullptr},
+    {49, 1, 0, "below 1: 19 lost, 1 stalled, 0 not home 8 s after the exact replay"},
+    {49, 2, 3, nullptr},
+    {50, 1, 20, nullptr},
+    {51, 1, 11, nullptr},
+    {51, 2, 19, nullptr},
+    {52, 1, 3, nullptr},
+    {52, 2, 20, nullptr},
+    {53, 1, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {53, 2, 2, nullptr},
+    {53, 3, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {53, 4, 2, nullptr},
+    {53, 5, 9, nullptr},
+    {54, 1, 4, nullptr},
+    {54, 2, 14, nullptr},
+    {54, 3, 4, nullptr},
+    {55, 1, 0, "below 1: 2 lost, 18 stalled, 0 not home 8 s after the exact replay"},
+    {55, 2, 1, nullptr},
+    {55, 3, 8, nullptr},
+    {56, 1, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {56, 2, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {57, 1, 13, nullptr},
+    {58, 1, 3, nullptr},
+    {58, 2, 6, nullptr},
+    {58, 3, 19, nullptr},
+    {59, 1, 10, nullptr},
+    {59, 2, 12, nullptr},
+    {59, 3, 11, nullptr},
+    {59, 4, 5, nullptr},
+    {60, 1, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {60, 2, 0, "below 1: 19 lost, 1 stalled, 0 not home 8 s after the exact replay"},
+    {61, 1, 0, "below 1: 19 lost, 0 stalled, 1 not home 8 s after the exact replay"},
+    {61, 2, 0, "below 1: 17 lost, 0 stalled, 3 not home 8 s after the exact replay"},
+    {61, 3, 4, nullptr},
+    {61, 4, 6, nullptr},
+    {62, 1, 0, "below 1: 4 lost, 16 stalled, 0 not home 8 s after the exact replay"},
+    {63, 1, 0, "below 1: 18 lost, 2 stalled, 0 not home 8 s after the exact replay"},
+    {63, 2, 16, nullptr},
+    {64, 1, 0, "below 1: 7 lost, 13 stalled, 0 not home 8 s after the exact replay"},
+    {64, 2, 1, nullptr},
+    {64, 3, 3, nullptr},
+    {64, 4, 13, nullptr},
+    {65, 1, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {65, 2, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {65, 3, 8, nullptr},
+    {65, 4, 14, nullptr},
+    {66, 1, 3, nullptr},
+    {67, 1, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {67, 2, 5, nullptr},
+    {67, 3, 20, nullptr},
+    {68, 1, 0, "below 1: 10 lost, 10 stalled, 0 not home 8 s after the exact replay"},
+    {68, 2, 0, "below 1: 8 lost, 12 stalled, 0 not home 8 s after the exact replay"},
+    {68, 3, 0, "below 1: 14 lost, 6 stalled, 0 not home 8 s after the exact replay"},
+    {68, 4, 15, nullptr},
+    {68, 5, 15, nullptr},
+    {68, 6, 9, nullptr},
+    {68, 7, 19, nullptr},
+    {69, 1, 0, "below 1: 7 lost, 12 stalled, 1 not home 8 s after the exact replay"},
+    {69, 2, 0, "below 1: 15 lost, 2 stalled, 3 not home 8 s after the exact replay"},
+    {69, 3, 0, "below 1: 15 lost, 0 stalled, 5 not home 8 s after the exact replay"},
+    {69, 4, 0, "below 1: 12 lost, 0 stalled, 8 not home 8 s after the exact replay"},
+    {69, 5, 0, "below 1: 16 lost, 0 stalled, 4 not home 8 s after the exact replay"},
+    {70, 1, 6, nullptr},
+    {71, 1, 9, nullptr},
+    {71, 2, 11, nullptr},
+    {71, 3, 5, nullptr},
+    {71, 4, 3, nullptr},
+    {71, 5, 13, nullptr},
+    {71, 6, 14, nullptr},
+    {71, 7, 16, nullptr},
+    {72, 1, 0, "below 1: 19 lost, 0 stalled, 1 not home 8 s after the exact replay"},
+    {72, 2, 1, nullptr},
+    {72, 3, 2, nullptr},
+    {72, 4, 20, nullptr},
+    {72, 5, 19, nullptr},
+    {73, 1, 2, nullptr},
+    {73, 2, 14, nullptr},
+    {73, 3, 11, nullptr},
+    {73, 4, 19, nullptr},
+    {73, 5, 20, nullptr},
+    {74, 1, 0, "below 1: 2 lost, 5 stalled, 13 not home 8 s after the exact replay"},
+    {74, 2, 1, nullptr},
+    {74, 3, 0, "below 1: 12 lost, 3 stalled, 5 not home 8 s after the exact replay"},
+    {74, 4, 2, nullptr},
+    {74, 5, 3, nullptr},
+    {75, 1, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {75, 2, 3, nullptr},
+}};
+// clang-format on
+
+inline const CheckPointTolerance* checkPointTolerance(int level, int checkPoint) {
+    for (const CheckPointTolerance& row : kCheckPointTolerances)
+        if (row.level == level && row.checkPoint == checkPoint) return &row;
+    return nullptr;
+}
 
 template <class Rows>
 bool listed(const Rows& rows, int level) {

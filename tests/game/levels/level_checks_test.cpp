@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "game/level/level.h"
 #include "game/level/replay.h"
 #include "game/objects/player.h"
+#include "physics/body.h"
 #include "tests/game/levels/blind_inputs.h"
 #include "tests/game/levels/bundle_level_fixture.h"
 #include "tests/game/levels/gate_bypass.h"
@@ -197,6 +199,32 @@ TEST_P(LevelChecksTest, NoLeftGoingBlindInputWins) {
     }
 }
 
+// Where the ball is in each frame of a run, to tell the frame a held gate first changes its course.
+struct BallTrack {
+    std::vector<rbVec2> at;
+    void see(int frame, Level& level) {
+        const rbBody* ball = level.playerBody();
+        if (static_cast<int>(at.size()) == frame) at.push_back(ball ? ball->GetPosition() : rbVec2(0, 0));
+    }
+    // The first frame `other` is more than a hair from this track, or -1.
+    int partsFrom(const BallTrack& other) const {
+        for (size_t f = 0; f < at.size() && f < other.at.size(); ++f) {
+            if (std::fabs(at[f].x - other.at[f].x) > 1e-4f || std::fabs(at[f].y - other.at[f].y) > 1e-4f)
+                return static_cast<int>(f);
+        }
+        return at.size() == other.at.size() ? -1 : static_cast<int>(std::min(at.size(), other.at.size()));
+    }
+};
+
+// The first check-point the intact run sets in or after `frame`, the frame the gate first acted
+// on its ball: one the normal replay sets only once the gate has acted. Past the last: none.
+int firstCheckPointFrom(const RunOutcome& intact, int frame) {
+    if (frame < 0) return 1 << 30;
+    for (size_t k = 1; k < intact.checkPointFrames.size(); ++k)
+        if (intact.checkPointFrames[k] >= frame) return static_cast<int>(k);
+    return 1 << 30;
+}
+
 TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
     const int level = GetParam();
     kxlevels::LevelDesign design;
@@ -210,13 +238,16 @@ TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
     }
     Replay replay;
     ASSERT_TRUE(Replay::load(replayPath(level, "normal"), &replay, &error)) << error;
-    const RunOutcome intact = runWith(replay, {}, 0.0f, 600);
+    BallTrack intactTrack;
+    const RunOutcome intact =
+        runWith(replay, {}, 0.0f, 600, 0, [&intactTrack](int f, Level& l) { intactTrack.see(f, l); });
     ASSERT_TRUE(intact.refused.empty()) << intact.refused;
     ASSERT_TRUE(intact.won) << "intact\n" << intact.summary();
+    const int last = static_cast<int>(restartPlaces(level).size()) - 1;
     // A continuation may take the level's target time to get home from its cut, but one that has
     // not won 8 s after the intact replay did has lost its way; a lost one is restarted from the
-    // reached check-point (up to kRestarts times, as a player retries) and gets 10 s more for
-    // each restart, its input long enough for them.
+    // reached check-point (up to kRestarts times, as a player retries) and plays on as that
+    // check-point's start replay shows the way, or its own input longer by 10 s a restart.
     const int frames = static_cast<int>(2.0f * kTargetTimes[static_cast<size_t>(level - 1)] * 60.0f);
     const std::vector<kxtest::Continuation> spread = kxtest::improvisedContinuations(frames);
     kxtest::GiveUp giveUp;
@@ -224,41 +255,61 @@ TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
     giveUp.lastFrame = intact.frames + 480;
     giveUp.restarts = kxtest::kRestarts;
     giveUp.framesPerRestart = 600;
+    giveUp.startReplays = kxtest::checkPointStartReplays(level, last);
     for (const kxlevels::LevelDesign::Gate& gate : design.gates) {
         const std::string names = kxtest::gateEntries(gate.entries);
         SCOPED_TRACE("gate " + names + " (" + gate.blocks + ")");
-        const RunOutcome held = runWith(replay, gate.entries, 10.0f, 600);
+        BallTrack heldTrack;
+        const RunOutcome held = runWith(replay, gate.entries, 10.0f, 600, 0,
+                                        [&heldTrack](int f, Level& l) { heldTrack.see(f, l); });
         ASSERT_TRUE(held.refused.empty()) << held.refused;
         EXPECT_FALSE(held.won) << held.summary();
         if (held.won) continue;
+        giveUp.pastGate = firstCheckPointFrom(intact, intactTrack.partsFrom(heldTrack));
+        const bool listed = kxtest::gateWalkedRound(level, names);
+        std::string ways;  // every way round found, one line each
+        const auto pastGate = [&](const RunOutcome& out, const std::string& how) {
+            if (out.checkPoint < giveUp.pastGate) return;
+            ways += "\n  " + how + " sets check-point " + std::to_string(giveUp.pastGate) + " in frame " +
+                    std::to_string(out.checkPointFrames[static_cast<size_t>(giveUp.pastGate)]) +
+                    ", which the normal replay sets only once the gate has acted";
+        };
+        pastGate(held, "the normal replay with it held");
         // Nor once the player restarts after losing: the replay's input plays on from the reached
         // check-point.
-        expectNoRestartWin(level, "the normal replay with gate " + names + " held",
-                           runWith(replay, gate.entries, 10.0f, 600, kxtest::kRestarts));
+        const RunOutcome retried = runWith(replay, gate.entries, 10.0f, 600, kxtest::kRestarts);
+        pastGate(retried, "the normal replay with it held and restarts");
+        if (!listed) expectNoRestartWin(level, "the normal replay with gate " + names + " held", retried);
         // Nor is it walked round: the held run, cut before and just after it got stuck, then
         // improvised on.
         RunOptions options;
         options.makeLevel = [](int n) { return makeRunnerLevel(n, nullptr); };
         options.held = gate.entries;
         std::vector<kxtest::Bypass> found;
+        // The continuations' processes are forks of this one: nothing buffered may be written twice.
+        std::fflush(stdout);
         ASSERT_TRUE(kxtest::findBypasses(host_, options, replay, kxtest::cutFrames(held, replay.frameCount()),
                                          spread, giveUp, kxtest::availableCores(), &found, &error))
             << error;
-        if (kxtest::gateWalkedRound(level, names)) {
-            EXPECT_FALSE(found.empty()) << "no continuation walks round it: take it off the known list";
-            continue;
-        }
-        // The first win of each cut says enough to play it again.
-        std::string wins;
+        // The first way round of each cut says enough to play it again.
         for (size_t k = 0; k < found.size(); ++k) {
             const kxtest::Bypass& b = found[k];
             if (k > 0 && found[k - 1].cut == b.cut) continue;
-            wins += "\n  the normal replay's first " + std::to_string(b.cut) + " frames, then " +
-                    b.continuation + " (" + b.input + "), wins in " + std::to_string(b.frames) + " frames" +
-                    (b.restarts ? " after " + std::to_string(b.restarts) + " restarts" : "");
+            ways += "\n  the normal replay's first " + std::to_string(b.cut) + " frames, then " +
+                    b.continuation + " (" + b.input + ")" +
+                    (b.checkPoint ? ", sets check-point " + std::to_string(b.checkPoint) + " past the gate"
+                                  : ", wins") +
+                    " in " + std::to_string(b.frames) + " frames" +
+                    (b.restarts ? " after " + std::to_string(b.restarts) +
+                                      " restarts (each played on with its check-point's start replay)"
+                                : "");
         }
-        EXPECT_TRUE(found.empty()) << "walked round by " << found.size()
-                                   << " continuations, among them:" << wins;
+        if (listed) {
+            std::printf("known: level %d gate %s is walked round:%s\n", level, names.c_str(), ways.c_str());
+            EXPECT_FALSE(ways.empty()) << "no continuation walks round it: take it off kGatesWalkedRound";
+            continue;
+        }
+        EXPECT_TRUE(ways.empty()) << "walked round:" << ways;
     }
 }
 
@@ -309,7 +360,7 @@ TEST_P(LevelChecksTest, NoCheckPointStartWinsWithEveryGateHeld) {
     inputs.push_back({"nothing", Replay{}});
     inputs.back().replay.level = level;
     inputs.back().replay.append(ControlState{}, frames);
-    const int checkPoints = static_cast<int>(design.checks.size());
+    const int checkPoints = restartPlaces(level).back();
     if (beforeAGate < checkPoints) {
         std::printf("level %d: check-points %d to %d lie past every gate\n", level, beforeAGate + 1,
                     checkPoints);
@@ -359,10 +410,7 @@ TEST_P(LevelChecksTest, NoCheckPointStartWinsWithEveryGateHeld) {
 // screen.
 TEST_P(LevelChecksTest, NoCheckPointStartIsWonBeforeTheBallIsShown) {
     const int level = GetParam();
-    kxlevels::LevelDesign design;
-    std::string error;
-    ASSERT_TRUE(kxtest::loadLevelDesign(level, &design, &error)) << error;
-    for (int checkPoint = 0; checkPoint <= static_cast<int>(design.checks.size()); ++checkPoint) {
+    for (const int checkPoint : restartPlaces(level)) {
         for (const bool right : {false, true}) {
             Replay replay;
             replay.level = level;
@@ -384,7 +432,11 @@ TEST_P(LevelChecksTest, NoCheckPointStartIsWonBeforeTheBallIsShown) {
 // kNoisyRuns copies exact up to there and with every input run's start moved by up to
 // kTimingNoiseFrames either way after it. The share that wins is printed and written to
 // artefacts/tolerance/level_NN.txt, and held to the level's floor (level_checks_table.h).
-TEST_P(LevelChecksTest, TheNormalReplayToleratesTimingNoise) {
+// And how much a player who restarts at a check-point has: kNoisyRuns copies of every restart
+// place's start replay, noisy from its first frame; the wins of each are the table's figure
+// (kCheckPointTolerances) and must reach a tenth of the level's own (the normal replay's copies
+// noisy from the start), at least one.
+TEST_P(LevelChecksTest, TheNormalReplayAndEveryCheckPointStartTolerateTimingNoise) {
     const int level = GetParam();
     Replay replay;
     std::string error;
@@ -394,21 +446,45 @@ TEST_P(LevelChecksTest, TheNormalReplayToleratesTimingNoise) {
     ASSERT_TRUE(intact.won) << "intact\n" << intact.summary();
     // A noisy run is given up after 10 s without headway, or after the longest such stretch the
     // exact replay itself takes (a way that turns back left and down needs longer).
-    float stallSeconds = 10.0f;
-    while (stallSeconds < 60.0f && !runWith(replay, {}, stallSeconds, 600).won) stallSeconds += 5.0f;
-    int wins = 0, runs = 0;
+    // `played` gets the exact replay's run with that stall (won, unless no stall lets it win).
+    const auto stallOf = [this](const Replay& exact, RunOutcome* played) {
+        float stallSeconds = 10.0f;
+        for (;;) {
+            host_.session() = LevelSession();
+            *played = runWith(exact, {}, stallSeconds, 600);
+            if (played->won || stallSeconds >= 60.0f) return stallSeconds;
+            stallSeconds += 5.0f;
+        }
+    };
+    RunOutcome exactNormal;
+    const float stallSeconds = stallOf(replay, &exactNormal);
+    // Copies of `exact` noisy from `fromFrame`, each given up 8 s after the exact replay's win
+    // (in `wonIn` frames) or after the stall; how many win. `ends` gets how the others ended.
+    const auto noisyWins = [this](const Replay& exact, int fromFrame, int wonIn, float stall,
+                                  std::string* ends = nullptr) {
+        int wins = 0, lost = 0, stalled = 0;
+        for (unsigned seed = 1; seed <= static_cast<unsigned>(kxtest::kNoisyRuns); ++seed) {
+            const Replay noisy = exact.withTimingNoise(seed, kTimingNoiseFrames, fromFrame);
+            const int extra = std::max(0, wonIn + 480 - noisy.frameCount());
+            host_.session() = LevelSession();
+            const RunOutcome out = runWith(noisy, {}, stall, extra);
+            EXPECT_TRUE(out.refused.empty()) << out.refused;
+            wins += out.won;
+            lost += out.lost;
+            stalled += out.stalled;
+        }
+        if (ends) {
+            const int late = kxtest::kNoisyRuns - wins - lost - stalled;
+            *ends = std::to_string(lost) + " lost, " + std::to_string(stalled) + " stalled, " +
+                    std::to_string(late) + " not home 8 s after the exact replay";
+        }
+        return wins;
+    };
+    int wins = 0, runs = 0, levelWins = 0;
     std::string from;
     for (size_t checkPoint = 0; checkPoint < intact.checkPointFrames.size(); ++checkPoint) {
-        int here = 0;
-        for (unsigned seed = 1; seed <= static_cast<unsigned>(kxtest::kNoisyRuns); ++seed) {
-            const Replay noisy =
-                replay.withTimingNoise(seed, kTimingNoiseFrames, intact.checkPointFrames[checkPoint]);
-            // Given up 8 s after the exact replay won, or after the stall above.
-            const int extra = std::max(0, intact.frames + 480 - noisy.frameCount());
-            const RunOutcome out = runWith(noisy, {}, stallSeconds, extra);
-            ASSERT_TRUE(out.refused.empty()) << out.refused;
-            here += out.won;
-        }
+        const int here = noisyWins(replay, intact.checkPointFrames[checkPoint], intact.frames, stallSeconds);
+        if (checkPoint == 0) levelWins = here;
         wins += here;
         runs += kxtest::kNoisyRuns;
         from += " " + std::to_string(checkPoint) + ":" + std::to_string(here);
@@ -419,19 +495,66 @@ TEST_P(LevelChecksTest, TheNormalReplayToleratesTimingNoise) {
     std::snprintf(line, sizeof line,
                   "level %02d tolerance %.2f (%d of %d noisy runs win; from check-points%s; floor %.3g)\n",
                   level, static_cast<double>(share), wins, runs, from.c_str(), static_cast<double>(floor));
-    std::fputs(line, stdout);
-    const std::filesystem::path dir = std::filesystem::path(KX_ARTEFACTS_DIR) / "tolerance";
-    std::error_code made;
-    std::filesystem::create_directories(dir, made);
-    char name[32];
-    std::snprintf(name, sizeof name, "level_%02d.txt", level);
-    EXPECT_TRUE(static_cast<bool>(std::ofstream(dir / name) << line))
-        << (dir / name).string() << ": not written";
+    std::string report = line;
     if (kxtest::listed(kxtest::kBelowToleranceFloor, level)) {
         EXPECT_LT(share, floor) << "level " << level << " meets its tolerance floor: take it off the list";
     } else {
         EXPECT_GE(share, floor) << line;
     }
+
+    const int checkFloor = kxtest::checkPointToleranceFloor(levelWins);
+    const std::vector<int> places = restartPlaces(level);
+    const std::vector<Replay> starts = kxtest::checkPointStartReplays(level, places.back());
+    std::string rows;
+    for (size_t k = 1; k < places.size(); ++k) {
+        const int checkPoint = places[k];
+        const Replay& start = starts[k];
+        if (start.frameCount() == 0) {
+            EXPECT_TRUE(kxtest::listedCheckPoint(kxtest::kCheckPointsWithoutStartReplay, level, checkPoint))
+                << "level " << level << " check-point " << checkPoint << " has no start replay to measure";
+            continue;
+        }
+        RunOutcome exact;
+        const float stall = stallOf(start, &exact);
+        ASSERT_TRUE(exact.refused.empty()) << exact.refused;
+        std::string ends = "its start replay does not win";
+        const int here = exact.won ? noisyWins(start, 0, exact.frames, stall, &ends) : 0;
+        const std::string why =
+            here < checkFloor ? "\"below " + std::to_string(checkFloor) + ": " + ends + "\"" : "nullptr";
+        std::snprintf(line, sizeof line, "    {%d, %d, %d, %s},\n", level, checkPoint, here, why.c_str());
+        rows += line;
+        const kxtest::CheckPointTolerance* row = kxtest::checkPointTolerance(level, checkPoint);
+        if (!row) {
+            ADD_FAILURE() << "level " << level << " check-point " << checkPoint << " wins " << here << " of "
+                          << kxtest::kNoisyRuns << " noisy copies of its start replay: give it its row in "
+                          << "kCheckPointTolerances";
+            continue;
+        }
+        EXPECT_EQ(here, row->wins)
+            << "level " << level << " check-point " << checkPoint << " wins " << here << " of "
+            << kxtest::kNoisyRuns
+            << " noisy copies of its start replay: its figure in kCheckPointTolerances is " << row->wins;
+        if (row->why) {
+            EXPECT_LT(here, checkFloor) << "level " << level << " check-point " << checkPoint
+                                        << " meets its floor of " << checkFloor << ": take off its why";
+        } else {
+            EXPECT_GE(here, checkFloor)
+                << "level " << level << " check-point " << checkPoint << " wins " << here << " of "
+                << kxtest::kNoisyRuns << " noisy copies of its start replay, "
+                << "below its floor of " << checkFloor << " (the level wins " << levelWins << ")";
+        }
+    }
+    std::snprintf(line, sizeof line, "level %02d check-point floor %d of %d; kCheckPointTolerances rows:\n",
+                  level, checkFloor, kxtest::kNoisyRuns);
+    report += line + rows;
+    std::fputs(report.c_str(), stdout);
+    const std::filesystem::path dir = std::filesystem::path(KX_ARTEFACTS_DIR) / "tolerance";
+    std::error_code made;
+    std::filesystem::create_directories(dir, made);
+    char name[32];
+    std::snprintf(name, sizeof name, "level_%02d.txt", level);
+    EXPECT_TRUE(static_cast<bool>(std::ofstream(dir / name) << report))
+        << (dir / name).string() << ": not written";
 }
 
 INSTANTIATE_TEST_SUITE_P(All, LevelChecksTest, ::testing::ValuesIn(kxtest::everyLevelNumber()),
@@ -536,6 +659,45 @@ TEST_F(LevelRunsTest, TheGateBypassCheckFindsAGateWalkedRoundByARestart) {
             EXPECT_GE(found.front().restarts, 1);
         }
     }
+}
+
+// A held gate is walked round as soon as a run sets a check-point that the normal replay sets only
+// once the gate has acted, won or not: on the fixture above, the ball that drops into the tunnel
+// runs under the held crate past the check-point, which the intact replay passes only after
+// pushing the crate, and is lost in the pit. Without a restart it wins nothing, and the check
+// finds it all the same.
+TEST_F(LevelRunsTest, TheGateBypassCheckFindsACheckPointSetPastAHeldGate) {
+    LevelRecipe recipe;
+    Replay replay;
+    RunOptions options;
+    ASSERT_NO_FATAL_FAILURE(loadFixture("bypass_restart", &recipe, &replay, &options));
+    std::string error;
+    BallTrack intactTrack, heldTrack;
+    RunOptions intactOptions = options;
+    intactOptions.afterFrame = [&intactTrack](int f, Level& l) { intactTrack.see(f, l); };
+    const RunOutcome intact = LevelRunner(host_, intactOptions).run(replay);
+    ASSERT_TRUE(intact.won) << intact.summary();
+    ASSERT_EQ(intact.checkPoint, 1) << intact.summary();
+    options.held = {"box1"};
+    RunOptions heldOptions = options;
+    heldOptions.stallSeconds = 10.0f;
+    heldOptions.afterFrame = [&heldTrack](int f, Level& l) { heldTrack.see(f, l); };
+    const RunOutcome held = LevelRunner(host_, heldOptions).run(replay);
+    ASSERT_FALSE(held.won) << held.summary();
+    kxtest::GiveUp giveUp;
+    giveUp.stallFrames = 120;
+    giveUp.lastFrame = 1200;
+    giveUp.pastGate = firstCheckPointFrom(intact, intactTrack.partsFrom(heldTrack));
+    EXPECT_EQ(giveUp.pastGate, 1) << "the crate, held, changes the ball's course in frame "
+                                  << intactTrack.partsFrom(heldTrack);
+    std::vector<kxtest::Bypass> found;
+    ASSERT_TRUE(kxtest::findBypasses(host_, options, replay, kxtest::cutFrames(held, replay.frameCount()),
+                                     kxtest::improvisedContinuations(1200), giveUp, kxtest::availableCores(),
+                                     &found, &error))
+        << error;
+    ASSERT_FALSE(found.empty()) << "no continuation sets the check-point past the crate";
+    EXPECT_EQ(found.front().checkPoint, 1);
+    EXPECT_EQ(found.front().restarts, 0);
 }
 
 TEST(LevelSourceChecksTest, SomethingStandsOnEveryScreenOfTheWay) {

@@ -105,11 +105,15 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
         return;
     }
 
-    int checkPoints = 0;
+    int checkPoints = 0, lastCheckPoint = 0;
     BossLog boss;
     // The win is confirmed a little after the ball crosses the line (the level's delayed step).
     const RunOutcome out = run(
-        replay, 600, [&](Level& level) { checkPoints = static_cast<int>(level.checkPoints.size()); },
+        replay, 600,
+        [&](Level& level) {
+            checkPoints = static_cast<int>(level.checkPoints.size());
+            lastCheckPoint = level.lastCheckPoint();
+        },
         [&](int, Level& level) { boss.record(level); });
     ASSERT_TRUE(out.refused.empty()) << out.refused;
     EXPECT_TRUE(out.won) << out.summary();
@@ -170,8 +174,9 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
             << "the fastest time in tests/game/levels/level_checks_table.h is not the time replay's";
     }
 
-    // Every check-point a retry can start from, with the ball left alone for a moment.
-    for (int c = 0; c < checkPoints; ++c) {
+    // Every check-point a retry can start from (a boss's phases and a script's among them), with the
+    // ball left alone for a moment.
+    for (int c = 0; c <= lastCheckPoint; ++c) {
         SCOPED_TRACE("built from check-point " + std::to_string(c) + " in " + mode + " mode");
         Replay still = replay;
         still.checkPoint = c;

@@ -1,15 +1,22 @@
-// Where a restart puts the ball, for every start of every level (0: the level's start, K: a
-// restart at check-point K, as after a loss past it), built in normal mode as the game builds it:
+// Where a restart puts the ball, for every place a restart can put it in every level (0: the
+// level's start, K: a restart at check-point K, as after a loss past it; the list comes from the
+// level as built, so a boss's phases and a script's check-points are in it), built in normal mode
+// as the game builds it:
 // - the ball, where it is placed, overlaps no static shape and nothing deadly;
 // - with no input it comes down onto ground within a short drop, in its first second;
 // - the check-point's pole stands on the ground: its foot neither in the rock nor over air;
-// - with no input for 5 s the ball is not lost, at any start, unless the level's source names an
-//   ambush there (an enemy meant to threaten a waiting ball at once).
+// - with no input for 10 s the ball is not lost, in the world the restart gives (its gravity, a
+//   boss's phase), unless the level's source names an ambush there (an enemy meant to threaten a
+//   waiting ball at once);
+// - a check-point is taken only in the gravity its restart gives, so that a restart hands out no
+//   turn of gravity the run that set it had not earned;
+// - the ball stands wholly on the screen from the first frame after the restart, at 4:3 and 21:9.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,7 +51,7 @@ constexpr float kShortDropPoints = 48.0f;
 // How far (points) a pole's foot may sit from the ground's top and still stand on it.
 constexpr float kPoleFootSlackPoints = 4.0f;
 constexpr int kLandingFrames = 60;
-constexpr int kIdleFrames = 300;
+constexpr int kIdleFrames = 600;
 
 std::string nameOfBody(rbBody* body) {
     auto* node = static_cast<gx::GxNode*>(body->GetUserData());
@@ -168,14 +175,26 @@ protected:
         options.makeLevel = [](int n) { return makeRunnerLevel(n, nullptr); };
         return LevelRunner(host_, options).run(replay);
     }
+    // Played with `held` shut and restarts, as the level checks play a held gate, `afterFrame`
+    // seeing every frame; a fresh session's.
+    RunOutcome runHeld(const Replay& replay, std::vector<std::string> held, int retries,
+                       std::function<void(int, Level&)> afterFrame) {
+        host_.session() = LevelSession();
+        host_.achievements.clear();
+        RunOptions options;
+        options.extraFrames = 600;
+        options.maxRetries = retries;
+        options.stallSeconds = 10.0f;
+        options.held = std::move(held);
+        options.makeLevel = [](int n) { return makeRunnerLevel(n, nullptr); };
+        options.afterFrame = std::move(afterFrame);
+        return LevelRunner(host_, options).run(replay);
+    }
 };
 
 TEST_P(RestartPlacesTest, EveryRestartPutsTheBallOnGroundAndThePoleOnIt) {
     const int level = GetParam();
-    kxlevels::LevelDesign design;
-    std::string error;
-    ASSERT_TRUE(kxtest::loadLevelDesign(level, &design, &error)) << error;
-    for (int checkPoint = 0; checkPoint <= static_cast<int>(design.checks.size()); ++checkPoint) {
+    for (const int checkPoint : restartPlaces(level)) {
         std::string overlaps, pole;
         gx::GxPoint placed;
         float drop = 0.0f, up = 1.0f;
@@ -187,7 +206,9 @@ TEST_P(RestartPlacesTest, EveryRestartPutsTheBallOnGroundAndThePoleOnIt) {
                 placed = built.player->node->getPosition();
                 up = upOf(built);
                 overlaps = overlapped(built);
-                if (checkPoint == 0) return;
+                // A pole stands at each of the file's check-points; a boss's phase or a script's
+                // return restarts where no pole is drawn.
+                if (checkPoint == 0 || checkPoint >= static_cast<int>(built.checkPoints.size())) return;
                 gx::GxPoint foot;
                 float gap = 0.0f;
                 if (!poleFoot(built, checkPoint, &foot)) {
@@ -231,14 +252,16 @@ TEST_P(RestartPlacesTest, EveryRestartPutsTheBallOnGroundAndThePoleOnIt) {
     }
 }
 
-TEST_P(RestartPlacesTest, AnIdleBallLivesFiveSecondsAtEveryStart) {
+TEST_P(RestartPlacesTest, AnIdleBallLivesTenSecondsAtEveryRestartPlace) {
     const int level = GetParam();
     kxlevels::LevelDesign design;
     std::string error;
     ASSERT_TRUE(kxtest::loadLevelDesign(level, &design, &error)) << error;
-    for (int start = 0; start <= static_cast<int>(design.checks.size()); ++start) {
+    for (const int start : restartPlaces(level)) {
         int lostIn = -1;
         gx::GxPoint at;
+        // Each restart as a fresh game's: what a run before it did is not remembered.
+        host_.session() = LevelSession();
         const RunOutcome out = play(level, start, kIdleFrames, nullptr, [&](int frame, Level& built) {
             if (lostIn >= 0) return;
             if (built.player->node) at = built.player->node->getPosition();
@@ -248,12 +271,12 @@ TEST_P(RestartPlacesTest, AnIdleBallLivesFiveSecondsAtEveryStart) {
         const kxlevels::LevelDesign::Ambush* ambush = design.ambushAt(start);
         if (ambush) {
             EXPECT_GE(lostIn, 0) << "level " << level << " start " << start
-                                 << " names an ambush, yet an idle ball lives 5 s there: take it off";
+                                 << " names an ambush, yet an idle ball lives 10 s there: take it off";
             continue;
         }
         if (kxtest::listedCheckPoint(kxtest::kIdleStartsLost, level, start)) {
             EXPECT_GE(lostIn, 0) << "level " << level << " start " << start
-                                 << ": an idle ball lives 5 s there: take it off kIdleStartsLost";
+                                 << ": an idle ball lives 10 s there: take it off kIdleStartsLost";
             continue;
         }
         EXPECT_LT(lostIn, 0) << "level " << level << " start " << start << ": an idle ball is lost in frame "
@@ -267,9 +290,6 @@ TEST_P(RestartPlacesTest, AnIdleBallLivesFiveSecondsAtEveryStart) {
 // back until the player has given input (achievementNeedsPlay).
 TEST_P(RestartPlacesTest, IdleRunsEarnOnlyAchievementsThatWaitForPlay) {
     const int level = GetParam();
-    kxlevels::LevelDesign design;
-    std::string error;
-    ASSERT_TRUE(kxtest::loadLevelDesign(level, &design, &error)) << error;
     {
         // The level notes the first press of a control.
         Replay pressed;
@@ -282,7 +302,7 @@ TEST_P(RestartPlacesTest, IdleRunsEarnOnlyAchievementsThatWaitForPlay) {
         ASSERT_TRUE(runIdle(pressed).refused.empty());
         EXPECT_TRUE(host_.session().playedInput);
     }
-    for (int start = 0; start <= static_cast<int>(design.checks.size()); ++start) {
+    for (const int start : restartPlaces(level)) {
         Replay idle;
         idle.level = level;
         idle.checkPoint = start;
@@ -296,6 +316,147 @@ TEST_P(RestartPlacesTest, IdleRunsEarnOnlyAchievementsThatWaitForPlay) {
                 << "level " << level << " start " << start << ": an idle run earns achievement " << id
                 << " after " << out.retries << " restarts";
         }
+    }
+}
+
+// A restart hands out nothing the run that set its check-point had not earned: each check-point is
+// taken in the gravity a restart there gives. Taken in another (a ball thrown upside down through
+// a check-point whose restart stands it the right way up, or the reverse), a loss just after it
+// would turn gravity for free. Checked on every run the levels' replays make: the normal replay,
+// each check-point's start replay and the normal replay with each gate held (with restarts, as a
+// player retries), every check-point they set; each must also be a place the level lists for a
+// restart.
+TEST_P(RestartPlacesTest, EveryCheckPointIsTakenInTheGravityItsRestartGives) {
+    const int level = GetParam();
+    kxlevels::LevelDesign design;
+    std::string error;
+    ASSERT_TRUE(kxtest::loadLevelDesign(level, &design, &error)) << error;
+    const std::vector<int> places = restartPlaces(level);
+    const int last = places.back();
+    // The pull each restart gives: the world as the level is built there (a pad the ball then
+    // touches turns it in play, as it would have for the run that set the check-point).
+    std::vector<float> restartUp(places.size(), 1.0f);
+    for (const int k : places) {
+        host_.session() = LevelSession();
+        const RunOutcome out = play(
+            level, k, 0, [&](Level& built) { restartUp[static_cast<size_t>(k)] = upOf(built); }, nullptr);
+        ASSERT_TRUE(out.refused.empty()) << out.refused;
+    }
+    struct Run {
+        std::string name;
+        Replay replay;
+        std::vector<std::string> held;
+    };
+    std::vector<Run> runs;
+    Replay normal;
+    ASSERT_TRUE(kxtest::loadCommittedReplay(level, "normal", &normal, &error)) << error;
+    runs.push_back({"the normal replay", normal, {}});
+    const std::vector<Replay> starts = kxtest::checkPointStartReplays(level, last);
+    for (int k = 1; k <= last; ++k) {
+        if (starts[static_cast<size_t>(k)].frameCount() > 0)
+            runs.push_back(
+                {"check-point " + std::to_string(k) + "'s start replay", starts[static_cast<size_t>(k)], {}});
+    }
+    for (const kxlevels::LevelDesign::Gate& gate : design.gates)
+        runs.push_back({"the normal replay with gate " + kxtest::gateEntries(gate.entries) + " held", normal,
+                        gate.entries});
+    // The first run to take each check-point in another gravity than its restart's, by check-point.
+    std::vector<std::string> amiss(static_cast<size_t>(last) + 1);
+    std::string unlisted;
+    for (const Run& run : runs) {
+        int taken = run.replay.checkPoint;
+        const RunOutcome out = runHeld(
+            run.replay, run.held, run.held.empty() ? 0 : kxtest::kRestarts, [&](int frame, Level& built) {
+                const int now = built.session().checkPoint;
+                for (int k = taken + 1; k <= now; ++k) {
+                    if (k > last) {
+                        unlisted += "\n  " + run.name + " sets check-point " + std::to_string(k) +
+                                    " in frame " + std::to_string(frame);
+                        continue;
+                    }
+                    const float up = upOf(built);
+                    std::string& first = amiss[static_cast<size_t>(k)];
+                    if (up == restartUp[static_cast<size_t>(k)] || !first.empty()) continue;
+                    first = run.name + " takes it with gravity " + (up > 0 ? "down" : "up") + " in frame " +
+                            std::to_string(frame) + "; its restart gives gravity " + (up > 0 ? "up" : "down");
+                }
+                taken = std::max(taken, now);
+            });
+        ASSERT_TRUE(out.refused.empty()) << run.name << ": " << out.refused;
+    }
+    EXPECT_TRUE(unlisted.empty()) << "level " << level << " lists restart places up to check-point " << last
+                                  << " only, yet" << unlisted;
+    for (const int k : places) {
+        const std::string& what = amiss[static_cast<size_t>(k)];
+        if (kxtest::listedCheckPoint(kxtest::kRestartsInAnotherGravity, level, k)) {
+            EXPECT_FALSE(what.empty()) << "level " << level << " check-point " << k
+                                       << " is taken in its restart's gravity: take it off "
+                                          "kRestartsInAnotherGravity";
+            continue;
+        }
+        EXPECT_TRUE(what.empty()) << "level " << level << " check-point " << k << ": " << what;
+    }
+}
+
+// The ball is framed after every restart: from the first frame the level is shown after it, and
+// while it waits there (10 s), the ball stands wholly on the screen, at 4:3 and at 21:9 (which
+// shows the widest design area, 19.5:9, between bars).
+TEST_P(RestartPlacesTest, TheBallIsWhollyInViewFromTheFirstFrameAfterEveryRestart) {
+    const int level = GetParam();
+    struct Shape {
+        const char* name;
+        float height;  // of the 1024 points wide design area
+    };
+    const Shape shapes[] = {{"4:3", 768.0f}, {"21:9", 1024.0f * 9.0f / 19.5f}};
+    const std::vector<int> places = restartPlaces(level);
+    for (const int k : places) {
+        std::string out;
+        for (const Shape& shape : shapes) {
+            screen(1024.0f, shape.height);
+            int firstOff = -1, lastOff = -1, framesOff = 0, framesSeen = 0;
+            gx::GxRect seen;
+            host_.session() = LevelSession();
+            const RunOutcome run = play(level, k, kIdleFrames, nullptr, [&](int frame, Level& built) {
+                if (built.state != kLevelPlaying || !built.player || !built.player->node) return;
+                rbBody* ball = built.playerBody();
+                gx::GxNode* node = built.player->node;
+                if (!ball || !node->getParent()) return;
+                ++framesSeen;
+                const float r = ball->GetFixtureList()->GetShape()->m_radius * kPointsPerMetre;
+                const gx::GxPoint at = node->getPosition();
+                const gx::GxPoint a = node->getParent()->convertToWorldSpace(gx::GxPoint(at.x - r, at.y - r));
+                const gx::GxPoint b = node->getParent()->convertToWorldSpace(gx::GxPoint(at.x + r, at.y + r));
+                const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+                const float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+                if (x0 >= -1 && y0 >= -1 && x1 <= 1024.0f + 1 && y1 <= shape.height + 1) return;
+                ++framesOff;
+                lastOff = frame;
+                if (firstOff >= 0) return;
+                firstOff = frame;
+                seen = gx::GxRect(x0, y0, x1 - x0, y1 - y0);
+            });
+            ASSERT_TRUE(run.refused.empty()) << run.refused;
+            if (firstOff < 0) continue;
+            char text[200];
+            std::snprintf(
+                text, sizeof text,
+                "%s%s (%.0f points high): the ball at (%.0f, %.0f)-(%.0f, %.0f) in frame %d, off in %d "
+                "of %d frames up to %d",
+                out.empty() ? "" : "; ", shape.name, static_cast<double>(shape.height),
+                static_cast<double>(seen.origin.x), static_cast<double>(seen.origin.y),
+                static_cast<double>(seen.origin.x + seen.size.width),
+                static_cast<double>(seen.origin.y + seen.size.height), firstOff, framesOff, framesSeen,
+                lastOff);
+            out += text;
+        }
+        screen(1024.0f, 768.0f);
+        if (kxtest::listedCheckPoint(kxtest::kRestartsOutOfView, level, k)) {
+            EXPECT_FALSE(out.empty()) << "level " << level << " start " << k
+                                      << ": the ball stays in view: take it off kRestartsOutOfView";
+            continue;
+        }
+        EXPECT_TRUE(out.empty()) << "level " << level << " start " << k
+                                 << ", off the screen (1024 points wide, y up from its bottom): " << out;
     }
 }
 

@@ -692,9 +692,11 @@ bool parseLevelDesign(const std::string& text, const std::string& file, LevelDes
     }
     for (const LevelDesign::Ambush& a : d.ambushes) {
         r.line = a.line;
-        if (a.start > static_cast<int>(d.checks.size()))
+        // A boss hall's check-points are its fight's two phases, not lines of its source.
+        const int checks = d.number % 15 == 0 ? 2 : static_cast<int>(d.checks.size());
+        if (a.start > checks)
             return r.fail("ambush at check-point " + std::to_string(a.start) + ", but the level has " +
-                          std::to_string(d.checks.size()));
+                          std::to_string(checks));
         for (const std::string& name : a.enemies) {
             const auto e = std::find_if(d.entries.begin(), d.entries.end(),
                                         [&name](const Entry& x) { return x.name == name; });

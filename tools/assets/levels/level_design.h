@@ -48,7 +48,8 @@
 //                                       gate blocks. Nothing of it goes into the level file.
 //   ambush START ENTRY [ENTRY ...]      enemies (or a boss) meant to threaten a ball that waits
 //                                       at a start (0: the level's start, K: a restart at
-//                                       check-point K) at once: the idle-start check lets a
+//                                       check-point K; a boss hall's 1 and 2 are its
+//                                       fight's phases) at once: the idle-start check lets a
 //                                       ball idle there be lost. A comment line just above says
 //                                       why; nothing of it goes into the level file.
 //   child NAME PATH [KEY VALUE ...]     an element inside entry NAME's element: PATH "rolls/r"
