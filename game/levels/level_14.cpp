@@ -18,7 +18,7 @@ public:
         createSpriteWithBodyNamed("plane2");
         createTaranBox("taranBox1");
         createSpriteWithBody("pedestal1", "pedestal1");
-        createSpriteWithBody("pedestal2", "pedestal1");
+        createSpriteWithBody("pedestal2", "pedestal2");
         createRollBox("staticBox1");
         createRollBox("staticBox2");
         createWater("water1", 0.0f);
