@@ -241,6 +241,7 @@ void Level::createCheckPoints() {
             }
         }
         if (rules_->placesBallAt(i, reached) && reached > 0) {
+            if (rules_->restartsUpsideDown(i)) world->SetGravity(rbVec2(0.0f, gravity));
             if (rbBody* ball = playerBody()) {
                 ball->SetTransform(rbVec2((p.x + 50) / kPointsPerMetre, (p.y + 5) / kPointsPerMetre), 0.0f);
                 syncNodeWithBody(player->node, ball);

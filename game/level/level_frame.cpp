@@ -154,6 +154,7 @@ void Level::passCheckPoints() {
         }
         const int index = static_cast<int>(i);
         if (!passed || index <= session().checkPoint) continue;
+        if ((world->GetGravity().y > 0) != rules_->restartsUpsideDown(index)) continue;
         session().checkPoint = index;
         if (gx::GxNode* flag = getChildByTag(100 + index)) {
             flag->runAction(gx::GxMoveBy::create(0.5f, gx::GxPoint(0, 28)));

@@ -97,6 +97,10 @@ public:
     virtual bool placesBallAt(int index, int reached) const { return index == reached; }
     // Check-points the level's script sets beyond the file's (numbered after them).
     virtual int checkPointsBeyondFile() const { return 0; }
+    // A restart at check-point `index` turns the world upside down, and only a ball in that world
+    // takes the check-point: a restart never gives a gravity pad's turn to a ball that passed there
+    // without it.
+    virtual bool restartsUpsideDown(int /*index*/) const { return false; }
     // Whether an entry lies beyond the reached check-point, where the level has its own answer
     // (x and y in points, the y measured down from the top of the first screen).
     virtual std::optional<bool> beyondCheckPoint(const Level& /*level*/, const std::string& /*entry*/,

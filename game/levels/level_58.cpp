@@ -12,10 +12,6 @@ public:
     explicit Level_58(int n) : Level(n) {
         alien1_ = createAlienBox("alien1");
         alien2_ = createAlienBox("alien2");
-        // Check-point 2 is reached hanging from the gallery's roof: a restart there starts the same
-        // way up, or the ball drops to the gallery floor and on past the wall without grav_2.
-        if (session().mode == kModeNormal && session().checkPoint == 2)
-            world->SetGravity(rbVec2(0.0f, gravity));
         createJoints();
         arrow13_ = createSprite("arrow13", "arrow13", false);
         if (arrow13_) {
@@ -52,6 +48,9 @@ class Level58Rules final : public Volume4Rules {
 public:
     float platformStartPause() const override { return 0.0f; }
     bool pitFallTurnsGravity() const override { return true; }
+    // Check-point 2 is reached hanging from the gallery's roof: a restart there starts the same
+    // way up, or the ball drops to the gallery floor and on past the wall without grav_2.
+    bool restartsUpsideDown(int index) const override { return index == 2; }
     std::optional<bool> beyondCheckPoint(const Level& /*level*/, const std::string& entry, double /*x*/,
                                          double /*y*/) const override {
         return entry != "star1" && entry != "star2" && entry != "alien1" && entry != "alien2";

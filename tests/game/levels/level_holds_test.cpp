@@ -142,7 +142,7 @@ TEST_F(LevelHoldsTest, StationGatesHoldAgainstTheJumpsAndRollsFoundRoundThem) {
     const Case cases[] = {
         {"53: jump off the standing plate", 53, {"plat1"}, false, 560, 420, 1320, 420, 60},
         {"55: roll past the second slab's end", 55, {"grav_2", "grav_3"}, true, -1100, 20, -1100, -100, 120},
-        {"55: jump before the no-jump stretch", 55, {"speedUp_1"}, false, -350, -30, 1e9f, -1e9f, 90},
+        {"55: jump before the no-jump stretch", 55, {"speedUp_1"}, false, -350, -30, 1e9f, -1e9f, 130},
         {"33: hops over the far plank on end", 33, {"plank2"}, false, 1000, 480, 1700, 480, 48, 8, true},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,8 @@
 // The scripts of the station levels (46-60) on their real files from the bundle: the strict
 // windows of their one-shot achievements, level 50's weaker pull, level 54's linked turners,
-// its plate's start and its fourth check-point, level 57's trimmed playfield on wide screens and
-// level 58's signs and aliens turning with gravity.
+// its plate's start and its fourth check-point, check-points of levels 55 and 58 taken only in the
+// gravity their restarts give, level 57's trimmed playfield on wide screens and level 58's signs and
+// aliens turning with gravity.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "engine/scene/render/sprite.h"
 #include "game/level/level.h"
+#include "game/level/level_values.h"
 #include "game/levels/level_helpers.h"
 #include "game/objects/enemy.h"
 #include "game/objects/laser_turner.h"
@@ -171,6 +173,44 @@ TEST_F(Volume4LevelsTest, Level54StartsItsPlateByCheckPointAndGrantsTheFourthOnT
             });
         EXPECT_EQ(reached, c.after);
         EXPECT_EQ(labelShown, c.exitOpen);
+    }
+}
+
+// A check-point is taken only in the gravity a restart there gives, and the restart gives it: level
+// 55 restarts every one with gravity down, so a ball falling up past the third slab's end through
+// check-point 3's box (grav_4 unused) takes nothing; level 58's second is reached hanging from the
+// gallery's roof. The ball is held still in the box, in the air, a frame.
+TEST_F(Volume4LevelsTest, ACheckPointIsTakenOnlyInTheGravityItsRestartGives) {
+    struct Case {
+        int level;
+        int checkPoint;
+        bool upsideDown;
+    };
+    const Case cases[] = {{55, 1, false}, {55, 2, false}, {55, 3, false}, {58, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", check-point " + std::to_string(c.checkPoint));
+        for (const bool up : {false, true}) {
+            SCOPED_TRACE(up ? "gravity up" : "gravity down");
+            int reached = -1;
+            play(
+                c.level, c.checkPoint - 1, 1,
+                [&](Level& level) {
+                    level.world->SetGravity(rbVec2(0.0f, up ? level.gravity : -level.gravity));
+                    const gx::GxPoint p = level.checkPoints[static_cast<size_t>(c.checkPoint)];
+                    const gx::GxPoint at(p.x, p.y + 60);
+                    rbBody* ball = level.playerBody();
+                    ball->SetType(rb_staticBody);
+                    ball->SetTransform(rbVec2(at.x / kPointsPerMetre, at.y / kPointsPerMetre), 0.0f);
+                    level.player->node->setPosition(at);
+                },
+                [&](int, Level& level) { reached = level.session().checkPoint; });
+            EXPECT_EQ(reached == c.checkPoint, up == c.upsideDown) << "reached " << reached;
+        }
+        bool restartUp = !c.upsideDown;
+        play(
+            c.level, c.checkPoint, 1, [&](Level& level) { restartUp = level.world->GetGravity().y > 0; },
+            nullptr);
+        EXPECT_EQ(restartUp, c.upsideDown);
     }
 }
 
