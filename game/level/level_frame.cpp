@@ -428,6 +428,9 @@ void Level::bankCounters() {
 
 void Level::addScore(int points, bool toLevel, float delay) {
     if (session().mode != kModeNormal) return;
+    // What falls to a ball left alone (a box that bursts by itself, a star it rolls into) is no
+    // play: points, like achievements, wait for the player's first press in the level.
+    if (!session().playedInput) return;
     if (toLevel) {
         score += points;
     } else {
