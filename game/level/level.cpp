@@ -77,6 +77,8 @@ Level::Level(int n, const LevelRequirements& needs) : host_(&LevelHost::current(
     createPrecipices();
     readViewPoints();
     createNumberedBodies();
+    // Before the scenery: a cave's rock is drawn as far as the view reaches.
+    reachViewOverRestingPlaces();
     updateCamera(0.0f);
     rules_->createScenery(*this);
 }
@@ -657,8 +659,6 @@ Level* Level::build(const std::function<Level*(int)>& make, int n) {
     if (!level) return nullptr;
     level->building_ = false;
     level->standCheckPointPoles();
-    level->reachViewOverRestingPlaces();
-    level->placeView();
     if (level->missedLookups_.empty() || !level->refusesMissedLookups()) return level;
     std::vector<LevelFileProblem> problems;
     for (const std::string& name : level->missedLookups_)
