@@ -326,9 +326,12 @@ void Level::reachViewOverRestingPlaces() {
     constexpr float kGroundShown = 8.0f;
     // The frame's edge is looked through for a pit at these steps.
     constexpr float kScanStepPoints = 16.0f;
+    // How far above the frame a ball thrown up can go, with the sky of a backdrop behind it.
+    constexpr float kSkyPoints = 768.0f;
     viewReach_ = frame;
     if (!world || isBossLevel) return;
     const float down = world->GetGravity().y > 0 ? 1.0f : -1.0f;
+    if (down < 0 && rules_->hasBackdrop()) viewReach_.size.height += kSkyPoints;
     const auto reachTo = [this, down](float y) {
         float bottom = viewReach_.origin.y, top = viewReach_.origin.y + viewReach_.size.height;
         if (down < 0)

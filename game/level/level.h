@@ -190,7 +190,7 @@ public:
     virtual void placeView();
     // Lets the view reach past the frame's bottom (top, in a world turned upside down) over every
     // place the ball can rest there: the floor of a pit sunk below the frame, and the places a
-    // restart puts it.
+    // restart puts it; and above the frame over a backdrop's sky, where a jump may carry it.
     void reachViewOverRestingPlaces();
     // The view's vertical offset moved by as little as shows the whole ball, within the view's
     // reach.
