@@ -78,6 +78,8 @@ Level::Level(int n, const LevelRequirements& needs) : host_(&LevelHost::current(
     createPrecipices();
     readViewPoints();
     createNumberedBodies();
+    // Before the scenery: a cave's rock is drawn as far as the view reaches.
+    reachViewOverRestingPlaces();
     updateCamera(0.0f);
     rules_->createScenery(*this);
 }
@@ -195,6 +197,7 @@ void Level::readFrame() {
     frameLeftBody_->m_levelFrame = true;
     frameRightBody_->m_levelFrame = true;
     leftLimitX_ = frame.origin.x;
+    viewReach_ = frame;
     finishX_ = frame.origin.x + frame.size.width + 35;
     if (isBossLevel && rules_->bossRoomEndsAtScreen()) {
         finishX_ = frame.origin.x + frame.size.width;
@@ -324,6 +327,46 @@ void Level::standCheckPointPoles() {
         } else if (flag) {
             flag->setPosition(gx::GxPoint(flag->getPosition().x, flag->getPosition().y + groundY - foot));
         }
+    }
+}
+
+void Level::reachViewOverRestingPlaces() {
+    // A drop deeper than this below the frame's edge is a fall to the ball's loss.
+    constexpr float kDeepestPoints = 240.0f;
+    // How much of the ground under a ball resting on it the view may show.
+    constexpr float kGroundShown = 8.0f;
+    // The frame's edge is looked through for a pit at these steps.
+    constexpr float kScanStepPoints = 16.0f;
+    // How far above the frame a ball thrown up can go, with the sky of a backdrop behind it.
+    constexpr float kSkyPoints = 768.0f;
+    viewReach_ = frame;
+    if (!world || isBossLevel) return;
+    const float down = world->GetGravity().y > 0 ? 1.0f : -1.0f;
+    if (down < 0 && rules_->hasBackdrop()) viewReach_.size.height += kSkyPoints;
+    const auto reachTo = [this, down](float y) {
+        float bottom = viewReach_.origin.y, top = viewReach_.origin.y + viewReach_.size.height;
+        if (down < 0)
+            bottom = std::min(bottom, y - kGroundShown);
+        else
+            top = std::max(top, y + kGroundShown);
+        viewReach_ = gx::GxRect(viewReach_.origin.x, bottom, viewReach_.size.width, top - bottom);
+    };
+    const auto restOn = [this, down, &reachTo](const gx::GxPoint& p) {
+        const rbVec2 from(p.x / kPointsPerMetre, p.y / kPointsPerMetre);
+        if (isInRock(from)) return false;
+        GroundBelow ground;
+        world->RayCast(&ground, from, rbVec2(from.x, from.y + down * kDeepestPoints / kPointsPerMetre));
+        if (ground.hit) reachTo(ground.top * kPointsPerMetre);
+        return ground.hit;
+    };
+    const float edge = down < 0 ? frame.origin.y : frame.origin.y + frame.size.height;
+    for (float x = frame.origin.x; x <= frame.origin.x + frame.size.width; x += kScanStepPoints)
+        restOn(gx::GxPoint(x, edge));
+    for (size_t i = 1; i < checkPoints.size(); ++i)
+        restOn(gx::GxPoint(checkPoints[i].x + 50, checkPoints[i].y + 5));
+    if (player && player->node) {
+        const gx::GxPoint at = player->node->getPosition();
+        if (!restOn(at)) reachTo(at.y + down * ballHalfSize());
     }
 }
 

@@ -192,6 +192,15 @@ public:
     // Lays the view out for the design size of the moment (after a resize): the camera follows
     // the ball within the level's frame; a boss's hall stays where its class put it.
     virtual void placeView();
+    // Lets the view reach past the frame's bottom (top, in a world turned upside down) over every
+    // place the ball can rest there: the floor of a pit sunk below the frame, and the places a
+    // restart puts it; and above the frame over a backdrop's sky, where a jump may carry it.
+    void reachViewOverRestingPlaces();
+    // The view's vertical offset moved by as little as shows the whole ball, within the view's
+    // reach.
+    float offsetHoldingBall(float offsetY) const;
+    // For a hall whose class places the view: moves it up or down as far as the whole ball needs.
+    void holdBallInView();
     void shakeScreen(float amplitude);
 
     // Winning, losing and scoring.
@@ -320,6 +329,8 @@ private:
     pugi::xml_node mapRoot_;
     rbBody* groundBody_ = nullptr;
     float leftLimitX_ = 0.0f;
+    // How far the view may go: the frame, widened where the ball can rest beyond it.
+    gx::GxRect viewReach_;
     float finishX_ = 0.0f;
     bool leftPressed_ = false;
     bool rightPressed_ = false;
@@ -336,6 +347,8 @@ private:
     GLESDebugDraw debugDraw_;
 
     void applyControls();
+    // Half the ball's size as drawn (its body's radius where it has no picture), in points.
+    float ballHalfSize() const;
     void teleportBall();
     void passCheckPoints();
     // The ball has fallen a screen or more beyond the playfield's edge that gravity pulls it to.

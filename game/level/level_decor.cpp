@@ -206,7 +206,8 @@ void Level::createVolume5Decor() {
     gx::GxNode* stencil = gx::GxNode::create();
     stencil->addChild(mask);
     gx::GxClippingNode* cave = gx::GxClippingNode::create(stencil);
-    // Tiles of a frame over the whole playfield, each overlapping the last by a point.
+    // Tiles of a frame over the whole playfield and as far below it as the view reaches (a pit
+    // sunk below the frame), each overlapping the last by a point.
     auto tiled = [this](const char* frameName) -> gx::GxNode* {
         gx::GxSpriteBatchNode* tiles = gx::GxSpriteBatchNode::create("Volume_05.pvr.gxz", 29);
         if (!tiles) {
@@ -217,7 +218,8 @@ void Level::createVolume5Decor() {
         const gx::GxSize tile = probe ? probe->getContentSize() : gx::GxSize();
         if (tile.width <= 1 || tile.height <= 1) return tiles;
         for (float x = frame.origin.x; x < frame.origin.x + frame.size.width; x += tile.width - 1) {
-            for (float y = frame.origin.y; y < frame.origin.y + frame.size.height; y += tile.height - 1) {
+            for (float y = viewReach_.origin.y; y < viewReach_.origin.y + viewReach_.size.height;
+                 y += tile.height - 1) {
                 gx::GxSprite* s = makeSprite(frameName);
                 s->setAnchorPoint(gx::GxPoint(0, 0));
                 s->setPosition(gx::GxPoint(x, y));

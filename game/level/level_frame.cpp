@@ -301,9 +301,40 @@ void Level::updateCamera(float dt) {
     if (H < kFullHeight) Y += std::clamp(kControlsClearance - (py + Y), 0.0f, (kFullHeight - H) / 2);
     Y = std::min(Y, -frame.origin.y);
     Y = std::max(Y, H - (frame.origin.y + frame.size.height));
+    Y = offsetHoldingBall(Y);
     setPosition(gx::GxPoint(X, Y));
     const float span = frame.size.width - W;
     cameraProgress = span != 0 ? (std::fabs(frame.origin.x) - X) / span : 0.0f;
+}
+
+float Level::ballHalfSize() const {
+    float half = 0.0f;
+    if (rbBody* ball = playerBody()) {
+        if (rbFixture* f = ball->GetFixtureList()) half = f->GetShape()->m_radius * kPointsPerMetre;
+    }
+    if (player && player->node)
+        half = std::max(half,
+                        0.5f * player->node->getContentSize().width * std::fabs(player->node->getScaleX()));
+    return half;
+}
+
+float Level::offsetHoldingBall(float Y) const {
+    if (!player || !player->node) return Y;
+    const float H = viewSize().height;
+    const float py = player->node->getPosition().y;
+    const float half = ballHalfSize();
+    // The ball's lower edge below the screen's: the view goes down, no further than its reach.
+    if (py - half + Y < 0) Y = std::max(Y, std::min(half - py, -viewReach_.origin.y));
+    // Its upper edge above the screen's: the view goes up.
+    if (py + half + Y > H)
+        Y = std::min(Y, std::max(H - half - py, H - (viewReach_.origin.y + viewReach_.size.height)));
+    return Y;
+}
+
+void Level::holdBallInView() {
+    if (state != kLevelPlaying) return;
+    const float Y = offsetHoldingBall(getPositionY());
+    if (Y != getPositionY()) setPositionY(Y);
 }
 
 void Level::shakeScreen(float a) {
@@ -398,6 +429,9 @@ void Level::bankCounters() {
 
 void Level::addScore(int points, bool toLevel, float delay) {
     if (session().mode != kModeNormal) return;
+    // What falls to a ball left alone (a box that bursts by itself, a star it rolls into) is no
+    // play: points, like achievements, wait for the player's first press in the level.
+    if (!session().playedInput) return;
     if (toLevel) {
         score += points;
     } else {

@@ -11,7 +11,12 @@ public:
         createJoints();
     }
 
-    void update(float dt) override { Level::update(dt); }
+    // On a screen shorter than the hall the view follows the ball up to the ceiling, where
+    // gravity turned up carries it, and back.
+    void update(float dt) override {
+        Level::update(dt);
+        holdBallInView();
+    }
 };
 
 }  // namespace

@@ -46,6 +46,8 @@ protected:
         game()->checkPoint = 2;
         game()->currentScreen = kScreenLevelSelect;
         game()->startLevel(75);
+        // The touches below stand in for the player's play, which the fight's points wait for.
+        game()->playedInput = true;
         seconds(1);
         LevelInterface* playing = game()->level;
         EXPECT_NE(playing, nullptr);

@@ -286,9 +286,9 @@ TEST_P(RestartPlacesTest, AnIdleBallLivesTenSecondsAtEveryRestartPlace) {
 }
 
 // A player who touches nothing, restarted after every loss (up to 9 times, as the game offers),
-// earns no achievement the game gives for it: every one such a run reports is one the game holds
-// back until the player has given input (achievementNeedsPlay).
-TEST_P(RestartPlacesTest, IdleRunsEarnOnlyAchievementsThatWaitForPlay) {
+// earns no points and no achievement the game gives for it: every one such a run reports is one
+// the game holds back until the player has given input (achievementNeedsPlay).
+TEST_P(RestartPlacesTest, IdleRunsEarnNoPointsAndOnlyAchievementsThatWaitForPlay) {
     const int level = GetParam();
     {
         // The level notes the first press of a control.
@@ -311,6 +311,8 @@ TEST_P(RestartPlacesTest, IdleRunsEarnOnlyAchievementsThatWaitForPlay) {
         const RunOutcome out = runIdle(idle);
         ASSERT_TRUE(out.refused.empty()) << out.refused;
         EXPECT_FALSE(host_.session().playedInput) << "a run without input counts as played";
+        EXPECT_EQ(out.score, 0) << "level " << level << " start " << start
+                                << ": an idle run earns points after " << out.retries << " restarts";
         for (const int id : host_.achievements) {
             EXPECT_TRUE(achievementNeedsPlay(id))
                 << "level " << level << " start " << start << ": an idle run earns achievement " << id

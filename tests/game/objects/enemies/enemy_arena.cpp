@@ -46,6 +46,9 @@ void addEnemyFrames() {
 
 void EnemyArena::SetUp() {
     SceneryFixture::SetUp();
+    // The arena's runs stand in for a player's play (a ball set on a box, a blow scripted), and
+    // points wait for the player's first press: they count as played.
+    host_.session().playedInput = true;
     addEnemyFrames();
     addFrames({"teleportIn"});
     // The scenery of the volume 4 levels.

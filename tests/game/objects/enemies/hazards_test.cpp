@@ -38,6 +38,8 @@ protected:
     void SetUp() override {
         SceneryFixture::SetUp();
         kxtest::addEnemyFrames();
+        // A box that a hazard kills pays its points only in a level the player has played.
+        host_.session().playedInput = true;
     }
 };
 
@@ -46,6 +48,8 @@ protected:
     void SetUp() override {
         MachineryTest::SetUp();
         kxtest::addEnemyFrames();
+        // A box that a hazard kills pays its points only in a level the player has played.
+        host_.session().playedInput = true;
     }
 };
 
