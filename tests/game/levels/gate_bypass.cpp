@@ -156,6 +156,11 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
                         for (const ReplayRun& r : from.runs) on.append(r.state, r.frames);
                         played.runs = on.runs;
                         end = frame + 1 + from.frameCount() + kPastStartReplay;
+                        // A start replay that waits first (for a lift, a boss) makes no headway then.
+                        for (const ReplayRun& r : from.runs) {
+                            if (r.state.left || r.state.right || r.state.jump) break;
+                            headwayFrom += r.frames;
+                        }
                         return;
                     }
                     end = std::min(end + giveUp.framesPerRestart,

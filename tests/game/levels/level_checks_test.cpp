@@ -10,7 +10,13 @@
 //   but a boss level has a gate;
 // - gate bypasses: with each gate held shut, the normal replay cut before and just after the
 //   held run gets stuck and followed by improvised continuations must not win either, nor after
-//   restarts from the reached check-point (tests/game/levels/gate_bypass.h);
+//   restarts from the reached check-point (played on with its start replay), nor may any of
+//   these runs set a check-point that the normal replay sets only once the gate has acted
+//   (tests/game/levels/gate_bypass.h);
+// - check-point starts: started at a check-point before a gate with every gate held, nothing wins;
+//   no start is won before its ball is shown;
+// - tolerance: noisy copies of the normal replay win at least the level's floor share, and noisy
+//   copies of every check-point's start replay a tenth of the level's own wins, at least one;
 // - density: the widest empty stretch along the way through is at most one screen (1024 points);
 // - lengths: the fastest searched time lies within 50-90 % of the target time.
 #include <gtest/gtest.h>
@@ -543,6 +549,11 @@ TEST_P(LevelChecksTest, TheNormalReplayAndEveryCheckPointStartTolerateTimingNois
                 << kxtest::kNoisyRuns << " noisy copies of its start replay, "
                 << "below its floor of " << checkFloor << " (the level wins " << levelWins << ")";
         }
+    }
+    for (const kxtest::CheckPointTolerance& row : kxtest::kCheckPointTolerances) {
+        EXPECT_TRUE(row.level != level || (row.checkPoint >= 1 && row.checkPoint <= places.back()))
+            << "level " << level << " has no check-point " << row.checkPoint
+            << ": take its row off kCheckPointTolerances";
     }
     std::snprintf(line, sizeof line, "level %02d check-point floor %d of %d; kCheckPointTolerances rows:\n",
                   level, checkFloor, kxtest::kNoisyRuns);
