@@ -11,8 +11,8 @@
 // - gate bypasses: with each gate held shut, the normal replay cut before and just after the
 //   held run gets stuck and followed by improvised continuations must not win either, nor after
 //   restarts from the reached check-point (played on with its start replay), nor may any of
-//   these runs set a check-point that the normal replay sets only once the gate has acted
-//   (tests/game/levels/gate_bypass.h);
+//   these runs set a check-point that the normal replay sets only once the gate has acted, nor a
+//   continuation one in another gravity than a restart there gives (tests/game/levels/gate_bypass.h);
 // - check-point starts: started at a check-point before a gate with every gate held, nothing wins;
 //   no start is won before its ball is shown;
 // - tolerance: noisy copies of the normal replay win at least the level's floor share, and noisy
@@ -38,6 +38,7 @@
 #include "game/level/replay.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
+#include "physics/world.h"
 #include "tests/game/levels/blind_inputs.h"
 #include "tests/game/levels/bundle_level_fixture.h"
 #include "tests/game/levels/gate_bypass.h"
@@ -262,6 +263,13 @@ TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
     giveUp.restarts = kxtest::kRestarts;
     giveUp.framesPerRestart = 600;
     giveUp.startReplays = kxtest::checkPointStartReplays(level, last);
+    for (int k = 0; k <= last; ++k) {
+        host_.session() = LevelSession();
+        float pull = 0.0f;
+        play(
+            level, k, 0, [&pull](Level& built) { pull = built.world->GetGravity().y; }, nullptr);
+        giveUp.restartGravity.push_back(pull);
+    }
     for (const kxlevels::LevelDesign::Gate& gate : design.gates) {
         const std::string names = kxtest::gateEntries(gate.entries);
         SCOPED_TRACE("gate " + names + " (" + gate.blocks + ")");
@@ -301,11 +309,14 @@ TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
         for (size_t k = 0; k < found.size(); ++k) {
             const kxtest::Bypass& b = found[k];
             if (k > 0 && found[k - 1].cut == b.cut) continue;
+            const std::string what =
+                !b.checkPoint      ? ", wins"
+                : b.anotherGravity ? ", sets check-point " + std::to_string(b.checkPoint) +
+                                         " in another gravity than a restart there gives"
+                                   : ", sets check-point " + std::to_string(b.checkPoint) + " past the gate";
             ways += "\n  the normal replay's first " + std::to_string(b.cut) + " frames, then " +
-                    b.continuation + " (" + b.input + ")" +
-                    (b.checkPoint ? ", sets check-point " + std::to_string(b.checkPoint) + " past the gate"
-                                  : ", wins") +
-                    " in " + std::to_string(b.frames) + " frames" +
+                    b.continuation + " (" + b.input + ")" + what + " in " + std::to_string(b.frames) +
+                    " frames" +
                     (b.restarts ? " after " + std::to_string(b.restarts) +
                                       " restarts (each played on with its check-point's start replay)"
                                 : "");
