@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "game/level/level.h"
+#include "physics/world.h"
 #include "tests/game/levels/blind_inputs.h"
 
 namespace kxtest {
@@ -28,7 +29,7 @@ std::string runsText(const std::vector<ReplayRun>& runs) {
     return text;
 }
 
-enum class End : int32_t { kWon, kPastGate, kLost, kStalled, kOutOfTime };
+enum class End : int32_t { kWon, kPastGate, kAnotherGravity, kLost, kStalled, kOutOfTime };
 
 // A continuation's verdict, written by its process on the shared pipe in one piece.
 struct Verdict {
@@ -119,6 +120,7 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
         int running = 0;
         bool continuing = false;
         int cutIndex = -1, continuationIndex = -1, end = 0, headwayFrom = 0, restarts = 0, cutCheckPoint = 0;
+        int taken = 0;  // the last check-point whose gravity was looked at
         Headway headway;
         const auto finish = [&](End how, int frame) {
             const Verdict v{cutIndex, continuationIndex,
@@ -135,6 +137,11 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
                 // The verdict is known once the level is won or lost, before its delayed end.
                 if (level.state == kLevelWon || host.wonSignal) finish(End::kWon, frame);
                 if (host.session().checkPoint >= giveUp.pastGate) finish(End::kPastGate, frame);
+                for (; taken < host.session().checkPoint; ++taken) {
+                    const size_t k = static_cast<size_t>(taken + 1);
+                    const float pull = k < giveUp.restartGravity.size() ? giveUp.restartGravity[k] : 0.0f;
+                    if (pull * level.world->GetGravity().y < 0) finish(End::kAnotherGravity, frame);
+                }
                 if (frame + 1 >= end) finish(level.state == kLevelLost ? End::kLost : End::kOutOfTime, frame);
                 // A loss is final once the restarts are used up or no check-point past the cut's was set.
                 const auto lostForGood = [&] {
@@ -156,6 +163,11 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
                         for (const ReplayRun& r : from.runs) on.append(r.state, r.frames);
                         played.runs = on.runs;
                         end = frame + 1 + from.frameCount() + kPastStartReplay;
+                        // A start replay that waits first (for a lift, a boss) makes no headway then.
+                        for (const ReplayRun& r : from.runs) {
+                            if (r.state.left || r.state.right || r.state.jump) break;
+                            headwayFrom += r.frames;
+                        }
                         return;
                     }
                     end = std::min(end + giveUp.framesPerRestart,
@@ -186,7 +198,7 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
                         continuationIndex = static_cast<int>(c);
                         end = std::min(cuts[k] + spread[c].input.frameCount(), giveUp.lastFrame);
                         headwayFrom = cuts[k] + spread[c].opening;
-                        cutCheckPoint = host.session().checkPoint;
+                        cutCheckPoint = taken = host.session().checkPoint;
                         Replay cutReplay;
                         for (int f = 0; f < cuts[k]; ++f) cutReplay.append(replay.inputAt(f));
                         for (const ReplayRun& r : spread[c].input.runs) cutReplay.append(r.state, r.frames);
@@ -218,7 +230,7 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
         if (n < 0 && errno == EINTR) continue;
         if (n != static_cast<ssize_t>(sizeof v)) break;
         ++verdicts;
-        if (v.end != End::kWon && v.end != End::kPastGate) continue;
+        if (v.end != End::kWon && v.end != End::kPastGate && v.end != End::kAnotherGravity) continue;
         const Continuation& c = spread[static_cast<size_t>(v.continuation)];
         Replay played;
         for (const ReplayRun& r : c.input.runs) {
@@ -227,7 +239,8 @@ bool findBypasses(ReplayHost& host, RunOptions options, const Replay& replay, co
             played.append(r.state, std::min(left, r.frames));
         }
         found->push_back({cuts[static_cast<size_t>(v.cut)], c.name, v.frames, v.restarts,
-                          v.end == End::kPastGate ? v.checkPoint : 0, runsText(played.runs)});
+                          v.end == End::kWon ? 0 : v.checkPoint, v.end == End::kAnotherGravity,
+                          runsText(played.runs)});
     }
     ::close(fds[0]);
     int status = 0;

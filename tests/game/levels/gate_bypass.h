@@ -40,23 +40,27 @@ std::vector<int> cutFrames(const RunOutcome& held, int inputFrames);
 // check-point start with the gate held, which the level checks play from every check-point
 // before a gate.) A continuation that sets check-point `pastGate` or a later one, which the
 // normal replay sets only once the gate has acted, has walked round the gate then and there,
-// whether or not it goes on to win.
+// whether or not it goes on to win; so has one that sets a check-point in another gravity than a
+// restart there is built with (`restartGravity[K]`, the world's pull; 0: unknown), since a loss
+// just after would hand it the other for free.
 struct GiveUp {
     int stallFrames = 0;  // no headway for this long after its opening (or its last restart)
     int lastFrame = 0;    // no win by this frame of the run (counted from the level's start)
     int restarts = 0;
     int framesPerRestart = 0;
-    int pastGate = 1 << 30;            // the first check-point past the gate (none: never set)
-    std::vector<Replay> startReplays;  // by check-point; one without input: none
+    int pastGate = 1 << 30;             // the first check-point past the gate (none: never set)
+    std::vector<Replay> startReplays;   // by check-point; one without input: none
+    std::vector<float> restartGravity;  // by check-point
 };
 
 struct Bypass {
     int cut = 0;
     std::string continuation;
-    int frames = 0;      // frames of the continuation played until the win or the check-point
-    int restarts = 0;    // losses it was restarted after before it won
-    int checkPoint = 0;  // the check-point past the gate it set; 0: it won
-    std::string input;   // the continuation until then, as a replay's input lines
+    int frames = 0;               // frames of the continuation played until the win or the check-point
+    int restarts = 0;             // losses it was restarted after before it won
+    int checkPoint = 0;           // the check-point it set past the gate or in another gravity; 0: it won
+    bool anotherGravity = false;  // it set `checkPoint` in another gravity than its restart gives
+    std::string input;            // the continuation until then, as a replay's input lines
 };
 
 // Plays `replay` with `options` (its `held` entries held shut) up to each cut, then every

@@ -121,7 +121,11 @@ struct WalkedRoundGate {
     const char* entries;  // the gate's entries, space-separated, as its gate line names them
     const char* why;
 };
-constexpr std::array<WalkedRoundGate, 0> kGatesWalkedRound = {};
+constexpr std::array<WalkedRoundGate, 1> kGatesWalkedRound = {{
+    {55, "grav_4",
+     "the normal replay's first 513 frames, then back 60, run and jump (50 L), sets check-point 2 in another "
+     "gravity than a restart there gives in 50 frames"},
+}};
 
 // A level listed for a check below, with what it still fails.
 struct ListedLevel {

@@ -10,7 +10,13 @@
 //   but a boss level has a gate;
 // - gate bypasses: with each gate held shut, the normal replay cut before and just after the
 //   held run gets stuck and followed by improvised continuations must not win either, nor after
-//   restarts from the reached check-point (tests/game/levels/gate_bypass.h);
+//   restarts from the reached check-point (played on with its start replay), nor may any of
+//   these runs set a check-point that the normal replay sets only once the gate has acted, nor a
+//   continuation one in another gravity than a restart there gives (tests/game/levels/gate_bypass.h);
+// - check-point starts: started at a check-point before a gate with every gate held, nothing wins;
+//   no start is won before its ball is shown;
+// - tolerance: noisy copies of the normal replay win at least the level's floor share, and noisy
+//   copies of every check-point's start replay a tenth of the level's own wins, at least one;
 // - density: the widest empty stretch along the way through is at most one screen (1024 points);
 // - lengths: the fastest searched time lies within 50-90 % of the target time.
 #include <gtest/gtest.h>
@@ -32,6 +38,7 @@
 #include "game/level/replay.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
+#include "physics/world.h"
 #include "tests/game/levels/blind_inputs.h"
 #include "tests/game/levels/bundle_level_fixture.h"
 #include "tests/game/levels/gate_bypass.h"
@@ -256,6 +263,13 @@ TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
     giveUp.restarts = kxtest::kRestarts;
     giveUp.framesPerRestart = 600;
     giveUp.startReplays = kxtest::checkPointStartReplays(level, last);
+    for (int k = 0; k <= last; ++k) {
+        host_.session() = LevelSession();
+        float pull = 0.0f;
+        play(
+            level, k, 0, [&pull](Level& built) { pull = built.world->GetGravity().y; }, nullptr);
+        giveUp.restartGravity.push_back(pull);
+    }
     for (const kxlevels::LevelDesign::Gate& gate : design.gates) {
         const std::string names = kxtest::gateEntries(gate.entries);
         SCOPED_TRACE("gate " + names + " (" + gate.blocks + ")");
@@ -295,11 +309,14 @@ TEST_P(LevelChecksTest, EachGateHoldsTheNormalReplayBack) {
         for (size_t k = 0; k < found.size(); ++k) {
             const kxtest::Bypass& b = found[k];
             if (k > 0 && found[k - 1].cut == b.cut) continue;
+            const std::string what =
+                !b.checkPoint      ? ", wins"
+                : b.anotherGravity ? ", sets check-point " + std::to_string(b.checkPoint) +
+                                         " in another gravity than a restart there gives"
+                                   : ", sets check-point " + std::to_string(b.checkPoint) + " past the gate";
             ways += "\n  the normal replay's first " + std::to_string(b.cut) + " frames, then " +
-                    b.continuation + " (" + b.input + ")" +
-                    (b.checkPoint ? ", sets check-point " + std::to_string(b.checkPoint) + " past the gate"
-                                  : ", wins") +
-                    " in " + std::to_string(b.frames) + " frames" +
+                    b.continuation + " (" + b.input + ")" + what + " in " + std::to_string(b.frames) +
+                    " frames" +
                     (b.restarts ? " after " + std::to_string(b.restarts) +
                                       " restarts (each played on with its check-point's start replay)"
                                 : "");
@@ -543,6 +560,11 @@ TEST_P(LevelChecksTest, TheNormalReplayAndEveryCheckPointStartTolerateTimingNois
                 << kxtest::kNoisyRuns << " noisy copies of its start replay, "
                 << "below its floor of " << checkFloor << " (the level wins " << levelWins << ")";
         }
+    }
+    for (const kxtest::CheckPointTolerance& row : kxtest::kCheckPointTolerances) {
+        EXPECT_TRUE(row.level != level || (row.checkPoint >= 1 && row.checkPoint <= places.back()))
+            << "level " << level << " has no check-point " << row.checkPoint
+            << ": take its row off kCheckPointTolerances";
     }
     std::snprintf(line, sizeof line, "level %02d check-point floor %d of %d; kCheckPointTolerances rows:\n",
                   level, checkFloor, kxtest::kNoisyRuns);
