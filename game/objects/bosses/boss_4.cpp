@@ -40,6 +40,7 @@ Boss4::Boss4(Level* level) : BossBox(level, kBoss4) {}
 
 void Boss4::startAt(int c) {
     if (c == 0) return;
+    rebuilt_ = true;
     // Rebuilt at a check-point it stands still, as it does when it enters either phase in play:
     // with the level file's direction the boss, unseen and passing through the walls, would walk
     // back into the room while the laser lines close in.
@@ -150,8 +151,11 @@ void Boss4::chaseRules() {
         player->airMaxSpeed = 7.0f;
         player->airForce = 37.625f;
     }
-    if (health < 30) maxChaseTime = 7.0f;
-    if (health < 20) maxChaseTime = 9.0f;
+    // Rebuilt at a check-point, every chase stays as short as its first one in play: a ball that
+    // comes back there meets the boss's rests often enough to fight it without a replay's
+    // precision.
+    if (!rebuilt_ && health < 30) maxChaseTime = 7.0f;
+    if (!rebuilt_ && health < 20) maxChaseTime = 9.0f;
     if (!wallsRestored && x() > 160 && x() < screenWidth() - 160) {
         wallsRestored = true;
         setWallCollision(true);

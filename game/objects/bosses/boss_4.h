@@ -51,6 +51,8 @@ private:
     void placeBallOnCeiling();
     // How long the boss holds back after a restart at a check-point (seconds).
     static constexpr float kRestartPause = 3.0f;
+    // It was built at a check-point after a lost ball.
+    bool rebuilt_ = false;
     // The chase's own rules, every frame before the chase.
     void chaseRules();
     // The lasers: leave the room, close the laser lines in on the middle, open them again.
