@@ -85,6 +85,7 @@ struct Boss4Log : kxtest::BossFightLog {
     int lastDirection = 0;
     float closestLaser1 = -1e9f, laser2AtClosest = 0;
     int laserStopFrame = -1, laserOpenFrame = -1;
+    float longestChase = 0;
     bool ballOutsideLasers = false;
     bool wallsRestored = false;
 
@@ -110,6 +111,7 @@ struct Boss4Log : kxtest::BossFightLog {
             if (boss.step == 9 && laserOpenFrame < 0 && at < closestLaser1) laserOpenFrame = frame;
         }
         if (boss.wallsRestored) wallsRestored = true;
+        longestChase = std::max(longestChase, boss.maxChaseTime);
     }
 };
 
@@ -136,6 +138,8 @@ TEST_F(Boss4Test, TheWholeFightFromChargeToLasersToChaseEndsInAWin) {
     EXPECT_NEAR(log.laserOpenFrame - log.laserStopFrame, 30, 2);
     EXPECT_GE(log.gravityFlipsInChase, 2);
     EXPECT_TRUE(log.wallsRestored);
+    // Its chases grow longer as its health runs low.
+    EXPECT_FLOAT_EQ(log.longestChase, 9.0f);
     EXPECT_TRUE(out.won) << out.summary();
     EXPECT_EQ(out.score, 300);
     EXPECT_EQ(out.maxScore, 300);
@@ -245,6 +249,8 @@ TEST_F(Boss4Test, ARetryTakesTheFightUpAtItsCheckPointAndWins) {
         }
         EXPECT_EQ(log.states, c.states) << out.summary();
         EXPECT_EQ(log.healths, (std::vector<float>{30, 20, 10, 0}));
+        // After a restart every chase is as short as the first one in play.
+        EXPECT_FLOAT_EQ(log.longestChase, 5.0f);
         EXPECT_TRUE(out.won) << out.summary();
         EXPECT_TRUE(out.missing.empty()) << out.summary();
     }
