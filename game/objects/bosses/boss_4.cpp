@@ -151,11 +151,14 @@ void Boss4::chaseRules() {
         player->airMaxSpeed = 7.0f;
         player->airForce = 37.625f;
     }
-    // Rebuilt at a check-point, every chase stays as short as its first one in play: a ball that
-    // comes back there meets the boss's rests often enough to fight it without a replay's
-    // precision.
-    if (!rebuilt_ && health < 30) maxChaseTime = 7.0f;
-    if (!rebuilt_ && health < 20) maxChaseTime = 9.0f;
+    // Rebuilt at a check-point, every chase is short: a ball that comes back there meets the
+    // boss's rests often enough to fight it without a replay's precision.
+    if (rebuilt_) {
+        maxChaseTime = kRestartChase;
+    } else {
+        if (health < 30) maxChaseTime = 7.0f;
+        if (health < 20) maxChaseTime = 9.0f;
+    }
     if (!wallsRestored && x() > 160 && x() < screenWidth() - 160) {
         wallsRestored = true;
         setWallCollision(true);

@@ -31,6 +31,10 @@ public:
     // The gravity pads "grav_1" and "grav_2".
     Graviton* graviton1 = nullptr;
     Graviton* graviton2 = nullptr;
+    // How long the boss holds back after a restart at a check-point (seconds).
+    static constexpr float kRestartPause = 3.0f;
+    // How long each chase lasts after a restart at a check-point (seconds).
+    static constexpr float kRestartChase = 3.5f;
 
 protected:
     void startAt(int c) override;
@@ -49,8 +53,6 @@ private:
     // A restart at a check-point puts the ball against the ceiling in the middle of the room, where
     // the laser lines leave it room when they meet.
     void placeBallOnCeiling();
-    // How long the boss holds back after a restart at a check-point (seconds).
-    static constexpr float kRestartPause = 3.0f;
     // It was built at a check-point after a lost ball.
     bool rebuilt_ = false;
     // The chase's own rules, every frame before the chase.
