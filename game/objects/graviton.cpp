@@ -24,6 +24,7 @@ void Graviton::update(float dt) {
         const bool ball = ballBody && e->other == ballBody && level->player->alive;
         if (ball == level->isBossLevel) continue;
         level->world->SetGravity(rbVec2(0.0f, level->gravity * static_cast<float>(direction)));
+        turnedGravity = true;
         level->playEffect("gravity");
         // Gravity now points the pad's way: further contacts would change nothing.
         break;

@@ -15,4 +15,6 @@ public:
 
     int direction = 1;
     bool active = true;
+    // It has turned gravity at least once (a boss may wait for a pad to have acted).
+    bool turnedGravity = false;
 };

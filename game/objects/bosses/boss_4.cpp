@@ -8,9 +8,27 @@
 #include "game/objects/laser_line.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
+#include "physics/fixture.h"
+#include "physics/shape.h"
 #include "physics/world.h"
+#include "physics/world_callbacks.h"
 
 namespace {
+
+// The lowest static, solid surface over a point: the room's ceiling.
+class CeilingAbove : public rbRayCastCallback {
+public:
+    float ReportFixture(rbFixture* fixture, const rbVec2& point, const rbVec2& /*normal*/,
+                        float fraction) override {
+        const rbBody* body = fixture->GetBody();
+        if (fixture->IsSensor() || body->GetType() != rb_staticBody || body->m_levelFrame) return -1.0f;
+        hit = true;
+        bottom = point.y;
+        return fraction;
+    }
+    bool hit = false;
+    float bottom = 0.0f;
+};
 
 const BossProfile kBoss4 = {4,      300,          300,  5.5f,  3.5f,  17.9f,
                             2.0f,   10.75f,       5.0f, 10.0f, 9.55f, kChargingBossMoods,
@@ -21,17 +39,41 @@ const BossProfile kBoss4 = {4,      300,          300,  5.5f,  3.5f,  17.9f,
 Boss4::Boss4(Level* level) : BossBox(level, kBoss4) {}
 
 void Boss4::startAt(int c) {
+    if (c == 0) return;
+    rebuilt_ = true;
     // Rebuilt at a check-point it stands still, as it does when it enters either phase in play:
     // with the level file's direction the boss, unseen and passing through the walls, would walk
     // back into the room while the laser lines close in.
-    if (c >= 1) direction = 0;
+    direction = 0;
+    // Either phase begins in play with the boss away beyond a side wall.
+    placeAt(screenWidth() + 160, 0);
     if (c == 1) {
-        placeAt(screenWidth() + 160, 0);
         state = kBossLasers;
         step = 4;
-        level->world->SetGravity(rbVec2(0, level->gravity));
     }
     if (c == 2) state = kBossChase;
+    // Both phases begin in play with gravity up (the lasers turn it up, and the chase follows
+    // them); a restart gives the same, not the way down that only the right pad gives.
+    level->world->SetGravity(rbVec2(0, level->gravity));
+    // The ball waits against the ceiling in the middle of the room, where the laser lines leave
+    // it room when they meet, and the boss holds back a moment longer than after its intro.
+    placeBallOnCeiling();
+    timer = kRestartPause;
+}
+
+void Boss4::placeBallOnCeiling() {
+    rbBody* ball = level->playerBody();
+    const rbFixture* round = ball ? ball->GetFixtureList() : nullptr;
+    if (!round || !level->player) return;
+    const float x = screenWidth() / 2 / kPointsPerMetre;
+    const rbVec2 from(x, ball->GetPosition().y);
+    CeilingAbove ceiling;
+    level->world->RayCast(&ceiling, from, rbVec2(x, screenHeight() / kPointsPerMetre));
+    if (!ceiling.hit) return;
+    // 3 points clear of it: the ball settles against it at once.
+    const float y = ceiling.bottom - round->GetShape()->m_radius - 3.0f / kPointsPerMetre;
+    ball->SetTransform(rbVec2(x, y), 0.0f);
+    Level::syncNodeWithBody(level->player->node, ball);
 }
 
 int Boss4::checkPointOfState(BossState newState) const {
@@ -46,9 +88,23 @@ void Boss4::landingBoom(float amplitude) {
     }
 }
 
+void Boss4::hurtByEnemy() {
+    if (state == kBossCharge && health <= 30.0f) {
+        timer = 0.75f;
+        mood = kMoodCalm;
+        return;
+    }
+    BossBox::hurtByEnemy();
+}
+
+bool Boss4::chargeEarned() const {
+    return !graviton2 || graviton2->turnedGravity;
+}
+
 void Boss4::buildParts(int checkPoint) {
-    if (checkPoint == 1) {
-        // The retry starts with the boss away and the lasers closing in.
+    if (checkPoint >= 1) {
+        // The retry starts with the boss away (the lasers closing in, or the chase about to
+        // bring it back through the wall).
         if (node) node->setVisible(false);
         setWallCollision(false);
     }
@@ -65,7 +121,7 @@ void Boss4::buildParts(int checkPoint) {
 void Boss4::runStates(float dt) {
     dampSpinWhenStanding(2.0f);
     if (state == kBossCharge) turnOnFloorOrCeiling();
-    if (state == kBossCharge && health == 30.0f && timer <= 0) enterLasers();
+    if (state == kBossCharge && health == 30.0f && timer <= 0 && chargeEarned()) enterLasers();
     if (state == kBossChase) {
         chaseRules();
         chase(dt);
@@ -95,8 +151,14 @@ void Boss4::chaseRules() {
         player->airMaxSpeed = 7.0f;
         player->airForce = 37.625f;
     }
-    if (health < 30) maxChaseTime = 7.0f;
-    if (health < 20) maxChaseTime = 9.0f;
+    // Rebuilt at a check-point, every chase is short: a ball that comes back there meets the
+    // boss's rests often enough to fight it without a replay's precision.
+    if (rebuilt_) {
+        maxChaseTime = kRestartChase;
+    } else {
+        if (health < 30) maxChaseTime = 7.0f;
+        if (health < 20) maxChaseTime = 9.0f;
+    }
     if (!wallsRestored && x() > 160 && x() < screenWidth() - 160) {
         wallsRestored = true;
         setWallCollision(true);

@@ -16,6 +16,8 @@ public:
     int checkPointOfState(BossState newState) const override;
     // In the chase every landing turns the room's gravity over.
     void landingBoom(float amplitude) override;
+    // Its charge takes only half its health: a blow at half health there hurts it no more.
+    void hurtByEnemy() override;
 
     // The laser lines "laser_1" and "laser_2": their gap at the closest, how far off screen they
     // open, and their speed (points per frame).
@@ -29,6 +31,10 @@ public:
     // The gravity pads "grav_1" and "grav_2".
     Graviton* graviton1 = nullptr;
     Graviton* graviton2 = nullptr;
+    // How long the boss holds back after a restart at a check-point (seconds).
+    static constexpr float kRestartPause = 3.0f;
+    // How long each chase lasts after a restart at a check-point (seconds).
+    static constexpr float kRestartChase = 3.5f;
 
 protected:
     void startAt(int c) override;
@@ -41,6 +47,14 @@ private:
     // The charge: it turns at its right limit only on the floor and at its left limit only on the
     // ceiling; the pads between carry it from one to the other.
     void turnOnFloorOrCeiling();
+    // It leaves for its lasers only once the right pad has turned gravity down: blows taken on the
+    // ceiling alone, with that pad never reached, do not end the charge.
+    bool chargeEarned() const;
+    // A restart at a check-point puts the ball against the ceiling in the middle of the room, where
+    // the laser lines leave it room when they meet.
+    void placeBallOnCeiling();
+    // It was built at a check-point after a lost ball.
+    bool rebuilt_ = false;
     // The chase's own rules, every frame before the chase.
     void chaseRules();
     // The lasers: leave the room, close the laser lines in on the middle, open them again.

@@ -17,6 +17,7 @@
 #include "game/objects/laser_line.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
+#include "physics/fixture.h"
 #include "physics/world.h"
 #include "tests/game/objects/bosses/boss_4_5_arena.h"
 #include "tests/game/objects/bosses/boss_arena.h"
@@ -84,6 +85,7 @@ struct Boss4Log : kxtest::BossFightLog {
     int lastDirection = 0;
     float closestLaser1 = -1e9f, laser2AtClosest = 0;
     int laserStopFrame = -1, laserOpenFrame = -1;
+    float lastChaseLength = 0;
     bool ballOutsideLasers = false;
     bool wallsRestored = false;
 
@@ -109,6 +111,7 @@ struct Boss4Log : kxtest::BossFightLog {
             if (boss.step == 9 && laserOpenFrame < 0 && at < closestLaser1) laserOpenFrame = frame;
         }
         if (boss.wallsRestored) wallsRestored = true;
+        lastChaseLength = boss.maxChaseTime;
     }
 };
 
@@ -135,6 +138,8 @@ TEST_F(Boss4Test, TheWholeFightFromChargeToLasersToChaseEndsInAWin) {
     EXPECT_NEAR(log.laserOpenFrame - log.laserStopFrame, 30, 2);
     EXPECT_GE(log.gravityFlipsInChase, 2);
     EXPECT_TRUE(log.wallsRestored);
+    // Its chases grow longer as its health runs low.
+    EXPECT_FLOAT_EQ(log.lastChaseLength, 9.0f);
     EXPECT_TRUE(out.won) << out.summary();
     EXPECT_EQ(out.score, 300);
     EXPECT_EQ(out.maxScore, 300);
@@ -148,6 +153,35 @@ TEST_F(Boss4Test, TheWholeFightFromChargeToLasersToChaseEndsInAWin) {
 
 namespace {
 
+// With the right pad held, gravity never turns down again once the left pad has turned it up:
+// the boss rests only at the ceiling's left end, and the ball, bouncing it back there each time,
+// hurts it at every rest. Its charge takes it to half health and no further, and it never leaves
+// for its lasers, so the run sets no check-point (a restart there would give the way down that
+// only the right pad gives).
+TEST_F(Boss4Test, WithTheRightPadHeldTheChargeEndsAtHalfHealthAndSetsNoCheckPoint) {
+    Boss4Log log;
+    Boss4Player player;
+    bool held = false;
+    const RunOutcome out = play(
+        replay(60, "5400 -\n"), kBoss4Recipe, 0, nullptr,
+        [&](int frame, Level& level) {
+            Boss4* boss = bossOf(level);
+            log.record(frame, level, *boss);
+            // The ball's bounce: back along the ceiling toward its left end.
+            if (boss->state == kBossCharge && boss->direction == 1 && boss->x() > 700 &&
+                level.world->GetGravity().y > 0)
+                boss->direction = -1;
+            player(level, *boss);
+        },
+        [&](Level& level) { held = level.holdShut("grav_2"); });
+    ASSERT_TRUE(held);
+    EXPECT_EQ(log.states, (std::vector<int>{1, 2})) << out.summary();
+    EXPECT_EQ(log.checkPoints, (std::vector<int>{0, 0}));
+    EXPECT_EQ(log.healths, (std::vector<float>{60, 50, 40, 30}));
+    EXPECT_GE(player.hits, 5);
+    EXPECT_EQ(log.gravityFlipsInCharge, 1);
+}
+
 TEST_F(Boss4Test, ARetryTakesTheFightUpAtItsCheckPointAndWins) {
     struct Case {
         int checkPoint;
@@ -158,7 +192,7 @@ TEST_F(Boss4Test, ARetryTakesTheFightUpAtItsCheckPointAndWins) {
     };
     const Case cases[] = {
         {1, {8, 4}, 4, 13.0f, false},
-        {2, {4}, 0, -13.0f, true},
+        {2, {4}, 0, 13.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.checkPoint);
@@ -166,7 +200,11 @@ TEST_F(Boss4Test, ARetryTakesTheFightUpAtItsCheckPointAndWins) {
         Boss4Log log;
         Boss4Player player;
         int step = -1;
-        float gravityY = 0, x = 0;
+        float gravityY = 0, x = 0, timer = 0;
+        rbVec2 ballAt(0, 0);
+        // Whether the ceiling lies 2 and 4 points over the top of the ball (24 points radius) as
+        // placed.
+        bool ceilingAt2 = true, ceilingAt4 = false;
         bool visible = true, pads = true;
         // The nearest it comes to the room's middle while the laser lines run.
         float offMiddleInLasers = 1e9f;
@@ -186,13 +224,24 @@ TEST_F(Boss4Test, ARetryTakesTheFightUpAtItsCheckPointAndWins) {
                 visible = boss->node->isVisible();
                 x = boss->body->GetPosition().x * 48;
                 pads = boss->graviton1->active || boss->graviton2->active;
+                timer = boss->timer;
+                ballAt = level.player->body->GetPosition();
+                const rbFixture* ceiling = level.findBody("ceiling")->GetFixtureList();
+                ceilingAt2 = ceiling->TestPoint(ballAt + rbVec2(0, 26.0f / 48));
+                ceilingAt4 = ceiling->TestPoint(ballAt + rbVec2(0, 28.0f / 48));
             });
         EXPECT_EQ(step, c.step);
         EXPECT_FLOAT_EQ(gravityY, c.gravityY);
         EXPECT_EQ(visible, c.visible);
         EXPECT_FALSE(pads);
+        // Away beyond the right wall, as each phase begins in play, holding back 3 s while the
+        // ball waits in the middle of the room just under the ceiling.
+        EXPECT_FLOAT_EQ(x, kW + 160);
+        EXPECT_FLOAT_EQ(timer, 3.0f);
+        EXPECT_NEAR(ballAt.x * 48, kW / 2, 0.01f);
+        EXPECT_FALSE(ceilingAt2);
+        EXPECT_TRUE(ceilingAt4);
         if (c.checkPoint == 1) {
-            EXPECT_FLOAT_EQ(x, kW + 160);
             // It waits out the laser lines beyond the wall, as it does once it has left the room
             // in a fight played through; unseen and passing through the walls, it must not walk
             // back in (its entry sets it off to the left).
@@ -200,6 +249,8 @@ TEST_F(Boss4Test, ARetryTakesTheFightUpAtItsCheckPointAndWins) {
         }
         EXPECT_EQ(log.states, c.states) << out.summary();
         EXPECT_EQ(log.healths, (std::vector<float>{30, 20, 10, 0}));
+        // After a restart every chase is short, the last one too.
+        EXPECT_FLOAT_EQ(log.lastChaseLength, Boss4::kRestartChase);
         EXPECT_TRUE(out.won) << out.summary();
         EXPECT_TRUE(out.missing.empty()) << out.summary();
     }
