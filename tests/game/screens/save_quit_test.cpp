@@ -1,7 +1,8 @@
 // Data, state and cache folders on one full disk: no save and no waiting file can be written,
 // so the progress is only in memory. The alert says so and where to make room; quitting from the
 // menus or by closing the window first asks (try again after making room, or quit and lose it);
-// "try again" with room made saves the session and the game ends as asked.
+// "try again" with room made saves the session and the game ends as asked. A signal ends the
+// game without asking, and the log says what is lost.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -110,6 +111,12 @@ TEST_F(SaveQuitTest, QuittingWithProgressOnNoDiskAsksAndTryingAgainWithRoomSaves
     EXPECT_TRUE(pump());
     ASSERT_NE(alert(kAlertQuitUnsaved), nullptr);
     EXPECT_NE(lifecycle.state(), gx::GxAppLifecycle::State::Terminated);
+
+    // A signal (SIGTERM) is no one to ask: the game ends, saying what is lost.
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(controller.applicationShouldTerminate(false));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("this session's changes are lost"),
+              std::string::npos);
 
     // Room made, "try again" saves the session and the game ends.
     disk.empty();
