@@ -815,7 +815,11 @@ private:
                 path_.c_str(), why.c_str(), waitingPath_.c_str());
             return;
         }
-        keepWaiting(why);
+        if (!keepWaiting(why))
+            GxLog(
+                "the user defaults cannot be saved to %s (%s) nor kept in any folder as the game ends; this "
+                "session's changes are lost",
+                path_.c_str(), why.c_str());
     }
 
     // Progress and the settings changed since the last read or save, written over this game's
