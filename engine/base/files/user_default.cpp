@@ -715,7 +715,7 @@ public:
             --callsToSkip_;
             // A change made while saves fail reaches the waiting file at once; a waiting file
             // that could not be written is tried again with the store.
-            if (failing() && !waitingCurrent_ && state_ == GxUserDefault::SaveState::KeptAside)
+            if (!waitingCurrent_ && !waitingPath_.empty() && state_ != GxUserDefault::SaveState::InMemoryOnly)
                 keepWaiting(lastWhy_);
             return false;
         }
@@ -734,6 +734,11 @@ public:
                 lastWhy_ = why;
                 const bool kept = (waitingCurrent_ && !waitingPath_.empty()) || keepWaiting(why);
                 setState(kept ? GxUserDefault::SaveState::KeptAside : GxUserDefault::SaveState::InMemoryOnly);
+            } else if (busyTries_ >= kBusyTriesBeforeKeeping && !(waitingCurrent_ && !waitingPath_.empty())) {
+                // A lock held longer than a save takes: the progress waits on disk meanwhile,
+                // before the player needs to hear of it.
+                lastWhy_ = why;
+                keepWaiting(why);
             }
             callsToSkip_ = lastSkip_ = std::min(kMaxSkippedCalls, 2 * lastSkip_ + 1);
             return false;
@@ -771,6 +776,8 @@ private:
     // Tries at 1, 2, 4, ... 512 calls apart: some 17 s at 60 passes a second. Games saving
     // every frame on one folder miss the lock now and then, but not for so long.
     static constexpr int kBusyTriesBeforeSaying = 10;
+    // Two tries (a few frames) missed: longer than any save of another game takes.
+    static constexpr int kBusyTriesBeforeKeeping = 2;
 
     enum class Saved { Yes, Busy, No };
 
