@@ -192,8 +192,10 @@ void Game::noteSaveState(gx::GxUserDefault::SaveState state, const std::string& 
             if (!saveFailureShown_ || wasOnDisk) pendingSaveNotice = kAlertSaveFailed;
             break;
         case State::Saving:
-            // Failing and working again before the player heard of the failure: nothing to say.
-            pendingSaveNotice = saveFailureShown_ ? kAlertSaveWorks : 0;
+            // Failing and working again before the player heard of the failure: nothing to say
+            // (but that what an earlier game left waiting is saved).
+            if (pendingSaveNotice != kAlertSaveWorks)
+                pendingSaveNotice = saveFailureShown_ ? kAlertSaveWorks : 0;
             saveFailureShown_ = false;
             break;
         case State::SavedWhatWaited:

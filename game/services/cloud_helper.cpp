@@ -162,26 +162,24 @@ void CloudHelper::updateCloudItems(int reason) {
 void CloudHelper::saveToCloud(const CloudStore::Values& local) {
     if (!syncOn()) return;
     gx::GxLog("we save to cloud!");
-    std::string before;
-    bool present = store_.readBytes(&before);
-    CloudStore::Values stored = store_.read();
-    std::string ignored;
-    CloudStore::Values check;
-    bool rewrite = present && !CloudStore::decode(before, &check, &ignored);
-    bool changed = false;
-    for (const std::string& key : CloudStore::keys()) {
-        auto it = local.find(key);
-        // Out of its range (never made by the game) a local value is not passed on.
-        if (it == local.end() || !CloudStore::inRange(key, it->second)) continue;
-        const int64_t value = it->second;
-        // A key the store does not hold reads as 0.
-        auto s = stored.find(key);
-        if ((s == stored.end() ? 0 : s->second) < value) {
-            stored[key] = value;
-            changed = true;
+    auto raise = [&local](CloudStore::Values* stored) {
+        bool changed = false;
+        for (const std::string& key : CloudStore::keys()) {
+            auto it = local.find(key);
+            // Out of its range (never made by the game) a local value is not passed on.
+            if (it == local.end() || !CloudStore::inRange(key, it->second)) continue;
+            const int64_t value = it->second;
+            // A key the store does not hold reads as 0.
+            auto s = stored->find(key);
+            if ((s == stored->end() ? 0 : s->second) < value) {
+                (*stored)[key] = value;
+                changed = true;
+            }
         }
-    }
-    if ((changed || rewrite) && store_.write(stored)) {
+        return changed;
+    };
+    bool wrote = false;
+    if (store_.update(raise, &wrote) && wrote) {
         seenOnce_ = true;
         seenContents_ = store_.lastContents();
         rememberDirectory();

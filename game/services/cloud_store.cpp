@@ -1,6 +1,9 @@
 #include "game/services/cloud_store.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -156,6 +159,99 @@ CloudStore::Values CloudStore::take(const std::string& bytes, bool* broken) {
                   filePath().c_str(), error.c_str());
     }
     return values;
+}
+
+bool CloudStore::update(const std::function<bool(Values* held)>& raise, bool* wrote) {
+    *wrote = false;
+    const std::string path = filePath();
+    std::string before;
+    const bool present = readBytes(&before);
+    bool broken = false;
+    Values values = present ? take(before, &broken) : Values{};
+    lastContents_ = present ? before : std::string();
+    if (!raise(&values) && !broken) return true;
+    // The file is read again just before the new one replaces it, and the new file is swapped
+    // with the old one in one step, so that what it displaced is known: when another writer
+    // replaced the file since it was read, what that writer wrote is merged in, key by key never
+    // lowered, and the merge written again. Every value is progress.
+    std::string expected = present ? before : std::string();
+    // Whether `bytes` hold more than `values` anywhere; merged into them.
+    auto mergeIn = [&values](const std::string& bytes) {
+        Values theirs;
+        std::string error;
+        decode(bytes, &theirs, &error);
+        bool more = false;
+        for (const auto& [key, value] : theirs) {
+            auto ours = values.find(key);
+            if (ours == values.end() || ours->second < value) {
+                values[key] = value;
+                more = true;
+            }
+        }
+        return more;
+    };
+    auto failed = [&path]() {
+        gx::GxLog("%s: cannot write the cloud store", path.c_str());
+        return false;
+    };
+    constexpr int kTries = 16;
+    for (int attempt = 1;; ++attempt) {
+        const std::string text = encode(values);
+        std::string temp;
+        if (!gx::gxWriteTemporaryFile(path, text, &temp)) return failed();
+        // Read again just before: a change found now costs nothing but another write.
+        std::string now;
+        readBytes(&now);
+        if (now != expected && attempt < kTries) {
+            ::unlink(temp.c_str());
+            mergeIn(now);
+            expected = now;
+            continue;
+        }
+        std::string displaced;
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+            gx::gxReadRegularFile(temp, &displaced, kMaxCloudFileSize);
+        } else if (errno == ENOENT &&
+                   ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+            temp.clear();
+        } else if (errno == EEXIST) {
+            // Another writer made the file meanwhile.
+            ::unlink(temp.c_str());
+            readBytes(&now);
+            mergeIn(now);
+            expected = now;
+            continue;
+        } else {
+            // A file system without these renames: the read just before is all there is.
+            if (!gx::gxReplaceWithTemporaryFile(temp, path)) return failed();
+            lastContents_ = text;
+            *wrote = true;
+            return true;
+        }
+        if (displaced == expected || !mergeIn(displaced)) {
+            if (!temp.empty()) ::unlink(temp.c_str());
+            lastContents_ = text;
+            *wrote = true;
+            return true;
+        }
+        if (attempt >= kTries) {
+            // Still racing: the other writer's file goes back in place (this game saves its own
+            // values again with its next save); a file that came in meanwhile stays.
+            ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+            std::string back;
+            gx::gxReadRegularFile(temp, &back, kMaxCloudFileSize);
+            if (back != text) ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+            ::unlink(temp.c_str());
+            static bool said = false;
+            if (!said)
+                gx::GxLog("%s: another writer keeps replacing the cloud store; saved at the next save",
+                          path.c_str());
+            said = true;
+            return true;
+        }
+        ::unlink(temp.c_str());
+        expected = text;
+    }
 }
 
 bool CloudStore::write(const Values& values) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,6 +53,12 @@ public:
     Values take(const std::string& bytes, bool* broken = nullptr);
     // Writes the values whole, atomically; false on failure (logged).
     bool write(const Values& values);
+    // Read, merge, write against other writers (a sync client): `raise` changes the values the
+    // file holds (true when it changed any); the new file is written beside the old one, the old
+    // one read again just before it is replaced, and when another writer changed it meanwhile,
+    // `raise` works on what it holds now instead. A broken file is rewritten. False on failure
+    // (logged); `wrote` says whether the file was replaced.
+    bool update(const std::function<bool(Values* held)>& raise, bool* wrote);
     // The file's bytes as last read or written by this object.
     const std::string& lastContents() const { return lastContents_; }
 

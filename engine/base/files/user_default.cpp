@@ -715,8 +715,8 @@ public:
             --callsToSkip_;
             // A change made while saves fail reaches the waiting file at once; a waiting file
             // that could not be written is tried again with the store.
-            if (failing() && !waitingCurrent_ && state_ == GxUserDefault::SaveState::KeptAside)
-                keepWaiting(lastWhy_);
+            if (!waitingCurrent_ && !waitingPath_.empty() && state_ != GxUserDefault::SaveState::InMemoryOnly)
+                keepWaiting(lastWhy_, failing());
             return false;
         }
         std::string why;
@@ -726,14 +726,21 @@ public:
             // spread over seconds is one the player must hear of.
             busyTries_ = result == Saved::Busy ? busyTries_ + 1 : 0;
             if (result == Saved::No || busyTries_ >= kBusyTriesBeforeSaying) {
+                const bool keptAlready = waitingCurrent_ && !waitingPath_.empty();
                 if (!failureReported_) {
-                    GxLog("cannot save the user defaults to %s (%s); the game goes on and retries",
-                          path_.c_str(), why.c_str());
+                    GxLog("cannot save the user defaults to %s (%s); the game goes on and retries%s%s",
+                          path_.c_str(), why.c_str(), keptAlready ? "; this session's values wait in " : "",
+                          keptAlready ? waitingPath_.c_str() : "");
                     failureReported_ = true;
                 }
                 lastWhy_ = why;
-                const bool kept = (waitingCurrent_ && !waitingPath_.empty()) || keepWaiting(why);
+                const bool kept = keptAlready || keepWaiting(why, true);
                 setState(kept ? GxUserDefault::SaveState::KeptAside : GxUserDefault::SaveState::InMemoryOnly);
+            } else if (busyTries_ >= kBusyTriesBeforeKeeping && !(waitingCurrent_ && !waitingPath_.empty())) {
+                // A lock held longer than a save takes: the progress waits on disk meanwhile,
+                // before the player needs to hear of it.
+                lastWhy_ = why;
+                keepWaiting(why, false);
             }
             callsToSkip_ = lastSkip_ = std::min(kMaxSkippedCalls, 2 * lastSkip_ + 1);
             return false;
@@ -771,6 +778,8 @@ private:
     // Tries at 1, 2, 4, ... 512 calls apart: some 17 s at 60 passes a second. Games saving
     // every frame on one folder miss the lock now and then, but not for so long.
     static constexpr int kBusyTriesBeforeSaying = 10;
+    // Two tries (a few frames) missed: longer than any save of another game takes.
+    static constexpr int kBusyTriesBeforeKeeping = 2;
 
     enum class Saved { Yes, Busy, No };
 
@@ -815,13 +824,17 @@ private:
                 path_.c_str(), why.c_str(), waitingPath_.c_str());
             return;
         }
-        keepWaiting(why);
+        if (!keepWaiting(why, true))
+            GxLog(
+                "the user defaults cannot be saved to %s (%s) nor kept in any folder as the game ends; this "
+                "session's changes are lost",
+                path_.c_str(), why.c_str());
     }
 
     // Progress and the settings changed since the last read or save, written over this game's
     // waiting file in the first of the data, state and caches directories that takes it. True
     // when they are on disk.
-    bool keepWaiting(const std::string& why) {
+    bool keepWaiting(const std::string& why, bool say) {
         std::map<std::string, Number> kept;
         for (const auto& [key, number] : values_) {
             auto base = baseValues_.find(key);
@@ -844,7 +857,7 @@ private:
             if (fd < 0) continue;
             if (waitingFd_ >= 0) ::close(waitingFd_);
             if (!waitingPath_.empty() && waitingPath_ != waiting) ::unlink(waitingPath_.c_str());
-            if (waitingPath_ != waiting)
+            if (say && waitingPath_ != waiting)
                 GxLog(
                     "the user defaults cannot be saved to %s (%s); the %zu values of this session wait in %s "
                     "until they can, at the latest for the next start",
@@ -856,7 +869,7 @@ private:
             return true;
         }
         waitingCurrent_ = false;
-        if (state_ != GxUserDefault::SaveState::InMemoryOnly)
+        if (say && state_ != GxUserDefault::SaveState::InMemoryOnly)
             GxLog(
                 "the user defaults cannot be saved to %s (%s), nor kept in %s, %s or %s; this session's "
                 "changes "
@@ -882,8 +895,8 @@ private:
 
     // Every waiting file of this store in the folders waiting files go to, read whole. Files
     // that cannot be read are said once; interrupted writes of this store's waiting files are
-    // removed.
-    std::vector<WaitingFile> waitingFilesOfThisStore() {
+    // removed when `removeInterrupted` (at the start: later, running games write them).
+    std::vector<WaitingFile> waitingFilesOfThisStore(bool removeInterrupted) {
         std::vector<WaitingFile> found;
         const std::vector<std::string> dirs = pendingDirectories(false);
         for (size_t d = 0; d < dirs.size(); ++d) {
@@ -897,10 +910,13 @@ private:
                 const std::string name = entry.path().filename().string();
                 if (name.compare(0, std::strlen(kPendingPrefix), kPendingPrefix) != 0) continue;
                 const std::string path = entry.path().string();
-                if (path == waitingPath_) continue;
+                const bool interrupted = name.find(".tmp-") != std::string::npos;
+                if (path == waitingPath_ || (interrupted && !removeInterrupted)) continue;
                 WaitingFile waiting{path, {}, false, {}};
                 struct stat info {};
                 const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                // Gone since the folder was listed: another game's write renamed or removed it.
+                if (fd < 0 && errno == ENOENT) continue;
                 if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
                     const int error = errno;
                     std::string why = fd < 0 ? (error == ELOOP ? "it is a link" : std::strerror(error))
@@ -914,6 +930,8 @@ private:
                 waiting.modified = info.st_mtim;
                 waiting.file = readStoreFile(path);
                 ::close(fd);
+                if (!waiting.file.exists || (!waiting.file.readable && ::access(path.c_str(), F_OK) != 0))
+                    continue;
                 if (!waiting.file.readable) {
                     reportUnreadableWaitingFile(path, waiting.file.whyUnreadable);
                     continue;
@@ -921,7 +939,7 @@ private:
                 // A write cut short: this store's (or one that got no further than its first
                 // bytes, naming no store and holding no value) is removed unless a game still
                 // writes it.
-                if (name.find(".tmp-") != std::string::npos) {
+                if (interrupted) {
                     const bool ours =
                         waiting.file.owner == identity_ ||
                         (waiting.file.owner.empty() && (besideTheStore || waiting.file.values.empty()));
@@ -952,7 +970,7 @@ private:
 
     uint64_t highestWaitingCounter() {
         uint64_t highest = 0;
-        for (const WaitingFile& waiting : waitingFilesOfThisStore())
+        for (const WaitingFile& waiting : waitingFilesOfThisStore(false))
             highest = std::max(highest, waiting.file.counter);
         return highest;
     }
@@ -961,7 +979,7 @@ private:
     // written (an older game's, which has no counter, first, by modification time): its progress
     // counts as the backup's does, and its settings are those the player chose last.
     void takePendingFiles() {
-        std::vector<WaitingFile> found = waitingFilesOfThisStore();
+        std::vector<WaitingFile> found = waitingFilesOfThisStore(true);
         for (const WaitingFile& waiting : found) counter_ = std::max(counter_, waiting.file.counter);
         found.erase(std::remove_if(found.begin(), found.end(), [](const WaitingFile& w) { return w.held; }),
                     found.end());

@@ -166,6 +166,36 @@ TEST_F(EAGLViewTest, FingersArriveInPixels) {
     GxEGLView::sharedOpenGLView()->setTouchDelegate(nullptr);
 }
 
+// A delegate may hold a quit to ask the player first. It hears who asked: the window's close
+// button and the game's own request are the player's, a quit with neither (SIGTERM, SIGINT) is
+// not; a quit the player confirmed is not held.
+TEST_F(EAGLViewTest, AQuitIsHeldWhereTheDelegateAsksAndSaysWhoAskedForIt) {
+    struct HoldingDelegate : kxtest::RecordingDelegate {
+        bool applicationShouldTerminate(bool askedByPlayer) override {
+            calls.push_back(askedByPlayer ? "asked by the player" : "asked from outside");
+            return false;
+        }
+    } delegate;
+    GxAppLifecycle lifecycle(&delegate);
+    surface->setLifecycle(&lifecycle);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_TRUE(surface->pumpEvents());
+    SDL_Event close = windowEvent(SDL_WINDOWEVENT_CLOSE);
+    SDL_PushEvent(&close);
+    SDL_PushEvent(&quit);
+    EXPECT_TRUE(surface->pumpEvents());
+    GxApplication::requestQuit();
+    EXPECT_TRUE(surface->pumpEvents());
+    EXPECT_EQ(delegate.calls,
+              (std::vector<std::string>{"asked from outside", "asked by the player", "asked by the player"}));
+    GxApplication::requestQuit(true);
+    EXPECT_FALSE(surface->pumpEvents());
+    EXPECT_EQ(delegate.calls.back(), "terminate");
+    surface->setLifecycle(nullptr);
+}
+
 TEST_F(EAGLViewTest, WindowEventsDriveTheLifecycleAndQuitEndsPumping) {
     RecordingDelegate delegate;
     GxAppLifecycle lifecycle(&delegate);

@@ -31,6 +31,7 @@
 #include "tests/game/core/game_fixture.h"
 #include "tests/game/core/screen_fixture.h"
 #include "tests/support/fifo.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/permissions.h"
 #include "tests/support/store_pairs.h"
 
@@ -681,41 +682,6 @@ TEST_F(StoreStatesTest, SavesOfTwoGamesTakeTurnsUnderTheFolderLock) {
     EXPECT_EQ(game()->totalEnemies, 1000 + kSaves);
     EXPECT_EQ(game()->currentLevel, 41);
 }
-
-// A disk that is really full: a small tmpfs mounted over a folder in a mount namespace of this
-// test process's own (it goes with the process), filled to its last block by one file.
-class FullDisk {
-public:
-    ~FullDisk() {
-        if (!folder_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
-    }
-    // False, with the reason, where the system lets the test mount nothing.
-    bool mountOver(const std::string& folder, std::string* why) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0) {
-            *why = std::string("no tmpfs can be mounted here: ") + std::strerror(errno);
-            return false;
-        }
-        folder_ = folder;
-        return true;
-    }
-    void fill() {
-        const int fd = ::open((folder_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        const std::string block(4096, 'x');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        EXPECT_EQ(errno, ENOSPC);
-        // The last bytes a block could still take.
-        while (::write(fd, "x", 1) > 0) {
-        }
-        ::close(fd);
-    }
-    void empty() { ::unlink((folder_ + "/filler").c_str()); }
-
-private:
-    std::string folder_;
-};
 
 // Another game that holds the store's lock for the whole session, stopped (SIGSTOP) with it.
 class StoppedLockHolder {

@@ -94,7 +94,7 @@ TEST_F(StoredNumbersTest, TotalsSaturateAtTheCeiling) {
 
 // The whole load: hostile totals, progress and settings are damaged and start from their
 // defaults, and are dropped from the store.
-TEST_F(StoredNumbersTest, LoadedProgressOutOfRangeIsDamagedSettingsAreClampedAndBothRepaired) {
+TEST_F(StoredNumbersTest, LoadedValuesOutOfRangeAreDamagedAndDroppedSettingsToo) {
     defaults()->setIntegerForKey("totalStars", INT_MAX);
     defaults()->setIntegerForKey("totalEnemies", INT_MIN);
     defaults()->setIntegerForKey("currentLevel", INT_MAX);

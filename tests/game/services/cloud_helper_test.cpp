@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <climits>
@@ -165,6 +167,34 @@ TEST_F(CloudHelperTest, SaveRaisesOnlyWhatTheStoreHoldsLessOf) {
     Values local{{"currentLevel", 76}, {"level_01", 3}, {"level_02", 1}, {"totalStars", 9}};
     helper_->saveToCloud(local);
     EXPECT_EQ(stored(), (Values{{"currentLevel", 76}, {"level_01", 3}, {"level_02", 2}, {"totalStars", 9}}));
+}
+
+// A sync client brings file after file from another machine (more stars each time) while the
+// game saves its own total over and over: no save replaces the client's file unread, so the
+// file ends with the client's last stars and the game's last total.
+TEST_F(CloudHelperTest, SavesRacingAnotherWriterNeverLowerWhatItWrote) {
+    constexpr int kStars = 600;
+    writeFromOutside(craft({"totalStars 0"}));
+    const pid_t client = ::fork();
+    if (client == 0) {
+        for (int n = 1; n <= kStars; ++n) {
+            const std::string temp = cloudDir_ + "/.incoming";
+            FILE* f = std::fopen(temp.c_str(), "wb");
+            const std::string bytes = CloudStore::encode({{"totalStars", n}});
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+            if (std::rename(temp.c_str(), cloudFile().c_str()) != 0) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int enemies = 0;
+    int status = 0;
+    while (::waitpid(client, &status, WNOHANG) == 0) helper_->saveToCloud({{"totalEnemies", ++enemies}});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(stored()["totalStars"], kStars);
+    helper_->saveToCloud({{"totalEnemies", ++enemies}});
+    EXPECT_EQ(stored()["totalStars"], kStars);
+    EXPECT_EQ(stored()["totalEnemies"], enemies);
 }
 
 TEST_F(CloudHelperTest, LoadRaisesOnlyWhatTheStoreHoldsMoreOf) {

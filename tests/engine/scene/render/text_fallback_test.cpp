@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "engine/base/autorelease_pool.h"
@@ -213,6 +214,58 @@ TEST_F(TextFallbackTest, TextWithoutSpacesWrapsInsideItsWidth) {
         EXPECT_NEAR(inkPixels(*wrapped), inkPixels(*line), inkPixels(*line) * 0.1);
         line->release();
         wrapped->release();
+    }
+}
+
+// A folder's path too wide for its line, after a Japanese or an Arabic sentence, is broken
+// after a slash, never inside a folder's name: the wrapped text draws exactly as the same text
+// with its lines broken by hand after the last slash that fits.
+TEST_F(TextFallbackTest, APathIsBrokenOnlyAfterASlash) {
+    const std::string path = "/tmp/kx-test-Qw8Zr2/home/player/.local/share/krullex4/";
+    struct Case {
+        const char* name;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        // 保存フォルダー：
+        {"Japanese",
+         "\xe4\xbf\x9d\xe5\xad\x98\xe3\x83\x95\xe3\x82\xa9\xe3\x83\xab\xe3\x83\x80\xe3\x83\xbc\xef\xbc\x9a"},
+        // مجلد الحفظ:
+        {"Arabic", "\xd9\x85\xd8\xac\xd9\x84\xd8\xaf \xd8\xa7\xd9\x84\xd8\xad\xd9\x81\xd8\xb8:"},
+    };
+    auto draw = [](const std::string& text, int width) {
+        auto* image = new GxImage();
+        EXPECT_TRUE(image->initWithStringShadowStroke(text.c_str(), width, 0, 0x11, "DejaVu Sans", 32, 1, 1,
+                                                      1, false, 0, 0, 0, 0, false, 0, 0, 0, 0));
+        return image;
+    };
+    auto widthOf = [&](const std::string& text) {
+        GxImage* image = draw(text, 0);
+        const int width = image->getWidth();
+        image->release();
+        return width;
+    };
+    const int width = widthOf(path) * 2 / 3;
+    // The lines as the rule makes them: each the longest run of whole names that fits.
+    std::string byHand;
+    for (std::string rest = path; !rest.empty();) {
+        size_t cut = rest.size();
+        while (widthOf(rest.substr(0, cut)) > width) cut = rest.find_last_of('/', cut - 2) + 1;
+        byHand += (byHand.empty() ? "" : "\n") + rest.substr(0, cut);
+        rest = rest.substr(cut);
+    }
+    ASSERT_NE(byHand.find('\n'), std::string::npos);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GxImage* wrapped = draw(std::string(c.sentence) + "\n" + path, width);
+        GxImage* expected = draw(std::string(c.sentence) + "\n" + byHand, width);
+        ASSERT_EQ(wrapped->getWidth(), expected->getWidth());
+        ASSERT_EQ(wrapped->getHeight(), expected->getHeight());
+        EXPECT_EQ(std::memcmp(wrapped->getData(), expected->getData(),
+                              static_cast<size_t>(wrapped->getWidth()) * wrapped->getHeight() * 4),
+                  0);
+        wrapped->release();
+        expected->release();
     }
 }
 
