@@ -16,6 +16,10 @@ const char* const kBoss3Moods[5] = {"1-6, 5-1", "1-10", "1-12", "10-19, 18-10", 
 const BossProfile kBoss3 = {3,      0,    1200,  5.5f, 3.5f,        17.9f,  2.0f,
                             10.75f, 5.0f, 16.0f, 9.0f, kBoss3Moods, 286.0f, "boss_damage"};
 
+// A ball restarted at the bomb run stands where the bombs come in: the boss waits off screen a
+// while, so the player has time to cross the hall before the first bomb.
+constexpr float kBombRunRestartWait = 6.0f;
+
 }  // namespace
 
 Boss3::Boss3(Level* level) : BossBox(level, kBoss3) {}
@@ -23,7 +27,10 @@ Boss3::Boss3(Level* level) : BossBox(level, kBoss3) {}
 void Boss3::startAt(int c) {
     placeAt(c == 0 ? screenWidth() - 160 : screenWidth() + 160, 0);
     if (c == 1) state = kBossHammerWaves;
-    if (c == 2) state = kBossCallHelp;
+    if (c == 2) {
+        state = kBossCallHelp;
+        timer = kBombRunRestartWait;
+    }
 }
 
 int Boss3::checkPointOfState(BossState newState) const {
