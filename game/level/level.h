@@ -190,7 +190,8 @@ public:
     // resized inside it.
     gx::GxSize viewSize() const;
     // Lays the view out for the design size of the moment (after a resize): the camera follows
-    // the ball within the level's frame; a boss's hall stays where its class put it.
+    // the ball within the level's frame, and beyond it as far as the view reaches to show the
+    // whole ball; a boss's hall stays where its class put it.
     virtual void placeView();
     // Lets the view reach past the frame's bottom (top, in a world turned upside down) over every
     // place the ball can rest there: the floor of a pit sunk below the frame, and the places a
