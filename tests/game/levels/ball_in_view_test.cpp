@@ -1,19 +1,14 @@
-// The view frames the whole ball, built and played headless as the level checks play it:
-// - after every restart (the level's start, each check-point of its file, each phase of a boss's
-//   fight), from the first frame the level is shown and for its first seconds, on a 4:3 screen
-//   and on the widest design area (19.5:9, which a 21:9 window shows between bars);
-// - in level 60's hall, taller than a wide screen, while the boss pushes an idle ball to the left
-//   wall and gravity turned up carries it to the ceiling and back.
+// The view frames the whole ball in level 60's hall, taller than a wide screen, while the boss
+// pushes an idle ball to the left wall and gravity turned up carries it to the ceiling and back
+// (played headless as the level checks play it). The ball after every restart is held to the same
+// in the restart-place checks.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "game/core/level_session.h"
 #include "game/level/level.h"
-#include "game/objects/bosses/boss_box.h"
 #include "game/objects/player.h"
 #include "physics/body.h"
 #include "physics/fixture.h"
@@ -28,35 +23,13 @@ struct Shape {
 };
 const Shape k43{"4:3", 768.0f};
 const Shape k169{"16:9", 576.0f};
-const Shape k219{"21:9", 1024.0f * 9.0f / 19.5f};
+const Shape k219{"21:9", 1024.0f * 9.0f / 19.5f};  // the widest design area, between bars
 
 // How far (points) the ball's edge may stray past the screen's: a pixel's rounding.
 constexpr float kSlack = 1.0f;
-// The first seconds after a restart.
-constexpr int kRestartFrames = 180;
 
-class BallInViewTest : public kxtest::BundleLevelTest, public ::testing::WithParamInterface<int> {
+class BallInViewTest : public kxtest::BundleLevelTest {
 protected:
-    // Every place a restart can put the ball in the level as built: 0 (its start), each
-    // check-point of its file and each check-point a boss's fight sets.
-    std::vector<int> restartPlaces(int level) {
-        int last = 0;
-        host_.session() = LevelSession();
-        play(
-            level, 0, 0,
-            [&last](Level& built) {
-                last = static_cast<int>(built.checkPoints.size()) - 1;
-                if (const auto* fight = dynamic_cast<const BossBox*>(built.boss)) {
-                    for (int s = kBossIntro; s <= kBossFinale; ++s)
-                        last = std::max(last, fight->checkPointOfState(static_cast<BossState>(s)));
-                }
-            },
-            nullptr);
-        std::vector<int> places;
-        for (int k = 0; k <= last; ++k) places.push_back(k);
-        return places;
-    }
-
     // Plays `frames` idle frames at check-point k on a screen of that shape; empty when the ball
     // stood wholly on the screen in every frame it was in play, else where it first strayed.
     std::string strays(int level, int k, const Shape& shape, int frames) {
@@ -88,19 +61,6 @@ protected:
                std::to_string(seen) + " frames";
     }
 };
-
-TEST_P(BallInViewTest, TheWholeBallIsInViewFromTheFirstFrameAfterEveryRestart) {
-    const int level = GetParam();
-    for (const int k : restartPlaces(level)) {
-        for (const Shape& shape : {k43, k219}) {
-            EXPECT_EQ(strays(level, k, shape, kRestartFrames), "")
-                << "level " << level << " start " << k << " (screen y up from its bottom)";
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(All, BallInViewTest, ::testing::ValuesIn(kxtest::everyLevelNumber()),
-                         kxtest::levelTestName);
 
 class Level60HallTest : public BallInViewTest {};
 
