@@ -166,6 +166,7 @@ TEST_F(AlertLayerTest, TheRatingStarsFollowTheFingerAndFeedbackNeedsAStar) {
     touchUp(100, at.y);
     frames(1);
     EXPECT_EQ(alert->rating, 0);
+    EXPECT_FALSE(static_cast<gx::GxMenuItem*>(send)->isEnabled()) << "drawn as able to act with no star";
     tapNode(send);
     EXPECT_TRUE(game()->hasAlert(kAlertRating));
 
