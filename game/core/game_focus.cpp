@@ -405,7 +405,6 @@ bool Game::moveFocus(int button) {
             if (rating) {
                 GxLog("mood--");
                 rating->changeRating(-1);
-                if (isRatingStar(t)) setFocus(rating->entryFocusTag());
                 return false;
             }
             if (age) {
@@ -427,7 +426,6 @@ bool Game::moveFocus(int button) {
             if (rating) {
                 GxLog("mood++");
                 rating->changeRating(1);
-                if (isRatingStar(t)) setFocus(rating->entryFocusTag());
                 return false;
             }
             if (age) {

@@ -636,9 +636,13 @@ void AlertLayer::rateAt(const gx::GxPoint& location) {
 
 void AlertLayer::changeRating(int step) {
     if (kind != kAlertRating) return;
-    rating = std::clamp(rating + step, 1, 5);
+    // On the stars the ring moves one star and the rating goes with it.
+    Game* game = Game::sharedGame();
+    const bool onStars = game->focusTag >= kStarTag && game->focusTag < kStarTag + 5;
+    rating = std::clamp((onStars ? game->focusTag - kStarTag + 1 : rating) + step, 1, 5);
     gx::GxLog("resultRate = %d", rating);
     showRating();
+    if (onStars) game->setFocus(kStarTag + rating - 1);
 }
 
 void AlertLayer::onStar(gx::GxObject* sender) {

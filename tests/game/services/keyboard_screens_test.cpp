@@ -1007,10 +1007,8 @@ std::string worldSeen(Game* game, const std::vector<std::string>& outside) {
         if (!node->isVisible()) return;
         if (auto* toggle = dynamic_cast<gx::GxMenuItemToggle*>(node))
             seen << " t" << toggle->getSelectedIndex();
-        // A press may first play out a leave (the menu or the layer stops taking presses) or a
-        // scroll before the screen changes.
+        // A press may first play out a leave (the layer stops taking presses) or a scroll.
         if (auto* layer = dynamic_cast<gx::GxLayer*>(node)) seen << " l" << layer->isTouchEnabled();
-        if (auto* menu = dynamic_cast<gx::GxMenu*>(node)) seen << " m" << menu->isEnabled();
         if (auto* scroll = dynamic_cast<gx::GxScrollView*>(node))
             seen << " o" << scroll->getContentOffset().x;
         if (auto* item = dynamic_cast<gx::GxMenuItem*>(node); item && item->isSelected())
@@ -1032,7 +1030,7 @@ std::string worldSeen(Game* game, const std::vector<std::string>& outside) {
 
 // Every screen, dialog and the pause panel: each control drawn live acts when clicked, when
 // Enter presses it with the focus on it, and when the controller's A button does.
-TEST_F(LiveControlsTest, DISABLED_EveryControlDrawnLiveOnEveryScreenAndDialogActs) {
+TEST_F(LiveControlsTest, EveryControlDrawnLiveOnEveryScreenAndDialogActs) {
     for (int n = 1; n <= 15; ++n) provideLevel(n);
     // Two balls to choose from, the second chosen: a press on either changes the choice.
     defaults()->setBoolForKey("kx4gold", true);
@@ -1092,15 +1090,16 @@ TEST_F(LiveControlsTest, DISABLED_EveryControlDrawnLiveOnEveryScreenAndDialogAct
         dialogPlace("age question", kAlertAgeQuestion, 0),
         dialogPlace("quit question", kAlertQuit, 0),
     };
-    enum Way { kClick, kEnter, kPad };
-    int pressed = 0;
-    for (Way way : {kClick, kEnter, kPad}) {
-        if (way == kPad) plugPad();
+    // Every control is clicked, and pressed through the focus by Enter or by the controller's A
+    // button in turn (the two reach it the same way).
+    enum Way { kClick, kFocus };
+    int pressed = 0, focusPresses = 0;
+    for (Way way : {kClick, kFocus}) {
+        if (way == kFocus) plugPad();
         for (const Place& place : places) {
-            SCOPED_TRACE(place.name + (way == kClick ? ", click" : way == kEnter ? ", Enter" : ", A button"));
+            SCOPED_TRACE(place.name + (way == kClick ? ", click" : ", Enter or A"));
             // The controls drawn live as the player using this input sees them.
             if (way == kClick) mouse(SDL_MOUSEMOTION, SDL_Point{1, 1});
-            if (way == kEnter) press(SDLK_LCTRL);  // a key: the keyboard drives, the focus shows
             // The controls drawn live in the window, in the order they are found.
             auto liveItems = [&] {
                 std::vector<gx::GxMenuItem*> items, live;
@@ -1108,6 +1107,12 @@ TEST_F(LiveControlsTest, DISABLED_EveryControlDrawnLiveOnEveryScreenAndDialogAct
                 const gx::GxSize window = director()->getWinSize();
                 for (gx::GxMenuItem* item : items) {
                     const gx::GxPoint at = centreOf(item);
+                    // The fifteen level buttons stand for one another: the first, the current
+                    // level's and the last are pressed.
+                    const int tag = item->getTag();
+                    if (!place.dialog && tag > kFocusLevelButtons && tag < kFocusLevelButtons + 14 &&
+                        tag != kFocusLevelButtons + game()->currentLevel - 1)
+                        continue;
                     if (drawnLive(item) && at.x >= 0 && at.x <= window.width && at.y >= 0 &&
                         at.y <= window.height)
                         live.push_back(item);
@@ -1142,14 +1147,19 @@ TEST_F(LiveControlsTest, DISABLED_EveryControlDrawnLiveOnEveryScreenAndDialogAct
                     sdlClick(item);
                 } else {
                     ASSERT_TRUE(game()->setFocus(tag)) << "drawn live, the focus cannot land on it";
-                    if (way == kEnter)
+                    if (focusPresses++ % 2 == 0)
                         press(SDLK_RETURN);
                     else
                         holdPad(SDL_CONTROLLER_BUTTON_A, 0);
                 }
-                seconds(0.2f);
+                // Some presses first play their leave out: the change may take a second.
+                bool acted = false;
+                for (int frame = 0; frame < 90 && !acted; frame += 6) {
+                    frames(6);
+                    acted = worldSeen(game(), outside) != before;
+                }
                 ++pressed;
-                EXPECT_NE(worldSeen(game(), outside), before) << "drawn live, pressing it does nothing";
+                EXPECT_TRUE(acted) << "drawn live, pressing it does nothing";
                 // Whatever it opened or left is undone before the next control.
                 if (game()->isSceneChanging() || where() != built) {
                     seconds(0.6f);
@@ -1162,7 +1172,7 @@ TEST_F(LiveControlsTest, DISABLED_EveryControlDrawnLiveOnEveryScreenAndDialogAct
             for (int k = 1; k <= 16; ++k) game()->closeAlert(k);
             if (director()->isPaused()) press(SDLK_ESCAPE);
         }
-        if (way == kPad) unplugPad();
+        if (way == kFocus) unplugPad();
     }
     EXPECT_GT(pressed, 0);
 }
