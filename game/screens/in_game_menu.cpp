@@ -348,17 +348,21 @@ void InGameMenu::setTouchControlsHidden(bool hidden) {
 // still pause; a click finds no button that would not.
 void InGameMenu::showLiveControls() {
     const bool playing = !isLeaving(level) && level->state == kLevelPlaying;
-    const bool steering = playing && !level->isBallAppearing();
+    const bool steering = !touchControlsHidden_ && playing && !level->isBallAppearing();
+    const bool pausing = !touchControlsHidden_ && playing;
+    // Changed only when the answer changes.
+    if (controlsShown_ == (steering ? 1 : 0) && pauseShown_ == (pausing ? 1 : 0)) return;
+    controlsShown_ = steering ? 1 : 0;
+    pauseShown_ = pausing ? 1 : 0;
     auto show = [](gx::GxMenuItemSprite* item, bool live) {
-        if (!item || (item->isEnabled() == live && item->isVisible() == live)) return;
+        if (!item) return;
         // A control let go of as it goes: the level reads it as held no longer.
         if (!live && item->isSelected()) item->unselected();
         item->setEnabled(live);
         item->setVisible(live);
     };
-    for (gx::GxMenuItemSprite* item : {leftButton, rightButton, jumpButton})
-        show(item, !touchControlsHidden_ && steering);
-    show(pauseButton, !touchControlsHidden_ && playing);
+    for (gx::GxMenuItemSprite* item : {leftButton, rightButton, jumpButton}) show(item, steering);
+    show(pauseButton, pausing);
 }
 
 void InGameMenu::visit() {

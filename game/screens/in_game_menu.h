@@ -96,4 +96,7 @@ private:
     float entryElapsed_ = 0.0f;
     // A game controller or the keyboard drives the level.
     bool touchControlsHidden_ = false;
+    // What showLiveControls last made of the touch controls and the pause button (-1 nothing yet).
+    int controlsShown_ = -1;
+    int pauseShown_ = -1;
 };
