@@ -375,7 +375,10 @@ bool Game::moveFocus(int button) {
             if (t == kFocusSkinsReturn) return setFocus(kFocusSkinsSecondRow);
             if (t == kFocusSkinsTrophy) return setFocus(kFocusSkinsSecondRow + 3);
             if (t == kFocusAlertGrey) return setFocus(kFocusAlertClose);
-            if (rating && t == kFocusAlertGreen) return setFocus(rating->entryFocusTag());
+            if (rating && t == kFocusAlertGreen) {
+                const int stars = rating->entryFocusTag();
+                return (stars != t && setFocus(stars)) || setFocus(kFocusAlertClose);
+            }
             if (rating && isRatingStar(t)) return setFocus(kFocusAlertClose);
             if (age) return t == kFocusAlertGreen && tryTags({kFocusAlertAgeMore, kFocusAlertAgeLess});
             return stepRows(-100);
