@@ -3,6 +3,8 @@
 // selection for the game controller. The alert layer of the screens implements it.
 #pragma once
 
+#include "game/core/focus_tags.h"
+
 class AlertInterface {
 public:
     virtual ~AlertInterface() = default;
@@ -14,8 +16,10 @@ public:
     // Steps the rating (rating alert) or the age selection (age question) by delta.
     virtual void changeRating(int delta) = 0;
     virtual void changeAge(int delta) = 0;
-    // What the dialog's close, cancel or "no" button does; nothing when it only confirms.
+    // What the dialog's close, cancel or "no" button does; a dialog with one button is closed.
     virtual void cancel() {}
+    // The item the keyboard's or controller's focus starts on.
+    virtual int entryFocusTag() const { return kFocusAlertGreen; }
     // Lays the dialog out again for the design size after a resize; it keeps its state.
     virtual void relayout() {}
 };

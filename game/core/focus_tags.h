@@ -66,4 +66,5 @@ enum FocusTag : int {
     kFocusAlertAgeMore = 9103,
     kFocusAlertGrey = 9201,
     kFocusAlertGreen = 9202,
+    kFocusAlertStars = 9400,  // the rating's five stars, 9400 to 9404
 };

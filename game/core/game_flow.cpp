@@ -183,10 +183,10 @@ void Game::logPlayerDie(int gameMode, int levelNumber, int point) {
 // Pause and resume ---------------------------------------------------------------------------
 
 // One rule for every way a level arrives (its start, a restart, the respawn after a loss, the
-// next level, the level after a video): a level drawn by a transition is never paused. Its
-// pause waits for the arrival, where the panel is drawn whole on top of the level, lit, and takes
-// keys and clicks; paused inside the transition it would sit under the frozen fade or in a scene
-// not yet shown.
+// next level, the level after a video): a level drawn by a transition, or whose ball still comes
+// out of the start teleport, is never paused. Its pause waits for the arrival, where the panel is
+// drawn whole on top of the level as it will be played, lit, and takes keys and clicks; paused
+// inside the transition it would sit under the frozen fade or in a scene not yet shown.
 bool Game::isLevelArriving() {
     if (!level || !level->levelNode()) return false;
     gx::GxNode* levelScene = level->levelNode()->getParent();
@@ -204,7 +204,7 @@ bool Game::isPauseWanted() {
 }
 
 void Game::pauseGame() {
-    if (isLevelArriving()) {
+    if (isLevelArriving() || (level && level->isBallAppearing())) {
         GxLog("pause at the level's arrival");
         pauseOnArrival_ = true;
         return;
@@ -231,6 +231,9 @@ void Game::pauseNow() {
 void Game::levelArrived() {
     currentScreen = kScreenLevel;
     if (!pauseOnArrival_) return;
+    // Its arrival ends once the ball is out of the start teleport: the panel then shows over the
+    // level as it will be played, not over one without its ball.
+    if (level && level->isBallAppearing()) return;
     pauseOnArrival_ = false;
     // A resize during the transition waits on the scheduler, which stands still while paused:
     // the HUD is laid out for the window as it is now, before the panel shows.

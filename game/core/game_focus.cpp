@@ -30,6 +30,10 @@ bool isLevelButton(int tag) {
     return tag >= kFocusLevelButtons && tag <= kFocusLevelButtons + 14;
 }
 
+bool isRatingStar(int tag) {
+    return tag >= kFocusAlertStars && tag <= kFocusAlertStars + 4;
+}
+
 // Drawn: the item and everything it hangs from are visible. A hidden item (an arrow at the end
 // of its range, a button waiting for a choice, a panel not shown) takes no focus.
 bool isDrawn(gx::GxNode* node) {
@@ -144,12 +148,12 @@ void Game::setDefaultFocus(GameScreen screen, gx::GxNode* root) {
     if (!controllers_->isController()) return;
     int tag = focusTag;
     if (screen == kScreenAlert) {
-        tag = kAlertFocus;
-        // The rating and age dialogs hold their confirm button back until a choice is made; the
-        // keyboard's or controller's focus starts on it, so it shows at once.
-        auto* button = root ? dynamic_cast<gx::GxMenuItem*>(findNodeByTag(tag, root)) : nullptr;
-        if (button && !button->isVisible())
-            if (auto* alert = dynamic_cast<AlertInterface*>(root)) alert->showButton();
+        auto* alert = dynamic_cast<AlertInterface*>(root);
+        tag = alert ? alert->entryFocusTag() : kAlertFocus;
+        // The rating and age dialogs hold their confirm button back until a choice is made; with
+        // the keyboard or a controller it shows at once (drawn disabled while nothing is chosen).
+        auto* button = root ? dynamic_cast<gx::GxMenuItem*>(findNodeByTag(kAlertFocus, root)) : nullptr;
+        if (button && !button->isVisible() && alert) alert->showButton();
     } else if (screen != currentScreen || focusTag > kFocusAlerts || screen == kScreenLevel) {
         tag = defaultFocusTag(screen, currentScreen, root);
         // Every pause starts on the same item, whatever was pressed last.
@@ -168,7 +172,10 @@ void Game::showEntryFocus() {
         // keyboard or controller needs it at once.
         for (int kind : {kAlertRating, kAlertAgeQuestion})
             if (AlertInterface* alert = alertOfKind(kind)) alert->showButton();
-        setFocus(kAlertFocus);
+        int tag = kAlertFocus;
+        for (int kind = 1; kind <= 16; ++kind)
+            if (AlertInterface* alert = alertOfKind(kind)) tag = alert->entryFocusTag();
+        setFocus(tag);
     } else if (currentScreen != kScreenVideo) {
         setFocus(entryFocusTag());
     }
@@ -348,8 +355,12 @@ bool Game::moveFocus(int button) {
             if (isFocusable(tag)) return setFocus(tag);
         return setFocus(t + step);
     };
-    AlertInterface* rating =
-        (t == kFocusAlertGreen || t == kFocusAlertClose) ? alertOfKind(kAlertRating) : nullptr;
+    // On the rating the stars stand between the close button above and the confirm button
+    // below; Left and Right step the rating from any of them, and the focus on the stars
+    // follows the rating.
+    AlertInterface* rating = (t == kFocusAlertGreen || t == kFocusAlertClose || isRatingStar(t))
+                                 ? alertOfKind(kAlertRating)
+                                 : nullptr;
     // On the age question Left and Right step the age from its button or its arrows; an arrow
     // takes the focus as it steps, and Enter on it steps again.
     AlertInterface* age = (t == kFocusAlertGreen || t == kFocusAlertAgeLess || t == kFocusAlertAgeMore)
@@ -364,6 +375,11 @@ bool Game::moveFocus(int button) {
             if (t == kFocusSkinsReturn) return setFocus(kFocusSkinsSecondRow);
             if (t == kFocusSkinsTrophy) return setFocus(kFocusSkinsSecondRow + 3);
             if (t == kFocusAlertGrey) return setFocus(kFocusAlertClose);
+            if (rating && t == kFocusAlertGreen) {
+                const int stars = rating->entryFocusTag();
+                return (stars != t && setFocus(stars)) || setFocus(kFocusAlertClose);
+            }
+            if (rating && isRatingStar(t)) return setFocus(kFocusAlertClose);
             if (age) return t == kFocusAlertGreen && tryTags({kFocusAlertAgeMore, kFocusAlertAgeLess});
             return stepRows(-100);
 
@@ -372,6 +388,8 @@ bool Game::moveFocus(int button) {
             if (t == kFocusSkinsSecondRow) return setFocus(kFocusSkinsReturn);
             if (t == kFocusSkinsSecondRow + 3) return setFocus(kFocusSkinsTrophy);
             if (age) return setFocus(kFocusAlertGreen);
+            if (rating && t == kFocusAlertClose) return setFocus(rating->entryFocusTag());
+            if (rating && isRatingStar(t)) return setFocus(kFocusAlertGreen);
             return stepRows(100);
 
         case ControllerBridge::kLeft:

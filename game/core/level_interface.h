@@ -44,6 +44,8 @@ public:
     // The level's in-game menu.
     virtual void showPauseMenu(bool show) = 0;
     virtual bool isPauseMenuVisible() const = 0;
+    // The ball is still coming out of the start teleport (it shows once it is out).
+    virtual bool isBallAppearing() const { return false; }
     // Banner by localisation key ("MEDAL_IMPROVED", "TIME_IMPROVED", "NEW_BALL_LABEL").
     virtual void showBanner(const char* key) = 0;
     virtual void showAchievementPopup(int achievement) = 0;

@@ -120,6 +120,8 @@ public:
     void createNumberedBodies();
     void createJoints();
     void appearFromTeleport();
+    // The ball is on its way out of the start teleport: it cannot be steered yet.
+    bool isBallAppearing() const { return ballAppearing_; }
     // `lift` raises the strips (points) above the frame's bottom.
     void createCaveStrips(float lift, int strips);
     void createVolume4Decor();

@@ -61,6 +61,7 @@ void Level::teleportArrival() {
     } else {
         playAnimation(player->node, "pl_smile");
     }
+    host().ballAppeared(*this);
 }
 
 void Level::addTeleportParticles(gx::GxNode* at, const char* plist) {

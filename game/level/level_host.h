@@ -77,6 +77,8 @@ public:
     virtual void playLevelMusic() {}
     // The level's scene has finished its transition: the level is the screen now.
     virtual void enteredLevel() {}
+    // The ball has come out of the start teleport.
+    virtual void ballAppeared(Level& /*level*/) {}
     // Level files: "level_%02d.xml" resolved by the host (bundle or a directory).
     virtual std::string levelFilePath(int level);
     virtual void loadAtlas(const std::string& /*name*/) {}

@@ -91,6 +91,10 @@ void LevelLink::stepWorld(float dt) {
 void LevelLink::showPauseMenu(bool show) {
     if (level_.overlay()) level_.overlay()->showPauseMenu(show);
 }
+bool LevelLink::isBallAppearing() const {
+    return level_.isBallAppearing();
+}
+
 bool LevelLink::isPauseMenuVisible() const {
     return level_.overlay() && level_.overlay()->isPauseMenuVisible();
 }
@@ -178,6 +182,9 @@ void GameLevelHost::logPlayerDie() {
 }
 void GameLevelHost::enteredLevel() {
     game_.levelArrived();
+}
+void GameLevelHost::ballAppeared(Level& level) {
+    if (game_.level == &level.link() && !game_.isLevelArriving()) game_.levelArrived();
 }
 // A level that arrives paused starts its music when the player resumes it.
 void GameLevelHost::playLevelMusic() {

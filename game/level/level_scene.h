@@ -38,6 +38,7 @@ public:
     void stepWorld(float dt) override;
     void showPauseMenu(bool show) override;
     bool isPauseMenuVisible() const override;
+    bool isBallAppearing() const override;
     void showBanner(const char* key) override;
     void showAchievementPopup(int achievement) override;
     void setTouchControlsHidden(bool hidden) override;
@@ -65,6 +66,7 @@ public:
     void logPlayerDie() override;
     void playLevelMusic() override;
     void enteredLevel() override;
+    void ballAppeared(Level& level) override;
     void loadAtlas(const std::string& name) override;
 
 private:

@@ -33,7 +33,9 @@ namespace {
 
 constexpr int kMoodTag = 9900;
 constexpr int kAgeTag = 9901;
-constexpr int kStarTag = 9400;
+constexpr int kStarTag = kFocusAlertStars;
+// The confirm button drawn as one that cannot act yet.
+constexpr GLubyte kUnavailableOpacity = 110;
 constexpr int kCloseTag = kFocusAlertClose;
 
 // The age picker's swipe, shared by every dialog.
@@ -338,19 +340,26 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
         scaleToWidth(face, 187.41f);
         content->addChild(face, 0, kMoodTag);
         w = std::max(w, 650.0f);
+        // Touches pass through to the dialog, which rates by where the finger is and goes.
+        starMenu = gx::GxMenu::create();
+        starMenu->setAnchorPoint(gx::GxPoint(0, 0));
+        starMenu->setPosition(gx::GxPoint(0, 0));
+        starMenu->setTouchEnabled(false);
         for (int i = 0; i < 5; ++i) {
             gx::GxMenuItemSprite* star = game->createMenuButton("star");
+            star->setTarget(this, gx::gxMenuSelector(&AlertLayer::onStar));
             star->setPosition(gx::GxPoint(-200.0f + 100 * i, 115 - h));
             scaleToWidth(star, 98.95f);
             star->setTag(kStarTag + i);
-            star->setEnabled(false);
-            menu->addChild(star);
+            starMenu->addChild(star);
         }
+        content->addChild(starMenu, 1);
         if (game->focusTag == 0) {
             greenButton->setVisible(false);
             greenButton->setEnabled(false);
         } else {
             arrows(face->getPosition(), 0, 0);
+            showConfirm();
         }
         greenButton->setPositionY(-h);
         h += 25;
@@ -446,14 +455,45 @@ void AlertLayer::relayout() {
 }
 
 void AlertLayer::cancel() {
-    if (cancelButton && cancelButton->isEnabled() && cancelButton->isVisible()) cancelButton->activate();
+    if (cancelButton) {
+        if (cancelButton->isEnabled() && cancelButton->isVisible()) cancelButton->activate();
+        return;
+    }
+    if (kind == kAlertAgeQuestion) {
+        // Left unanswered: nothing is stored, and the question comes again at the next start.
+        Game* game = Game::sharedGame();
+        game->playClickSound();
+        close();
+        if (game->deferredAlertPending) scheduleOnGame(&Game::showOfferProgressAlertCallback);
+        return;
+    }
+    // A notice with one button: Escape is its "OK".
+    if (greenButton && !greyButton && greenButton->isEnabled() && greenButton->isVisible())
+        greenButton->activate();
+}
+
+int AlertLayer::entryFocusTag() const {
+    // The rating starts on its stars: the confirm button acts only once a star is chosen.
+    if (kind == kAlertRating) return kStarTag + std::max(rating, 1) - 1;
+    return kFocusAlertGreen;
 }
 
 void AlertLayer::showButton() {
-    if ((kind == kAlertRating || kind == kAlertAgeQuestion) && greenButton) {
+    if (kind == kAlertRating) {
+        showConfirm();
+    } else if (kind == kAlertAgeQuestion && greenButton) {
         greenButton->setVisible(true);
         greenButton->setEnabled(true);
     }
+}
+
+// "Send feedback" shows, drawn as able to act only once a star is chosen.
+void AlertLayer::showConfirm() {
+    if (!greenButton) return;
+    const bool live = rating >= 1;
+    greenButton->setVisible(true);
+    greenButton->setEnabled(live);
+    greenButton->setOpacity(live ? 255 : kUnavailableOpacity);
 }
 
 void AlertLayer::onGreen(gx::GxObject*) {
@@ -554,8 +594,7 @@ bool AlertLayer::touchBegan(gx::GxTouch* touch, gx::GxEvent*) {
     touchStart = touchLast = touch->getLocation();
     if (kind == kAlertRating) {
         rateAt(touchLast);
-        greenButton->setVisible(true);
-        greenButton->setEnabled(true);
+        showConfirm();
     } else if (kind == kAlertAgeQuestion) {
         stepAgeAt(touchLast.x);
     }
@@ -564,9 +603,10 @@ bool AlertLayer::touchBegan(gx::GxTouch* touch, gx::GxEvent*) {
 
 void AlertLayer::touchMoved(gx::GxTouch* touch, gx::GxEvent*) {
     touchLast = touch->getLocation();
-    if (kind == kAlertRating)
+    if (kind == kAlertRating) {
         rateAt(touchLast);
-    else if (kind == kAlertAgeQuestion)
+        showConfirm();
+    } else if (kind == kAlertAgeQuestion)
         swipe(touch->getDelta().x);
 }
 
@@ -590,9 +630,9 @@ void AlertLayer::showMood(int mood) {
 void AlertLayer::rateAt(const gx::GxPoint& location) {
     int best = 0;
     for (int v = 5; v >= 1; --v) {
-        auto* star = dynamic_cast<gx::GxMenuItem*>(menu->getChildByTag(kStarTag + v - 1));
+        auto* star = dynamic_cast<gx::GxMenuItem*>(starMenu->getChildByTag(kStarTag + v - 1));
         if (!star) continue;
-        const gx::GxPoint corner = menu->convertToWorldSpace(star->boundingBox().origin);
+        const gx::GxPoint corner = starMenu->convertToWorldSpace(star->boundingBox().origin);
         if (corner.y > location.y + 100 || corner.y < location.y - 100) continue;
         if (best < v && corner.x < location.x) {
             best = v;
@@ -609,10 +649,26 @@ void AlertLayer::rateAt(const gx::GxPoint& location) {
 
 void AlertLayer::changeRating(int step) {
     if (kind != kAlertRating) return;
-    rating = std::clamp(rating + step, 1, 5);
+    // On the stars the ring moves one star and the rating goes with it.
+    Game* game = Game::sharedGame();
+    const bool onStars = game->focusTag >= kStarTag && game->focusTag < kStarTag + 5;
+    rating = std::clamp((onStars ? game->focusTag - kStarTag + 1 : rating) + step, 1, 5);
     gx::GxLog("resultRate = %d", rating);
+    showRating();
+    if (onStars) game->setFocus(kStarTag + rating - 1);
+}
+
+void AlertLayer::onStar(gx::GxObject* sender) {
+    auto* star = dynamic_cast<gx::GxNode*>(sender);
+    if (!star) return;
+    rating = std::clamp(star->getTag() - kStarTag + 1, 1, 5);
+    gx::GxLog("resultRate = %d", rating);
+    showRating();
+}
+
+void AlertLayer::showRating() {
     for (int v = 1; v <= 5; ++v) {
-        if (auto* star = dynamic_cast<gx::GxMenuItem*>(menu->getChildByTag(kStarTag + v - 1))) {
+        if (auto* star = dynamic_cast<gx::GxMenuItem*>(starMenu->getChildByTag(kStarTag + v - 1))) {
             if (v <= rating)
                 star->selected();
             else
@@ -620,6 +676,7 @@ void AlertLayer::changeRating(int step) {
         }
     }
     showMood(rating);
+    showConfirm();
 }
 
 void AlertLayer::stepAgeAt(float x) {

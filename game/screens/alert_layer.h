@@ -38,6 +38,7 @@ public:
     void changeRating(int step) override;
     void changeAge(int delta) override { pendingAgeStep = delta; }
     void cancel() override;
+    int entryFocusTag() const override;
     void relayout() override;
 
     // The message with its fill-in, as the dialog of a kind and parameter shows it.
@@ -48,6 +49,8 @@ public:
     gx::GxSprite* content = nullptr;
     gx::GxNode* box = nullptr;
     gx::GxMenu* menu = nullptr;
+    // The rating's stars: the focus presses them; touches rate by where the finger is.
+    gx::GxMenu* starMenu = nullptr;
     gx::GxMenuItemLabel* greenButton = nullptr;
     gx::GxMenuItemLabel* greyButton = nullptr;
     // The close button, or the button that says "no"; null when the dialog only confirms.
@@ -71,6 +74,9 @@ private:
     void onClose(gx::GxObject* sender);
     void onTwitter(gx::GxObject* sender);
     void onFacebook(gx::GxObject* sender);
+    void onStar(gx::GxObject* sender);
+    void showRating();
+    void showConfirm();
     void rateAt(const gx::GxPoint& location);
     void showMood(int mood);
     void stepAgeAt(float x);

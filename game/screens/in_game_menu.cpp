@@ -319,7 +319,7 @@ ControlState InGameMenu::touchControls() const {
 }
 
 bool InGameMenu::touchControlsEnabled() const {
-    return leftButton && leftButton->isEnabled();
+    return !touchControlsHidden_;
 }
 
 void InGameMenu::showPauseMenu(bool paused) {
@@ -338,11 +338,36 @@ bool InGameMenu::isPauseMenuVisible() const {
 // player's Enter presses, and a panel that rearranged itself under the player as the input
 // changed would press something else.
 void InGameMenu::setTouchControlsHidden(bool hidden) {
-    for (gx::GxMenuItemSprite* item : {leftButton, rightButton, jumpButton, pauseButton}) {
-        if (!item) continue;
-        item->setEnabled(!hidden);
-        item->setVisible(!hidden);
-    }
+    touchControlsHidden_ = hidden;
+    showLiveControls();
+}
+
+// A control is drawn only while it acts: the touch controls while the ball can be steered (the
+// level has arrived and plays, the ball is out of the start teleport), the pause button while
+// the level plays. While the ball bursts or a win plays out, the pause key and a focus loss
+// still pause; a click finds no button that would not.
+void InGameMenu::showLiveControls() {
+    const bool playing = !isLeaving(level) && level->state == kLevelPlaying;
+    const bool steering = !touchControlsHidden_ && playing && !level->isBallAppearing();
+    const bool pausing = !touchControlsHidden_ && playing;
+    // Changed only when the answer changes.
+    if (controlsShown_ == (steering ? 1 : 0) && pauseShown_ == (pausing ? 1 : 0)) return;
+    controlsShown_ = steering ? 1 : 0;
+    pauseShown_ = pausing ? 1 : 0;
+    auto show = [](gx::GxMenuItemSprite* item, bool live) {
+        if (!item) return;
+        // A control let go of as it goes: the level reads it as held no longer.
+        if (!live && item->isSelected()) item->unselected();
+        item->setEnabled(live);
+        item->setVisible(live);
+    };
+    for (gx::GxMenuItemSprite* item : {leftButton, rightButton, jumpButton}) show(item, steering);
+    show(pauseButton, pausing);
+}
+
+void InGameMenu::visit() {
+    showLiveControls();
+    gx::GxLayer::visit();
 }
 
 void InGameMenu::onPause(gx::GxObject*) {
@@ -606,6 +631,7 @@ void InGameMenu::playAchievementSound() {
 }
 
 void InGameMenu::update(float dt) {
+    showLiveControls();
     entryElapsed_ += dt;
     if (popupDelay_ > 0)
         popupDelay_ = std::max(popupDelay_ - dt, 0.0f);

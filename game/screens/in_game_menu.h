@@ -26,6 +26,7 @@ public:
     explicit InGameMenu(Level* level);
 
     void update(float dt) override;
+    void visit() override;
 
     void onPause(gx::GxObject* sender = nullptr);
     void onResume(gx::GxObject* sender = nullptr);
@@ -85,10 +86,17 @@ public:
     bool exiting = false;
 
 private:
+    // Draws each control only while it can act (see the definition).
+    void showLiveControls();
     void removeNode(gx::GxNode* node, bool animated);
     void playAchievementSound();
     const char* labelFont() const;
     gx::GxSprite* medalIcon(int medal) const;
     float popupDelay_ = 0.0f;
     float entryElapsed_ = 0.0f;
+    // A game controller or the keyboard drives the level.
+    bool touchControlsHidden_ = false;
+    // What showLiveControls last made of the touch controls and the pause button (-1 nothing yet).
+    int controlsShown_ = -1;
+    int pauseShown_ = -1;
 };

@@ -39,7 +39,7 @@ protected:
     int count(const std::string& entry) const {
         return static_cast<int>(std::count(outside.begin(), outside.end(), entry));
     }
-    gx::GxNode* button(AlertLayer* alert, int tag) { return alert->menu->getChildByTag(tag); }
+    gx::GxNode* button(AlertLayer* alert, int tag) { return Game::findNodeByTag(tag, alert->content); }
 };
 
 TEST_F(AlertLayerTest, EveryKindOpensAndClosesThroughItsButtons) {
@@ -166,11 +166,14 @@ TEST_F(AlertLayerTest, TheRatingStarsFollowTheFingerAndFeedbackNeedsAStar) {
     touchUp(100, at.y);
     frames(1);
     EXPECT_EQ(alert->rating, 0);
-    tapNode(send);
+    EXPECT_FALSE(static_cast<gx::GxMenuItem*>(send)->isEnabled()) << "drawn as able to act with no star";
+    tapNode(send);  // a finger there rates by where it is, as anywhere in the dialog
     EXPECT_TRUE(game()->hasAlert(kAlertRating));
+    EXPECT_EQ(count("support"), 0);
 
     // Two stars: feedback by mail, the gold ball and the rated key.
-    alert->changeRating(2);
+    alert->changeRating(-5);
+    alert->changeRating(1);
     EXPECT_EQ(alert->rating, 2);
     tapNode(send);
     EXPECT_FALSE(game()->hasAlert(kAlertRating));

@@ -137,9 +137,14 @@ TEST_F(LevelScreenTest, TiledPicturesJoinWithoutSeams) {
 TEST_F(LevelScreenTest, EveryLevelShowsItsPauseButtonOnceTheTitleHasFaded) {
     for (int number : {1, 15, 30, 45, 60, 75}) {
         SCOPED_TRACE("level " + std::to_string(number));
-        InGameMenu* hud = play(number, 4.0f);
+        // The entry played on to its end at once: left alone for 4 s the ball of a boss level
+        // can be lost already, and a lost level shows no pause button.
+        InGameMenu* hud = play(number, 0.5f);
         ASSERT_NE(hud, nullptr);
         ASSERT_NE(hud->pauseButton, nullptr);
+        hud->playEntry(4.0f);
+        frames(1);
+        ASSERT_EQ(hud->level->state, kLevelPlaying);
         // Where the button stands, the screen with it differs from the screen without it.
         const gx::GxSize size = hud->pauseButton->getContentSize();
         const gx::GxPoint low = hud->pauseButton->convertToWorldSpace(gx::GxPoint(0, 0));

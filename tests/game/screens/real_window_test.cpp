@@ -542,9 +542,9 @@ TEST_F(RealWindowTest, TheLevelSelectionAfterAVideoArrivesWholeThroughAResize) {
     // Built again for the new size once it had arrived.
     EXPECT_EQ(screen<SelectLevel>()->pagesLayer->getContentSize().width,
               5 * gx::GxDirector::sharedDirector()->getWinSize().width);
-    // The first key shows the focus on the question.
+    // The first key shows the focus on the question, on its stars (nothing is chosen yet).
     game()->onControllerButton(ControllerBridge::kDown, true);
-    EXPECT_EQ(game()->focusTag, kFocusAlertGreen);
+    EXPECT_EQ(game()->focusTag, kFocusAlertStars);
 }
 
 }  // namespace

@@ -7,13 +7,17 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "engine/base/files/user_default.h"
+#include "engine/extensions/scroll_view.h"
 #include "engine/platform/audio/audio_engine.h"
+#include "engine/platform/egl_view.h"
 #include "engine/scene/director.h"
 #include "engine/scene/labels/label_bm_font.h"
 #include "engine/scene/labels/label_ttf.h"
+#include "engine/scene/menu.h"
 #include "engine/scene/menu_item.h"
 #include "engine/scene/menu_item_label.h"
 #include "engine/scene/menu_item_sprite.h"
@@ -24,10 +28,12 @@
 #include "game/core/controller_bridge.h"
 #include "game/core/focus_tags.h"
 #include "game/core/game.h"
+#include "game/core/level_select_interface.h"
 #include "game/core/localization.h"
 #include "game/core/video_player.h"
 #include "game/level/level.h"
 #include "game/levels/level_classes.h"
+#include "game/objects/player.h"
 #include "game/screens/alert_layer.h"
 #include "game/screens/credits.h"
 #include "game/screens/in_game_menu.h"
@@ -37,6 +43,7 @@
 #include "game/screens/select_level.h"
 #include "game/screens/shirts.h"
 #include "game/services/linux_services.h"
+#include "physics/body.h"
 #include "tests/game/screens/menu_fixture.h"
 #include "tests/support/sdl_input.h"
 
@@ -180,8 +187,8 @@ TEST_F(KeyboardScreensTest, EscapeDoesWhatTheScreensBackButtonDoes) {
     }
 }
 
-// In a dialog Escape does what its close, cancel or "no" button does, and nothing where the
-// dialog only confirms.
+// In a dialog Escape does what its close, cancel or "no" button does; a notice with one button
+// it closes as its "OK" does, and the age question it leaves unanswered (asked again later).
 TEST_F(KeyboardScreensTest, EscapeInADialogIsItsCancelButton) {
     struct Case {
         int kind, parameter;
@@ -194,15 +201,16 @@ TEST_F(KeyboardScreensTest, EscapeInADialogIsItsCancelButton) {
         {kAlertRating, 0, true},
         {kAlertNews, 0, true},
         {kAlertMerchandise, 0, true},
-        {kAlertAgeQuestion, 0, false},
-        {kAlertNewSkin, 5, false},
-        {kAlertLockedSkin, 3, false},
+        {kAlertAgeQuestion, 0, true},
+        {kAlertNewSkin, 5, true},
+        {kAlertLockedSkin, 3, true},
     };
     game()->currentLevel = 9;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         show(Progress::scene());
         seconds(1.5f);
+        if (c.kind == kAlertAgeQuestion) defaults()->setBoolForKey("Krullex4_player_age_selected", false);
         game()->showAlert(c.kind, c.parameter);
         seconds(0.3f);
         ASSERT_NE(alert(c.kind), nullptr);
@@ -213,6 +221,9 @@ TEST_F(KeyboardScreensTest, EscapeInADialogIsItsCancelButton) {
         EXPECT_EQ(game()->currentLevel, 9) << "the progress is kept";
         EXPECT_TRUE(outside.empty()) << outside.front();
         EXPECT_EQ(game()->currentScreen, kScreenProgress);
+        if (c.kind == kAlertAgeQuestion) {
+            EXPECT_FALSE(defaults()->getBoolForKey("Krullex4_player_age_selected", false)) << "answered";
+        }
         if (!c.closes) game()->closeAlert(c.kind);
         frames(1);
     }
@@ -680,3 +691,488 @@ TEST_F(FocusWalkTest, TheArrowKeysReachEveryControlOfEveryDialog) {
 }
 
 }  // namespace
+
+// Nothing drawn live is dead: over every moment of a level's timeline and every screen and
+// dialog, each control drawn live (drawn, enabled, not transparent) answers a click of the
+// mouse, its key and its controller button with its action, all as real SDL events reach the
+// window and the controller bridge. A control that cannot act is not drawn live.
+class LiveControlsTest : public KeyboardScreensTest {
+protected:
+    bool drawsThroughWindow() const override { return true; }
+    void SetUp() override {
+        // The offscreen window never has the desktop's focus, without which SDL drops the
+        // controller's input as meant for another program.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        KeyboardScreensTest::SetUp();
+    }
+    void TearDown() override {
+        unplugPad();
+        KeyboardScreensTest::TearDown();
+    }
+
+    static bool drawnLive(gx::GxMenuItem* item) {
+        if (!item || !item->isEnabled() || item->getDisplayedOpacity() == 0) return false;
+        for (gx::GxNode* node = item; node; node = node->getParent())
+            if (!node->isVisible()) return false;
+        return true;
+    }
+    // A design point as the window's pixel, origin top left.
+    SDL_Point windowPoint(const gx::GxPoint& p) {
+        gx::GxEGLView* glView = gx::GxEGLView::sharedOpenGLView();
+        const gx::GxRect& port = glView->getViewPortRect();
+        const float x = p.x * glView->getScaleX() + port.origin.x;
+        const float y = p.y * glView->getScaleY() + port.origin.y;
+        return SDL_Point{static_cast<int>(x), window->getHeight() - 1 - static_cast<int>(y)};
+    }
+    void mouse(Uint32 type, const SDL_Point& at) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = at.x;
+            e.motion.y = at.y;
+            e.motion.xrel = 1;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = at.x;
+            e.button.y = at.y;
+        }
+        SDL_PushEvent(&e);
+        window->pumpEvents();
+    }
+    // The pointer moves onto the node, the left button goes down, is held and comes up.
+    void sdlClick(gx::GxNode* node, float hold = 0) {
+        const SDL_Point at = windowPoint(centreOf(node));
+        mouse(SDL_MOUSEMOTION, at);
+        frames(1);
+        mouse(SDL_MOUSEBUTTONDOWN, at);
+        frames(1);
+        seconds(hold);
+        mouse(SDL_MOUSEBUTTONUP, at);
+        frames(1);
+    }
+    void holdKey(SDL_Keycode sym, float hold) {
+        kxtest::sendKey(sym, true);
+        frames(1);
+        seconds(hold);
+        kxtest::sendKey(sym, false);
+        frames(1);
+    }
+    void plugPad() {
+        padDevice = kxtest::attachVirtualPad();
+        ASSERT_GE(padDevice, 0) << SDL_GetError();
+        pad = SDL_JoystickOpen(padDevice);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        frames(1);
+        ASSERT_TRUE(game()->controllers()->isController());
+    }
+    void unplugPad() {
+        if (pad) SDL_JoystickClose(pad);
+        if (padDevice >= 0) SDL_JoystickDetachVirtual(padDevice);
+        pad = nullptr;
+        padDevice = -1;
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void holdPad(SDL_GameControllerButton button, float hold) {
+        SDL_JoystickSetVirtualButton(pad, button, 1);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        frames(1);
+        seconds(hold);
+        SDL_JoystickSetVirtualButton(pad, button, 0);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        frames(1);
+    }
+    int padDevice = -1;
+    SDL_Joystick* pad = nullptr;
+};
+
+// At each moment of a level the HUD's controls drawn live act: the pause button pauses as
+// Escape and the controller's pause button do, a move control rolls the ball as its arrow key
+// and the controller's pad do, the jump control makes it jump as Space and the A button do.
+// A pause asked at the moment shows its panel over the level as it will be played: the ball
+// drawn (the teleport it comes out of in levels 47 to 59 included).
+TEST_F(LiveControlsTest, EveryHudControlDrawnLiveActsAtEveryMomentOfALevel) {
+    registerLevelClasses();
+    for (int n : {1, 2, 3}) provideLevel(n);
+    auto arrive = [&](int number, int checkPoint) {
+        game()->checkPoint = checkPoint;
+        game()->playingLevel = number;
+        show(game()->createLevelScene(number));
+        seconds(0.6f);
+        ASSERT_EQ(game()->currentScreen, kScreenLevel);
+        levelHud()->playEntry(3.5f);  // the title has gone and the pause button shows
+        frames(1);
+    };
+    auto untilArriving = [&] {
+        for (int i = 0; i < 600 && !game()->isLevelArriving(); ++i) frames(1);
+        ASSERT_TRUE(game()->isLevelArriving());
+    };
+    Level* (*levelOf)(Game*) = [](Game* g) -> Level* {
+        gx::GxNode* node = g->level ? g->level->levelNode() : nullptr;
+        return dynamic_cast<Level*>(node);
+    };
+    struct Moment {
+        const char* name;
+        std::function<void()> reach;
+        bool ballDrawnWhenPaused;  // the ball plays on behind a pause asked now
+    };
+    const Moment moments[] = {
+        {"a level's arrival",
+         [&] {
+             show(SelectLevel::scene(1));
+             seconds(1.0f);
+             game()->playingLevel = 1;
+             game()->startLevel(1);
+             untilArriving();
+             seconds(0.1f);
+         },
+         true},
+        {"play", [&] { arrive(1, 0); }, true},
+        {"death and burst, 0.1 s",
+         [&] {
+             arrive(1, 0);
+             levelOf(game())->player->die();
+             seconds(0.1f);
+         },
+         false},
+        {"death and burst, 0.35 s",
+         [&] {
+             arrive(1, 0);
+             levelOf(game())->player->die();
+             seconds(0.35f);
+         },
+         false},
+        {"respawn",
+         [&] {
+             arrive(1, 0);
+             levelOf(game())->loseLevel(0.0f);
+             untilArriving();
+             seconds(0.1f);
+         },
+         true},
+        {"check-point restart",
+         [&] {
+             arrive(1, 0);
+             game()->checkPoint = 1;
+             levelOf(game())->loseLevel(0.0f);
+             untilArriving();
+             seconds(0.1f);
+         },
+         true},
+        {"win",
+         [&] {
+             arrive(1, 0);
+             levelOf(game())->winLevel(0.0f);
+             seconds(0.2f);
+         },
+         false},
+        {"the next level",
+         [&] {
+             arrive(1, 0);
+             levelOf(game())->winLevel(0.0f);
+             untilArriving();
+             seconds(0.1f);
+         },
+         true},
+        {"the next level's ball out of its teleport, 0.1 s",
+         [&] {
+             arrive(50, 0);
+             levelOf(game())->winLevel(0.0f);
+             untilArriving();
+             seconds(0.1f);
+         },
+         true},
+        {"the next level's ball out of its teleport, 0.8 s",
+         [&] {
+             arrive(50, 0);
+             levelOf(game())->winLevel(0.0f);
+             untilArriving();
+             seconds(0.8f);
+         },
+         true},
+    };
+    enum Way { kClick, kKey, kPad };
+    struct Control {
+        const char* name;
+        gx::GxMenuItem* (*item)(InGameMenu*);
+        SDL_Keycode key;
+        SDL_GameControllerButton button;
+    };
+    const Control controls[] = {
+        {"pause", [](InGameMenu* m) -> gx::GxMenuItem* { return m->pauseButton; }, SDLK_ESCAPE,
+         SDL_CONTROLLER_BUTTON_START},
+        {"left", [](InGameMenu* m) -> gx::GxMenuItem* { return m->leftButton; }, SDLK_LEFT,
+         SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+        {"right", [](InGameMenu* m) -> gx::GxMenuItem* { return m->rightButton; }, SDLK_RIGHT,
+         SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+        {"jump", [](InGameMenu* m) -> gx::GxMenuItem* { return m->jumpButton; }, SDLK_SPACE,
+         SDL_CONTROLLER_BUTTON_A},
+    };
+    int live = 0;
+    for (const Moment& moment : moments) {
+        for (Way way : {kClick, kKey, kPad}) {
+            SCOPED_TRACE(std::string(moment.name) + (way == kClick ? ", click"
+                                                     : way == kKey ? ", key"
+                                                                   : ", pad"));
+            if (director()->isPaused()) press(SDLK_ESCAPE);
+            mouse(SDL_MOUSEMOTION, SDL_Point{1, 1});  // the mouse in use: the touch controls show
+            moment.reach();
+            InGameMenu* menu = levelHud();
+            ASSERT_NE(menu, nullptr);
+            // What the player sees now: the keys and the pad act as the controls drawn live.
+            std::vector<const Control*> drawn;
+            for (const Control& c : controls)
+                if (drawnLive(c.item(menu))) drawn.push_back(&c);
+            if (way == kPad) plugPad();
+            for (const Control* c : drawn) {
+                SCOPED_TRACE(c->name);
+                ++live;
+                Level* level = levelOf(game());
+                ASSERT_NE(level, nullptr);
+                rbBody* ball = level->playerBody();
+                ASSERT_NE(ball, nullptr);
+                const float spin = ball->GetAngularVelocity();
+                const float rise = ball->GetLinearVelocity().y;
+                const float hold = c->key == SDLK_ESCAPE ? 0.0f : 0.25f;
+                if (way == kClick) {
+                    mouse(SDL_MOUSEMOTION, SDL_Point{1, 1});  // back from the key that resumed
+                    frames(1);
+                    if (!drawnLive(c->item(menu))) continue;
+                    sdlClick(c->item(menu), hold);
+                } else if (way == kKey) {
+                    holdKey(c->key, hold);
+                } else {
+                    holdPad(c->button, hold);
+                }
+                if (c->key == SDLK_ESCAPE) {
+                    EXPECT_TRUE(game()->isPauseWanted()) << "no pause";
+                    seconds(1.5f);
+                    EXPECT_TRUE(director()->isPaused());
+                    if (way == kPad)
+                        holdPad(c->button, 0);
+                    else
+                        press(SDLK_ESCAPE);
+                    EXPECT_FALSE(game()->isPauseWanted());
+                } else if (c->key == SDLK_SPACE) {
+                    EXPECT_GT(ball->GetLinearVelocity().y, rise + 1.0f) << "no jump";
+                } else {
+                    const float turned = ball->GetAngularVelocity() - spin;
+                    // Rolling right turns the ball clockwise.
+                    if (c->key == SDLK_RIGHT)
+                        EXPECT_LT(turned, -0.5f) << "no roll";
+                    else
+                        EXPECT_GT(turned, 0.5f) << "no roll";
+                }
+            }
+            // Paused now, the panel shows over the level as it will be played.
+            if (way == kClick) {
+                press(SDLK_ESCAPE);
+                for (int i = 0; i < 180 && !director()->isPaused(); ++i) frames(1);
+                ASSERT_TRUE(director()->isPaused()) << "Escape did not pause";
+                ASSERT_NE(hud(), nullptr);
+                EXPECT_TRUE(hud()->isPauseMenuVisible());
+                Level* level = levelOf(game());
+                if (moment.ballDrawnWhenPaused && level && level->player && level->player->node) {
+                    gx::GxNode* ballNode = level->player->node;
+                    EXPECT_TRUE(ballNode->isVisible() && ballNode->getScaleX() > 0.99f)
+                        << "the panel shows over a level without its ball (scale " << ballNode->getScaleX()
+                        << ")";
+                }
+                press(SDLK_ESCAPE);
+            }
+            if (way == kPad) unplugPad();
+            if (drawn.empty()) break;  // nothing drawn live: no key or button to compare
+        }
+    }
+    EXPECT_GT(live, 0);
+}
+
+// What a player can see or find changed after pressing something: the screen, the dialogs
+// open, the pages, switches, stars and texts shown, the settings and what was opened outside.
+std::string worldSeen(Game* game, const std::vector<std::string>& outside) {
+    std::ostringstream seen;
+    gx::GxDirector* director = gx::GxDirector::sharedDirector();
+    seen << director->getRunningScene() << ' ' << game->currentScreen << ' ' << game->isSceneChanging() << ' '
+         << director->isPaused() << ' ' << outside.size() << ' ' << game->chrtNum << ' '
+         << game->invertedControl << ' ' << game->currentLanguage << ' ' << game->cloudEnabled << ' '
+         << gxaudio::AudioEngine::sharedEngine()->getBackgroundMusicVolume() << ' '
+         << gxaudio::AudioEngine::sharedEngine()->getEffectsVolume() << " alerts";
+    for (int kind = 1; kind <= 16; ++kind)
+        if (game->hasAlert(kind)) seen << ' ' << kind;
+    std::function<void(gx::GxNode*)> walk = [&](gx::GxNode* node) {
+        if (!node->isVisible()) return;
+        if (auto* toggle = dynamic_cast<gx::GxMenuItemToggle*>(node))
+            seen << " t" << toggle->getSelectedIndex();
+        // A press may first play out a leave (the layer stops taking presses) or a scroll.
+        if (auto* layer = dynamic_cast<gx::GxLayer*>(node)) seen << " l" << layer->isTouchEnabled();
+        if (auto* scroll = dynamic_cast<gx::GxScrollView*>(node))
+            seen << " o" << scroll->getContentOffset().x;
+        if (auto* item = dynamic_cast<gx::GxMenuItem*>(node); item && item->isSelected())
+            seen << " s" << item;
+        if (auto* label = dynamic_cast<gx::GxLabelTTF*>(node)) seen << " '" << label->getString() << "'";
+        if (auto* label = dynamic_cast<gx::GxLabelBMFont*>(node)) seen << " '" << label->getString() << "'";
+        if (gx::GxArray* children = node->getChildren())
+            for (unsigned i = 0; i < children->count(); ++i)
+                walk(static_cast<gx::GxNode*>(children->objectAtIndex(i)));
+    };
+    if (gx::GxScene* scene = director->getRunningScene()) {
+        walk(scene);
+        if (auto* select =
+                dynamic_cast<LevelSelectInterface*>(scene->getChildByTag(LevelSelectInterface::kTag)))
+            seen << " page " << select->currentPageButton();
+    }
+    return seen.str();
+}
+
+// Every screen, dialog and the pause panel: each control drawn live acts when clicked, when
+// Enter presses it with the focus on it, and when the controller's A button does.
+TEST_F(LiveControlsTest, EveryControlDrawnLiveOnEveryScreenAndDialogActs) {
+    for (int n = 1; n <= 15; ++n) provideLevel(n);
+    // Two balls to choose from, the second chosen: a press on either changes the choice.
+    defaults()->setBoolForKey("kx4gold", true);
+    game()->chrtNum = 2;
+    game()->currentLevel = 7;
+    struct Place {
+        std::string name;
+        std::function<void()> build;
+        std::function<gx::GxNode*()> root;
+        bool dialog;
+    };
+    // Each screen as it stands once it has arrived.
+    auto settled = [this](gx::GxScene* (*make)()) {
+        game()->screenArrivesSettled = true;
+        show(make());
+        game()->screenArrivesSettled = false;
+        seconds(0.2f);
+    };
+    auto screenPlace = [this, settled](const std::string& name, gx::GxScene* (*make)()) {
+        return Place{name, [settled, make] { settled(make); },
+                     [this] { return static_cast<gx::GxNode*>(running()); }, false};
+    };
+    auto dialogPlace = [this, settled](const std::string& name, int kind, int parameter) {
+        return Place{name,
+                     [this, settled, kind, parameter] {
+                         for (int k = 1; k <= 16; ++k) game()->closeAlert(k);
+                         settled([] { return Progress::scene(); });
+                         game()->showAlert(kind, parameter);
+                         seconds(0.3f);
+                     },
+                     [this, kind] { return static_cast<gx::GxNode*>(alert(kind)); }, true};
+    };
+    const Place places[] = {
+        screenPlace("main menu", [] { return MainMenu::scene(); }),
+        screenPlace("options", [] { return Options::scene(); }),
+        screenPlace("progress", [] { return Progress::scene(); }),
+        screenPlace("credits", [] { return Credits::scene(); }),
+        screenPlace("level selection", [] { return SelectLevel::scene(1); }),
+        screenPlace("ball skins", [] { return Shirts::scene(); }),
+        {"pause panel",
+         [this] {
+             if (director()->isPaused()) press(SDLK_ESCAPE);
+             game()->playingLevel = 1;
+             show(game()->createLevelScene(1));
+             seconds(0.5f);
+             press(SDLK_ESCAPE);
+         },
+         [this] { return static_cast<gx::GxNode*>(running()); }, false},
+        dialogPlace("reset question", kAlertResetProgress, 0),
+        dialogPlace("cloud progress offer", kAlertCloudProgressOffer, 0),
+        dialogPlace("cloud question", kAlertCloudSyncQuestion, 0),
+        dialogPlace("rating", kAlertRating, 0),
+        dialogPlace("locked ball", kAlertLockedSkin, 3),
+        dialogPlace("new ball", kAlertNewSkin, 5),
+        dialogPlace("news", kAlertNews, 0),
+        dialogPlace("merchandise", kAlertMerchandise, 0),
+        dialogPlace("age question", kAlertAgeQuestion, 0),
+        dialogPlace("quit question", kAlertQuit, 0),
+    };
+    // Every control is clicked, and pressed through the focus by Enter or by the controller's A
+    // button in turn (the two reach it the same way).
+    enum Way { kClick, kFocus };
+    int pressed = 0, focusPresses = 0;
+    for (Way way : {kClick, kFocus}) {
+        if (way == kFocus) plugPad();
+        for (const Place& place : places) {
+            SCOPED_TRACE(place.name + (way == kClick ? ", click" : ", Enter or A"));
+            // The controls drawn live as the player using this input sees them.
+            if (way == kClick) mouse(SDL_MOUSEMOTION, SDL_Point{1, 1});
+            // The controls drawn live in the window, in the order they are found.
+            auto liveItems = [&] {
+                std::vector<gx::GxMenuItem*> items, live;
+                if (gx::GxNode* root = place.root()) collectPressable(root, !place.dialog, &items);
+                const gx::GxSize window = director()->getWinSize();
+                for (gx::GxMenuItem* item : items) {
+                    const gx::GxPoint at = centreOf(item);
+                    // The fifteen level buttons stand for one another: the first, the current
+                    // level's and the last are pressed.
+                    const int tag = item->getTag();
+                    if (!place.dialog && tag > kFocusLevelButtons && tag < kFocusLevelButtons + 14 &&
+                        tag != kFocusLevelButtons + game()->currentLevel - 1)
+                        continue;
+                    if (drawnLive(item) && at.x >= 0 && at.x <= window.width && at.y >= 0 &&
+                        at.y <= window.height)
+                        live.push_back(item);
+                }
+                return live;
+            };
+            // Where a press takes the player away from the place (or opens a dialog over it).
+            auto where = [this] {
+                std::ostringstream at;
+                at << running() << ' ' << game()->currentScreen << ' ' << director()->isPaused();
+                for (int kind = 1; kind <= 16; ++kind) at << game()->hasAlert(kind);
+                return at.str();
+            };
+            place.build();
+            const size_t count = liveItems().size();
+            ASSERT_GT(count, 0u);
+            std::string built = where();
+            for (size_t i = 0; i < count; ++i) {
+                std::vector<gx::GxMenuItem*> live = liveItems();
+                if (live.size() != count) {
+                    // A press before changed what is drawn: the place is built again.
+                    place.build();
+                    built = where();
+                    live = liveItems();
+                }
+                ASSERT_EQ(live.size(), count);
+                gx::GxMenuItem* item = live[i];
+                const int tag = item->getTag();
+                SCOPED_TRACE(tag);
+                const std::string before = worldSeen(game(), outside);
+                if (way == kClick) {
+                    sdlClick(item);
+                } else {
+                    ASSERT_TRUE(game()->setFocus(tag)) << "drawn live, the focus cannot land on it";
+                    if (focusPresses++ % 2 == 0)
+                        press(SDLK_RETURN);
+                    else
+                        holdPad(SDL_CONTROLLER_BUTTON_A, 0);
+                }
+                // Some presses first play their leave out: the change may take a second.
+                bool acted = false;
+                for (int frame = 0; frame < 90 && !acted; frame += 6) {
+                    frames(6);
+                    acted = worldSeen(game(), outside) != before;
+                }
+                ++pressed;
+                EXPECT_TRUE(acted) << "drawn live, pressing it does nothing";
+                // Whatever it opened or left is undone before the next control.
+                if (game()->isSceneChanging() || where() != built) {
+                    seconds(0.6f);
+                    for (int k = 1; k <= 16; ++k) game()->closeAlert(k);
+                    if (director()->isPaused() && game()->currentScreen != kScreenLevel) director()->resume();
+                    place.build();
+                    built = where();
+                }
+            }
+            for (int k = 1; k <= 16; ++k) game()->closeAlert(k);
+            if (director()->isPaused()) press(SDLK_ESCAPE);
+        }
+        if (way == kFocus) unplugPad();
+    }
+    EXPECT_GT(pressed, 0);
+}
