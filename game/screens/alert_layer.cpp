@@ -271,7 +271,9 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
         }
         item->setTag(tag);
         menu->addChild(item);
-        if (std::string(key) == "NO") cancelButton = item;
+        // Escape takes the choice that keeps things as they are: "No", or asking again rather than
+        // losing progress that is on no disk.
+        if (std::string(key) == "NO" || std::string(key) == "TRY_AGAIN") cancelButton = item;
         return item;
     };
     float greenWidth = 0, greyWidth = 0;

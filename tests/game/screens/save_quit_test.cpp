@@ -23,6 +23,7 @@
 #include "game/screens/progress.h"
 #include "tests/game/screens/menu_fixture.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/sdl_input.h"
 #include "tests/support/store_pairs.h"
 
 namespace {
@@ -101,6 +102,11 @@ TEST_F(SaveQuitTest, QuittingWithProgressOnNoDiskAsksAndTryingAgainWithRoomSaves
     ASSERT_NE(alert(kAlertQuitUnsaved), nullptr);
     // Trying again with the disk still full keeps the question, and the game.
     alert(kAlertQuitUnsaved)->greenButton->activate();
+    EXPECT_TRUE(pump());
+    ASSERT_NE(alert(kAlertQuitUnsaved), nullptr);
+    // Escape is "try again" too, never "quit and lose it".
+    kxtest::sendKey(SDLK_ESCAPE, true);
+    kxtest::sendKey(SDLK_ESCAPE, false);
     EXPECT_TRUE(pump());
     ASSERT_NE(alert(kAlertQuitUnsaved), nullptr);
     alert(kAlertQuitUnsaved)->close();
