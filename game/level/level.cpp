@@ -263,7 +263,7 @@ void Level::createCheckPoints() {
 namespace {
 
 // The nearest static, solid surface a ray meets.
-class GroundBelow : public rbRayCastCallback {
+class FirstSurface : public rbRayCastCallback {
 public:
     float ReportFixture(rbFixture* fixture, const rbVec2& point, const rbVec2& /*normal*/,
                         float fraction) override {
@@ -274,10 +274,18 @@ public:
         return fraction;
     }
     bool hit = false;
-    float top = 0.0f;
+    float top = 0.0f;  // y of the surface met, in metres
 };
 
 }  // namespace
+
+bool Level::firstSurfaceAlong(const rbVec2& from, const rbVec2& to, float* y) const {
+    if (!world) return false;
+    FirstSurface surface;
+    world->RayCast(&surface, from, to);
+    if (surface.hit) *y = surface.top;
+    return surface.hit;
+}
 
 bool Level::isInRock(const rbVec2& point) const {
     if (!world) return false;
@@ -310,10 +318,10 @@ void Level::standCheckPointPoles() {
         const gx::GxPoint p = checkPoints[static_cast<size_t>(i)];
         const rbVec2 from(p.x / kPointsPerMetre, (p.y + 5) / kPointsPerMetre);
         if (isInRock(from)) continue;
-        GroundBelow ground;
-        world->RayCast(&ground, from, rbVec2(from.x, from.y + down * kDeepestPoints / kPointsPerMetre));
-        if (!ground.hit) continue;
-        const float foot = stick->getPosition().y, groundY = ground.top * kPointsPerMetre;
+        float top = 0;
+        if (!firstSurfaceAlong(from, rbVec2(from.x, from.y + down * kDeepestPoints / kPointsPerMetre), &top))
+            continue;
+        const float foot = stick->getPosition().y, groundY = top * kPointsPerMetre;
         stick->setPosition(gx::GxPoint(p.x, groundY));
         gx::GxNode* flag = getChildByTag(100 + i);
         if (down > 0) {
@@ -354,10 +362,11 @@ void Level::reachViewOverRestingPlaces() {
     const auto restOn = [this, down, &reachTo](const gx::GxPoint& p) {
         const rbVec2 from(p.x / kPointsPerMetre, p.y / kPointsPerMetre);
         if (isInRock(from)) return false;
-        GroundBelow ground;
-        world->RayCast(&ground, from, rbVec2(from.x, from.y + down * kDeepestPoints / kPointsPerMetre));
-        if (ground.hit) reachTo(ground.top * kPointsPerMetre);
-        return ground.hit;
+        float top = 0;
+        if (!firstSurfaceAlong(from, rbVec2(from.x, from.y + down * kDeepestPoints / kPointsPerMetre), &top))
+            return false;
+        reachTo(top * kPointsPerMetre);
+        return true;
     };
     const float edge = down < 0 ? frame.origin.y : frame.origin.y + frame.size.height;
     for (float x = frame.origin.x; x <= frame.origin.x + frame.size.width; x += kScanStepPoints)

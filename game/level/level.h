@@ -154,6 +154,9 @@ public:
     // Whether a point (metres) lies inside the level's rock: a static shape that collides, the
     // playfield's frame aside.
     bool isInRock(const rbVec2& point) const;
+    // The first static, solid surface (not the level's frame) on the way from `from` to `to`, in
+    // metres: its y in `y`; false when the way meets none.
+    bool firstSurfaceAlong(const rbVec2& from, const rbVec2& to, float* y) const;
     // The last check-point a restart can start this level at: the level file's, a boss hall's
     // fight phases, and one its rules grant beyond the file (level 54's return). Every number
     // from 0 (the start) to it is a place a restart can put the ball.

@@ -11,24 +11,8 @@
 #include "physics/fixture.h"
 #include "physics/shape.h"
 #include "physics/world.h"
-#include "physics/world_callbacks.h"
 
 namespace {
-
-// The lowest static, solid surface over a point: the room's ceiling.
-class CeilingAbove : public rbRayCastCallback {
-public:
-    float ReportFixture(rbFixture* fixture, const rbVec2& point, const rbVec2& /*normal*/,
-                        float fraction) override {
-        const rbBody* body = fixture->GetBody();
-        if (fixture->IsSensor() || body->GetType() != rb_staticBody || body->m_levelFrame) return -1.0f;
-        hit = true;
-        bottom = point.y;
-        return fraction;
-    }
-    bool hit = false;
-    float bottom = 0.0f;
-};
 
 const BossProfile kBoss4 = {4,      300,          300,  5.5f,  3.5f,  17.9f,
                             2.0f,   10.75f,       5.0f, 10.0f, 9.55f, kChargingBossMoods,
@@ -67,11 +51,10 @@ void Boss4::placeBallOnCeiling() {
     if (!round || !level->player) return;
     const float x = screenWidth() / 2 / kPointsPerMetre;
     const rbVec2 from(x, ball->GetPosition().y);
-    CeilingAbove ceiling;
-    level->world->RayCast(&ceiling, from, rbVec2(x, screenHeight() / kPointsPerMetre));
-    if (!ceiling.hit) return;
+    float ceiling = 0;
+    if (!level->firstSurfaceAlong(from, rbVec2(x, screenHeight() / kPointsPerMetre), &ceiling)) return;
     // 3 points clear of it: the ball settles against it at once.
-    const float y = ceiling.bottom - round->GetShape()->m_radius - 3.0f / kPointsPerMetre;
+    const float y = ceiling - round->GetShape()->m_radius - 3.0f / kPointsPerMetre;
     ball->SetTransform(rbVec2(x, y), 0.0f);
     Level::syncNodeWithBody(level->player->node, ball);
 }
