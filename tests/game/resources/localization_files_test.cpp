@@ -63,7 +63,11 @@ std::vector<std::string> allKeys() {
                                      "SELECT_AGE_TITLE",
                                      "SELECT_AGE_BUTTON",
                                      "SAVE_FAILED",
-                                     "SAVE_WORKS"};
+                                     "SAVE_WORKS",
+                                     "SAVE_NOT_ON_DISK",
+                                     "QUIT_UNSAVED",
+                                     "TRY_AGAIN",
+                                     "QUIT_LOSE"};
     for (const char* credit : {"SUPPORT", "CODE", "ART", "MUSIC", "SOUND", "PRODUCER", "CO_PRODUCER",
                                "QA_MANAGER", "QA_ASSIST", "QA", "LEGAL"}) {
         keys.push_back(std::string(credit) + "_TITLE");
@@ -153,14 +157,14 @@ TEST_F(LocalizationFiles, EveryFileIsPlainUtf8LinesTheReaderTakesAsWritten) {
             EXPECT_EQ(line.substr(line.size() - 2), "\";") << line;
             start = end + 1;
         }
-        EXPECT_EQ(lines, 158u);
+        EXPECT_EQ(lines, 162u);
     }
 }
 
 TEST_F(LocalizationFiles, EveryLanguageTranslatesAllKeysWithTheirPlaceholders) {
     const std::vector<std::string> keys = allKeys();
-    ASSERT_EQ(keys.size(), 158u);
-    ASSERT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 158u);
+    ASSERT_EQ(keys.size(), 162u);
+    ASSERT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 162u);
     // Words some languages share with English; everything else must be translated.
     const std::set<std::string> sharedWords = {"OK", "NO", "VERSION", "STANDART", "BALL_07", "ZTQ_WEB"};
 
@@ -182,11 +186,15 @@ TEST_F(LocalizationFiles, EveryLanguageTranslatesAllKeysWithTheirPlaceholders) {
             EXPECT_EQ(value, written.at(key)) << "the reader does not take " << key << " as written";
             const bool isName = key.size() > 5 && key.compare(key.size() - 5, 5, "_NAME") == 0;
             EXPECT_EQ(occurrences(value, "%02d"), key == "LEVEL" ? 1 : 0) << key << ": " << value;
-            EXPECT_EQ(occurrences(value, "%s"),
-                      key == "SKIN_NEED_ACH" || key == "NEW_BALL_MESSAGE" || key == "SAVE_FAILED" ? 1 : 0)
+            EXPECT_EQ(occurrences(value, "%s"), key == "SKIN_NEED_ACH" || key == "NEW_BALL_MESSAGE" ||
+                                                        key == "SAVE_FAILED" || key == "SAVE_NOT_ON_DISK" ||
+                                                        key == "QUIT_UNSAVED"
+                                                    ? 1
+                                                    : 0)
                 << key << ": " << value;
             EXPECT_EQ(occurrences(value, "%"), key == "LEVEL" || key == "SKIN_NEED_ACH" ||
-                                                   key == "NEW_BALL_MESSAGE" || key == "SAVE_FAILED")
+                                                   key == "NEW_BALL_MESSAGE" || key == "SAVE_FAILED" ||
+                                                   key == "SAVE_NOT_ON_DISK" || key == "QUIT_UNSAVED")
                 << key << ": " << value;
             if (language == 0) {
                 english.push_back(value);
