@@ -54,9 +54,12 @@ void Boss5::buildParts(int checkPoint) {
     if (node) node->setScale(gx::GxDirector::sharedDirector()->getContentScaleFactor());
     if (checkPoint >= 1) {
         if (rbBody* ball = level->playerBody()) {
-            ball->SetTransform(
-                rbVec2(checkPoint == 2 ? W / 2 / kPointsPerMetre : 4.9f, (H - 640.0f) / kPointsPerMetre),
-                ball->GetAngle());
+            // Set down resting on the floor, whose top lies 664 points below the frame's top: any
+            // lower and the ball starts inside the rock.
+            const float radius = ball->GetFixtureList() ? ball->GetFixtureList()->GetShape()->m_radius : 0.0f;
+            const float floorTop = (H - 664.0f) / kPointsPerMetre;
+            ball->SetTransform(rbVec2(checkPoint == 2 ? W / 2 / kPointsPerMetre : 4.9f, floorTop + radius),
+                               ball->GetAngle());
             Level::syncNodeWithBody(level->player->node, ball);
         }
     }

@@ -161,10 +161,7 @@ inline const char* checkPointStartWin(int level, int checkPoint) {
 // or its pole where the placement check says, each with why. A listed place is still checked and
 // must still fail; it leaves the list when it passes.
 // clang-format off
-constexpr std::array<ListedCheckPoint, 2> kRestartPlacesAmiss = {{
-    {75, 1, "the ball placed at (147, 400) map units overlaps body_0"},
-    {75, 2, "the ball placed at (320, 400) map units overlaps body_0"},
-}};
+constexpr std::array<ListedCheckPoint, 0> kRestartPlacesAmiss = {};
 // Restart places at which an idle ball is still lost within 10 s and no enemy is meant to ambush it.
 constexpr std::array<ListedCheckPoint, 2> kIdleStartsLost = {{
     {30, 1, "an idle ball is lost in frame 462 at x 405, y 250 (map units)"},
