@@ -33,17 +33,18 @@ TEST_F(BossBoxTest, EachBossIsBuiltForItsNumberAndTheReachedCheckPoint) {
         bool ballHeld;
         int scoreValue, maxScore;
         float jumpSpeed, airMaxSpeed, airForce;
+        float timer;  // before the phase's first move: longer where a restart gives the ball time
     };
     const Case cases[] = {
-        {1, 0, kBossIntro, 60, -1, true, 700, 2100, 9.55f, 2.0f, 10.75f},
-        {1, 1, kBossCallHelp, 30, -1, false, 700, 2100, 9.55f, 2.0f, 10.75f},
-        {1, 2, kBossChase, 30, -1, false, 700, 2100, 9.55f, 2.0f, 10.75f},
-        {2, 0, kBossIntro, 60, -1, true, 600, 1800, 9.0f, 2.4f, 12.9f},
-        {2, 1, kBossCallHelp, 30, -1, false, 600, 1800, 9.0f, 2.4f, 12.9f},
-        {2, 2, kBossCharge, 30, -1, false, 600, 1800, 9.0f, 2.4f, 12.9f},
-        {3, 0, kBossIntro, 60, 1024 - 160, true, 0, 1200, 9.0f, 2.0f, 10.75f},
-        {3, 1, kBossHammerWaves, 30, 1024 + 160, false, 0, 1200, 9.0f, 2.0f, 10.75f},
-        {3, 2, kBossCallHelp, 30, 1024 + 160, false, 0, 1200, 9.0f, 2.0f, 10.75f},
+        {1, 0, kBossIntro, 60, -1, true, 700, 2100, 9.55f, 2.0f, 10.75f, 2.0f},
+        {1, 1, kBossCallHelp, 30, -1, false, 700, 2100, 9.55f, 2.0f, 10.75f, 2.0f},
+        {1, 2, kBossChase, 30, -1, false, 700, 2100, 9.55f, 2.0f, 10.75f, 2.0f},
+        {2, 0, kBossIntro, 60, -1, true, 600, 1800, 9.0f, 2.4f, 12.9f, 2.0f},
+        {2, 1, kBossCallHelp, 30, -1, false, 600, 1800, 9.0f, 2.4f, 12.9f, 2.0f},
+        {2, 2, kBossCharge, 30, -1, false, 600, 1800, 9.0f, 2.4f, 12.9f, 2.0f},
+        {3, 0, kBossIntro, 60, 1024 - 160, true, 0, 1200, 9.0f, 2.0f, 10.75f, 2.0f},
+        {3, 1, kBossHammerWaves, 30, 1024 + 160, false, 0, 1200, 9.0f, 2.0f, 10.75f, 2.0f},
+        {3, 2, kBossCallHelp, 30, 1024 + 160, false, 0, 1200, 9.0f, 2.0f, 10.75f, 6.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("boss " + std::to_string(c.boss) + " at check-point " + std::to_string(c.checkPoint));
@@ -60,7 +61,7 @@ TEST_F(BossBoxTest, EachBossIsBuiltForItsNumberAndTheReachedCheckPoint) {
                      EXPECT_EQ(boss->state, c.state);
                      EXPECT_EQ(boss->health, c.health);
                      EXPECT_TRUE(boss->alive);
-                     EXPECT_FLOAT_EQ(boss->timer, 2.0f);
+                     EXPECT_FLOAT_EQ(boss->timer, c.timer);
                      EXPECT_EQ(boss->scoreValue, c.scoreValue);
                      EXPECT_EQ(level.maxScore, c.maxScore);
                      EXPECT_FLOAT_EQ(boss->jumpSpeed, c.jumpSpeed);
