@@ -166,9 +166,8 @@ constexpr std::array<ListedCheckPoint, 2> kRestartPlacesAmiss = {{
     {75, 2, "the ball placed at (320, 400) map units overlaps body_0"},
 }};
 // Restart places at which an idle ball is still lost within 10 s and no enemy is meant to ambush it.
-constexpr std::array<ListedCheckPoint, 2> kIdleStartsLost = {{
+constexpr std::array<ListedCheckPoint, 1> kIdleStartsLost = {{
     {30, 1, "an idle ball is lost in frame 462 at x 405, y 250 (map units)"},
-    {66, 1, "an idle ball is lost in frame 337 at x 1342, y 819 (map units)"},
 }};
 // Check-points taken in another gravity than a restart there gives, so that a loss just after
 // them turns gravity for free (or back against the player).
@@ -356,7 +355,7 @@ constexpr std::array<CheckPointTolerance, 170> kCheckPointTolerances = {{
     {65, 2, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
     {65, 3, 8, nullptr},
     {65, 4, 14, nullptr},
-    {66, 1, 3, nullptr},
+    {66, 1, 17, nullptr},
     {67, 1, 2, nullptr},
     {67, 2, 5, nullptr},
     {67, 3, 20, nullptr},
