@@ -166,9 +166,7 @@ constexpr std::array<ListedCheckPoint, 2> kRestartPlacesAmiss = {{
     {75, 2, "the ball placed at (320, 400) map units overlaps body_0"},
 }};
 // Restart places at which an idle ball is still lost within 10 s and no enemy is meant to ambush it.
-constexpr std::array<ListedCheckPoint, 1> kIdleStartsLost = {{
-    {30, 1, "an idle ball is lost in frame 462 at x 405, y 250 (map units)"},
-}};
+constexpr std::array<ListedCheckPoint, 0> kIdleStartsLost = {};
 // Check-points taken in another gravity than a restart there gives, so that a loss just after
 // them turns gravity for free (or back against the player).
 constexpr std::array<ListedCheckPoint, 0> kRestartsInAnotherGravity = {};
@@ -286,7 +284,7 @@ constexpr std::array<CheckPointTolerance, 170> kCheckPointTolerances = {{
     {28, 2, 9, nullptr},
     {29, 1, 4, nullptr},
     {29, 2, 14, nullptr},
-    {30, 1, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {30, 1, 0, "below 1: 18 lost, 2 stalled, 0 not home 8 s after the exact replay"},
     {30, 2, 19, nullptr},
     {31, 1, 18, nullptr},
     {32, 1, 7, nullptr},
