@@ -12,12 +12,19 @@ const BossProfile kBoss2 = {2,      600,          1800, 5.5f,  3.5f, 17.9f,
                             2.4f,   12.9f,        5.0f, 16.0f, 9.0f, kChargingBossMoods,
                             286.0f, "boss_damage"};
 
+// A ball restarted at the ninja phase stands where the first ninja box drops: the boss waits this
+// much longer than it does in play before it calls it, so the player has time to get moving.
+constexpr float kNinjaRestartWait = 3.5f;
+
 }  // namespace
 
 Boss2::Boss2(Level* level) : BossBox(level, kBoss2) {}
 
 void Boss2::startAt(int c) {
-    if (c == 1) state = kBossCallHelp;
+    if (c == 1) {
+        state = kBossCallHelp;
+        restartWait_ = kNinjaRestartWait;
+    }
     if (c == 2) enterCharge();
 }
 
@@ -56,7 +63,8 @@ bool Boss2::chargeBack() {
 void Boss2::callNinjas() {
     if (step == 0) {
         direction = 0;
-        timer = 1.0f;
+        timer = 1.0f + restartWait_;
+        restartWait_ = 0.0f;
         showMood("static");
         step = 1;
     }

@@ -53,4 +53,5 @@ private:
     int halfOf(const Blade* saw);
 
     int sentToward_[2] = {0, 0};  // -1 the left half (sent in from the right), 1 the right, 0 not yet
+    float restartWait_ = 0.0f;    // added to the first call for help's wait after a restart there
 };

@@ -95,7 +95,7 @@ constexpr std::array<LevelCheckRow, 75> kLevelChecks = {{
     {63, 27.166f, 0},
     {64, 19.183f, 0},
     {65, 29.833f, 0},
-    {66, 10.917f, 0},
+    {66, 10.883f, 0},
     {67, 18.733f, 0},
     {68, 28.783f, 0},
     {69, 22.000f, 0},
@@ -163,10 +163,7 @@ inline const char* checkPointStartWin(int level, int checkPoint) {
 // clang-format off
 constexpr std::array<ListedCheckPoint, 0> kRestartPlacesAmiss = {};
 // Restart places at which an idle ball is still lost within 10 s and no enemy is meant to ambush it.
-constexpr std::array<ListedCheckPoint, 2> kIdleStartsLost = {{
-    {30, 1, "an idle ball is lost in frame 462 at x 405, y 250 (map units)"},
-    {66, 1, "an idle ball is lost in frame 337 at x 1342, y 819 (map units)"},
-}};
+constexpr std::array<ListedCheckPoint, 0> kIdleStartsLost = {};
 // Check-points taken in another gravity than a restart there gives, so that a loss just after
 // them turns gravity for free (or back against the player).
 constexpr std::array<ListedCheckPoint, 0> kRestartsInAnotherGravity = {};
@@ -284,7 +281,7 @@ constexpr std::array<CheckPointTolerance, 170> kCheckPointTolerances = {{
     {28, 2, 9, nullptr},
     {29, 1, 4, nullptr},
     {29, 2, 14, nullptr},
-    {30, 1, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {30, 1, 0, "below 1: 18 lost, 2 stalled, 0 not home 8 s after the exact replay"},
     {30, 2, 19, nullptr},
     {31, 1, 18, nullptr},
     {32, 1, 7, nullptr},
@@ -353,7 +350,7 @@ constexpr std::array<CheckPointTolerance, 170> kCheckPointTolerances = {{
     {65, 2, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
     {65, 3, 8, nullptr},
     {65, 4, 14, nullptr},
-    {66, 1, 3, nullptr},
+    {66, 1, 17, nullptr},
     {67, 1, 2, nullptr},
     {67, 2, 5, nullptr},
     {67, 3, 20, nullptr},
