@@ -197,7 +197,6 @@ void Level::readFrame() {
     frameLeftBody_->m_levelFrame = true;
     frameRightBody_->m_levelFrame = true;
     leftLimitX_ = frame.origin.x;
-    viewReach_ = frame;
     finishX_ = frame.origin.x + frame.size.width + 35;
     if (isBossLevel && rules_->bossRoomEndsAtScreen()) {
         finishX_ = frame.origin.x + frame.size.width;
@@ -277,6 +276,9 @@ public:
     float top = 0.0f;  // y of the surface met, in metres
 };
 
+// A drop deeper than this (points) below a place is a fall to the ball's loss: no ground it rests on.
+constexpr float kDeepestPoints = 240.0f;
+
 }  // namespace
 
 bool Level::firstSurfaceAlong(const rbVec2& from, const rbVec2& to, float* y) const {
@@ -311,7 +313,6 @@ void Level::standCheckPointPoles() {
     // flag belongs (in a world turned upside down, the roof it lands on, the pole hanging from it).
     // Where that place is in rock or over a drop deeper than this, the pole keeps its own place
     // (and the level checks report the check-point).
-    constexpr float kDeepestPoints = 240.0f;
     if (!world) return;
     const float down = world->GetGravity().y > 0 ? 1.0f : -1.0f;
     for (const auto& [i, stick] : checkPoles_) {
@@ -339,8 +340,6 @@ void Level::standCheckPointPoles() {
 }
 
 void Level::reachViewOverRestingPlaces() {
-    // A drop deeper than this below the frame's edge is a fall to the ball's loss.
-    constexpr float kDeepestPoints = 240.0f;
     // How much of the ground under a ball resting on it the view may show.
     constexpr float kGroundShown = 8.0f;
     // The frame's edge is looked through for a pit at these steps.
