@@ -19,6 +19,12 @@ const BossProfile kBoss3 = {3,      0,    1200,  5.5f, 3.5f,        17.9f,  2.0f
 // A ball restarted at the bomb run stands where the bombs come in: the boss waits off screen a
 // while, so the player has time to cross the hall before the first bomb.
 constexpr float kBombRunRestartWait = 6.0f;
+// In a fight taken up at a check-point the bombs are a dodge a ball can learn where it was put
+// back: the boss stops for them this share of the hall further in than the edge (a bomb lit where
+// it comes in burns out about two thirds of the way across, so only a boss standing that far in is
+// reached by a bomb the ball let pass by jumping in place), and after each hit it comes back in on
+// the side it ran out of, so every bomb comes in on the ball's side of the hall.
+constexpr float kRestartBombStopInset = 0.25f;
 
 }  // namespace
 
@@ -26,6 +32,7 @@ Boss3::Boss3(Level* level) : BossBox(level, kBoss3) {}
 
 void Boss3::startAt(int c) {
     placeAt(c == 0 ? screenWidth() - 160 : screenWidth() + 160, 0);
+    restarted_ = c > 0;
     if (c == 1) state = kBossHammerWaves;
     if (c == 2) {
         state = kBossCallHelp;
@@ -54,10 +61,11 @@ void Boss3::runStates(float dt) {
     if (state == kBossHammerWaves) dropWaves();
 }
 
-void Boss3::wrapAround() {
+void Boss3::wrapAround(float inset) {
     const float W = screenWidth();
     const float at = x();
-    if ((at > -40 && at < W / 2 && direction == 1) || (at < W + 40 && at > W / 2 && direction == -1)) {
+    if ((at > -40 + inset && at < W / 2 && direction == 1) ||
+        (at < W + 40 - inset && at > W / 2 && direction == -1)) {
         direction = 0;
     }
     if (at < -160 && direction == -1) placeAt(W + 320, 0);
@@ -67,7 +75,9 @@ void Boss3::wrapAround() {
 void Boss3::sendBombs() {
     const float W = screenWidth();
     const float H = screenHeight();
-    wrapAround();
+    if (restarted_ && ((x() > W + 160 && direction == 1) || (x() < -160 && direction == -1)))
+        direction = -direction;
+    wrapAround(restarted_ ? kRestartBombStopInset * W : 0.0f);
     if (step == 0) {
         placeAt(W + 160, -3.1415927f);
         direction = -1;

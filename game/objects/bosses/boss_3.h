@@ -14,8 +14,9 @@ class Boss3 : public BossBox {
 public:
     explicit Boss3(Level* level);
 
-    // Off one side, in at the other; stops once it has come into the near half.
-    void wrapAround();
+    // Off one side, in at the other; stops once it has come into the near half, inset points in
+    // from the edge.
+    void wrapAround(float inset = 0.0f);
     // Its bomb run sets check-point 2.
     int checkPointOfState(BossState newState) const override;
 
@@ -41,4 +42,7 @@ private:
     void dropWaves();
     // Drops the hammers in this order, 0.3 s apart.
     void sweep(const int (&order)[5]);
+
+    // The fight was taken up at a check-point.
+    bool restarted_ = false;
 };
