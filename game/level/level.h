@@ -207,7 +207,10 @@ public:
     float offsetHoldingBall(float offsetY) const;
     // For a hall whose class places the view: moves it up or down as far as the whole ball needs.
     void holdBallInView();
-    void shakeScreen(float amplitude);
+    // The view's vertical offset as the level laid it out, before it moved to show the whole
+    // ball: a hall's props that are placed by the view stay where they are when it follows.
+    virtual float placedViewY() const { return getPositionY(); }
+    virtual void shakeScreen(float amplitude);
 
     // Winning, losing and scoring.
     // The ball has been on screen, shown full size, since this build of the level: a restart may

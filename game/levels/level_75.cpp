@@ -1,6 +1,7 @@
 // Level 75: the last boss, in its hall; the finale follows its defeat.
 #include <algorithm>
 
+#include "engine/scene/director.h"
 #include "game/levels/level_helpers.h"
 #include "game/levels/volume_5.h"
 
@@ -28,11 +29,58 @@ public:
     void placeView() override {
         const float H = viewSize().height;
         const float floorBelowEdge = std::max(H - kHallHeight, -kFloorCut);
+        hallY_ = heldY_ = floorBelowEdge - frame.origin.y;
         setScale(1.0f);
-        setPosition(gx::GxPoint(0.0f, floorBelowEdge - frame.origin.y));
+        setPosition(gx::GxPoint(0.0f, hallY_));
     }
 
-    void update(float dt) override { Level::update(dt); }
+    // The cage comes down to a height measured from the hall as placed, not from the view.
+    float placedViewY() const override { return hallY_; }
+
+    // On a screen that crops the hall from the top, the view follows a ball that leaps above the
+    // edge, and comes back down with it to where the hall was placed. A landing's shake is an
+    // offset on the view so held, so that the two add up and the view settles where it holds.
+    // The shake steps before the level, as an action on the layer would.
+    void update(float dt) override {
+        if (gx::GxDirector::sharedDirector()->isPaused()) return;
+        if (shaking_) {
+            shakeTime_ = shakeStarted_ ? shakeTime_ + dt : 0.0f;
+            shakeStarted_ = true;
+            shaking_ = shakeTime_ < kShakeSeconds;
+        }
+        Level::update(dt);
+        if (state == kLevelPlaying) heldY_ = offsetHoldingBall(hallY_);
+        float wobble = 0.0f;
+        if (shaking_) {
+            const float steps = shakeTime_ / kWobbleSeconds;
+            const int step = static_cast<int>(steps);
+            const float part = steps - static_cast<float>(step);
+            if (step < kWobbleSteps) wobble = -shakeAmplitude_ * (step % 2 == 0 ? part : 1.0f - part);
+        }
+        setPosition(gx::GxPoint(wobble, heldY_ + wobble));
+    }
+
+    // As a level that shakes itself: five wobbles down and left by `amplitude` and back, 0.05 s
+    // each way, then a settle of 0.05 s; a landing during a shake adds none.
+    void shakeScreen(float amplitude) override {
+        if (shaking_) return;
+        shaking_ = true;
+        shakeStarted_ = false;
+        shakeTime_ = 0.0f;
+        shakeAmplitude_ = amplitude;
+    }
+
+private:
+    static constexpr float kWobbleSeconds = 0.05f;
+    static constexpr int kWobbleSteps = 10;
+    static constexpr float kShakeSeconds = (kWobbleSteps + 1) * kWobbleSeconds;
+
+    float hallY_ = 0.0f;  // the layer's offset as the hall is placed
+    float heldY_ = 0.0f;  // and as the view holds the ball
+    bool shaking_ = false;
+    bool shakeStarted_ = false;  // its first step taken (at no time, as an action's)
+    float shakeTime_ = 0.0f;
+    float shakeAmplitude_ = 0.0f;
 };
 
 }  // namespace

@@ -162,7 +162,7 @@ void Boss5Props::setFinale(bool on) {
 void Boss5Props::runCage(int keyHits) {
     // An opened cage has no body any more: the finale has nothing left to lower.
     if (!cageBody) return;
-    const float layerY = level_->getPosition().y;
+    const float layerY = level_->placedViewY();
     const float stopY = (level_->designHeight() - 272.0f - 0.5f * layerY) / kPointsPerMetre;
     const bool movable = cageBody->GetType() != rb_staticBody;
     if (cageBody->GetPosition().y <= stopY) {
