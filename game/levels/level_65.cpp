@@ -11,7 +11,14 @@ public:
     explicit Level_65(int n) : Level(n) {
         createRollBox("roll1");
         createBoomBox("boom1");
-        boom2_ = dynamic_cast<Enemy*>(createBoomBox("boom2"));
+        // Check-point 2 lies on the way back for the key. A boom box bursts 2.5 s after it first
+        // sees the ball, and no ball gets there unseen by the niche's box, so by then it is spent:
+        // a restart there does not stand a fresh one beside the ball.
+        if (session().checkPoint == 2) {
+            if (!loaded) maxScore += 400;
+        } else {
+            boom2_ = dynamic_cast<Enemy*>(createBoomBox("boom2"));
+        }
         createKeyDoor(1);
         createKeyDoor(2);
         createCart(*this, "steelCargo");
