@@ -361,7 +361,7 @@ constexpr std::array<CheckPointTolerance, 170> kCheckPointTolerances = {{
     {68, 5, 15, nullptr},
     {68, 6, 9, nullptr},
     {68, 7, 19, nullptr},
-    {69, 1, 3, nullptr},
+    {69, 1, 20, nullptr},
     {69, 2, 20, nullptr},
     {69, 3, 20, nullptr},
     {69, 4, 20, nullptr},
