@@ -39,7 +39,7 @@ struct Boss3Log : kxtest::BossFightLog {
     int bombs = 0;
     std::vector<char> bombSides;     // L / R: the side each bomb came in at
     std::vector<float> bossAtBombs;  // where the boss stood as each bomb came in
-    float limitOffset = 0;  // largest distance of the limit body from the boss
+    float limitOffset = 0;           // largest distance of the limit body from the boss
 
     void record(int frame, Level& level, BossBox& boss) {
         BossFightLog::record(frame, level, boss);
