@@ -1,7 +1,8 @@
 // Boss 3 in its room, played by replays: the hammer run (hammers falling in a sweep while it runs
 // out of one side and in at the other, resting at the edges), the five hammer waves, the bombs
 // that walk into it (one exploding far away does nothing), its defeat and the level won 2 s later;
-// the fight taken up again from each check-point; and the limit body riding on it.
+// the fight taken up again from each check-point (every bomb on one side, the boss standing
+// further in for them); and the limit body riding on it.
 #include "game/objects/bosses/boss_3.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,9 @@ struct Boss3Log : kxtest::BossFightLog {
     std::vector<std::pair<int, int>> sweeps;
     std::vector<char> restSides;  // L / R: the edge the boss rested at in state 6
     int bombs = 0;
-    float limitOffset = 0;  // largest distance of the limit body from the boss
+    std::vector<char> bombSides;     // L / R: the side each bomb came in at
+    std::vector<float> bossAtBombs;  // where the boss stood as each bomb came in
+    float limitOffset = 0;           // largest distance of the limit body from the boss
 
     void record(int frame, Level& level, BossBox& boss) {
         BossFightLog::record(frame, level, boss);
@@ -47,6 +50,11 @@ struct Boss3Log : kxtest::BossFightLog {
                 if (boss.state == kBossHammerRun) sweeps.emplace_back(i, frame);
             }
             released[i] = down;
+        }
+        if (const BombBox* bomb = asBoss3(boss).bombBox; bomb && bomb != lastBomb && bomb->body) {
+            lastBomb = bomb;
+            bombSides.push_back(bomb->body->GetPosition().x * 48 < 512 ? 'L' : 'R');
+            bossAtBombs.push_back(boss.x());
         }
         const bool resting = boss.state == kBossHammerRun && boss.mood == kMoodTired && boss.timer > 0;
         if (resting && !wasResting) restSides.push_back(boss.x() < 512 ? 'L' : 'R');
@@ -62,6 +70,7 @@ struct Boss3Log : kxtest::BossFightLog {
         return std::fabs(boss.body->GetPosition().x - lastBossPosition.x) > 5.0f;
     }
     bool released[6] = {};
+    const BombBox* lastBomb = nullptr;
     rbVec2 lastBossPosition{0, 0};
     bool wasResting = false;
 };
@@ -126,8 +135,12 @@ TEST_F(Boss3Test, TheWholeFightFromHammerRunToWavesToBombsEndsInAWin) {
     }
     EXPECT_EQ(waves, (std::vector<std::vector<int>>{{2, 3}, {1, 4}, {0, 2, 4}, {1, 3, 5}, {0, 1, 4, 5}}));
     for (size_t i = 1; i < waveFrames.size(); ++i) EXPECT_NEAR(waveFrames[i] - waveFrames[i - 1], 240, 2);
-    // The first bomb went off far away and did nothing; three more each took a heart.
+    // The first bomb went off far away and did nothing; three more each took a heart. Each came
+    // in on the side away from the boss, which ran out of its side after every hit and came in at
+    // the other, standing at the edge.
     EXPECT_EQ(log.bombs, 4);
+    EXPECT_EQ(log.bombSides, (std::vector<char>{'L', 'R', 'L', 'R'}));
+    for (const float at : log.bossAtBombs) EXPECT_GT(std::fabs(at - 512), 340) << at;
     EXPECT_LT(log.limitOffset, 0.5f) << "it follows the boss within a frame's travel";
     EXPECT_GE(log.deathFrame, 0);
     EXPECT_TRUE(out.won) << out.summary();
@@ -143,6 +156,14 @@ TEST_F(Boss3Test, ARetryTakesTheFightUpAtTheWavesOrAtTheBombs) {
     retryFromEachCheckPoint<Boss3Fight>(3, [](int checkPoint, const Boss3Fight& log) {
         EXPECT_EQ(log.states, checkPoint == 1 ? (std::vector<int>{7, 3}) : (std::vector<int>{3}));
         EXPECT_EQ(log.waves.size(), checkPoint == 1 ? 5u : 0u);
+        // Taken up again, the fight brings every bomb in on the ball's side (where a restart puts
+        // it), with the boss standing a quarter of the hall in from the far edge or nearer the
+        // middle, where a bomb lit as it comes in still reaches it.
+        EXPECT_EQ(log.bombSides, (std::vector<char>{'L', 'L', 'L', 'L'}));
+        for (const float at : log.bossAtBombs) {
+            EXPECT_GT(at, 512) << at;
+            EXPECT_LT(at, 1024 - 256 + 40) << at;
+        }
     });
 }
 
