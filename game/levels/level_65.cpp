@@ -11,9 +11,9 @@ public:
     explicit Level_65(int n) : Level(n) {
         createRollBox("roll1");
         createBoomBox("boom1");
-        // Check-point 2 lies on the way back for the key. A boom box bursts 2.5 s after it first
-        // sees the ball, and no ball gets there unseen by the niche's box, so by then it is spent:
-        // a restart there does not stand a fresh one beside the ball.
+        // Check-point 2 lies on the way back for the key. A boom box bursts 2 s after it first
+        // sees the ball, and no ball reaches that flag unseen by the niche's box, so by then the
+        // box has burst or is bursting: a restart there does not stand a fresh one beside the ball.
         if (session().checkPoint == 2) {
             if (!loaded) maxScore += 400;
         } else {
