@@ -6,7 +6,8 @@
 // is missing. No check-point is a dead end: every check-point the normal replay sets has a
 // check-point start replay (level_NN_checkK.replay, started there as after a loss) that wins. A boss's
 // normal-mode replay fights the whole fight: the boss passes through every state of its fight in order and
-// loses health only in the states in which the ball may hurt it.
+// loses health only in the states in which the ball may hurt it. Through every replay the view
+// shows the whole ball while the level is in play, but for the way out across its right edge.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -16,9 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/director.h"
 #include "game/core/game_tables.h"
 #include "game/level/level.h"
+#include "game/level/level_values.h"
 #include "game/objects/bosses/boss_box.h"
+#include "game/objects/player.h"
+#include "physics/body.h"
+#include "physics/fixture.h"
+#include "physics/shape.h"
 #include "tests/game/levels/bundle_level_fixture.h"
 #include "tests/game/levels/level_checks_table.h"
 
@@ -82,6 +89,45 @@ struct BossLog {
     }
 };
 
+// Where the ball, as drawn, stood partly off the screen while the level was in play: off its
+// left, bottom or top edge (a level is left across its right edge, past the finish).
+struct ViewWatch {
+    int first = -1, frames = 0;
+    std::string where;
+
+    void record(int frame, const Level& level) {
+        rbBody* ball = level.playerBody();
+        gx::GxNode* node = level.player ? level.player->node : nullptr;
+        if (level.state != kLevelPlaying || !ball || !node || !node->isVisible() || !node->getParent())
+            return;
+        const float r = ball->GetFixtureList()->GetShape()->m_radius * kPointsPerMetre * node->getScale();
+        const gx::GxPoint at = node->getParent()->convertToWorldSpace(node->getPosition());
+        const float height = gx::GxDirector::sharedDirector()->getWinSize().height;
+        // A pixel's rounding.
+        constexpr float kSlack = 1.0f;
+        if (at.x - r >= -kSlack && at.y - r >= -kSlack && at.y + r <= height + kSlack) return;
+        ++frames;
+        if (first >= 0) return;
+        first = frame;
+        char text[120];
+        std::snprintf(text, sizeof text, "the ball's centre at (%.0f, %.0f) on a screen %.0f high",
+                      static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(height));
+        where = text;
+    }
+
+    // What a winning run may show: level 9 ends in a leap off its last cliff to the finish past
+    // the frame's right edge (a ball too slow for it falls short and is lost), and a leap that
+    // makes it drops out of the bottom of the view in the last moment before it crosses.
+    std::string report(int level, const RunOutcome& out) const {
+        constexpr int kLastLeapLevel = 9;
+        constexpr int kLastLeapFrames = 40;
+        if (first < 0) return "";
+        if (level == kLastLeapLevel && out.won && first >= out.frames - kLastLeapFrames) return "";
+        return "off the screen in " + std::to_string(frames) + " frames from frame " + std::to_string(first) +
+               ": " + where;
+    }
+};
+
 TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
     Replay replay;
     std::string error;
@@ -98,15 +144,19 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
         << "the file name says another level, mode or check-point than its header";
     if (replay.checkPoint > 0) {
         // A check-point start: the level built there, as after a loss past it, is won from there.
-        const RunOutcome out = run(replay, 600);
+        ViewWatch view;
+        const RunOutcome out =
+            run(replay, 600, nullptr, [&](int frame, Level& level) { view.record(frame, level); });
         ASSERT_TRUE(out.refused.empty()) << out.refused;
         EXPECT_TRUE(out.won) << "from check-point " << replay.checkPoint << "\n" << out.summary();
         EXPECT_TRUE(out.missing.empty()) << out.summary();
+        EXPECT_EQ(view.report(replay.level, out), "");
         return;
     }
 
     int checkPoints = 0, lastCheckPoint = 0;
     BossLog boss;
+    ViewWatch view;
     // The win is confirmed a little after the ball crosses the line (the level's delayed step).
     const RunOutcome out = run(
         replay, 600,
@@ -114,10 +164,14 @@ TEST_P(LevelReplayTest, WinsAndEveryCheckPointBuildsWithNothingMissing) {
             checkPoints = static_cast<int>(level.checkPoints.size());
             lastCheckPoint = level.lastCheckPoint();
         },
-        [&](int, Level& level) { boss.record(level); });
+        [&](int frame, Level& level) {
+            boss.record(level);
+            view.record(frame, level);
+        });
     ASSERT_TRUE(out.refused.empty()) << out.refused;
     EXPECT_TRUE(out.won) << out.summary();
     EXPECT_TRUE(out.missing.empty()) << out.summary();
+    EXPECT_EQ(view.report(replay.level, out), "");
     if (replay.mode == kModeNormal) {
         // Every check-point of the file; a level's script may grant one more (level 54's return).
         EXPECT_GE(out.checkPoint, checkPoints - 1) << "check-points passed\n" << out.summary();
