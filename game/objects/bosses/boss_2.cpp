@@ -16,6 +16,11 @@ const BossProfile kBoss2 = {2,      600,          1800, 5.5f,  3.5f, 17.9f,
 // much longer than it does in play before it calls it, so the player has time to get moving.
 constexpr float kNinjaRestartWait = 3.5f;
 
+// Restarted there it calls one ninja box, not three. A ninja box never stops jumping, so each is
+// a scramble that a steady hand wins only now and then; a player sent back to the first of three
+// would have to win it three times running before the charge, which still wants all its blows.
+constexpr int kNinjaCallsAfterRestart = 1;
+
 }  // namespace
 
 Boss2::Boss2(Level* level) : BossBox(level, kBoss2) {}
@@ -24,6 +29,7 @@ void Boss2::startAt(int c) {
     if (c == 1) {
         state = kBossCallHelp;
         restartWait_ = kNinjaRestartWait;
+        ninjaCalls_ = kNinjaCallsAfterRestart;
     }
     if (c == 2) enterCharge();
 }
@@ -89,7 +95,7 @@ void Boss2::callNinjas() {
         }
         step = 3;
     }
-    if (step == 3 && gone(ninjaBox) && chargeBack()) step = ninjaCount != 3 ? 0 : 4;
+    if (step == 3 && gone(ninjaBox) && chargeBack()) step = ninjaCount < ninjaCalls_ ? 0 : 4;
     if (step == 4) {
         timer = 1.0f;
         showMood("angry");

@@ -1,7 +1,7 @@
 // Boss 2 (level 30): it sends its two saws across the floor at the ball while it rests (the saws
 // turn before they reach it), at half health it calls three ninja boxes down onto the ball one
-// after the other, and then it charges in jumps. The saws ride carrier bodies "body_6" and
-// "body_8" on the joints the boss reads itself once the saws exist.
+// after the other (one after a restart there), and then it charges in jumps. The saws ride
+// carrier bodies "body_6" and "body_8" on the joints the boss reads itself once the saws exist.
 #pragma once
 
 #include "game/objects/bosses/boss_box.h"
@@ -54,4 +54,5 @@ private:
 
     int sentToward_[2] = {0, 0};  // -1 the left half (sent in from the right), 1 the right, 0 not yet
     float restartWait_ = 0.0f;    // added to the first call for help's wait after a restart there
+    int ninjaCalls_ = 3;          // ninja boxes it calls before its charge; fewer after a restart there
 };

@@ -1,8 +1,8 @@
 // Boss 2 in its room, played by replays: its saws sent across the floor from the far side
 // (stopping off screen once gone), the three ninja boxes dropped onto the ball, and the fight
-// taken up again from each check-point it sets, the jumping charge ending in its defeat and the
-// level won 2 s later. The room reads its joints once although the boss reads them
-// itself.
+// taken up again from each check-point it sets (one ninja box after a restart at the ninjas),
+// the jumping charge ending in its defeat and the level won 2 s later. The room reads its joints once
+// although the boss reads them itself.
 #include "game/objects/bosses/boss_2.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +121,8 @@ TEST_F(Boss2Test, ARetryTakesTheFightUpAtTheNinjasOrAtTheCharge) {
     writeLevel(30, kxtest::boss2Room());
     retryFromEachCheckPoint<Boss2Fight>(2, [](int checkPoint, const Boss2Fight& log) {
         EXPECT_EQ(log.states, checkPoint == 1 ? (std::vector<int>{3, 2}) : (std::vector<int>{2}));
-        EXPECT_EQ(log.ninjaDrops.size(), checkPoint == 1 ? 3u : 0u);
+        // Restarted at the ninjas, one is called down before the charge (three in play, above).
+        EXPECT_EQ(log.ninjaDrops.size(), checkPoint == 1 ? 1u : 0u);
         EXPECT_EQ(log.launches, 0);
     });
 }
