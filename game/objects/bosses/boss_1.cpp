@@ -10,6 +10,19 @@ const BossProfile kBoss1 = {1,      700,          2100, 5.5f,  3.5f,  17.9f,
                             2.0f,   10.75f,       5.0f, 16.0f, 9.55f, kChargingBossMoods,
                             286.0f, "boss_damage"};
 
+// A fight rebuilt at a check-point gives the ball room that play from the start does not need:
+// a ball coming back there has its full health but none of the fight's rhythm. Before the first
+// box the boss waits this much longer than in play, so the player can get moving;
+constexpr float kRestartBoxWait = 2.0f;
+// before the first chase it holds back this long;
+constexpr float kRestartChasePause = 3.0f;
+// every chase is this short, so it tires before it has crossed the room after a ball that ran
+// from it (in play the chase lasts 5 s);
+constexpr float kRestartChaseTime = 2.5f;
+// and after a blow it stands calm this long (0.75 s in play), so the ball that bounced off it
+// comes down and rolls away before the next chase: holding one way is dodge enough.
+constexpr float kRestartCalm = 1.5f;
+
 }  // namespace
 
 Boss1::Boss1(Level* level) : BossBox(level, kBoss1) {}
@@ -18,9 +31,24 @@ void Boss1::startAt(int c) {
     // Rebuilt at a check-point it stands still, as it does when it enters either phase in play:
     // the level file's direction would send it charging through its box release, which has no
     // turn at the walls, and it would stay pressed against a wall, angry, over its own boxes.
-    if (c >= 1) direction = 0;
-    if (c == 1) state = kBossCallHelp;
-    if (c == 2) state = kBossChase;
+    if (c >= 1) {
+        direction = 0;
+        rebuilt_ = true;
+        maxChaseTime = kRestartChaseTime;
+    }
+    if (c == 1) {
+        state = kBossCallHelp;
+        restartWait_ = kRestartBoxWait;
+    }
+    if (c == 2) {
+        state = kBossChase;
+        timer = kRestartChasePause;
+    }
+}
+
+void Boss1::hurtByEnemy() {
+    BossBox::hurtByEnemy();
+    if (rebuilt_ && state == kBossChase) timer = kRestartCalm;
 }
 
 // The chase sets check-point 2.
@@ -53,7 +81,8 @@ void Boss1::releaseBoxes() {
     auto roll = [this](const char* entry) { return dynamic_cast<RollBox*>(level->createRollBox(entry)); };
     auto taran = [this](const char* entry) { return dynamic_cast<TaranBox*>(level->createTaranBox(entry)); };
     if (step == 0) {
-        timer = 1.0f;
+        timer = 1.0f + restartWait_;
+        restartWait_ = 0.0f;
         step = 1;
     }
     if (step == 1 && timer <= 0) {
@@ -95,7 +124,7 @@ void Boss1::releaseBoxes() {
         taranBox2 = taran("taranBox2");
     }
     if (step == 11 && gone(taranBox1) && gone(taranBox2)) {
-        timer = 1.0f;
+        timer = rebuilt_ ? kRestartChasePause : 1.0f;
         showMood("angry");
         setState(kBossChase);
     }

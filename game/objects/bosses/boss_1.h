@@ -13,6 +13,8 @@ public:
     explicit Boss1(Level* level);
 
     int checkPointOfState(BossState newState) const override;
+    // Rebuilt at a check-point, it stands calm longer after a blow in its chase.
+    void hurtByEnemy() override;
 
     // The boxes it releases at half health ("rollBox1", "rollBox2", "taranBox1", "taranBox2").
     RollBox* rollBox1 = nullptr;
@@ -30,4 +32,9 @@ private:
     bool runBack();
     // Stops and gathers itself for the next jump.
     void standStill();
+
+    // It was built at a check-point after a lost ball (its restart waits and short chases).
+    bool rebuilt_ = false;
+    // Added to the wait before its first box after a restart there.
+    float restartWait_ = 0.0f;
 };
