@@ -25,6 +25,17 @@ constexpr float kBombRunRestartWait = 6.0f;
 // reached by a bomb the ball let pass by jumping in place), and after each hit it comes back in on
 // the side it ran out of, so every bomb comes in on the ball's side of the hall.
 constexpr float kRestartBombStopInset = 0.25f;
+// A ball restarted at the waves is wherever the last wave left it: before the first bomb the
+// boss stays away long enough for the player to steer it to a stop where a bomb can be jumped.
+constexpr float kWavesRestartBombWait = 3.0f;
+// There the bombs come in already charging and lit from this far beyond the edge, on a fuse that
+// burns out where the boss stands: where the ball waits does not change where they go off, and
+// a ball waiting against the wall has time to jump one once the boss lands.
+constexpr float kWavesRestartBombStart = -160.0f;
+// The fuse is set by how far the boss stands: a charging bomb covers about this many points a
+// second, and burns out this far short of the boss.
+constexpr float kWavesRestartBombPace = 280.0f;
+constexpr float kWavesRestartBombShort = 80.0f;
 
 }  // namespace
 
@@ -32,7 +43,7 @@ Boss3::Boss3(Level* level) : BossBox(level, kBoss3) {}
 
 void Boss3::startAt(int c) {
     placeAt(c == 0 ? screenWidth() - 160 : screenWidth() + 160, 0);
-    restarted_ = c > 0;
+    restartedAt_ = c;
     if (c == 1) state = kBossHammerWaves;
     if (c == 2) {
         state = kBossCallHelp;
@@ -75,9 +86,10 @@ void Boss3::wrapAround(float inset) {
 void Boss3::sendBombs() {
     const float W = screenWidth();
     const float H = screenHeight();
-    if (restarted_ && ((x() > W + 160 && direction == 1) || (x() < -160 && direction == -1)))
+    const bool restarted = restartedAt_ > 0;
+    if (restarted && ((x() > W + 160 && direction == 1) || (x() < -160 && direction == -1)))
         direction = -direction;
-    wrapAround(restarted_ ? kRestartBombStopInset * W : 0.0f);
+    wrapAround(restarted ? kRestartBombStopInset * W : 0.0f);
     if (step == 0) {
         placeAt(W + 160, -3.1415927f);
         direction = -1;
@@ -98,12 +110,18 @@ void Boss3::sendBombs() {
         bombBox = dynamic_cast<BombBox*>(level->createBombBox("bomb1"));
         if (bombBox) {
             // It walks in from the side away from the boss.
-            const float xb = x() <= W / 2 ? W + 48 : -48;
+            float xb = x() <= W / 2 ? W + 48 : -48;
+            if (restartedAt_ == 1) xb = xb < 0 ? kWavesRestartBombStart : W - kWavesRestartBombStart;
             if (bombBox->body)
                 bombBox->body->SetTransform(rbVec2(xb / kPointsPerMetre, (H - 505.6f) / kPointsPerMetre), 0);
             bombBox->direction = x() > W / 2 ? 1 : -1;
             bombBox->patrolMaxX = W - 64;
             bombBox->scoreValue = 0;
+            if (restartedAt_ == 1) {
+                bombBox->becomeAngry();
+                bombBox->light();
+                bombBox->fuseTimer = (std::fabs(x() - xb) - kWavesRestartBombShort) / kWavesRestartBombPace;
+            }
         }
         step = 4;
     }
@@ -207,6 +225,7 @@ void Boss3::dropWaves() {
             step = 1;
         } else {
             setState(kBossCallHelp);
+            if (restartedAt_ == 1) timer = kWavesRestartBombWait;
         }
     }
 }

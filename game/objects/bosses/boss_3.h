@@ -43,6 +43,6 @@ private:
     // Drops the hammers in this order, 0.3 s apart.
     void sweep(const int (&order)[5]);
 
-    // The fight was taken up at a check-point.
-    bool restarted_ = false;
+    // The check-point the fight was taken up at (0: played from the start).
+    int restartedAt_ = 0;
 };

@@ -39,6 +39,7 @@ struct Boss3Log : kxtest::BossFightLog {
     int bombs = 0;
     std::vector<char> bombSides;     // L / R: the side each bomb came in at
     std::vector<float> bossAtBombs;  // where the boss stood as each bomb came in
+    std::vector<int> bombFrames;     // the frame each bomb came in
     float limitOffset = 0;           // largest distance of the limit body from the boss
 
     void record(int frame, Level& level, BossBox& boss) {
@@ -55,6 +56,7 @@ struct Boss3Log : kxtest::BossFightLog {
             lastBomb = bomb;
             bombSides.push_back(bomb->body->GetPosition().x * 48 < 512 ? 'L' : 'R');
             bossAtBombs.push_back(boss.x());
+            bombFrames.push_back(frame);
         }
         const bool resting = boss.state == kBossHammerRun && boss.mood == kMoodTired && boss.timer > 0;
         if (resting && !wasResting) restSides.push_back(boss.x() < 512 ? 'L' : 'R');
@@ -165,6 +167,25 @@ TEST_F(Boss3Test, ARetryTakesTheFightUpAtTheWavesOrAtTheBombs) {
             EXPECT_LT(at, 1024 - 256 + 40) << at;
         }
     });
+}
+
+// Taken up at the waves, the ball is wherever the last wave left it: the boss stays away a while
+// before its first bomb, and every bomb comes in lit and charging and burns out by the boss on its
+// own, so a ball stopped anywhere on the near side has only to jump each one. Here the ball waits
+// on the shelf, out of the bombs' way and out of their sight.
+TEST_F(Boss3Test, RetriedAtTheWavesEveryBombComesInLitAndBurnsOutByTheBoss) {
+    writeLevel(45, kxtest::boss3Room());
+    struct Fight : Boss3Log {
+        void operator()(int frame, Level& level, BossBox& boss) { record(frame, level, boss); }
+    } log;
+    const RunOutcome out = fight(3, 1, 9000, std::ref(log));
+    ASSERT_EQ(log.waves.size(), 5u);
+    // Three bombs, three hearts: none needed the ball to set it off.
+    ASSERT_EQ(log.bombFrames.size(), 3u);
+    EXPECT_EQ(log.healths, (std::vector<float>{30, 20, 10, 0}));
+    // 4 s for the last wave, 3 s more away, then its walk in and its 2 s stand before the jump.
+    EXPECT_GE(log.bombFrames[0] - log.waves.rbegin()->first, 11 * 60);
+    EXPECT_TRUE(out.won) << out.summary();
 }
 
 // The boss wraps around: running out past one side it comes in at the other and stops once it is
