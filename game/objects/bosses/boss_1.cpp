@@ -84,6 +84,11 @@ void Boss1::sendAway(Enemy* box, float inward) {
         box->patrolMinX = w - box->patrolMaxX;
         box->patrolMaxX = w - minX;
         box->direction = -box->direction;
+        // A ram box goes back to its home stretch after every charge.
+        if (auto* ram = dynamic_cast<TaranBox*>(box)) {
+            ram->homeMinX = box->patrolMinX;
+            ram->homeMaxX = box->patrolMaxX;
+        }
     }
     at += bossLeft ? -inward : inward;
     box->body->SetTransform(rbVec2(at / kPointsPerMetre, box->body->GetPosition().y), box->body->GetAngle());
@@ -112,9 +117,13 @@ void Boss1::runStates(float dt) {
 }
 
 bool Boss1::runBack() {
+    // Rebuilt at a check-point it gathers itself where it stands: a run to the far side would
+    // take it to the wall where the ball fought its boxes, and send the next wave to the wall the
+    // ball has just left.
+    if (rebuilt_) return true;
     if (direction == 0) {
         faceCentre();
-        showMood(rebuilt_ ? "static" : "angry");
+        showMood("angry");
     }
     return isBeyondPatrol();
 }
