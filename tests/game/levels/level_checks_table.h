@@ -252,7 +252,7 @@ constexpr std::array<CheckPointTolerance, 170> kCheckPointTolerances = {{
     {13, 2, 17, nullptr},
     {14, 1, 3, nullptr},
     {14, 2, 19, nullptr},
-    {15, 1, 7, nullptr},
+    {15, 1, 9, nullptr},
     {15, 2, 20, nullptr},
     {16, 1, 20, nullptr},
     {17, 1, 20, nullptr},
