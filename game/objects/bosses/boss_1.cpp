@@ -26,8 +26,9 @@ constexpr float kRestartChaseTime = 2.5f;
 // comes down and rolls away before the next chase: holding one way is dodge enough.
 constexpr float kRestartCalm = 1.5f;
 // Its boxes come in on the side away from it there, so the ball that waits at that wall meets
-// them and not the boss; the second box of a pair comes in this much nearer the middle than the
-// first, so the two are not built inside each other.
+// them and not the boss. The lone first box comes in this much nearer the middle than its entry,
+// not on top of the ball waiting at the wall, and so does one box of each pair, so that the two
+// are not built inside each other.
 constexpr float kRestartPairGap = 160.0f;
 
 }  // namespace
@@ -149,7 +150,7 @@ void Boss1::releaseBoxes() {
     }
     if (step == 2 && landed) {
         step = 3;
-        // The box comes in on the far side of the screen from the boss.
+        // In play the box comes in on the boss's own half of the screen.
         rollBox1 = roll(x() < screenWidth() / 2 ? "rollBox2" : "rollBox1");
         sendAway(rollBox1, kRestartPairGap);
     }
