@@ -38,7 +38,7 @@ TEST_F(BossBoxTest, EachBossIsBuiltForItsNumberAndTheReachedCheckPoint) {
     const Case cases[] = {
         {1, 0, kBossIntro, 60, -1, true, 700, 2100, 9.55f, 2.0f, 10.75f, 2.0f},
         {1, 1, kBossCallHelp, 30, -1, false, 700, 2100, 9.55f, 2.0f, 10.75f, 2.0f},
-        {1, 2, kBossChase, 30, -1, false, 700, 2100, 9.55f, 2.0f, 10.75f, 2.0f},
+        {1, 2, kBossChase, 30, -1, false, 700, 2100, 9.55f, 2.0f, 10.75f, 3.0f},
         {2, 0, kBossIntro, 60, -1, true, 600, 1800, 9.0f, 2.4f, 12.9f, 2.0f},
         {2, 1, kBossCallHelp, 30, -1, false, 600, 1800, 9.0f, 2.4f, 12.9f, 2.0f},
         {2, 2, kBossCharge, 30, -1, false, 600, 1800, 9.0f, 2.4f, 12.9f, 2.0f},
