@@ -1,8 +1,11 @@
 #include "game/objects/bosses/boss_1.h"
 
 #include "game/level/level.h"
+#include "game/level/level_values.h"
+#include "game/objects/player.h"
 #include "game/objects/roll_box.h"
 #include "game/objects/taran_box.h"
+#include "physics/body.h"
 
 namespace {
 
@@ -22,6 +25,11 @@ constexpr float kRestartChaseTime = 2.5f;
 // and after a blow it stands calm this long (0.75 s in play), so the ball that bounced off it
 // comes down and rolls away before the next chase: holding one way is dodge enough.
 constexpr float kRestartCalm = 1.5f;
+// Its boxes come in on the side away from it there, so the ball that waits at that wall meets
+// them and not the boss. The lone first box comes in this much nearer the middle than its entry,
+// not on top of the ball waiting at the wall, and so does one box of each pair, so that the two
+// are not built inside each other.
+constexpr float kRestartPairGap = 160.0f;
 
 }  // namespace
 
@@ -46,6 +54,52 @@ void Boss1::startAt(int c) {
     }
 }
 
+void Boss1::showReady() {
+    // Rebuilt at a check-point it stays calm through its box waves, so the ball fights the boxes
+    // and not the boxes and the boss at once; only a ball that leaves the boxes for the boss's
+    // own half of the room while they are out meets its anger (an idle ball the boxes push there
+    // is still lost).
+    if (rebuilt_ && state == kBossCallHelp) {
+        Player* target = ball();
+        const bool bossLeft = x() < screenWidth() / 2;
+        const bool onBossSide =
+            target && target->node && (target->node->getPosition().x < screenWidth() / 2) == bossLeft;
+        const BossMood want = boxesOut() && onBossSide ? kMoodAngry : kMoodCalm;
+        if (mood != want) {
+            mood = want;
+            showMood(want == kMoodAngry ? "angry" : "static");
+        }
+        return;
+    }
+    BossBox::showReady();
+}
+
+void Boss1::sendAway(Enemy* box, float inward) {
+    if (!rebuilt_ || !box || !box->body || !box->node) return;
+    const float w = screenWidth();
+    const bool bossLeft = x() < w / 2;
+    float at = box->node->getPosition().x;
+    if ((at < w / 2) == bossLeft) {
+        at = w - at;
+        const float minX = box->patrolMinX;
+        box->patrolMinX = w - box->patrolMaxX;
+        box->patrolMaxX = w - minX;
+        box->direction = -box->direction;
+        // A ram box goes back to its home stretch after every charge.
+        if (auto* ram = dynamic_cast<TaranBox*>(box)) {
+            ram->homeMinX = box->patrolMinX;
+            ram->homeMaxX = box->patrolMaxX;
+        }
+    }
+    at += bossLeft ? -inward : inward;
+    box->body->SetTransform(rbVec2(at / kPointsPerMetre, box->body->GetPosition().y), box->body->GetAngle());
+    box->node->setPosition(gx::GxPoint(at, box->node->getPosition().y));
+}
+
+bool Boss1::boxesOut() const {
+    return !gone(rollBox1) || !gone(rollBox2) || !gone(taranBox1) || !gone(taranBox2);
+}
+
 void Boss1::hurtByEnemy() {
     BossBox::hurtByEnemy();
     if (rebuilt_ && state == kBossChase) timer = kRestartCalm;
@@ -64,6 +118,10 @@ void Boss1::runStates(float dt) {
 }
 
 bool Boss1::runBack() {
+    // Rebuilt at a check-point it gathers itself where it stands: a run to the far side would
+    // take it to the wall where the ball fought its boxes, and send the next wave to the wall the
+    // ball has just left.
+    if (rebuilt_) return true;
     if (direction == 0) {
         faceCentre();
         showMood("angry");
@@ -92,8 +150,9 @@ void Boss1::releaseBoxes() {
     }
     if (step == 2 && landed) {
         step = 3;
-        // The box comes in on the far side of the screen from the boss.
+        // In play the box comes in on the boss's own half of the screen.
         rollBox1 = roll(x() < screenWidth() / 2 ? "rollBox2" : "rollBox1");
+        sendAway(rollBox1, kRestartPairGap);
     }
     if (step == 3 && gone(rollBox1) && runBack()) step = 4;
     if (step == 4) {
@@ -108,6 +167,9 @@ void Boss1::releaseBoxes() {
         step = 7;
         rollBox1 = roll("rollBox1");
         rollBox2 = roll("rollBox2");
+        const bool bossLeft = x() < screenWidth() / 2;
+        sendAway(rollBox1, bossLeft ? 0.0f : kRestartPairGap);
+        sendAway(rollBox2, bossLeft ? kRestartPairGap : 0.0f);
     }
     if (step == 7 && gone(rollBox1) && gone(rollBox2) && runBack()) step = 8;
     if (step == 8) {
@@ -122,6 +184,9 @@ void Boss1::releaseBoxes() {
         step = 11;
         taranBox1 = taran("taranBox1");
         taranBox2 = taran("taranBox2");
+        const bool bossLeft = x() < screenWidth() / 2;
+        sendAway(taranBox1, bossLeft ? 0.0f : kRestartPairGap);
+        sendAway(taranBox2, bossLeft ? kRestartPairGap : 0.0f);
     }
     if (step == 11 && gone(taranBox1) && gone(taranBox2)) {
         timer = rebuilt_ ? kRestartChasePause : 1.0f;

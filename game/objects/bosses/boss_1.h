@@ -25,6 +25,7 @@ public:
 protected:
     void startAt(int c) override;
     void runStates(float dt) override;
+    void showReady() override;
 
 private:
     void releaseBoxes();
@@ -32,6 +33,10 @@ private:
     bool runBack();
     // Stops and gathers itself for the next jump.
     void standStill();
+    // In a fight rebuilt at a check-point: moves a box it just released to the side of the
+    // screen away from it (mirroring its patrol), then `inward` points toward the middle.
+    void sendAway(Enemy* box, float inward);
+    bool boxesOut() const;
 
     // It was built at a check-point after a lost ball (its restart waits and short chases).
     bool rebuilt_ = false;

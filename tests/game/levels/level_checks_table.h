@@ -252,7 +252,7 @@ constexpr std::array<CheckPointTolerance, 170> kCheckPointTolerances = {{
     {13, 2, 17, nullptr},
     {14, 1, 3, nullptr},
     {14, 2, 19, nullptr},
-    {15, 1, 0, "below 1: 20 lost, 0 stalled, 0 not home 8 s after the exact replay"},
+    {15, 1, 9, nullptr},
     {15, 2, 20, nullptr},
     {16, 1, 20, nullptr},
     {17, 1, 20, nullptr},

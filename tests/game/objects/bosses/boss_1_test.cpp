@@ -143,4 +143,55 @@ TEST_F(Boss1Test, ARetryTakesTheFightUpAtTheReachedCheckPoint) {
     });
 }
 
+// Rebuilt at the boxes, the boss sends every box to the half of the room away from it, where a
+// ball waiting at that wall meets them and not the boss: each box, a ram box too (it goes home
+// after every charge), stays on that half while it lives, and the boss there stays calm while a
+// ball on that half fights them. Each box is beaten after 6 s, long enough to roam its stretch.
+TEST_F(Boss1Test, RebuiltAtTheBoxesItSendsThemToTheHalfAwayFromItAndStaysCalm) {
+    // Level 15's entries: each box patrols the half of the room its entry stands in.
+    const auto box = [](const char* name, float x, const char* more) {
+        return kxtest::enemyEntry(name, x, 306, more);
+    };
+    const char* right = "x1=\"340\" x2=\"600\" phase=\"-1\"";
+    const char* left = "x1=\"40\" x2=\"300\" phase=\"1\"";
+    writeLevel(15, kxtest::bossRoomXml(
+                       kxtest::enemyEntry("bossBox", 520, 286, "x1=\"100\" x2=\"540\" phase=\"-1\"", 80) +
+                       box("rollBox1", 560, right) + box("rollBox2", 80, left) +
+                       box("taranBox1", 540, right) + box("taranBox2", 100, left)));
+    struct Log {
+        std::vector<Enemy*> seen;
+        std::vector<int> age;
+        std::vector<std::string> strays;  // a box on the boss's half, with its frame
+        int angryAtAFarBall = 0;
+        void operator()(int frame, Level& level, BossBox& boss) {
+            const Boss1& b = asBoss1(boss);
+            const bool bossLeft = boss.x() < 512;
+            bool out = false;
+            for (Enemy* box : {static_cast<Enemy*>(b.rollBox1), static_cast<Enemy*>(b.rollBox2),
+                               static_cast<Enemy*>(b.taranBox1), static_cast<Enemy*>(b.taranBox2)}) {
+                if (!box || !box->alive || !box->node) continue;
+                out = true;
+                auto it = std::find(seen.begin(), seen.end(), box);
+                if (it == seen.end()) {
+                    seen.push_back(box);
+                    age.push_back(0);
+                    it = seen.end() - 1;
+                }
+                if ((box->node->getPosition().x < 512) == bossLeft)
+                    strays.push_back(box->name + "@" + std::to_string(frame));
+                if (++age[static_cast<size_t>(it - seen.begin())] == 360) box->die();
+            }
+            Player* ball = level.player;
+            const bool ballFar =
+                ball && ball->alive && ball->node && (ball->node->getPosition().x < 512) != bossLeft;
+            if (boss.state == kBossCallHelp && out && ballFar && boss.mood == kMoodAngry)
+                angryAtAFarBall += 1;
+        }
+    } log;
+    fight(1, 1, 4000, std::ref(log));
+    EXPECT_EQ(log.seen.size(), 5u);
+    EXPECT_TRUE(log.strays.empty()) << log.strays.front() << " and " << log.strays.size() - 1 << " more";
+    EXPECT_EQ(log.angryAtAFarBall, 0);
+}
+
 }  // namespace
