@@ -14,6 +14,7 @@
 
 #include "engine/base/files/user_default.h"
 #include "engine/base/text_utils.h"
+#include "engine/platform/application.h"
 #include "engine/platform/audio/audio_engine.h"
 #include "engine/platform/audio/device_opener.h"
 #include "engine/platform/director_caller.h"
@@ -201,6 +202,11 @@ protected:
 TEST_F(DesktopSessionTest, MouseAndKeyboardTogetherFromTheFirstStartToQuitting) {
     gx::EAGLView* surface = gx::EAGLView::create("Krullex4", kSessionWide, kSessionHigh);
     ASSERT_NE(surface, nullptr);
+    // The session starts as a fresh process would: no quit another test of this process left
+    // queued or asked for may end it before its first frame.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    gx::GxApplication::takeQuitRequest();
     bool quitByYes = false;
     runGame(*surface, [&] {
         DesktopPlayer player(surface);
