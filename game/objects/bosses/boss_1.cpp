@@ -41,7 +41,6 @@ void Boss1::startAt(int c) {
     // turn at the walls, and it would stay pressed against a wall, angry, over its own boxes.
     if (c >= 1) {
         direction = 0;
-        rebuilt_ = true;
         maxChaseTime = kRestartChaseTime;
     }
     if (c == 1) {
@@ -59,7 +58,7 @@ void Boss1::showReady() {
     // and not the boxes and the boss at once; only a ball that leaves the boxes for the boss's
     // own half of the room while they are out meets its anger (an idle ball the boxes push there
     // is still lost).
-    if (rebuilt_ && state == kBossCallHelp) {
+    if (rebuiltAt > 0 && state == kBossCallHelp) {
         Player* target = ball();
         const bool bossLeft = x() < screenWidth() / 2;
         const bool onBossSide =
@@ -75,7 +74,7 @@ void Boss1::showReady() {
 }
 
 void Boss1::sendAway(Enemy* box, float inward) {
-    if (!rebuilt_ || !box || !box->body || !box->node) return;
+    if (rebuiltAt == 0 || !box || !box->body || !box->node) return;
     const float w = screenWidth();
     const bool bossLeft = x() < w / 2;
     float at = box->node->getPosition().x;
@@ -102,7 +101,7 @@ bool Boss1::boxesOut() const {
 
 void Boss1::hurtByEnemy() {
     BossBox::hurtByEnemy();
-    if (rebuilt_ && state == kBossChase) timer = kRestartCalm;
+    if (rebuiltAt > 0 && state == kBossChase) timer = kRestartCalm;
 }
 
 // The chase sets check-point 2.
@@ -121,7 +120,7 @@ bool Boss1::runBack() {
     // Rebuilt at a check-point it gathers itself where it stands: a run to the far side would
     // take it to the wall where the ball fought its boxes, and send the next wave to the wall the
     // ball has just left.
-    if (rebuilt_) return true;
+    if (rebuiltAt > 0) return true;
     if (direction == 0) {
         faceCentre();
         showMood("angry");
@@ -189,7 +188,7 @@ void Boss1::releaseBoxes() {
         sendAway(taranBox2, bossLeft ? kRestartPairGap : 0.0f);
     }
     if (step == 11 && gone(taranBox1) && gone(taranBox2)) {
-        timer = rebuilt_ ? kRestartChasePause : 1.0f;
+        timer = rebuiltAt > 0 ? kRestartChasePause : 1.0f;
         showMood("angry");
         setState(kBossChase);
     }

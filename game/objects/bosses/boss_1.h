@@ -38,8 +38,6 @@ private:
     void sendAway(Enemy* box, float inward);
     bool boxesOut() const;
 
-    // It was built at a check-point after a lost ball (its restart waits and short chases).
-    bool rebuilt_ = false;
     // Added to the wait before its first box after a restart there.
     float restartWait_ = 0.0f;
 };

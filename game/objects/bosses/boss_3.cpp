@@ -43,7 +43,6 @@ Boss3::Boss3(Level* level) : BossBox(level, kBoss3) {}
 
 void Boss3::startAt(int c) {
     placeAt(c == 0 ? screenWidth() - 160 : screenWidth() + 160, 0);
-    restartedAt_ = c;
     if (c == 1) state = kBossHammerWaves;
     if (c == 2) {
         state = kBossCallHelp;
@@ -86,7 +85,7 @@ void Boss3::wrapAround(float inset) {
 void Boss3::sendBombs() {
     const float W = screenWidth();
     const float H = screenHeight();
-    const bool restarted = restartedAt_ > 0;
+    const bool restarted = rebuiltAt > 0;
     if (restarted && ((x() > W + 160 && direction == 1) || (x() < -160 && direction == -1)))
         direction = -direction;
     wrapAround(restarted ? kRestartBombStopInset * W : 0.0f);
@@ -111,13 +110,13 @@ void Boss3::sendBombs() {
         if (bombBox) {
             // It walks in from the side away from the boss.
             float xb = x() <= W / 2 ? W + 48 : -48;
-            if (restartedAt_ == 1) xb = xb < 0 ? kWavesRestartBombStart : W - kWavesRestartBombStart;
+            if (rebuiltAt == 1) xb = xb < 0 ? kWavesRestartBombStart : W - kWavesRestartBombStart;
             if (bombBox->body)
                 bombBox->body->SetTransform(rbVec2(xb / kPointsPerMetre, (H - 505.6f) / kPointsPerMetre), 0);
             bombBox->direction = x() > W / 2 ? 1 : -1;
             bombBox->patrolMaxX = W - 64;
             bombBox->scoreValue = 0;
-            if (restartedAt_ == 1) {
+            if (rebuiltAt == 1) {
                 bombBox->becomeAngry();
                 bombBox->light();
                 bombBox->fuseTimer = (std::fabs(x() - xb) - kWavesRestartBombShort) / kWavesRestartBombPace;
@@ -225,7 +224,7 @@ void Boss3::dropWaves() {
             step = 1;
         } else {
             setState(kBossCallHelp);
-            if (restartedAt_ == 1) timer = kWavesRestartBombWait;
+            if (rebuiltAt == 1) timer = kWavesRestartBombWait;
         }
     }
 }

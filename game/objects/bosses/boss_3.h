@@ -42,7 +42,4 @@ private:
     void dropWaves();
     // Drops the hammers in this order, 0.3 s apart.
     void sweep(const int (&order)[5]);
-
-    // The check-point the fight was taken up at (0: played from the start).
-    int restartedAt_ = 0;
 };

@@ -24,7 +24,6 @@ Boss4::Boss4(Level* level) : BossBox(level, kBoss4) {}
 
 void Boss4::startAt(int c) {
     if (c == 0) return;
-    rebuilt_ = true;
     // Rebuilt at a check-point it stands still, as it does when it enters either phase in play:
     // with the level file's direction the boss, unseen and passing through the walls, would walk
     // back into the room while the laser lines close in.
@@ -136,7 +135,7 @@ void Boss4::chaseRules() {
     }
     // Rebuilt at a check-point, every chase is short: a ball that comes back there meets the
     // boss's rests often enough to fight it without a replay's precision.
-    if (rebuilt_) {
+    if (rebuiltAt > 0) {
         maxChaseTime = kRestartChase;
     } else {
         if (health < 30) maxChaseTime = 7.0f;

@@ -53,8 +53,6 @@ private:
     // A restart at a check-point puts the ball against the ceiling in the middle of the room, where
     // the laser lines leave it room when they meet.
     void placeBallOnCeiling();
-    // It was built at a check-point after a lost ball.
-    bool rebuilt_ = false;
     // The chase's own rules, every frame before the chase.
     void chaseRules();
     // The lasers: leave the room, close the laser lines in on the middle, open them again.

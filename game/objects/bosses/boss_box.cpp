@@ -50,6 +50,7 @@ void BossBox::build() {
     } else {
         health = 30;
     }
+    rebuiltAt = c;
     startAt(c);
     buildParts(c);
 }

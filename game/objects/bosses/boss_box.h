@@ -121,6 +121,8 @@ public:
     bool jumped = false;
     float maxChaseTime = 5.0f;
     float landCooldown = 3.0f;
+    // The check-point the fight was rebuilt at after a lost ball (0: played from the start).
+    int rebuiltAt = 0;
 
 protected:
     // Where the reached check-point c starts the fight (state, step, place), after the shared
