@@ -14,6 +14,7 @@
 #include "engine/platform/edit_box_ui_text_field.h"
 #include "engine/platform/egl_view.h"
 #include "engine/platform/es2_renderer.h"
+#include "engine/platform/shader_disk_cache.h"
 #include "engine/platform/x11_window_watch.h"
 #include "engine/scene/director.h"
 
@@ -83,6 +84,8 @@ EAGLView* EAGLView::create(const char* title, int width, int height, const char*
     // Touches arrive as fingers; SDL's mouse events synthesised from them would double them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Before the driver loads: on a full disk its shader cache would kill the process.
+    GxShaderDiskCache::keepOffAFullDisk();
     // The video subsystem and the GL driver stay up until the process ends: shutting EGL
     // down makes Mesa drop allocations it never frees, so they are started once and the
     // driver is pinned with a load of our own that nothing undoes.
