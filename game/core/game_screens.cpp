@@ -220,8 +220,10 @@ void Game::showAlert(int kind, int parameter) {
     }
     if (!alertBuilder_) return;
     // A dialog stays until it is answered: one put into a scene on its way out would go with
-    // it, and one over a transition would stand under its fade with no click reaching it.
-    settleScene();
+    // it, and one over a transition would stand under its fade with no click reaching it. The
+    // quit question comes from the window or the player's own press, never from inside the
+    // frame's tick, where ending a scene would pull scheduled work from under the scheduler.
+    if (overLevel || kind == kAlertQuitUnsaved) settleScene();
     running = runningScene();
     if (!running) return;
     if (overLevel) holdLevelForDialog();

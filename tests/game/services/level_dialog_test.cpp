@@ -400,42 +400,61 @@ TEST_P(LevelDialogStateTest, TheQuitQuestionHoldsTheLevelAndTakesEveryInput) {
     };
 
     // Every input the question may meet; none of them answers it (the disk stays full).
+    // Every input the question may meet. None answers it for good: the disk stays full, and
+    // Try again asks again (a new question), which shows the press reached the question.
     struct Input {
         const char* name;
         std::function<void()> give;
+        bool asksAgain;
     };
     const Input inputs[] = {
-        {"Escape", [&] { press(SDLK_ESCAPE); }},
-        {"Enter: Try again, asked again", [&] { press(SDLK_RETURN); }},
-        {"Right held", [&] { holdKey(SDLK_RIGHT, 0.25f); }},
+        {"Escape: Try again", [&] { press(SDLK_ESCAPE); }, true},
+        {"Enter: Try again", [&] { press(SDLK_RETURN); }, true},
+        {"Right held", [&] { holdKey(SDLK_RIGHT, 0.25f); }, false},
         {"Left to Quit and lose it, Right back",
          [&] {
              press(SDLK_LEFT);
              EXPECT_EQ(game()->focusTag, kFocusAlertGrey);
              press(SDLK_RIGHT);
              EXPECT_EQ(game()->focusTag, kFocusAlertGreen);
-         }},
-        {"Space held", [&] { holdKey(SDLK_SPACE, 0.2f); }},
+         },
+         false},
+        {"Space held", [&] { holdKey(SDLK_SPACE, 0.2f); }, false},
+        {"Down and Up",
+         [&] {
+             press(SDLK_DOWN);
+             press(SDLK_UP);
+         },
+         false},
         {"Escape then Enter",
          [&] {
              press(SDLK_ESCAPE);
              press(SDLK_RETURN);
-         }},
-        {"a click on empty space", [&] { click(gx::GxPoint(40, 40)); }},
-        {"a click where the panel's Resume is", [&] { click(centreOf(levelHud()->resumeButton)); }},
-        {"a click where the pause button is", [&] { click(centreOf(levelHud()->pauseButton)); }},
-        {"a click on Try again", [&] { click(centreOf(question()->greenButton)); }},
-        {"the window closed again", [&] { closeWindow(); }},
+         },
+         true},
+        {"a click on empty space", [&] { click(gx::GxPoint(40, 40)); }, false},
+        {"a click in the box beside its buttons",
+         [&] {
+             AlertLayer* dialog = question();
+             click(dialog->box->convertToWorldSpace(gx::GxPoint(12, 12)));
+         },
+         false},
+        {"a click where the panel's Resume is", [&] { click(centreOf(levelHud()->resumeButton)); }, false},
+        {"a click where the pause button is", [&] { click(centreOf(levelHud()->pauseButton)); }, false},
+        {"a click on Try again", [&] { click(centreOf(question()->greenButton)); }, true},
+        {"the window closed again", [&] { closeWindow(); }, false},
         {"the window's focus lost and back",
          [&] {
              windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
              pump();
              windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
              pump();
-         }},
-        {"the controller's Start", [&] { holdPad(SDL_CONTROLLER_BUTTON_START, 0); }},
-        {"the controller's pad right held", [&] { holdPad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0.25f); }},
-        {"the controller's A: Try again", [&] { holdPad(SDL_CONTROLLER_BUTTON_A, 0); }},
+         },
+         false},
+        {"the controller's Start", [&] { holdPad(SDL_CONTROLLER_BUTTON_START, 0); }, false},
+        {"the controller's pad right held", [&] { holdPad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0.25f); }, false},
+        {"the controller's B", [&] { holdPad(SDL_CONTROLLER_BUTTON_B, 0); }, false},
+        {"the controller's A: Try again", [&] { holdPad(SDL_CONTROLLER_BUTTON_A, 0); }, true},
     };
 
     const LevelMoment& moment = moments[GetParam()];
@@ -464,10 +483,12 @@ TEST_P(LevelDialogStateTest, TheQuitQuestionHoldsTheLevelAndTakesEveryInput) {
         for (const Input& input : inputs) {
             SCOPED_TRACE(input.name);
             if (std::string(input.name).find("controller") != std::string::npos && !pad) plugPad();
+            AlertLayer* before = question();
             input.give();
             frames(6);
             ASSERT_FALSE(ended) << "the game ended";
             ASSERT_NE(question(), nullptr) << "the question went";
+            EXPECT_EQ(question() != before, input.asksAgain) << "Try again pressed or not";
             ASSERT_NE(levelHud(), nullptr) << "the level went";
             EXPECT_TRUE(director()->isPaused());
             EXPECT_TRUE(behind() == held) << "something moved behind the question";
