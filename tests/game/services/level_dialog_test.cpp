@@ -515,6 +515,33 @@ TEST_P(LevelDialogStateTest, TheQuitQuestionHoldsTheLevelAndTakesEveryInput) {
 
 INSTANTIATE_TEST_SUITE_P(EveryState, LevelDialogStateTest, ::testing::Range(0, kLevelMomentCount));
 
+// Leaving the level: the window closed while the panel's Exit flips to the level selection.
+// The question comes over the selection, which arrives at once, and stays there drawn.
+TEST_F(LevelDialogTest, TheQuitQuestionAsTheLevelIsLeftStaysOverTheScreenThatComes) {
+    std::string why;
+    if (!progressOnNoDisk(&why)) GTEST_SKIP() << why;
+    measureQuestionColours();
+    if (HasFatalFailure()) return;
+    game()->checkPoint = 0;
+    game()->playingLevel = 1;
+    show(game()->createLevelScene(1));
+    seconds(0.6f);
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT}) press(key);
+    ASSERT_EQ(game()->focusTag, kFocusPauseExit);
+    press(SDLK_RETURN);
+    seconds(0.3f);
+    ASSERT_TRUE(game()->isSceneChanging());
+    closeWindow();
+    ASSERT_NE(question(), nullptr);
+    EXPECT_FALSE(game()->isSceneChanging());
+    EXPECT_EQ(game()->currentScreen, kScreenLevelSelect);
+    seconds(2.0f);
+    ASSERT_NE(question(), nullptr) << "the scene change took the question away";
+    EXPECT_EQ(game()->currentScreen, kScreenLevelSelect);
+    EXPECT_TRUE(questionDrawnOnTop());
+    EXPECT_EQ(game()->focusTag, kFocusAlertGreen);
+}
+
 // The two answers, by the player's inputs over the level states where they went wrong: a click
 // on "Quit and lose it" over level 66 at play ends the game and leaves the disk as it was, and
 // Enter over level 50's start teleport, with room made, saves the session and ends the game.
