@@ -19,6 +19,7 @@
 
 #include "engine/base/files/user_default.h"
 #include "engine/platform/app_lifecycle.h"
+#include "engine/platform/application.h"
 #include "engine/platform/eagl_view.h"
 #include "engine/platform/egl_view.h"
 #include "engine/scene/director.h"
@@ -27,6 +28,7 @@
 #include "engine/scene/menu_item_sprite.h"
 #include "engine/scene/scene.h"
 #include "game/core/app_controller.h"
+#include "game/core/app_delegate.h"
 #include "game/core/focus_tags.h"
 #include "game/core/game.h"
 #include "game/level/level.h"
@@ -135,6 +137,15 @@ protected:
         seconds(hold);
         kxtest::sendKey(sym, false);
         pump();
+    }
+    // The window takes a new size: its layout, and the game's (the application's part).
+    void resizeWindow(int width, int height) {
+        SDL_SetWindowSize(window->window(), width, height);
+        pump();
+        if (!gx::GxApplication::sharedApplication() &&
+            applyFrameLayout(gx::GxSize(static_cast<float>(width), static_cast<float>(height))))
+            game()->relayoutScreen();
+        frames(2);
     }
     // A design point as the window's pixel, origin top left.
     SDL_Point windowPoint(const gx::GxPoint& p) {
@@ -449,6 +460,13 @@ TEST_P(LevelDialogStateTest, TheQuitQuestionHoldsTheLevelAndTakesEveryInput) {
              pump();
              windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
              pump();
+         },
+         false},
+        {"the window resized to 16:9 and back",
+         [&] {
+             resizeWindow(512, 288);
+             EXPECT_TRUE(questionDrawnOnTop());
+             resizeWindow(512, 384);
          },
          false},
         {"the controller's Start", [&] { holdPad(SDL_CONTROLLER_BUTTON_START, 0); }, false},
