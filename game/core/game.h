@@ -198,7 +198,12 @@ public:
     bool screenArrivesSettled = false;
     // Alerts and overlays stand at or above this z-order in the running scene, over the screen.
     static constexpr int kAboveScreenZ = 10000;
+    // A dialog shown over a level (or one on its way in) first pauses it; the dialog takes
+    // every key, click and button until it is answered, and the level stays paused after it.
     void showAlert(int kind, int parameter);
+    // An alert left the scene (AlertLayer::close): the last one over a level lets it go on to
+    // the pause the player sees, its panel.
+    void alertClosed();
     bool isAlertShown();
     bool hasAlert(int kind);
     AlertInterface* alertOfKind(int kind);
@@ -288,6 +293,11 @@ private:
     // for the next screen, or an arrival scheduled still to play.
     bool isScreenChanging();
     void abandonLevel();
+    // Ends a scene change under way at once: what comes in is the running scene.
+    void settleScene();
+    // The pause a dialog over a level makes: the player's pause with its panel, or, while the
+    // ball still comes out of its start teleport, everything stopped and the panel at arrival.
+    void holdLevelForDialog();
     bool moveFocus(int button);
     void pauseNow();
     // The item a screen's focus starts on, arriving from `from` (kScreenNone: the keyboard or a
@@ -314,6 +324,8 @@ private:
     GameScreen rebuildPending_ = kScreenNone;
     bool relayoutPending_ = false;
     bool pauseOnArrival_ = false;
+    // The level stands still for a dialog, its panel still to show at its arrival.
+    bool heldForDialog_ = false;
 };
 
 // True while another application's audio is playing on the device.

@@ -222,10 +222,45 @@ void Game::pauseNow() {
         level->showPauseMenu(true);
         // However the level was paused (the pause key, the button, the window losing focus).
         // The level's own scene: at its arrival the transition still runs in the director.
+        // A dialog over the level keeps the focus: the panel under it takes no key.
         gx::GxNode* levelScene = level->levelNode() ? level->levelNode()->getParent() : nullptr;
-        setDefaultFocus(kScreenLevel,
-                        levelScene ? levelScene : gx::GxDirector::sharedDirector()->getRunningScene());
+        if (!isAlertShown())
+            setDefaultFocus(kScreenLevel,
+                            levelScene ? levelScene : gx::GxDirector::sharedDirector()->getRunningScene());
     }
+}
+
+void Game::holdLevelForDialog() {
+    gx::GxDirector* director = gx::GxDirector::sharedDirector();
+    if (!level || (director->isPaused() && level->isPauseMenuVisible())) return;
+    if (!isLevelArriving() && !level->isBallAppearing()) {
+        pauseNow();
+        return;
+    }
+    // Nothing moves behind the dialog, the teleport neither; the panel waits for the ball.
+    GxLog("level held for a dialog");
+    pauseOnArrival_ = true;
+    heldForDialog_ = true;
+    director->pause();
+    gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();
+    audio->pauseBackgroundMusic();
+    audio->pauseAllEffects();
+}
+
+void Game::alertClosed() {
+    if (!heldForDialog_ || isAlertShown()) return;
+    heldForDialog_ = false;
+    // A panel already drawn (a resize builds the HUD paused) is the pause the player sees.
+    if (level && level->isPauseMenuVisible()) {
+        pauseOnArrival_ = false;
+        return;
+    }
+    // The ball comes out of its teleport, and the pause asked shows its panel at its arrival.
+    GxLog("level let go by its dialog");
+    gx::GxDirector::sharedDirector()->resume();
+    gxaudio::AudioEngine* audio = gxaudio::AudioEngine::sharedEngine();
+    audio->resumeBackgroundMusic();
+    audio->resumeAllEffects();
 }
 
 void Game::levelArrived() {
@@ -247,6 +282,8 @@ void Game::levelArrived() {
 }
 
 void Game::resumeGame() {
+    // The level waits for the dialog over it to be answered.
+    if ((currentScreen == kScreenLevel || isLevelArriving()) && isAlertShown()) return;
     if (pauseOnArrival_) {
         // Asked again before the level arrived: nothing was paused.
         pauseOnArrival_ = false;

@@ -146,6 +146,8 @@ int Game::defaultFocusTag(GameScreen screen, GameScreen from, gx::GxNode* root) 
 
 void Game::setDefaultFocus(GameScreen screen, gx::GxNode* root) {
     if (!controllers_->isController()) return;
+    // The pause panel drawn under a dialog (a pause, a HUD built again) takes no focus from it.
+    if (screen == kScreenLevel && isAlertShown()) return;
     int tag = focusTag;
     if (screen == kScreenAlert) {
         auto* alert = dynamic_cast<AlertInterface*>(root);
@@ -204,12 +206,15 @@ void Game::onControllerButton(int button, bool pressed) {
         }
     }
     if (!director->getRunningScene() || isSceneInTransition() || alertScheduled) return;
-    if (currentScreen == kScreenLevel && !(level && level->isPauseMenuVisible())) return;
+    // A dialog takes every press, over a level in any state too.
+    const bool dialog = isAlertShown();
+    if (currentScreen == kScreenLevel && !dialog && !(level && level->isPauseMenuVisible())) return;
     controllers_->disableIdleTimer();
     if (!pressed) return;
 
-    // With nothing focused a press only shows the focus, wherever it would start.
-    if (focusTag == 0) {
+    // With nothing focused a press only shows the focus, wherever it would start; so does one
+    // while the focus is on something under a dialog.
+    if (focusTag == 0 || (dialog && !(focusTag > kFocusAlerts && focusItem(focusTag)))) {
         showEntryFocus();
         return;
     }

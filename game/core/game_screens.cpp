@@ -150,9 +150,13 @@ void Game::relayoutScreen() {
     auto keepFocus = [this, focus] {
         if (focus != 0 && focusTag != focus) setFocus(focus);
     };
+    gx::GxScene* running = runningScene();
     switch (currentScreen) {
         case kScreenLevel:
             if (level) level->relayoutOverlay();
+            if (running)
+                for (gx::GxNode* child : childNodes(running))
+                    if (auto* alert = dynamic_cast<AlertInterface*>(child)) alert->relayout();
             keepFocus();
             return;
         case kScreenVideo:
@@ -160,7 +164,6 @@ void Game::relayoutScreen() {
         default:
             break;
     }
-    gx::GxScene* running = runningScene();
     if (!running) return;
     int argument = 0;
     if (currentScreen == kScreenLevelSelect) {
@@ -208,15 +211,42 @@ void Game::relayoutOnceSettled(float) {
 void Game::showAlert(int kind, int parameter) {
     gx::GxScene* running = runningScene();
     // Only the question whether to quit and lose the progress shows over a level: the player
-    // closed the window.
-    if (!running || (currentScreen == kScreenLevel && kind != kAlertQuitUnsaved)) return;
+    // closed the window. A level on its way in counts as on display.
+    const bool overLevel = currentScreen == kScreenLevel || isLevelArriving();
+    if (!running || (overLevel && kind != kAlertQuitUnsaved)) return;
     if (isAlertShown()) {
         if (kind == kAlertCloudProgressOffer) deferredAlertPending = true;
         return;
     }
     if (!alertBuilder_) return;
-    if (gx::GxNode* alert = alertBuilder_(kind, parameter))
-        running->addChild(alert, kAboveScreenZ, alertTagBase + kind);
+    // A dialog stays until it is answered: one put into a scene on its way out would go with
+    // it, and one over a transition would stand under its fade with no click reaching it. The
+    // quit question comes from the window or the player's own press, never from inside the
+    // frame's tick, where ending a scene would pull scheduled work from under the scheduler.
+    if (overLevel || kind == kAlertQuitUnsaved) settleScene();
+    running = runningScene();
+    if (!running) return;
+    if (overLevel) holdLevelForDialog();
+    gx::GxNode* alert = alertBuilder_(kind, parameter);
+    if (!alert) return;
+    running->addChild(alert, kAboveScreenZ, alertTagBase + kind);
+    // Over a paused screen no action runs: the box stands at its full size at once.
+    if (gx::GxDirector::sharedDirector()->isPaused())
+        if (auto* dialog = dynamic_cast<AlertInterface*>(alert)) dialog->relayout();
+}
+
+void Game::settleScene() {
+    gx::GxDirector* director = gx::GxDirector::sharedDirector();
+    // A scene set to come next becomes the running one; a transition hands over to the scene
+    // it brings in. Two rounds at most: a scene set to come, which is a transition.
+    for (int round = 0; round < 2; ++round) {
+        if (director->getNextScene()) director->setNextScene();
+        auto* transition = dynamic_cast<gx::GxTransitionScene*>(director->getRunningScene());
+        if (!transition) return;
+        transition->finish();
+        transition->setNewScene(0);
+    }
+    if (director->getNextScene()) director->setNextScene();
 }
 
 AlertInterface* Game::alertOfKind(int kind) {

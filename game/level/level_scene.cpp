@@ -129,7 +129,9 @@ void LevelLink::relayoutOverlay() {
     scene->removeChild(old, true);
     scene->addChild(hud);
     hud->updateHealthBar(false);
-    if (paused) hud->showPauseMenu(true);
+    // The panel as it was: a level held still for a dialog while its ball is still in the
+    // start teleport shows none yet.
+    hud->showPauseMenu(paused);
 }
 
 GameLevelHost::GameLevelHost(Game& game) : game_(game) {

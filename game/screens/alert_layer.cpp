@@ -21,6 +21,7 @@
 #include "engine/scene/render/sprite_frame_cache.h"
 #include "engine/scene/render/texture2d.h"
 #include "game/core/cloud_bridge.h"
+#include "game/core/controller_bridge.h"
 #include "game/core/focus_tags.h"
 #include "game/core/game.h"
 #include "game/core/game_tables.h"
@@ -439,12 +440,17 @@ void AlertLayer::close() {
     autorelease();
     removeFromParentAndCleanup(true);
     Game* game = Game::sharedGame();
-    if (focus != 0) {
+    // The focus comes back only to a player on the keyboard or a controller: one using the
+    // mouse meanwhile sees no ring.
+    if (focus != 0 && game->controllers()->isController()) {
         gx::GxLog("setting focus back -> %d", focus);
-        game->setFocus(focus);
+        // An item no longer drawn (the screen changed under the dialog): the next press shows
+        // the focus where it starts.
+        if (!game->setFocus(focus)) game->focusTag = 0;
     } else {
         game->focusTag = 0;
     }
+    game->alertClosed();
 }
 
 void AlertLayer::relayout() {

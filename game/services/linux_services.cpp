@@ -194,13 +194,17 @@ LinuxControllerBridge::LinuxControllerBridge() : helper_(new gx::GxGameControlle
             GameCenterOverlay::closeShown();
             return;
         }
+        // A dialog holds the level paused until it is answered.
+        if (Game::sharedGame()->isAlertShown()) return;
         togglePauseResumeState();
     };
     // On the desktop Escape is the keyboard's back: it pauses and resumes a level like the
-    // pause button, and elsewhere does what the screen's back button or the alert's "no" does.
+    // pause button, and elsewhere, or in a dialog over a level, does what the screen's back
+    // button or the alert's "no" does.
     hooks.onBack = [pause = hooks.onPauseButton] {
         Game* game = Game::sharedGame();
-        if (game->currentScreen == kScreenLevel || game->isLevelArriving() || GameCenterOverlay::isShown())
+        if (GameCenterOverlay::isShown() ||
+            (!game->isAlertShown() && (game->currentScreen == kScreenLevel || game->isLevelArriving())))
             pause();
         else
             game->goBack();
