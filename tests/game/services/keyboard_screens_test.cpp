@@ -379,6 +379,8 @@ TEST_P(PauseTableTest, APauseAtTheMomentALevelArrivesHasALivePanel) {
                 ASSERT_EQ(game()->currentScreen, kScreenLevel);
                 if (way == kPauseButton) {
                     EXPECT_FALSE(director()->isPaused()) << "a click in the fade paused";
+                    hud()->playEntry(3.5f);  // the title gone, the pause button drawn
+                    frames(1);
                     click(hud()->pauseButton);
                 }
                 ASSERT_TRUE(director()->isPaused());
