@@ -29,6 +29,7 @@
 #include "game/levels/level_classes.h"
 #include "game/screens/alert_layer.h"
 #include "game/screens/in_game_menu.h"
+#include "game/screens/main_menu.h"
 #include "game/screens/progress.h"
 #include "game/services/linux_services.h"
 #include "tests/game/screens/menu_fixture.h"
@@ -308,6 +309,60 @@ TEST_F(DrawnControlsTest, EveryHudControlActsExactlyWhileItIsDrawn) {
     EXPECT_GT(drawnCount, 10);
     EXPECT_GT(notDrawnCount, 10);
     if (director()->isPaused()) director()->resume();
+}
+
+// The main menu's buttons fade in after the title: until they are drawn a click on any of them
+// does nothing; drawn, each acts.
+TEST_F(DrawnControlsTest, TheMainMenusButtonsActOnceFadedIn) {
+    auto menuItems = [this] {
+        std::vector<gx::GxMenuItem*> items;
+        auto* main = dynamic_cast<MainMenu*>(firstChild());
+        if (!main || !main->menu) return items;
+        gx::GxArray* children = main->menu->getChildren();
+        for (unsigned i = 0; i < children->count(); ++i)
+            if (auto* item =
+                    dynamic_cast<gx::GxMenuItem*>(static_cast<gx::GxNode*>(children->objectAtIndex(i))))
+                items.push_back(item);
+        return items;
+    };
+    // Launched anew, played this far; what a click on the item then did.
+    auto clickAfter = [&](float elapsed, size_t index, int* pixels) {
+        for (int kind = 1; kind <= 16; ++kind) game()->closeAlert(kind);
+        show(MainMenu::scene());
+        seconds(elapsed);
+        auto* main = dynamic_cast<MainMenu*>(firstChild());
+        EXPECT_NE(main, nullptr);
+        if (!main) return false;
+        const std::vector<gx::GxMenuItem*> items = menuItems();
+        EXPECT_LT(index, items.size());
+        if (index >= items.size()) return false;
+        freeze(true);
+        *pixels = drawnPixels(items[index]);
+        const gx::GxScene* scene = running();
+        const size_t opened = outside.size();
+        clickAt(middleOf(items[index]));
+        bool alert = false;
+        for (int kind = 1; kind <= 16; ++kind) alert = alert || game()->hasAlert(kind);
+        const bool acted =
+            !main->menu->isEnabled() || outside.size() != opened || alert || running() != scene;
+        freeze(false);
+        return acted;
+    };
+    show(MainMenu::scene());
+    const size_t count = menuItems().size();
+    ASSERT_GE(count, 6u);
+    for (float elapsed : {0.6f, 2.5f}) {
+        for (size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE(std::to_string(elapsed) + " s, item " + std::to_string(i));
+            int pixels = 0;
+            const bool acted = clickAfter(elapsed, i, &pixels);
+            const bool drawn = pixels >= 12;
+            std::printf("[main menu] %.1f s item %zu drawn %-3s (%4d px) acts %s\n", elapsed, i,
+                        drawn ? "yes" : "no", pixels, acted ? "yes" : "no");
+            EXPECT_EQ(drawn, elapsed > 2.0f);
+            EXPECT_EQ(acted, drawn);
+        }
+    }
 }
 
 // The keyboard through the Linux controller bridge, as the desktop game reads it.
