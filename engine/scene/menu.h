@@ -1,7 +1,7 @@
 // A layer of menu items that follows one finger at a time: it claims a touch that begins on
-// an enabled item the player can see (visible and not faded out), shows that item pressed while the finger
-// stays on it and activates it when the finger is lifted over it. It registers ahead of ordinary layers
-// (priority -128) and swallows the touches it claims.
+// an enabled item the player can see (visible, and not faded out), shows that item pressed
+// while the finger stays on it and activates it when the finger is lifted over it. It
+// registers ahead of ordinary layers (priority -128) and swallows the touches it claims.
 #pragma once
 
 #include <cstdarg>
