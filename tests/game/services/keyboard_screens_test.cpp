@@ -713,7 +713,7 @@ protected:
     }
 
     static bool drawnLive(gx::GxMenuItem* item) {
-        if (!item || !item->isEnabled() || item->getDisplayedOpacity() == 0) return false;
+        if (!item || !item->isEnabled() || !gx::gxIsSeen(item)) return false;
         for (gx::GxNode* node = item; node; node = node->getParent())
             if (!node->isVisible()) return false;
         return true;
