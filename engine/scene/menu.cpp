@@ -154,7 +154,9 @@ GxMenuItem* GxMenu::itemForTouch(GxTouch* touch) {
     gxArray* data = children->data;
     for (uint32_t i = 0; i < data->num; ++i) {
         auto* item = dynamic_cast<GxMenuItem*>(data->arr[i]);
-        if (!item || !item->isVisible() || !item->isEnabled()) continue;
+        // What is not seen is not there to touch: a control still faded out, or fading with its
+        // menu, lets the touch through.
+        if (!item || !item->isEnabled() || !gxIsSeen(item)) continue;
         const GxPoint local = item->convertToNodeSpace(location);
         const GxSize& size = item->getContentSize();
         if (GxRect(0.0f, 0.0f, size.width, size.height).containsPoint(local)) return item;

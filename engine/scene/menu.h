@@ -1,7 +1,7 @@
 // A layer of menu items that follows one finger at a time: it claims a touch that begins on
-// an enabled, visible item, shows that item pressed while the finger stays on it and
-// activates it when the finger is lifted over it. It registers ahead of ordinary layers
-// (priority -128) and swallows the touches it claims.
+// an enabled item the player can see (visible, and not faded out), shows that item pressed
+// while the finger stays on it and activates it when the finger is lifted over it. It
+// registers ahead of ordinary layers (priority -128) and swallows the touches it claims.
 #pragma once
 
 #include <cstdarg>
@@ -50,7 +50,7 @@ public:
     void touchEnded(GxTouch* touch, GxEvent* event) override;
     void touchCancelled(GxTouch* touch, GxEvent* event) override;
 
-    // The first enabled, visible item under the touch, lowest z-order first; null when none.
+    // The first enabled item seen under the touch, lowest z-order first; null when none.
     GxMenuItem* itemForTouch(GxTouch* touch);
 
 protected:

@@ -11,6 +11,14 @@ const gxColor3B kWhite{255, 255, 255};
 
 }  // namespace
 
+float gxDrawnOpacity(GxNode* node) {
+    if (!node) return 0.0f;
+    for (GxNode* shown = node; shown; shown = shown->getParent())
+        if (!shown->isVisible()) return 0.0f;
+    auto* rgba = dynamic_cast<GxRGBAProtocol*>(node);
+    return rgba ? rgba->getDisplayedOpacity() / 255.0f : 1.0f;
+}
+
 GxNodeRGBA::GxNodeRGBA() = default;
 
 GxNodeRGBA::~GxNodeRGBA() = default;

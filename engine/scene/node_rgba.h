@@ -22,6 +22,16 @@ void gxForEachRGBAChild(GxNode* node, Fn fn) {
     }
 }
 
+// How opaque a node is drawn over what is behind it, 0 to 1: the opacity it is displayed with
+// (its own under every fade cascaded down to it), or 0 while it or anything it hangs from is
+// hidden. A node that carries no opacity of its own draws opaque.
+float gxDrawnOpacity(GxNode* node);
+// A control drawn fainter than this is not seen, and a touch passes it by.
+constexpr float kGxSeenOpacity = 0.1f;
+inline bool gxIsSeen(GxNode* node) {
+    return gxDrawnOpacity(node) >= kGxSeenOpacity;
+}
+
 class GxNodeRGBA : public GxNode, public GxRGBAProtocol {
 public:
     GxNodeRGBA();

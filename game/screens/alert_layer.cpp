@@ -108,6 +108,28 @@ void scheduleOnGame(void (Game::*callback)(float)) {
                                                                        Game::sharedGame(), 0, 0, 0.1f, false);
 }
 
+// A touch rates only where the stars are drawn: the row they stand in, from the first star's
+// left edge to the last one's right edge.
+bool onStarRow(gx::GxMenu* stars, const gx::GxPoint& location) {
+    gx::GxArray* items = stars ? stars->getChildren() : nullptr;
+    if (!items) return false;
+    for (unsigned i = 0; i < items->count(); ++i) {
+        auto* star = static_cast<gx::GxNode*>(items->objectAtIndex(i));
+        const gx::GxSize size = star->getContentSize();
+        const gx::GxPoint local = star->convertToNodeSpace(location);
+        // Neighbouring stars leave a sliver between them; a touch there is on the row too.
+        const float slack = 0.05f * size.width;
+        if (local.x >= -slack && local.x <= size.width + slack && local.y >= 0 && local.y <= size.height)
+            return true;
+    }
+    return false;
+}
+
+// How far outside a button's back its focus ring reaches, in screen points, and the clear space
+// kept beyond it.
+constexpr float kRingReach = 16.0f;
+constexpr float kRingClearance = 6.0f;
+
 // The box at its full size, within the screen.
 float boxScale(const gx::GxSize& box) {
     const screens::ScreenSize s = screens::screenSize();
@@ -229,34 +251,6 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
         }
     }
 
-    if (!message.empty()) {
-        // Dark enough to read at 4.5:1 on the cream box.
-        if (gx::GxLabelTTF* label = makeLabel(message, 46, gx::gxColor3B{80, 80, 80})) {
-            const gx::GxSize natural = label->getContentSize();
-            gx::GxLog("--> %.2f %.2f", natural.width, natural.height);
-            float r = natural.width / 2.5f;
-            if (r == 0) r = 0.8f * W;
-            if (r < w - 100) r = w - 100;
-            r = std::clamp(r, 0.4f * W, 0.8f * W);
-            label->setDimensions(gx::GxSize(r, 0));
-            label->setAnchorPoint(gx::GxPoint(0.5f, 1));
-            label->setPosition(gx::GxPoint(0, -titleHeight - 50));
-            content->addChild(label);
-            w = std::max(r + 100, w);
-            h = titleHeight + label->getContentSize().height + 60;
-        }
-    }
-
-    if (kind == kAlertMerchandise) {
-        gx::GxSprite* shirts = screens::frameSprite("shirts");
-        shirts->setAnchorPoint(gx::GxPoint(0.5f, 1));
-        shirts->setPosition(gx::GxPoint(0, 60 - h));
-        shirts->setScale(1.32f);
-        content->addChild(shirts, -1);
-        w = std::max(w, shirts->getContentSize().width + 100);
-        h += shirts->getContentSize().height - 90 * H / screens::kDesignHeight;
-    }
-
     auto makeButton = [&](const char* key, const char* frame, void (AlertLayer::*handler)(gx::GxObject*),
                           int tag) {
         gx::GxLabelTTF* label = makeLabel(localize(key, nullptr), 52, gx::gxColor3B{255, 255, 255});
@@ -277,23 +271,70 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
         if (std::string(key) == "NO" || std::string(key) == "TRY_AGAIN") cancelButton = item;
         return item;
     };
+    // The buttons first: the text below the title spreads over the box as wide as they make it.
     float greenWidth = 0, greyWidth = 0;
     if (texts.green) {
         greenButton = makeButton(texts.green, "greenBut", &AlertLayer::onGreen, kFocusAlertGreen);
-        const gx::GxSize size = greenButton->getContentSize();
-        greenWidth = size.width + 70;
-        w = std::max(size.width + 100, w);
-        h += size.height;
-        greenButton->setPosition(gx::GxPoint(0, size.height / 2 - h - 15));
+        greenWidth = greenButton->getContentSize().width + 70;
+        w = std::max(greenWidth + 30, w);
     }
     if (texts.grey) {
         greyButton = makeButton(texts.grey, "greyBut", &AlertLayer::onGrey, kFocusAlertGrey);
-        const gx::GxSize size = greyButton->getContentSize();
-        greyWidth = size.width + 70;
-        w = std::max(size.width + 100, w);
-        greyButton->setPosition(gx::GxPoint(0, size.height / 2 - h - 15));
+        greyWidth = greyButton->getContentSize().width + 70;
+        w = std::max(greyWidth + 30, w);
     }
     w = std::max(w, greenWidth + greyWidth + 250);
+
+    if (!message.empty()) {
+        // Dark enough to read at 4.5:1 on the cream box.
+        if (gx::GxLabelTTF* label = makeLabel(message, 46, gx::gxColor3B{80, 80, 80})) {
+            const gx::GxSize natural = label->getContentSize();
+            gx::GxLog("--> %.2f %.2f", natural.width, natural.height);
+            float r = natural.width / 2.5f;
+            if (r == 0) r = 0.8f * W;
+            r = std::clamp(r, 0.4f * W, 0.8f * W);
+            // A box made wider by its title or its buttons is the text's to use.
+            r = std::max(r, w - 100);
+            label->setDimensions(gx::GxSize(r, 0));
+            label->setAnchorPoint(gx::GxPoint(0.5f, 1));
+            label->setPosition(gx::GxPoint(0, -titleHeight - 50));
+            content->addChild(label);
+            w = std::max(r + 100, w);
+            h = titleHeight + label->getContentSize().height + 60;
+        }
+    }
+
+    if (kind == kAlertMerchandise) {
+        gx::GxSprite* shirts = screens::frameSprite("shirts");
+        shirts->setAnchorPoint(gx::GxPoint(0.5f, 1));
+        shirts->setPosition(gx::GxPoint(0, 60 - h));
+        shirts->setScale(1.32f);
+        content->addChild(shirts, -1);
+        w = std::max(w, shirts->getContentSize().width + 100);
+        h += shirts->getContentSize().height - 90 * H / screens::kDesignHeight;
+    }
+
+    // Between the text and the buttons under it, room for the focus ring around a button: the
+    // ring keeps its width in screen points however small the box is drawn.
+    float room = 0;
+    if (greenButton && !message.empty() && kind != kAlertMerchandise) {
+        const float height = greenButton->getContentSize().height;
+        const float space = 25 + (height - std::max(height + 20, 95.0f)) / 2;
+        for (int i = 0; i < 4; ++i) {
+            const float scale = boxScale(gx::GxSize(w, h + room + height));
+            room = std::max(0.0f, (kRingReach + kRingClearance) / scale - space);
+        }
+    }
+    h += room;
+    if (greenButton) {
+        const gx::GxSize size = greenButton->getContentSize();
+        h += size.height;
+        greenButton->setPosition(gx::GxPoint(0, size.height / 2 - h - 15));
+    }
+    if (greyButton) {
+        const gx::GxSize size = greyButton->getContentSize();
+        greyButton->setPosition(gx::GxPoint(0, size.height / 2 - h - 15));
+    }
     if (greenButton && greyButton) {
         const float gap = (w - greenWidth - greyWidth) / 3;
         greyButton->setPositionX(-w / 2 + gap + greyWidth / 2);
@@ -357,13 +398,9 @@ AlertLayer::AlertLayer(int alertKind, int alertParameter) : kind(alertKind), par
             starMenu->addChild(star);
         }
         content->addChild(starMenu, 1);
-        if (game->focusTag == 0) {
-            greenButton->setVisible(false);
-            greenButton->setEnabled(false);
-        } else {
-            arrows(face->getPosition(), 0, 0);
-            showConfirm();
-        }
+        if (game->focusTag != 0) arrows(face->getPosition(), 0, 0);
+        // Drawn from the start, as one that cannot act until a star is chosen.
+        showConfirm();
         greenButton->setPositionY(-h);
         h += 25;
     }
@@ -601,8 +638,10 @@ bool AlertLayer::touchBegan(gx::GxTouch* touch, gx::GxEvent*) {
     holdTime = 0;
     touchStart = touchLast = touch->getLocation();
     if (kind == kAlertRating) {
-        rateAt(touchLast);
-        showConfirm();
+        if (onStarRow(starMenu, touchStart)) {
+            rateAt(touchLast);
+            showConfirm();
+        }
     } else if (kind == kAlertAgeQuestion) {
         stepAgeAt(touchLast.x);
     }
@@ -612,6 +651,8 @@ bool AlertLayer::touchBegan(gx::GxTouch* touch, gx::GxEvent*) {
 void AlertLayer::touchMoved(gx::GxTouch* touch, gx::GxEvent*) {
     touchLast = touch->getLocation();
     if (kind == kAlertRating) {
+        // A finger that went down beside the stars rates nothing as it moves.
+        if (!onStarRow(starMenu, touchStart)) return;
         rateAt(touchLast);
         showConfirm();
     } else if (kind == kAlertAgeQuestion)
@@ -660,6 +701,12 @@ void AlertLayer::changeRating(int step) {
     // On the stars the ring moves one star and the rating goes with it.
     Game* game = Game::sharedGame();
     const bool onStars = game->focusTag >= kStarTag && game->focusTag < kStarTag + 5;
+    // On another control the arrows move the ring as they do everywhere, and the rating stays:
+    // left of the close button lie the stars; nothing lies beside the confirm button.
+    if (!onStars && game->focusTag != 0) {
+        if (game->focusTag == kCloseTag && step < 0) game->setFocus(entryFocusTag());
+        return;
+    }
     rating = std::clamp((onStars ? game->focusTag - kStarTag + 1 : rating) + step, 1, 5);
     gx::GxLog("resultRate = %d", rating);
     showRating();

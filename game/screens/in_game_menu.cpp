@@ -345,7 +345,10 @@ void InGameMenu::setTouchControlsHidden(bool hidden) {
 // A control is drawn only while it acts: the touch controls while the ball can be steered (the
 // level has arrived and plays, the ball is out of the start teleport), the pause button while
 // the level plays. While the ball bursts or a win plays out, the pause key and a focus loss
-// still pause; a click finds no button that would not.
+// still pause; a click finds no button that would not. The pause button stands transparent
+// under the level's title until it fades in (playEntry): the menu lets a click through it until
+// the player can see it, however the title's time was spent (a start, a respawn, a restart, the
+// start teleport, a boss's blank top centre).
 void InGameMenu::showLiveControls() {
     const bool playing = !isLeaving(level) && level->state == kLevelPlaying;
     const bool steering = !touchControlsHidden_ && playing && !level->isBallAppearing();

@@ -174,6 +174,10 @@ TEST_F(MenuTest, RefusesTouchesWhenItOrTheItemIsOffOrHidden) {
         {"parent hidden", [](GxNode* parent, GxMenu*, GxMenuItem*) { parent->setVisible(false); }},
         {"item disabled", [](GxNode*, GxMenu*, GxMenuItem* item) { item->setEnabled(false); }},
         {"item hidden", [](GxNode*, GxMenu*, GxMenuItem* item) { item->setVisible(false); }},
+        // Drawn fainter than a player sees: a fade not yet begun, or all but over.
+        {"item faded out", [](GxNode*, GxMenu*, GxMenuItem* item) { item->setOpacity(0); }},
+        {"item all but faded", [](GxNode*, GxMenu*, GxMenuItem* item) { item->setOpacity(20); }},
+        {"menu faded out", [](GxNode*, GxMenu* menu, GxMenuItem*) { menu->setOpacity(0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +194,28 @@ TEST_F(MenuTest, RefusesTouchesWhenItOrTheItemIsOffOrHidden) {
         EXPECT_EQ(log, (Log{"behind.began0"}));
         EXPECT_TRUE(target.items.empty());
         parent->removeFromParent();
+    }
+}
+
+// A control fading in acts once it is seen, however faint its full look: what counts is the
+// opacity it is drawn with, its menu's fade included.
+TEST_F(MenuTest, AFadingItemTakesTouchesOnceSeen) {
+    BoxItem* item = box("a", 0, 0);
+    GxMenu* menu = GxMenu::create(item, nullptr);
+    root->addChild(menu);
+    struct Case {
+        GLubyte menuOpacity, itemOpacity;
+        bool seen;
+    };
+    for (const Case& c : {Case{255, 40, true}, Case{255, 25, false}, Case{128, 102, true},
+                          Case{64, 102, false}, Case{255, 255, true}}) {
+        SCOPED_TRACE(std::to_string(c.menuOpacity) + " " + std::to_string(c.itemOpacity));
+        item->setOpacity(c.itemOpacity);
+        menu->setOpacity(c.menuOpacity);
+        target.items.clear();
+        touches.tap(1, 160, 120);
+        EXPECT_EQ(target.items.size(), c.seen ? 1u : 0u);
+        EXPECT_EQ(gxIsSeen(item), c.seen);
     }
 }
 

@@ -147,7 +147,9 @@ TEST_F(AlertLayerTest, ATitleWithoutAMessageStandsLowerAndWideMessagesWrap) {
 TEST_F(AlertLayerTest, TheRatingStarsFollowTheFingerAndFeedbackNeedsAStar) {
     AlertLayer* alert = open(kAlertRating);
     gx::GxNode* send = button(alert, 9202);
-    EXPECT_FALSE(send->isVisible());
+    // Drawn from the start, as unable to act until a star is chosen.
+    EXPECT_TRUE(send->isVisible());
+    EXPECT_FALSE(static_cast<gx::GxMenuItem*>(send)->isEnabled());
     // Between the left edges of the third and the fourth star.
     gx::GxNode* third = button(alert, 9402);
     gx::GxNode* fourth = button(alert, 9403);
@@ -167,7 +169,8 @@ TEST_F(AlertLayerTest, TheRatingStarsFollowTheFingerAndFeedbackNeedsAStar) {
     frames(1);
     EXPECT_EQ(alert->rating, 0);
     EXPECT_FALSE(static_cast<gx::GxMenuItem*>(send)->isEnabled()) << "drawn as able to act with no star";
-    tapNode(send);  // a finger there rates by where it is, as anywhere in the dialog
+    tapNode(send);  // below the stars: no rating, and the button drawn disabled does nothing
+    EXPECT_EQ(alert->rating, 0);
     EXPECT_TRUE(game()->hasAlert(kAlertRating));
     EXPECT_EQ(count("support"), 0);
 

@@ -379,6 +379,8 @@ TEST_P(PauseTableTest, APauseAtTheMomentALevelArrivesHasALivePanel) {
                 ASSERT_EQ(game()->currentScreen, kScreenLevel);
                 if (way == kPauseButton) {
                     EXPECT_FALSE(director()->isPaused()) << "a click in the fade paused";
+                    hud()->playEntry(3.5f);  // the title gone, the pause button drawn
+                    frames(1);
                     click(hud()->pauseButton);
                 }
                 ASSERT_TRUE(director()->isPaused());
@@ -711,7 +713,7 @@ protected:
     }
 
     static bool drawnLive(gx::GxMenuItem* item) {
-        if (!item || !item->isEnabled() || item->getDisplayedOpacity() == 0) return false;
+        if (!item || !item->isEnabled() || !gx::gxIsSeen(item)) return false;
         for (gx::GxNode* node = item; node; node = node->getParent())
             if (!node->isVisible()) return false;
         return true;
