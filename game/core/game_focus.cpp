@@ -11,6 +11,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/menu_item.h"
+#include "engine/scene/node_rgba.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_scene.h"
 #include "game/core/alert_interface.h"
@@ -34,12 +35,11 @@ bool isRatingStar(int tag) {
     return tag >= kFocusAlertStars && tag <= kFocusAlertStars + 4;
 }
 
-// Drawn: the item and everything it hangs from are visible. A hidden item (an arrow at the end
-// of its range, a button waiting for a choice, a panel not shown) takes no focus.
+// Drawn as a player sees it, with every fade and parent, as the menus judge a touch: a hidden or
+// faded-out item (an arrow at the end of its range, a button waiting for a choice, a panel not
+// shown, the pause button under the level's title) takes no focus.
 bool isDrawn(gx::GxNode* node) {
-    for (; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
+    return gx::gxIsSeen(node);
 }
 
 bool takesFocus(gx::GxMenuItem* item) {
@@ -361,8 +361,8 @@ bool Game::moveFocus(int button) {
         return setFocus(t + step);
     };
     // On the rating the stars stand between the close button above and the confirm button
-    // below; Left and Right step the rating from any of them, and the focus on the stars
-    // follows the rating.
+    // below; Left and Right go to the dialog, which steps the rating with the focus on the stars
+    // (the focus follows the rating) and moves the focus from the other two.
     AlertInterface* rating = (t == kFocusAlertGreen || t == kFocusAlertClose || isRatingStar(t))
                                  ? alertOfKind(kAlertRating)
                                  : nullptr;
