@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -98,6 +99,13 @@ GxUserDefault::ValueCheck& valueCheck() {
     return check;
 }
 
+// Grows whenever the game changes its ranking or its value check: values read under the current
+// generation passed the checks already and need no second look.
+uint64_t& checksGeneration() {
+    static uint64_t generation = 1;
+    return generation;
+}
+
 // Ranks below every value the game could have made: a damaged one.
 constexpr int64_t kDamagedRank = std::numeric_limits<int64_t>::min();
 
@@ -153,18 +161,28 @@ struct StoreFile {
     std::string whyUnreadable;
     std::string bytes;
     std::map<std::string, Number> values;
-    // How many values were dropped, and "key: reason" for the first of them.
+    // How many values were dropped, "key: reason" for the first of them, and the keys of all
+    // of them (at most kMostDroppedNamed).
     size_t dropped = 0;
     std::string firstDropped;
+    std::vector<std::string> droppedKeys;
     // A waiting file's store (its real path) and its place among the store's waiting files;
     // empty and 0 in a store, its backup and a waiting file of an older game.
     std::string owner;
     uint64_t counter = 0;
+    // The identity a store and its waiting files share, whatever path reaches them; empty in
+    // files of an older game.
+    std::string id;
+    // The checks generation the values were read under.
+    uint64_t checkedUnder = 0;
 
     bool unreadable() const { return exists && !readable; }
     // Read whole, with nothing to repair.
     bool good() const { return intact && dropped == 0 && !trailing && !oversized; }
 };
+
+// Keys of dropped values named in one log line; a damaged file may drop thousands.
+constexpr size_t kMostDroppedNamed = 64;
 
 // An honest store is a few kilobytes (the game's own keys, some 2,000, make about 100 kB); a
 // store this large is still read whole. Of a larger file only this much is ever read, so a
@@ -271,10 +289,14 @@ void readPairs(pugi::xml_node first, bool parsed, StoreFile* file) {
         const bool outOfRange = ok && !acceptable(key.text().get(), number);
         if (ok && !outOfRange) {
             file->values[key.text().get()] = number;
-        } else if (file->dropped++ == 0) {
+            continue;
+        }
+        if (file->dropped++ == 0) {
             file->firstDropped = excerpt(key.text().get()) + ": <" + excerpt(type) + ">" + excerpt(text);
             if (outOfRange) file->firstDropped += ", out of its range";
         }
+        if (file->droppedKeys.size() < kMostDroppedNamed)
+            file->droppedKeys.push_back(excerpt(key.text().get()));
     }
 }
 
@@ -296,7 +318,8 @@ std::string whyUnreadable(const std::string& path, int error) {
 // ("</plist>"), or at a NUL byte, which no XML document holds: what follows is not the store's.
 // Comments, CDATA sections and processing instructions are skipped, so that no pair inside
 // them counts.
-void scanProgressPairs(int fd, StoreFile* file) {
+// `head` holds the first bytes of the file, read already: only what follows them is read.
+void scanProgressPairs(int fd, const std::string& head, StoreFile* file) {
     // Far longer than any key the game ranks or any number's text.
     constexpr size_t kLongestToken = 4096;
     std::string buffer;
@@ -306,6 +329,7 @@ void scanProgressPairs(int fd, StoreFile* file) {
     std::string skipUntil;
     std::string key;
     bool haveKey = false;
+    bool headTaken = false;
     char chunk[65536];
     auto startsWith = [&](const char* text) { return buffer.compare(pos, std::strlen(text), text) == 0; };
     // The text between `open` at pos and `close`; false while it is not all in the buffer yet.
@@ -328,7 +352,14 @@ void scanProgressPairs(int fd, StoreFile* file) {
     while (!finished) {
         buffer.erase(0, pos);
         pos = 0;
-        const ssize_t n = ::pread(fd, chunk, sizeof chunk, offset);
+        if (!headTaken) {
+            headTaken = true;
+            const size_t nul = head.find('\0');
+            buffer.append(head, 0, nul);
+            offset = static_cast<off_t>(head.size());
+            if (nul != std::string::npos) end = true;
+        }
+        const ssize_t n = end ? 0 : ::pread(fd, chunk, sizeof chunk, offset);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             end = true;
@@ -457,11 +488,13 @@ StoreFile readStoreFile(const std::string& path) {
         file.bytes.clear();
         return file;
     }
+    file.checkedUnder = checksGeneration();
     if (file.bytes.size() > kMaxStoreBytes) {
         file.oversized = true;
         file.bytes.resize(kMaxStoreBytes);
     }
     pugi::xml_document doc;
+    StoreFile scanned;
     bool parsed = !file.oversized && doc.load_buffer(file.bytes.data(), file.bytes.size());
     if (!parsed) {
         const size_t end = file.bytes.find("</plist>");
@@ -471,6 +504,9 @@ StoreFile readStoreFile(const std::string& path) {
             doc.reset(head);
             parsed = file.trailing = true;
         } else {
+            // Of a store past the bound that is no whole document within it, every progress
+            // pair counts, wherever it stands: scanned once, from the bytes read on.
+            if (file.oversized) scanProgressPairs(fd, file.bytes, &scanned);
             // Of a file past the bound only the first half counts, so that the store recovered
             // from it fits the bound again when it is written.
             if (file.oversized) file.bytes.resize(kMaxStoreBytes / 2);
@@ -480,12 +516,11 @@ StoreFile readStoreFile(const std::string& path) {
     pugi::xml_node plist = doc.child("plist");
     file.owner = plist.attribute("store").as_string();
     file.counter = plist.attribute("counter").as_ullong();
+    file.id = plist.attribute("id").as_string();
     pugi::xml_node dict = plist.child("dict");
     file.intact = parsed && dict;
     readPairs(dict.first_child(), parsed, &file);
-    // Of a store past the bound that is no whole document within it, every progress pair
-    // counts, wherever it stands.
-    if (file.oversized && !file.trailing) scanProgressPairs(fd, &file);
+    for (auto& [key, number] : scanned.values) file.values[key] = number;
     return file;
 }
 
@@ -500,6 +535,28 @@ std::string resolvedStore(const std::string& path) {
     std::string target(real);
     std::free(real);
     return target;
+}
+
+// The store at `path` as waiting files name it: the real path of the file its saves replace, the
+// same however the store is reached (through a link to it or to a folder above it).
+std::string storeIdentityOf(const std::string& path) {
+    const std::string target = resolvedStore(path);
+    if (target != path) return target;
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return path;
+    char* real = ::realpath(path.substr(0, slash + 1).c_str(), nullptr);
+    if (!real) return path;
+    std::string identity = std::string(real) + path.substr(slash);
+    std::free(real);
+    return identity;
+}
+
+// A new store's identity: 128 random bits.
+std::string newStoreId() {
+    std::random_device random;
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", random(), random(), random(), random());
+    return text;
 }
 
 // The same file as when last looked at: same inode, size and modification time. Every save
@@ -545,6 +602,7 @@ struct CachedStoreFile {
                const std::map<std::string, Number>& values) {
         file = StoreFile{};
         file.exists = file.readable = file.intact = true;
+        file.checkedUnder = checksGeneration();
         file.bytes = bytes;
         file.values = values;
         identity = FileIdentity::of(path);
@@ -700,6 +758,7 @@ public:
         values_[key] = value;
         dirty_ = true;
         waitingCurrent_ = false;
+        changedSinceWaitingTry_ = true;
     }
 
     bool dirty() const { return dirty_; }
@@ -713,10 +772,16 @@ public:
         if (!dirty_) return true;
         if (!force && callsToSkip_ > 0) {
             --callsToSkip_;
-            // A change made while saves fail reaches the waiting file at once; a waiting file
-            // that could not be written is tried again with the store.
-            if (!waitingCurrent_ && !waitingPath_.empty() && state_ != GxUserDefault::SaveState::InMemoryOnly)
-                keepWaiting(lastWhy_, failing());
+            // A change made while saves fail reaches the waiting file at once, and what the
+            // player is told follows at once when it cannot (or can again); with nothing changed,
+            // a waiting file that could not be written is tried again with the store.
+            if (!waitingCurrent_ && changedSinceWaitingTry_) {
+                if (failing()) {
+                    keepWaitingAndSay(lastWhy_);
+                } else if (!waitingPath_.empty()) {
+                    keepWaiting(lastWhy_, false);
+                }
+            }
             return false;
         }
         std::string why;
@@ -734,8 +799,11 @@ public:
                     failureReported_ = true;
                 }
                 lastWhy_ = why;
-                const bool kept = keptAlready || keepWaiting(why, true);
-                setState(kept ? GxUserDefault::SaveState::KeptAside : GxUserDefault::SaveState::InMemoryOnly);
+                if (keptAlready) {
+                    setState(GxUserDefault::SaveState::KeptAside);
+                } else {
+                    keepWaitingAndSay(why);
+                }
             } else if (busyTries_ >= kBusyTriesBeforeKeeping && !(waitingCurrent_ && !waitingPath_.empty())) {
                 // A lock held longer than a save takes: the progress waits on disk meanwhile,
                 // before the player needs to hear of it.
@@ -753,13 +821,28 @@ public:
     }
 
     bool failing() const { return state_ != GxUserDefault::SaveState::Saving; }
-    bool onlyInMemory() const { return dirty_ && state_ == GxUserDefault::SaveState::InMemoryOnly; }
+    // Keeps the session in the waiting file, and the state follows what is on disk: kept aside,
+    // or only in memory (said once, however often it is tried).
+    void keepWaitingAndSay(const std::string& why) {
+        const bool kept = keepWaiting(why, true);
+        setState(kept ? GxUserDefault::SaveState::KeptAside : GxUserDefault::SaveState::InMemoryOnly);
+    }
+    // A change not yet in the waiting file is tried there first: asked before the game ends, the
+    // answer is what is on disk now.
+    bool onlyInMemory() {
+        if (dirty_ && failing() && !waitingCurrent_ && changedSinceWaitingTry_) keepWaitingAndSay(lastWhy_);
+        return dirty_ && state_ == GxUserDefault::SaveState::InMemoryOnly;
+    }
     // The state the listener hears at once when it comes: a failure, or the news that what an
     // earlier game left waiting is saved, both still unheard.
-    void tellListener() {
+    // A new listener hears of every waiting file no store here can take, not only those found since.
+    void tellListener(bool newListener = false) {
         const GxUserDefault::SaveStateListener& listener = saveStateListener();
         if (!listener) return;
+        if (newListener) unplacedHeard_ = 0;
         if (failing()) listener(state_, folder());
+        for (; unplacedHeard_ < unplaced_.size(); ++unplacedHeard_)
+            listener(GxUserDefault::SaveState::UnplacedWaitingFile, unplaced_[unplacedHeard_]);
         if (savedWhatWaitedUnheard_) {
             savedWhatWaitedUnheard_ = false;
             listener(GxUserDefault::SaveState::SavedWhatWaited, folder());
@@ -848,8 +931,15 @@ private:
                 static_cast<long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
             waitingName_ = name;
         }
-        // Later than every waiting file of this store on disk, whatever the clock says.
-        counter_ = std::max(counter_, highestWaitingCounter()) + 1;
+        // Later than every waiting file of this store on disk, whatever the clock says: those of
+        // games that ran before were counted at the start, those of games running beside this one
+        // when its first waiting file is written; later ones are this game's own.
+        changedSinceWaitingTry_ = false;
+        if (waitingPath_.empty() && !countedRunningGames_) {
+            countedRunningGames_ = true;
+            counter_ = std::max(counter_, highestWaitingCounter());
+        }
+        ++counter_;
         const std::string contents = serialise(kept, identity_, counter_);
         for (const std::string& dir : pendingDirectories(true)) {
             const std::string waiting = dir + waitingName_;
@@ -940,25 +1030,52 @@ private:
                 // bytes, naming no store and holding no value) is removed unless a game still
                 // writes it.
                 if (interrupted) {
-                    const bool ours =
-                        waiting.file.owner == identity_ ||
-                        (waiting.file.owner.empty() && (besideTheStore || waiting.file.values.empty()));
+                    const bool ours = waiting.file.owner.empty()
+                                          ? besideTheStore || waiting.file.values.empty()
+                                          : belongsHere(waiting.file, besideTheStore);
                     if (ours && !waiting.held && ::unlink(path.c_str()) == 0)
                         GxLog("removing %s left by an interrupted save", path.c_str());
                     continue;
                 }
-                if (waiting.file.owner.empty() && !besideTheStore) {
-                    // An older game's file that names no store: which profile it holds is unknown.
-                    static std::set<std::string> said;
-                    if (said.insert(path).second)
-                        GxLog("%s names no store; it is left as it is", path.c_str());
+                if (!belongsHere(waiting.file, besideTheStore)) {
+                    reportOtherStoresWaitingFile(path, waiting.file);
                     continue;
                 }
-                if (!waiting.file.owner.empty() && waiting.file.owner != identity_) continue;
                 found.push_back(std::move(waiting));
             }
         }
         return found;
+    }
+
+    // Whether a waiting file holds this store's session: one beside the store (the data folder
+    // holds one store, whatever path reached it when the file was written), one that shares the
+    // store's identity, one naming the store by a path that leads to it now (through links, or a
+    // folder made since), and one an older game wrote, which names no store: that game kept a
+    // single store's session, taken by the first store to start.
+    bool belongsHere(const StoreFile& file, bool besideTheStore) const {
+        if (besideTheStore || file.owner.empty()) return true;
+        if (!file.id.empty() && file.id == storeId_) return true;
+        return file.owner == identity_ || storeIdentityOf(file.owner) == identity_;
+    }
+
+    // Another store's waiting file is left for that store; one whose store is nowhere to be found
+    // (moved, on a drive not mounted) can be placed by no game running now: the player hears of
+    // it with its path, once.
+    void reportOtherStoresWaitingFile(const std::string& path, const StoreFile& file) {
+        static std::set<std::string> said;
+        if (!said.insert(path).second) return;
+        struct stat info {};
+        if (::stat(file.owner.c_str(), &info) == 0) {
+            GxLog("%s holds the waiting values of %s; it is left for that store", path.c_str(),
+                  file.owner.c_str());
+            return;
+        }
+        GxLog(
+            "%s holds the waiting values of %s, which cannot be found; it is left as it is until that store "
+            "starts again",
+            path.c_str(), file.owner.c_str());
+        unplaced_.push_back(path);
+        tellListener();
     }
 
     static void reportUnreadableWaitingFile(const std::string& path, const std::string& why) {
@@ -992,6 +1109,9 @@ private:
         for (const WaitingFile& waiting : found) {
             const StoreFile& file = waiting.file;
             const std::string& pending = waiting.path;
+            // A store that lost its identity (replaced by hand, or an older game's) takes its
+            // waiting files' back, so that those still elsewhere find it.
+            if (storeId_.empty()) storeId_ = file.id;
             for (const auto& [key, number] : file.values) {
                 if (isProgress(key, number)) {
                     pendingValues_[key] = number;
@@ -1024,14 +1144,7 @@ private:
     NumberStore()
         : path_(GxFileUtilsLinux::dataDirectory() + "UserDefaults.plist"), backupPath_(path_ + ".bak") {
         const std::string target = resolvedStore(path_);
-        identity_ = target;
-        if (target == path_) {
-            // The folder's real path: the same store however it is reached.
-            if (char* real = ::realpath(folder().c_str(), nullptr)) {
-                identity_ = std::string(real) + "/UserDefaults.plist";
-                std::free(real);
-            }
-        }
+        identity_ = storeIdentityOf(path_);
         if (target != path_)
             GxLog("the user defaults %s are a link to %s; they are saved there", path_.c_str(),
                   target.c_str());
@@ -1048,11 +1161,14 @@ private:
     }
 
     // Takes over every progress value of `copy` that ranks above the store's; the number taken.
-    size_t keepHigherProgressOf(const std::map<std::string, Number>& copy) {
+    // Values read under the current checks (`checked`) passed them already.
+    size_t keepHigherProgressOf(const std::map<std::string, Number>& copy, bool checked = false) {
         size_t taken = 0;
         for (const auto& [key, number] : copy) {
             int64_t theirs = 0, ours = 0;
-            if (!rankOf(key, number, &theirs) || theirs == kDamagedRank || !acceptable(key, number)) continue;
+            if (!rankOf(key, number, &theirs) || theirs == kDamagedRank ||
+                (!checked && !acceptable(key, number)))
+                continue;
             auto it = values_.find(key);
             if (it != values_.end() && rankOf(key, it->second, &ours) && ours >= theirs) continue;
             values_[key] = number;
@@ -1126,7 +1242,8 @@ private:
                         std::to_string(file.bytes.size()) + " are read";
             if (file.dropped > 0) {
                 what += " (" + std::to_string(file.dropped) + " dropped: " + file.firstDropped;
-                if (file.dropped > 1) what += ", ...";
+                for (size_t i = 1; i < file.droppedKeys.size(); ++i) what += ", " + file.droppedKeys[i];
+                if (file.dropped > file.droppedKeys.size()) what += ", ...";
                 what += ")";
             }
             values_ = backupValues_;
@@ -1143,10 +1260,12 @@ private:
                   values_.size(), backupPath_.c_str());
             dirty_ = true;
         }
+        storeId_ = !file.id.empty() ? file.id : backup.id;
         takeHigherProgressOfTheCopies();
         baseValues_ = values_;
         // After the base: the settings they hold count as changed here, and are saved.
         takePendingFiles();
+        if (storeId_.empty()) storeId_ = newStoreId();
         // Nothing can be saved over it: the player hears of it at once, not at the first save, and
         // what the session changes waits in a waiting file from the first change.
         if (file.unreadable()) {
@@ -1159,7 +1278,7 @@ private:
     // What another process saved since this one last read or wrote the store: progress that
     // ranks higher, and settings this process has not changed since.
     void mergeSavedByOthers(const StoreFile& disk) {
-        if (!progressLowered_) keepHigherProgressOf(disk.values);
+        if (!progressLowered_) keepHigherProgressOf(disk.values, disk.checkedUnder == checksGeneration());
         for (const auto& [key, number] : disk.values) {
             if (isProgress(key, number)) continue;
             auto ours = values_.find(key);
@@ -1190,6 +1309,8 @@ private:
         }
         const StoreFile& backup = backup_.read(backupPath_);
         backupValues_ = backup.values;
+        // The store on disk is the one whose identity waiting files were told.
+        if (!disk.id.empty()) storeId_ = disk.id;
         mergeSavedByOthers(disk);
 
         const std::string contents = serialise();
@@ -1251,8 +1372,8 @@ private:
 
     std::string serialise() { return serialise(values_, "", 0); }
 
-    // A waiting file names its store and counter first, so that a write cut short that holds any
-    // value names them too.
+    // The store and its waiting files carry the store's identity. A waiting file names its store and counter
+    // first, so that a write cut short that holds any value names them too.
     std::string serialise(const std::map<std::string, Number>& values, const std::string& owner,
                           uint64_t counter) {
         pugi::xml_document doc;
@@ -1265,6 +1386,7 @@ private:
             plist.append_attribute("store") = owner.c_str();
             plist.append_attribute("counter") = static_cast<unsigned long long>(counter);
         }
+        if (!storeId_.empty()) plist.append_attribute("id") = storeId_.c_str();
         pugi::xml_node dict = plist.append_child("dict");
         for (const auto& [key, number] : values) {
             // Read from a damaged or foreign file: written as it is, it would make the whole
@@ -1321,8 +1443,17 @@ private:
     GxUserDefault::SaveState state_ = GxUserDefault::SaveState::Saving;
     // Why the last save failed.
     std::string lastWhy_;
-    // The store as waiting files name it: its real path.
+    // The store as waiting files name it: its real path, and the identity it shares with them
+    // wherever it is moved.
     std::string identity_;
+    std::string storeId_;
+    // Waiting files found that no store here can take, for the player to hear of.
+    std::vector<std::string> unplaced_;
+    size_t unplacedHeard_ = 0;
+    // The state of every change since the last try to keep it in the waiting file is untried.
+    bool changedSinceWaitingTry_ = false;
+    // The counters of other running games' waiting files have been looked at.
+    bool countedRunningGames_ = false;
     // This game's waiting file: its name, where it is now (held open with its lock), and whether
     // it holds the values as they are.
     std::string waitingName_;
@@ -1387,16 +1518,18 @@ void GxUserDefault::purgeSharedUserDefault() {
 
 void GxUserDefault::setProgressRank(ProgressRank rank) {
     progressRank() = std::move(rank);
+    ++checksGeneration();
     if (NumberStore* store = NumberStore::existing()) store->takeHigherProgressOfTheCopies();
 }
 
 void GxUserDefault::setSaveStateListener(SaveStateListener listener) {
     saveStateListener() = std::move(listener);
-    if (NumberStore* store = NumberStore::existing()) store->tellListener();
+    if (NumberStore* store = NumberStore::existing()) store->tellListener(true);
 }
 
 void GxUserDefault::setValueCheck(ValueCheck check) {
     valueCheck() = std::move(check);
+    ++checksGeneration();
     if (NumberStore* store = NumberStore::existing()) store->takeHigherProgressOfTheCopies();
 }
 

@@ -66,6 +66,7 @@ std::vector<std::string> allKeys() {
                                      "SAVE_WORKS",
                                      "SAVE_NOT_ON_DISK",
                                      "QUIT_UNSAVED",
+                                     "WAITING_UNPLACED",
                                      "TRY_AGAIN",
                                      "QUIT_LOSE"};
     for (const char* credit : {"SUPPORT", "CODE", "ART", "MUSIC", "SOUND", "PRODUCER", "CO_PRODUCER",

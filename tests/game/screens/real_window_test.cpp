@@ -23,6 +23,8 @@
 #include "engine/scene/labels/label_ttf.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/menu_item.h"
+#include "engine/scene/menu_item_label.h"
+#include "engine/scene/menu_item_sprite.h"
 #include "engine/scene/render/sprite.h"
 #include "engine/scene/scene.h"
 #include "game/core/app_delegate.h"
