@@ -331,10 +331,14 @@ void scanProgressPairs(int fd, const std::string& head, StoreFile* file) {
     bool haveKey = false;
     bool headTaken = false;
     char chunk[65536];
-    auto startsWith = [&](const char* text) { return buffer.compare(pos, std::strlen(text), text) == 0; };
+    // Called at every '<' of a file of any size: no call into the library per tag.
+    auto startsWith = [&](std::string_view text) {
+        return buffer.size() - pos >= text.size() &&
+               std::memcmp(buffer.data() + pos, text.data(), text.size()) == 0;
+    };
     // The text between `open` at pos and `close`; false while it is not all in the buffer yet.
-    auto element = [&](const char* open, const char* close, std::string* text, bool* tooLong) {
-        const size_t from = pos + std::strlen(open);
+    auto element = [&](std::string_view open, const char* close, std::string* text, bool* tooLong) {
+        const size_t from = pos + open.size();
         const size_t at = buffer.find(close, from);
         *tooLong = false;
         if (at == std::string::npos) {
