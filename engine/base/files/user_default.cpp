@@ -1199,15 +1199,23 @@ public:
     // Once the game says which keys hold progress: a damaged progress value read before is
     // dropped, and the backup's and the damaged file's higher progress taken.
     void takeHigherProgressOfTheCopies() {
+        std::vector<std::string> outOfRange;
         for (auto it = values_.begin(); it != values_.end();) {
             if (!acceptable(it->first, it->second)) {
-                GxLog("%s: \"%s\" holds a value out of its range; damaged, it is not used", path_.c_str(),
-                      printable(it->first).c_str());
+                outOfRange.push_back(it->first);
                 it = values_.erase(it);
                 dirty_ = true;
             } else {
                 ++it;
             }
+        }
+        if (!outOfRange.empty()) {
+            std::string names;
+            for (size_t i = 0; i < outOfRange.size() && i < kMostDroppedNamed; ++i)
+                names += (i ? ", \"" : "\"") + printable(excerpt(outOfRange[i])) + "\"";
+            if (outOfRange.size() > kMostDroppedNamed) names += ", ...";
+            GxLog("%s: %zu values out of their range are damaged and not used: %s", path_.c_str(),
+                  outOfRange.size(), names.c_str());
         }
         const size_t taken = keepHigherProgressOf(backupValues_);
         if (taken > 0)
