@@ -520,7 +520,8 @@ private:
                     values_[key] = number;
                 }
             }
-            keepHigherProgressOf(pendingValues_);
+            // Read just now, under the checks in force.
+            keepHigherProgressOf(pendingValues_, true);
             takenPending_.push_back(pending);
             GxLog("%zu values that an earlier game could not save are taken from %s", file.values.size(),
                   pending.c_str());
@@ -596,8 +597,10 @@ public:
     // Once the game says which keys hold progress: a damaged progress value read before is
     // dropped, and the backup's and the damaged file's higher progress taken.
     void takeHigherProgressOfTheCopies() {
+        // Read under the checks in force: every value passed them as it was read.
+        const bool checked = copiesCheckedUnder_ == checksGeneration();
         std::vector<std::string> outOfRange;
-        for (auto it = values_.begin(); it != values_.end();) {
+        for (auto it = checked ? values_.end() : values_.begin(); it != values_.end();) {
             if (!acceptable(it->first, it->second)) {
                 outOfRange.push_back(it->first);
                 it = values_.erase(it);
@@ -614,12 +617,12 @@ public:
             GxLog("%s: %zu values out of their range are damaged and not used: %s", path_.c_str(),
                   outOfRange.size(), names.c_str());
         }
-        const size_t taken = keepHigherProgressOf(backupValues_);
+        const size_t taken = keepHigherProgressOf(backupValues_, checked);
         if (taken > 0)
             GxLog("%zu progress values of the user defaults taken from the backup %s, which held more", taken,
                   backupPath_.c_str());
-        keepHigherProgressOf(pendingValues_);
-        const size_t recovered = keepHigherProgressOf(damagedValues_);
+        keepHigherProgressOf(pendingValues_, checked);
+        const size_t recovered = keepHigherProgressOf(damagedValues_, checked);
         if (recovered > 0)
             GxLog("%zu progress values of the user defaults taken from the damaged %s, which held more",
                   recovered, damagedPath().c_str());
@@ -670,6 +673,7 @@ private:
             dirty_ = true;
         }
         storeId_ = !file.id.empty() ? file.id : backup.id;
+        copiesCheckedUnder_ = checksGeneration();
         takeHigherProgressOfTheCopies();
         baseValues_ = values_;
         // After the base: the settings they hold count as changed here, and are saved.
@@ -852,6 +856,8 @@ private:
     GxUserDefault::SaveState state_ = GxUserDefault::SaveState::Saving;
     // Why the last save failed.
     std::string lastWhy_;
+    // The checks in force when the store, its backup and its damaged file were read at the start.
+    uint64_t copiesCheckedUnder_ = 0;
     // The store as waiting files name it: its real path, and the identity it shares with them
     // wherever it is moved.
     std::string identity_;
