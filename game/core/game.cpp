@@ -179,17 +179,37 @@ void Game::saveProgress() {
 
 void Game::noteSaveState(gx::GxUserDefault::SaveState state, const std::string& folder) {
     using State = gx::GxUserDefault::SaveState;
+    if (state == State::UnplacedWaitingFile) {
+        if (std::find(unplacedWaitingFiles.begin(), unplacedWaitingFiles.end(), folder) !=
+            unplacedWaitingFiles.end())
+            return;
+        unplacedWaitingFiles.push_back(folder);
+        unplacedNoticePending_ = true;
+        noteSaveNoticePending();
+        return;
+    }
     saveNoticeFolder = folder;
     const bool wasOnDisk = saveProgressOnDisk;
     if (state != State::SavedWhatWaited) saveProgressOnDisk = state != State::InMemoryOnly;
+    // The quit question asks only while the progress is on no disk: once it is again (saved, or
+    // kept aside), its cause is gone.
+    if (saveProgressOnDisk && hasAlert(kAlertQuitUnsaved)) closeAlert(kAlertQuitUnsaved);
+    // A failure notice on screen that says where the progress is says it no longer: it gives way
+    // to the one that does.
+    if (saveProgressOnDisk != wasOnDisk && hasAlert(kAlertSaveFailed)) {
+        closeAlert(kAlertSaveFailed);
+        saveFailureShown_ = false;
+    }
     switch (state) {
         case State::KeptAside:
-            // Kept on disk after the player heard it is not: nothing new to say.
-            if (!saveFailureShown_) pendingSaveNotice = kAlertSaveFailed;
+            // Kept on disk after the player heard so already: nothing new to say.
+            if (!saveFailureShown_ || !wasOnDisk) pendingSaveNotice = kAlertSaveFailed;
             break;
         case State::InMemoryOnly:
             // The player may have heard that it is on disk: what is true now is said again.
             if (!saveFailureShown_ || wasOnDisk) pendingSaveNotice = kAlertSaveFailed;
+            break;
+        case State::UnplacedWaitingFile:
             break;
         case State::Saving:
             // Failing and working again before the player heard of the failure: nothing to say
@@ -203,8 +223,13 @@ void Game::noteSaveState(gx::GxUserDefault::SaveState state, const std::string& 
             pendingSaveNotice = kAlertSaveWorks;
             break;
     }
+    noteSaveNoticePending();
+}
+
+void Game::noteSaveNoticePending() {
     showSaveNotice();
-    if (pendingSaveNotice != 0 && !saveNoticeScheduled_ && gx::GxDirector::hasSharedDirector()) {
+    if ((pendingSaveNotice != 0 || unplacedNoticePending_) && !saveNoticeScheduled_ &&
+        gx::GxDirector::hasSharedDirector()) {
         saveNoticeScheduled_ = true;
         gx::GxDirector::sharedDirector()->getScheduler()->scheduleSelector(
             gx::gxScheduleSelector(&Game::showSaveNotice), this, 0.5f, gx::GxTimerRepeatForever, 0, false);
@@ -237,7 +262,14 @@ void Game::showSaveNotice(float) {
             saveFailureShown_ = kind == kAlertSaveFailed;
         }
     }
-    if (pendingSaveNotice == 0 && saveNoticeScheduled_) {
+    // Waiting files no store here can take are said after where this session's progress is.
+    if (pendingSaveNotice == 0 && unplacedNoticePending_ && currentScreen != kScreenLevel &&
+        gx::GxDirector::hasSharedDirector() && gx::GxDirector::sharedDirector()->getRunningScene() &&
+        !isSceneInTransition() && !isAlertShown()) {
+        showAlert(kAlertWaitingUnplaced, 0);
+        if (hasAlert(kAlertWaitingUnplaced)) unplacedNoticePending_ = false;
+    }
+    if (pendingSaveNotice == 0 && !unplacedNoticePending_ && saveNoticeScheduled_) {
         saveNoticeScheduled_ = false;
         gx::GxDirector::sharedDirector()->getScheduler()->unscheduleSelector(
             gx::gxScheduleSelector(&Game::showSaveNotice), this);

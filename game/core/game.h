@@ -68,6 +68,9 @@ enum AlertKind {
     kAlertQuit = 15,
     // Quitting while the progress is on no disk: try saving again, or quit and lose it.
     kAlertQuitUnsaved = 16,
+    // Progress an earlier game left waiting for a save folder that cannot be found, with the
+    // files' paths.
+    kAlertWaitingUnplaced = 17,
 };
 
 class Game : public gx::GxNode, public LevelSession {
@@ -127,6 +130,8 @@ public:
     void showSaveNotice(float dt = 0);
     // The folder the failure alert names.
     std::string saveNoticeFolder;
+    // Waiting files found whose save folder cannot be found: left where they are, and said.
+    std::vector<std::string> unplacedWaitingFiles;
     // The notice still to show (an alert kind), 0 for none.
     int pendingSaveNotice = 0;
     // While saves fail: whether the progress waits on disk (false: only in memory).
@@ -285,6 +290,9 @@ private:
 
     bool saveFailureShown_ = false;
     bool saveNoticeScheduled_ = false;
+    bool unplacedNoticePending_ = false;
+    // Shows the notice due now, or tries again every half second until it can be.
+    void noteSaveNoticePending();
 
     void reloadCurrentScreenScheduled(float dt);
     void rebuildOnceSettled(float dt);

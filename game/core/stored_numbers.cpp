@@ -49,6 +49,21 @@ void reportOnce(const std::string& key, const std::string& value, const Range& r
 }  // namespace
 
 bool rangeOf(const std::string& key, Range* range) {
+    // Every value of every store file passes here as it is read: most keys are none of these.
+    if (key.empty()) return false;
+    switch (key[0]) {
+        case 'c':
+        case 'l':
+        case 't':
+        case 'k':
+        case 'K':
+        case 'a':
+        case 'i':
+        case 'w':
+            break;
+        default:
+            return false;
+    }
     Range r{0, 0};
     if (key == "currentLevel") {
         r = {1, kLevelCount + 1};  // one past the last level: every level is done
@@ -83,6 +98,7 @@ namespace {
 
 // Every progress key but the skins, which are flags (any other value than 0 unlocks).
 bool rangedProgress(const std::string& key) {
+    if (key.empty() || (key[0] != 'c' && key[0] != 'l' && key[0] != 't' && key[0] != 'a')) return false;
     return key == "currentLevel" || numbered(key, "level_", 2, 1, kLevelCount) ||
            numbered(key, "level_time_", 2, 1, kLevelCount) || key == "totalStars" || key == "totalEnemies" ||
            achievementFlag(key);
@@ -99,7 +115,8 @@ bool progressRank(const std::string& key, int64_t value, int64_t* rank) {
         *rank = value >= r.low && value <= r.high ? value : INT64_MIN;
         return true;
     }
-    if (skins.count(key) != 0) {
+    // Most keys are settings: the set of skins is searched only for a key that may be one.
+    if (key.compare(0, 3, "kx4") == 0 && skins.count(key) != 0) {
         *rank = value != 0;
         return true;
     }

@@ -190,6 +190,12 @@ std::string AlertLayer::messageText(int kind, int parameter) {
             return fillIn(localize("QUIT_UNSAVED", nullptr), Game::sharedGame()->saveNoticeFolder);
         case kAlertSaveWorks:
             return localize("SAVE_WORKS", nullptr);
+        case kAlertWaitingUnplaced: {
+            std::string files;
+            for (const std::string& path : Game::sharedGame()->unplacedWaitingFiles)
+                files += (files.empty() ? "" : "\n") + path;
+            return fillIn(localize("WAITING_UNPLACED", nullptr), files);
+        }
         default:
             return "";
     }

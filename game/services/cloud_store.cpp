@@ -150,8 +150,13 @@ CloudStore::Values CloudStore::take(const std::string& bytes, bool* broken) {
                   list.c_str());
     }
     if (broken) *broken = !readable;
+    // A client that rewrites the file in place shows it cut short at every rewrite of the same
+    // contents: the break is said again only once the file holds something new.
     if (readable) {
-        brokenReported_ = false;
+        if (bytes != lastWholeBytes_) {
+            brokenReported_ = false;
+            lastWholeBytes_ = bytes;
+        }
     } else if (!brokenReported_) {
         // A sync client may bring the same broken file back again and again.
         brokenReported_ = true;

@@ -67,6 +67,8 @@ private:
     std::string lastContents_;
     // The file was found broken and said so; cleared when it reads well again.
     bool brokenReported_ = false;
+    // The last contents read whole.
+    std::string lastWholeBytes_;
     // The bytes whose values out of range were said last: a file read again says nothing new.
     std::string droppedReportedFor_;
 };

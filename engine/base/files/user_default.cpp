@@ -48,578 +48,32 @@ LegacyFile legacy;
 // Far above any honest legacy file (a few hundred short elements).
 constexpr size_t kMaxLegacyBytes = 1024 * 1024;
 
-// A stored number remembers how it was written; reading converts it the way the platform's
-// number objects do.
-struct Number {
-    enum class Kind { Bool, Integer, Real } kind = Kind::Integer;
-    long long integer = 0;
-    double real = 0.0;
-
-    bool boolValue() const { return kind == Kind::Real ? real != 0.0 : integer != 0; }
-    int intValue() const {
-        if (kind != Kind::Real) return static_cast<int>(integer);
-        if (std::isnan(real)) return 0;
-        if (real >= static_cast<double>(std::numeric_limits<int>::max()))
-            return std::numeric_limits<int>::max();
-        if (real <= static_cast<double>(std::numeric_limits<int>::min()))
-            return std::numeric_limits<int>::min();
-        return static_cast<int>(real);
-    }
-    bool sameAs(const Number& other) const {
-        if (kind != other.kind) return false;
-        return kind == Kind::Real ? std::memcmp(&real, &other.real, sizeof real) == 0
-                                  : integer == other.integer;
-    }
-    int64_t int64Value() const {
-        if (kind != Kind::Real) return integer;
-        if (std::isnan(real)) return 0;
-        if (real >= 9.2e18) return std::numeric_limits<int64_t>::max();
-        if (real <= -9.2e18) return std::numeric_limits<int64_t>::min();
-        return static_cast<int64_t>(real);
-    }
-    float floatValue() const {
-        return kind == Kind::Real ? static_cast<float>(real) : static_cast<float>(integer);
-    }
-};
-
-// The game's ranking of progress values (see GxUserDefault::setProgressRank).
-GxUserDefault::ProgressRank& progressRank() {
-    static GxUserDefault::ProgressRank rank;
-    return rank;
-}
+using storefile::acceptable;
+using storefile::CachedStoreFile;
+using storefile::checksGeneration;
+using storefile::excerpt;
+using storefile::FolderLock;
+using storefile::isDamagedProgress;
+using storefile::isProgress;
+using storefile::isXmlText;
+using storefile::kDamagedRank;
+using storefile::kMaxStoreBytes;
+using storefile::kMostDroppedNamed;
+using storefile::lockPathOf;
+using storefile::newStoreId;
+using storefile::Number;
+using storefile::printable;
+using storefile::progressRank;
+using storefile::rankOf;
+using storefile::readStoreFile;
+using storefile::resolvedStore;
+using storefile::StoreFile;
+using storefile::storeIdentityOf;
+using storefile::valueCheck;
 
 GxUserDefault::SaveStateListener& saveStateListener() {
     static GxUserDefault::SaveStateListener listener;
     return listener;
-}
-
-GxUserDefault::ValueCheck& valueCheck() {
-    static GxUserDefault::ValueCheck check;
-    return check;
-}
-
-// Ranks below every value the game could have made: a damaged one.
-constexpr int64_t kDamagedRank = std::numeric_limits<int64_t>::min();
-
-// The rank of a stored number under `key` when the key holds progress. Whatever its type, the
-// number is judged as the whole number it stands for: one that is no whole number within 64
-// bits (inf, nan, 1e300), one the game could not read back (beyond 32 bits, where the default
-// answers) and one the game ranks out of its key's range are damaged (kDamagedRank).
-bool rankOf(const std::string& key, const Number& number, int64_t* rank) {
-    const GxUserDefault::ProgressRank& ranker = progressRank();
-    if (!ranker) return false;
-    const bool whole =
-        number.kind != Number::Kind::Real || (std::isfinite(number.real) && std::fabs(number.real) < 9.2e18 &&
-                                              number.real == std::trunc(number.real));
-    if (!ranker(key, whole ? number.int64Value() : 0, rank)) return false;
-    const int64_t value = number.int64Value();
-    if (!whole || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        *rank = kDamagedRank;
-    return true;
-}
-
-bool isProgress(const std::string& key, const Number& number) {
-    int64_t rank = 0;
-    return rankOf(key, number, &rank);
-}
-
-bool isDamagedProgress(const std::string& key, const Number& number) {
-    int64_t rank = 0;
-    return rankOf(key, number, &rank) && rank == kDamagedRank;
-}
-
-// The one range check of every value read from any file: progress the game ranks out of its
-// range, and any value the game says it could not have made under its key.
-bool acceptable(const std::string& key, const Number& number) {
-    if (isDamagedProgress(key, number)) return false;
-    const GxUserDefault::ValueCheck& check = valueCheck();
-    return !check ||
-           check(key, number.kind == Number::Kind::Real ? number.real : static_cast<double>(number.integer));
-}
-
-// What one store file held: the values read intact, and what was wrong with the rest.
-struct StoreFile {
-    // Something is there, even a dangling link or a file the game may not open.
-    bool exists = false;
-    // A regular file that could be read (it may still be damaged).
-    bool readable = false;
-    // Whole and well formed: every value was read.
-    bool intact = false;
-    // Larger than kMaxStoreBytes: only that many bytes were read.
-    bool oversized = false;
-    // An intact document that is followed by other bytes, ignored.
-    bool trailing = false;
-    // Why a file that exists cannot be read.
-    std::string whyUnreadable;
-    std::string bytes;
-    std::map<std::string, Number> values;
-    // How many values were dropped, and "key: reason" for the first of them.
-    size_t dropped = 0;
-    std::string firstDropped;
-    // A waiting file's store (its real path) and its place among the store's waiting files;
-    // empty and 0 in a store, its backup and a waiting file of an older game.
-    std::string owner;
-    uint64_t counter = 0;
-
-    bool unreadable() const { return exists && !readable; }
-    // Read whole, with nothing to repair.
-    bool good() const { return intact && dropped == 0 && !trailing && !oversized; }
-};
-
-// An honest store is a few kilobytes (the game's own keys, some 2,000, make about 100 kB); a
-// store this large is still read whole. Of a larger file only this much is ever read, so a
-// file of any size costs bounded time and memory before the first frame: a whole document in
-// it, and otherwise what its first half holds.
-constexpr size_t kMaxStoreBytes = 16 * 1024 * 1024;
-
-// Whether `text` is UTF-8 made only of characters XML 1.0 allows, so that every reader of the
-// file can read it back.
-bool isXmlText(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        size_t length = byte < 0x80           ? 1
-                        : (byte >> 5) == 0x6  ? 2
-                        : (byte >> 4) == 0xE  ? 3
-                        : (byte >> 3) == 0x1E ? 4
-                                              : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        uint32_t code = length == 1 ? byte : byte & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        static constexpr uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < kShortest[length]) return false;
-        const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
-                             (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
-        if (!allowed) return false;
-        i += length;
-    }
-    return true;
-}
-
-// Bytes of a key for the log, with those that are not printable ASCII as \xNN.
-std::string printable(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            out += c;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        }
-    }
-    return out;
-}
-
-// A hand-edited file may hold blanks around a number.
-std::string_view trimmed(const char* text) {
-    std::string_view view(text);
-    const size_t first = view.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return view.substr(first, view.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-bool parseInteger(const char* text, long long* out) {
-    const std::string_view digits = trimmed(text);
-    const char* end = digits.data() + digits.size();
-    auto [ptr, ec] = std::from_chars(digits.data(), end, *out);
-    return ec == std::errc() && ptr == end && !digits.empty();
-}
-
-bool parseReal(const char* text, double* out) {
-    const std::string number(trimmed(text));
-    char* end = nullptr;
-    *out = std::strtod(number.c_str(), &end);
-    return !number.empty() && *end == '\0';
-}
-
-// At most `limit` bytes of text taken from a damaged file, for the log.
-std::string excerpt(const std::string& text, size_t limit = 40) {
-    return text.size() <= limit ? text : text.substr(0, limit) + "...";
-}
-
-// Reads the key and value pairs that follow `first` (a <key> element or what precedes one) into
-// `file`. When the parse stopped at an error, every pair is whole except perhaps the last one,
-// which a cut may have shortened ("<integer>12" of "<integer>1234</integer>"): it is left out.
-// Progress the game could never have made is damaged, and dropped like a value of no type.
-void readPairs(pugi::xml_node first, bool parsed, StoreFile* file) {
-    for (pugi::xml_node key = first.name() == std::string("key") ? first : first.next_sibling("key"); key;
-         key = key.next_sibling("key")) {
-        pugi::xml_node value = key.next_sibling();
-        if (!value) break;
-        if (!parsed && !value.next_sibling()) break;
-        Number number;
-        const std::string type = value.name();
-        const char* text = value.text().get();
-        bool ok = true;
-        if (type == "true" || type == "false") {
-            number.kind = Number::Kind::Bool;
-            number.integer = type == "true";
-        } else if (type == "integer") {
-            number.kind = Number::Kind::Integer;
-            ok = parseInteger(text, &number.integer);
-        } else if (type == "real") {
-            number.kind = Number::Kind::Real;
-            ok = parseReal(text, &number.real);
-        } else {
-            ok = false;
-        }
-        const bool outOfRange = ok && !acceptable(key.text().get(), number);
-        if (ok && !outOfRange) {
-            file->values[key.text().get()] = number;
-        } else if (file->dropped++ == 0) {
-            file->firstDropped = excerpt(key.text().get()) + ": <" + excerpt(type) + ">" + excerpt(text);
-            if (outOfRange) file->firstDropped += ", out of its range";
-        }
-    }
-}
-
-// Why `path`, which exists, cannot be opened for reading.
-std::string whyUnreadable(const std::string& path, int error) {
-    struct stat target {};
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::stat(path.c_str(), &target) != 0)
-        return "it is a link to " + std::string(error == ENOENT ? "nothing" : std::strerror(error));
-    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode))
-        return S_ISDIR(target.st_mode) ? "it is a directory" : "it is not a regular file";
-    return std::strerror(error);
-}
-
-// The progress pairs of a store past the read bound, wherever they stand in it: the file is
-// read again from its start in pieces, and only the text of one pair at a time is kept, so
-// memory stays bounded whatever the file's size. Each progress key read replaces what an
-// earlier one of the same name held, as in a whole read. The scan ends with the document
-// ("</plist>"), or at a NUL byte, which no XML document holds: what follows is not the store's.
-// Comments, CDATA sections and processing instructions are skipped, so that no pair inside
-// them counts.
-void scanProgressPairs(int fd, StoreFile* file) {
-    // Far longer than any key the game ranks or any number's text.
-    constexpr size_t kLongestToken = 4096;
-    std::string buffer;
-    size_t pos = 0;
-    off_t offset = 0;
-    bool end = false, finished = false;
-    std::string skipUntil;
-    std::string key;
-    bool haveKey = false;
-    char chunk[65536];
-    auto startsWith = [&](const char* text) { return buffer.compare(pos, std::strlen(text), text) == 0; };
-    // The text between `open` at pos and `close`; false while it is not all in the buffer yet.
-    auto element = [&](const char* open, const char* close, std::string* text, bool* tooLong) {
-        const size_t from = pos + std::strlen(open);
-        const size_t at = buffer.find(close, from);
-        *tooLong = false;
-        if (at == std::string::npos) {
-            if (buffer.size() - pos > kLongestToken || end) {
-                *tooLong = true;
-                skipUntil = close;
-                pos = from;
-            }
-            return false;
-        }
-        *text = buffer.substr(from, at - from);
-        pos = at + std::strlen(close);
-        return true;
-    };
-    while (!finished) {
-        buffer.erase(0, pos);
-        pos = 0;
-        const ssize_t n = ::pread(fd, chunk, sizeof chunk, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            end = true;
-        } else {
-            offset += n;
-            const void* nul = std::memchr(chunk, '\0', static_cast<size_t>(n));
-            const size_t keep =
-                nul ? static_cast<size_t>(static_cast<const char*>(nul) - chunk) : static_cast<size_t>(n);
-            buffer.append(chunk, keep);
-            if (nul) end = true;
-        }
-        for (;;) {
-            if (!skipUntil.empty()) {
-                const size_t at = buffer.find(skipUntil, pos);
-                if (at == std::string::npos) {
-                    if (buffer.size() >= skipUntil.size())
-                        pos = std::max(pos, buffer.size() - skipUntil.size() + 1);
-                    break;
-                }
-                pos = at + skipUntil.size();
-                skipUntil.clear();
-                continue;
-            }
-            const size_t open = buffer.find('<', pos);
-            if (open == std::string::npos) {
-                pos = buffer.size();
-                break;
-            }
-            pos = open;
-            if (buffer.size() - pos < 10 && !end) break;
-            std::string text;
-            bool tooLong = false;
-            if (startsWith("<!--")) {
-                skipUntil = "-->";
-                pos += 4;
-            } else if (startsWith("<![CDATA[")) {
-                skipUntil = "]]>";
-                pos += 9;
-            } else if (startsWith("<?")) {
-                skipUntil = "?>";
-                pos += 2;
-            } else if (startsWith("</plist>")) {
-                finished = true;
-                break;
-            } else if (startsWith("<key>")) {
-                if (!element("<key>", "</key>", &text, &tooLong)) {
-                    haveKey = false;
-                    if (tooLong) continue;
-                    break;
-                }
-                key = text;
-                haveKey = true;
-            } else if (haveKey && (startsWith("<integer>") || startsWith("<real>"))) {
-                const bool integer = startsWith("<integer>");
-                if (!element(integer ? "<integer>" : "<real>", integer ? "</integer>" : "</real>", &text,
-                             &tooLong)) {
-                    // Read again whole with the next piece, still the key's value.
-                    if (!tooLong) break;
-                    haveKey = false;
-                    continue;
-                }
-                haveKey = false;
-                Number number;
-                number.kind = integer ? Number::Kind::Integer : Number::Kind::Real;
-                const bool ok = integer ? parseInteger(text.c_str(), &number.integer)
-                                        : parseReal(text.c_str(), &number.real);
-                if (ok && isProgress(key, number) && acceptable(key, number)) file->values[key] = number;
-            } else if (haveKey && (startsWith("<true/>") || startsWith("<false/>"))) {
-                haveKey = false;
-                Number number;
-                number.kind = Number::Kind::Bool;
-                number.integer = startsWith("<true/>");
-                pos += number.integer ? 7 : 8;
-                if (isProgress(key, number) && acceptable(key, number)) file->values[key] = number;
-            } else {
-                // Any other element ends the pair: a key followed by anything but a number holds
-                // none.
-                if (!startsWith("<dict>") && !startsWith("</dict>") && !startsWith("<plist")) haveKey = false;
-                skipUntil = ">";
-                pos += 1;
-            }
-        }
-        if (end) finished = true;
-    }
-}
-
-// Reads the property list at `path`, at most kMaxStoreBytes of it. A damaged file gives what
-// can still be read: pugixml keeps the part of the tree parsed before an error. An intact
-// document followed by anything else (zeros a crash left, junk) is read whole and what follows
-// is ignored.
-StoreFile readStoreFile(const std::string& path) {
-    StoreFile file;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        // A missing file or folder is the one way a store is not there; anything else (a folder
-        // the player may not search) is a store that cannot be read.
-        file.exists = errno != ENOENT && errno != ENOTDIR;
-        if (file.exists) file.whyUnreadable = std::strerror(errno);
-        return file;
-    }
-    file.exists = true;
-    const int fd = gxOpenRegularFile(path, O_RDONLY);
-    if (fd < 0) {
-        file.whyUnreadable = whyUnreadable(path, errno);
-        return file;
-    }
-    file.readable = true;
-    // Closed on every way out.
-    std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* open) {
-        ::close(*open);
-        delete open;
-    });
-    char buffer[65536];
-    while (file.bytes.size() <= kMaxStoreBytes) {
-        const size_t want = std::min(sizeof buffer, kMaxStoreBytes + 1 - file.bytes.size());
-        const ssize_t n = ::read(fd, buffer, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            file.readable = false;
-            file.whyUnreadable = std::strerror(errno);
-        }
-        if (n <= 0) break;
-        file.bytes.append(buffer, static_cast<size_t>(n));
-    }
-    if (!file.readable) {
-        file.bytes.clear();
-        return file;
-    }
-    if (file.bytes.size() > kMaxStoreBytes) {
-        file.oversized = true;
-        file.bytes.resize(kMaxStoreBytes);
-    }
-    pugi::xml_document doc;
-    bool parsed = !file.oversized && doc.load_buffer(file.bytes.data(), file.bytes.size());
-    if (!parsed) {
-        const size_t end = file.bytes.find("</plist>");
-        pugi::xml_document head;
-        if (end != std::string::npos && head.load_buffer(file.bytes.data(), end + 8) &&
-            head.child("plist").child("dict")) {
-            doc.reset(head);
-            parsed = file.trailing = true;
-        } else {
-            // Of a file past the bound only the first half counts, so that the store recovered
-            // from it fits the bound again when it is written.
-            if (file.oversized) file.bytes.resize(kMaxStoreBytes / 2);
-            doc.load_buffer(file.bytes.data(), file.bytes.size());
-        }
-    }
-    pugi::xml_node plist = doc.child("plist");
-    file.owner = plist.attribute("store").as_string();
-    file.counter = plist.attribute("counter").as_ullong();
-    pugi::xml_node dict = plist.child("dict");
-    file.intact = parsed && dict;
-    readPairs(dict.first_child(), parsed, &file);
-    // Of a store past the bound that is no whole document within it, every progress pair
-    // counts, wherever it stands.
-    if (file.oversized && !file.trailing) scanProgressPairs(fd, &file);
-    return file;
-}
-
-// Where the bytes of the store at `path` live: the file a link leads to, so that a save
-// replaces that file and keeps the link; `path` itself otherwise (or when the link leads
-// nowhere).
-std::string resolvedStore(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) return path;
-    std::string target(real);
-    std::free(real);
-    return target;
-}
-
-// The same file as when last looked at: same inode, size and modification time. Every save
-// makes a new inode (it renames a new file into place), so another process's save always shows.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    timespec modified{};
-
-    static FileIdentity of(const std::string& path) {
-        FileIdentity id;
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) return id;
-        id.device = info.st_dev;
-        id.inode = info.st_ino;
-        id.size = info.st_size;
-        id.modified = info.st_mtim;
-        return id;
-    }
-    bool operator==(const FileIdentity& other) const {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-    }
-    bool known() const { return size >= 0; }
-};
-
-// A store file as last read or written, read again only when it changed on disk.
-struct CachedStoreFile {
-    FileIdentity identity;
-    StoreFile file;
-
-    const StoreFile& read(const std::string& path) {
-        const FileIdentity now = FileIdentity::of(path);
-        // A file that could not be read may have been mended without a change to its bytes.
-        if (!now.known() || !(now == identity) || file.unreadable()) {
-            file = readStoreFile(path);
-            identity = now;
-        }
-        return file;
-    }
-    void wrote(const std::string& path, const std::string& bytes,
-               const std::map<std::string, Number>& values) {
-        file = StoreFile{};
-        file.exists = file.readable = file.intact = true;
-        file.bytes = bytes;
-        file.values = values;
-        identity = FileIdentity::of(path);
-    }
-};
-
-// An exclusive lock on the lock file beside the file a save replaces (the store, or the file a
-// linked store leads to, so that games whose stores lead to one file share one lock), held while
-// a save reads what is on disk, merges it and writes, so that two games never write over each
-// other's progress. The lock file is opened without following a link and created only where it
-// is missing, never through a link: a link, a directory, a FIFO or anything else that is no
-// regular file in its place, or a folder where it can neither be made nor opened, makes the
-// lock unusable, and the save waits as for a busy lock instead of going ahead unlocked. A lock
-// another process holds is tried for at most `maxWaitMs` milliseconds (0: once, which never
-// holds a frame).
-class FolderLock {
-public:
-    enum class State { Held, Busy, Unusable };
-
-    FolderLock(const std::string& path, int maxWaitMs) {
-        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
-        if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-            // A folder that takes no new file may still hold the lock file.
-            const int cannotCreate = errno;
-            fd_ = ::open(path.c_str(), O_RDONLY | kFlags);
-            if (fd_ < 0 && errno == ENOENT) errno = cannotCreate;
-        }
-        struct stat info {};
-        if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-            why_ = "its lock file " + path + " cannot be used (" +
-                   (fd_ < 0 ? (errno == ELOOP ? std::string("it is a link") : std::strerror(errno))
-                    : S_ISDIR(info.st_mode) ? std::string("it is a directory")
-                                            : std::string("it is not a regular file")) +
-                   ")";
-            state_ = State::Unusable;
-            return;
-        }
-        const int maxWaits = maxWaitMs * 1000 / kWaitMicroseconds;
-        for (int waited = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; ++waited) {
-            if (errno == EINTR) continue;
-            if (errno != EWOULDBLOCK) {
-                why_ = "its lock file " + path + " cannot be locked (" + std::strerror(errno) + ")";
-                state_ = State::Unusable;
-                return;
-            }
-            if (waited >= maxWaits) {
-                why_ = "another game holds its lock " + path;
-                state_ = State::Busy;
-                return;
-            }
-            ::usleep(kWaitMicroseconds);
-        }
-        state_ = State::Held;
-    }
-    ~FolderLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    State state() const { return state_; }
-    bool held() const { return state_ == State::Held; }
-    // Why the lock is not held.
-    const std::string& why() const { return why_; }
-
-private:
-    static constexpr int kWaitMicroseconds = 5000;
-    int fd_ = -1;
-    State state_ = State::Unusable;
-    std::string why_;
-};
-
-// The lock of the store at `path`: beside the file its saves replace.
-std::string lockPathOf(const std::string& path) {
-    return resolvedStore(path) + ".lock";
 }
 
 // The process-wide number store behind the settings, a property list in the writable data
@@ -651,14 +105,19 @@ std::string lockPathOf(const std::string& path) {
 // ("UserDefaults.plist.pending-<process>-<start>") beside the store, or in the state or caches
 // directory when the data directory takes no file, with the store's atomic write, and every
 // later change rewrites it, so a kill or a power cut loses no more than when saves work. A
-// waiting file names its store (the store's real path) and holds a counter that only grows
-// among the waiting files of that store; the game writing it holds a lock on it. A start takes
-// in every waiting file of its own store that no running game holds, in the counter's order, as
-// it takes the backup (progress never lowered, settings as the player last chose them), and
-// removes them once what they held is on disk in the store or in its own waiting file. Waiting
-// files of other stores are left alone. One of an older game names no store: it is taken only
-// beside the store (the data folder holds one store) and left alone elsewhere. The player is
-// told through the save-state listener where the progress is while saves fail.
+// waiting file names its store (the store's real path) and the identity the store carries in its
+// own file, and holds a counter that only grows among the waiting files of that store (kept in
+// memory: the files are looked at once at the start and once more at this game's first waiting
+// file); the game writing it holds a lock on it. A start takes in every waiting file of its own
+// store that no running game holds, in the counter's order, as it takes the backup (progress
+// never lowered, settings as the player last chose them), and removes them once what they held
+// is on disk in the store or in its own waiting file. Its own are those beside the store, those
+// that share its identity (however the store was moved, linked or remounted since), those whose
+// named path leads to it now, and those of an older game, which name no store. Waiting files of
+// other stores are left alone; one whose store cannot be found is said to the player, with its
+// path. The player is told through the save-state listener where the progress is while saves
+// fail, at once whenever that changes: a change the waiting file cannot take makes the progress
+// only in memory, and one it takes again puts it back on disk.
 class NumberStore {
 public:
     static NumberStore& instance() {
@@ -700,6 +159,7 @@ public:
         values_[key] = value;
         dirty_ = true;
         waitingCurrent_ = false;
+        changedSinceWaitingTry_ = true;
     }
 
     bool dirty() const { return dirty_; }
@@ -713,10 +173,16 @@ public:
         if (!dirty_) return true;
         if (!force && callsToSkip_ > 0) {
             --callsToSkip_;
-            // A change made while saves fail reaches the waiting file at once; a waiting file
-            // that could not be written is tried again with the store.
-            if (!waitingCurrent_ && !waitingPath_.empty() && state_ != GxUserDefault::SaveState::InMemoryOnly)
-                keepWaiting(lastWhy_, failing());
+            // A change made while saves fail reaches the waiting file at once, and what the
+            // player is told follows at once when it cannot (or can again); with nothing changed,
+            // a waiting file that could not be written is tried again with the store.
+            if (!waitingCurrent_ && changedSinceWaitingTry_) {
+                if (failing()) {
+                    keepWaitingAndSay(lastWhy_);
+                } else if (!waitingPath_.empty()) {
+                    keepWaiting(lastWhy_, false);
+                }
+            }
             return false;
         }
         std::string why;
@@ -734,8 +200,11 @@ public:
                     failureReported_ = true;
                 }
                 lastWhy_ = why;
-                const bool kept = keptAlready || keepWaiting(why, true);
-                setState(kept ? GxUserDefault::SaveState::KeptAside : GxUserDefault::SaveState::InMemoryOnly);
+                if (keptAlready) {
+                    setState(GxUserDefault::SaveState::KeptAside);
+                } else {
+                    keepWaitingAndSay(why);
+                }
             } else if (busyTries_ >= kBusyTriesBeforeKeeping && !(waitingCurrent_ && !waitingPath_.empty())) {
                 // A lock held longer than a save takes: the progress waits on disk meanwhile,
                 // before the player needs to hear of it.
@@ -753,13 +222,28 @@ public:
     }
 
     bool failing() const { return state_ != GxUserDefault::SaveState::Saving; }
-    bool onlyInMemory() const { return dirty_ && state_ == GxUserDefault::SaveState::InMemoryOnly; }
+    // Keeps the session in the waiting file, and the state follows what is on disk: kept aside,
+    // or only in memory (said once, however often it is tried).
+    void keepWaitingAndSay(const std::string& why) {
+        const bool kept = keepWaiting(why, true);
+        setState(kept ? GxUserDefault::SaveState::KeptAside : GxUserDefault::SaveState::InMemoryOnly);
+    }
+    // A change not yet in the waiting file is tried there first: asked before the game ends, the
+    // answer is what is on disk now.
+    bool onlyInMemory() {
+        if (dirty_ && failing() && !waitingCurrent_ && changedSinceWaitingTry_) keepWaitingAndSay(lastWhy_);
+        return dirty_ && state_ == GxUserDefault::SaveState::InMemoryOnly;
+    }
     // The state the listener hears at once when it comes: a failure, or the news that what an
     // earlier game left waiting is saved, both still unheard.
-    void tellListener() {
+    // A new listener hears of every waiting file no store here can take, not only those found since.
+    void tellListener(bool newListener = false) {
         const GxUserDefault::SaveStateListener& listener = saveStateListener();
         if (!listener) return;
+        if (newListener) unplacedHeard_ = 0;
         if (failing()) listener(state_, folder());
+        for (; unplacedHeard_ < unplaced_.size(); ++unplacedHeard_)
+            listener(GxUserDefault::SaveState::UnplacedWaitingFile, unplaced_[unplacedHeard_]);
         if (savedWhatWaitedUnheard_) {
             savedWhatWaitedUnheard_ = false;
             listener(GxUserDefault::SaveState::SavedWhatWaited, folder());
@@ -848,8 +332,15 @@ private:
                 static_cast<long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
             waitingName_ = name;
         }
-        // Later than every waiting file of this store on disk, whatever the clock says.
-        counter_ = std::max(counter_, highestWaitingCounter()) + 1;
+        // Later than every waiting file of this store on disk, whatever the clock says: those of
+        // games that ran before were counted at the start, those of games running beside this one
+        // when its first waiting file is written; later ones are this game's own.
+        changedSinceWaitingTry_ = false;
+        if (waitingPath_.empty() && !countedRunningGames_) {
+            countedRunningGames_ = true;
+            counter_ = std::max(counter_, highestWaitingCounter());
+        }
+        ++counter_;
         const std::string contents = serialise(kept, identity_, counter_);
         for (const std::string& dir : pendingDirectories(true)) {
             const std::string waiting = dir + waitingName_;
@@ -940,25 +431,52 @@ private:
                 // bytes, naming no store and holding no value) is removed unless a game still
                 // writes it.
                 if (interrupted) {
-                    const bool ours =
-                        waiting.file.owner == identity_ ||
-                        (waiting.file.owner.empty() && (besideTheStore || waiting.file.values.empty()));
+                    const bool ours = waiting.file.owner.empty()
+                                          ? besideTheStore || waiting.file.values.empty()
+                                          : belongsHere(waiting.file, besideTheStore);
                     if (ours && !waiting.held && ::unlink(path.c_str()) == 0)
                         GxLog("removing %s left by an interrupted save", path.c_str());
                     continue;
                 }
-                if (waiting.file.owner.empty() && !besideTheStore) {
-                    // An older game's file that names no store: which profile it holds is unknown.
-                    static std::set<std::string> said;
-                    if (said.insert(path).second)
-                        GxLog("%s names no store; it is left as it is", path.c_str());
+                if (!belongsHere(waiting.file, besideTheStore)) {
+                    reportOtherStoresWaitingFile(path, waiting.file);
                     continue;
                 }
-                if (!waiting.file.owner.empty() && waiting.file.owner != identity_) continue;
                 found.push_back(std::move(waiting));
             }
         }
         return found;
+    }
+
+    // Whether a waiting file holds this store's session: one beside the store (the data folder
+    // holds one store, whatever path reached it when the file was written), one that shares the
+    // store's identity, one naming the store by a path that leads to it now (through links, or a
+    // folder made since), and one an older game wrote, which names no store: that game kept a
+    // single store's session, taken by the first store to start.
+    bool belongsHere(const StoreFile& file, bool besideTheStore) const {
+        if (besideTheStore || file.owner.empty()) return true;
+        if (!file.id.empty() && file.id == storeId_) return true;
+        return file.owner == identity_ || storeIdentityOf(file.owner) == identity_;
+    }
+
+    // Another store's waiting file is left for that store; one whose store is nowhere to be found
+    // (moved, on a drive not mounted) can be placed by no game running now: the player hears of
+    // it with its path, once.
+    void reportOtherStoresWaitingFile(const std::string& path, const StoreFile& file) {
+        static std::set<std::string> said;
+        if (!said.insert(path).second) return;
+        struct stat info {};
+        if (::stat(file.owner.c_str(), &info) == 0) {
+            GxLog("%s holds the waiting values of %s; it is left for that store", path.c_str(),
+                  file.owner.c_str());
+            return;
+        }
+        GxLog(
+            "%s holds the waiting values of %s, which cannot be found; it is left as it is until that store "
+            "starts again",
+            path.c_str(), file.owner.c_str());
+        unplaced_.push_back(path);
+        tellListener();
     }
 
     static void reportUnreadableWaitingFile(const std::string& path, const std::string& why) {
@@ -992,6 +510,9 @@ private:
         for (const WaitingFile& waiting : found) {
             const StoreFile& file = waiting.file;
             const std::string& pending = waiting.path;
+            // A store that lost its identity (replaced by hand, or an older game's) takes its
+            // waiting files' back, so that those still elsewhere find it.
+            if (storeId_.empty()) storeId_ = file.id;
             for (const auto& [key, number] : file.values) {
                 if (isProgress(key, number)) {
                     pendingValues_[key] = number;
@@ -999,7 +520,8 @@ private:
                     values_[key] = number;
                 }
             }
-            keepHigherProgressOf(pendingValues_);
+            // Read just now, under the checks in force.
+            keepHigherProgressOf(pendingValues_, true);
             takenPending_.push_back(pending);
             GxLog("%zu values that an earlier game could not save are taken from %s", file.values.size(),
                   pending.c_str());
@@ -1024,14 +546,7 @@ private:
     NumberStore()
         : path_(GxFileUtilsLinux::dataDirectory() + "UserDefaults.plist"), backupPath_(path_ + ".bak") {
         const std::string target = resolvedStore(path_);
-        identity_ = target;
-        if (target == path_) {
-            // The folder's real path: the same store however it is reached.
-            if (char* real = ::realpath(folder().c_str(), nullptr)) {
-                identity_ = std::string(real) + "/UserDefaults.plist";
-                std::free(real);
-            }
-        }
+        identity_ = storeIdentityOf(path_);
         if (target != path_)
             GxLog("the user defaults %s are a link to %s; they are saved there", path_.c_str(),
                   target.c_str());
@@ -1048,11 +563,14 @@ private:
     }
 
     // Takes over every progress value of `copy` that ranks above the store's; the number taken.
-    size_t keepHigherProgressOf(const std::map<std::string, Number>& copy) {
+    // Values read under the current checks (`checked`) passed them already.
+    size_t keepHigherProgressOf(const std::map<std::string, Number>& copy, bool checked = false) {
         size_t taken = 0;
         for (const auto& [key, number] : copy) {
             int64_t theirs = 0, ours = 0;
-            if (!rankOf(key, number, &theirs) || theirs == kDamagedRank || !acceptable(key, number)) continue;
+            if (!rankOf(key, number, &theirs) || theirs == kDamagedRank ||
+                (!checked && !acceptable(key, number)))
+                continue;
             auto it = values_.find(key);
             if (it != values_.end() && rankOf(key, it->second, &ours) && ours >= theirs) continue;
             values_[key] = number;
@@ -1079,22 +597,32 @@ public:
     // Once the game says which keys hold progress: a damaged progress value read before is
     // dropped, and the backup's and the damaged file's higher progress taken.
     void takeHigherProgressOfTheCopies() {
-        for (auto it = values_.begin(); it != values_.end();) {
+        // Read under the checks in force: every value passed them as it was read.
+        const bool checked = copiesCheckedUnder_ == checksGeneration();
+        std::vector<std::string> outOfRange;
+        for (auto it = checked ? values_.end() : values_.begin(); it != values_.end();) {
             if (!acceptable(it->first, it->second)) {
-                GxLog("%s: \"%s\" holds a value out of its range; damaged, it is not used", path_.c_str(),
-                      printable(it->first).c_str());
+                outOfRange.push_back(it->first);
                 it = values_.erase(it);
                 dirty_ = true;
             } else {
                 ++it;
             }
         }
-        const size_t taken = keepHigherProgressOf(backupValues_);
+        if (!outOfRange.empty()) {
+            std::string names;
+            for (size_t i = 0; i < outOfRange.size() && i < kMostDroppedNamed; ++i)
+                names += (i ? ", \"" : "\"") + printable(excerpt(outOfRange[i])) + "\"";
+            if (outOfRange.size() > kMostDroppedNamed) names += ", ...";
+            GxLog("%s: %zu values out of their range are damaged and not used: %s", path_.c_str(),
+                  outOfRange.size(), names.c_str());
+        }
+        const size_t taken = keepHigherProgressOf(backupValues_, checked);
         if (taken > 0)
             GxLog("%zu progress values of the user defaults taken from the backup %s, which held more", taken,
                   backupPath_.c_str());
-        keepHigherProgressOf(pendingValues_);
-        const size_t recovered = keepHigherProgressOf(damagedValues_);
+        keepHigherProgressOf(pendingValues_, checked);
+        const size_t recovered = keepHigherProgressOf(damagedValues_, checked);
         if (recovered > 0)
             GxLog("%zu progress values of the user defaults taken from the damaged %s, which held more",
                   recovered, damagedPath().c_str());
@@ -1126,7 +654,8 @@ private:
                         std::to_string(file.bytes.size()) + " are read";
             if (file.dropped > 0) {
                 what += " (" + std::to_string(file.dropped) + " dropped: " + file.firstDropped;
-                if (file.dropped > 1) what += ", ...";
+                for (size_t i = 1; i < file.droppedKeys.size(); ++i) what += ", " + file.droppedKeys[i];
+                if (file.dropped > file.droppedKeys.size()) what += ", ...";
                 what += ")";
             }
             values_ = backupValues_;
@@ -1143,10 +672,13 @@ private:
                   values_.size(), backupPath_.c_str());
             dirty_ = true;
         }
+        storeId_ = !file.id.empty() ? file.id : backup.id;
+        copiesCheckedUnder_ = checksGeneration();
         takeHigherProgressOfTheCopies();
         baseValues_ = values_;
         // After the base: the settings they hold count as changed here, and are saved.
         takePendingFiles();
+        if (storeId_.empty()) storeId_ = newStoreId();
         // Nothing can be saved over it: the player hears of it at once, not at the first save, and
         // what the session changes waits in a waiting file from the first change.
         if (file.unreadable()) {
@@ -1159,7 +691,7 @@ private:
     // What another process saved since this one last read or wrote the store: progress that
     // ranks higher, and settings this process has not changed since.
     void mergeSavedByOthers(const StoreFile& disk) {
-        if (!progressLowered_) keepHigherProgressOf(disk.values);
+        if (!progressLowered_) keepHigherProgressOf(disk.values, disk.checkedUnder == checksGeneration());
         for (const auto& [key, number] : disk.values) {
             if (isProgress(key, number)) continue;
             auto ours = values_.find(key);
@@ -1190,6 +722,8 @@ private:
         }
         const StoreFile& backup = backup_.read(backupPath_);
         backupValues_ = backup.values;
+        // The store on disk is the one whose identity waiting files were told.
+        if (!disk.id.empty()) storeId_ = disk.id;
         mergeSavedByOthers(disk);
 
         const std::string contents = serialise();
@@ -1251,8 +785,8 @@ private:
 
     std::string serialise() { return serialise(values_, "", 0); }
 
-    // A waiting file names its store and counter first, so that a write cut short that holds any
-    // value names them too.
+    // The store and its waiting files carry the store's identity. A waiting file names its store
+    // and counter first, so that a write cut short that holds any value names them too.
     std::string serialise(const std::map<std::string, Number>& values, const std::string& owner,
                           uint64_t counter) {
         pugi::xml_document doc;
@@ -1265,6 +799,7 @@ private:
             plist.append_attribute("store") = owner.c_str();
             plist.append_attribute("counter") = static_cast<unsigned long long>(counter);
         }
+        if (!storeId_.empty()) plist.append_attribute("id") = storeId_.c_str();
         pugi::xml_node dict = plist.append_child("dict");
         for (const auto& [key, number] : values) {
             // Read from a damaged or foreign file: written as it is, it would make the whole
@@ -1321,8 +856,19 @@ private:
     GxUserDefault::SaveState state_ = GxUserDefault::SaveState::Saving;
     // Why the last save failed.
     std::string lastWhy_;
-    // The store as waiting files name it: its real path.
+    // The checks in force when the store, its backup and its damaged file were read at the start.
+    uint64_t copiesCheckedUnder_ = 0;
+    // The store as waiting files name it: its real path, and the identity it shares with them
+    // wherever it is moved.
     std::string identity_;
+    std::string storeId_;
+    // Waiting files found that no store here can take, for the player to hear of.
+    std::vector<std::string> unplaced_;
+    size_t unplacedHeard_ = 0;
+    // The state of every change since the last try to keep it in the waiting file is untried.
+    bool changedSinceWaitingTry_ = false;
+    // The counters of other running games' waiting files have been looked at.
+    bool countedRunningGames_ = false;
     // This game's waiting file: its name, where it is now (held open with its lock), and whether
     // it holds the values as they are.
     std::string waitingName_;
@@ -1387,16 +933,18 @@ void GxUserDefault::purgeSharedUserDefault() {
 
 void GxUserDefault::setProgressRank(ProgressRank rank) {
     progressRank() = std::move(rank);
+    ++checksGeneration();
     if (NumberStore* store = NumberStore::existing()) store->takeHigherProgressOfTheCopies();
 }
 
 void GxUserDefault::setSaveStateListener(SaveStateListener listener) {
     saveStateListener() = std::move(listener);
-    if (NumberStore* store = NumberStore::existing()) store->tellListener();
+    if (NumberStore* store = NumberStore::existing()) store->tellListener(true);
 }
 
 void GxUserDefault::setValueCheck(ValueCheck check) {
     valueCheck() = std::move(check);
+    ++checksGeneration();
     if (NumberStore* store = NumberStore::existing()) store->takeHigherProgressOfTheCopies();
 }
 

@@ -69,6 +69,9 @@ public:
         KeptAside,        // the store takes no save; the progress waits in a waiting file on disk
         InMemoryOnly,     // no folder takes even the waiting file: quitting now loses the progress
         SavedWhatWaited,  // this start saved what an earlier game left waiting
+        // A waiting file was found whose store is nowhere to be found (moved, or on a drive not
+        // mounted): it is left where it is, told with the file's path in place of the folder.
+        UnplacedWaitingFile,
     };
     using SaveStateListener = std::function<void(SaveState state, const std::string& folder)>;
     // Kept for the process; told at once when saves are failing already.

@@ -985,8 +985,8 @@ std::string waitingText(const std::string& store, int counter, const std::string
 // Two profiles (two data folders) share the state and cache folders. A, its data folder
 // read-only, gains level 60 and quits: its waiting file goes to the state folder (or, with that
 // read-only too, to the cache folder). B, a level-5 player, starts and saves: it takes nothing of
-// A's, and leaves A's file (and a waiting file of an older game that names no store) alone. A's
-// next start, writable, holds level 60 and removes its file.
+// A's, and leaves A's file alone (A's store is there to take it). A's next start, writable, holds
+// level 60 and removes its file.
 TEST_F(SaveCausesTest, AWaitingFileIsTakenOnlyByItsOwnStore) {
     const std::string dataB = temp.path() + "/dataB/krullex4";
     for (const bool inTheCache : {false, true}) {
@@ -1002,8 +1002,6 @@ TEST_F(SaveCausesTest, AWaitingFileIsTakenOnlyByItsOwnStore) {
         fs::create_directories(cacheDir());
         writeBytes(store(), text(storeCopy()));
         writeBytes(dataB + "/UserDefaults.plist", text({{"currentLevel", 5}, {"totalStars", 40}}));
-        const std::string unnamed = stateDir() + "/UserDefaults.plist.pending-1-1";
-        writeBytes(unnamed, text({{"currentLevel", 70}}));
 
         ::chmod(dataDir().c_str(), 0555);
         if (inTheCache) ::chmod(stateDir().c_str(), 0555);
@@ -1021,7 +1019,7 @@ TEST_F(SaveCausesTest, AWaitingFileIsTakenOnlyByItsOwnStore) {
         ::chmod(dataDir().c_str(), 0755);
         ::chmod(stateDir().c_str(), 0755);
         const std::vector<std::string> waitingOfA = pendingFiles({inTheCache ? cacheDir() : stateDir()});
-        ASSERT_EQ(waitingOfA.size(), inTheCache ? 1u : 2u);
+        ASSERT_EQ(waitingOfA.size(), 1u);
 
         ::setenv("XDG_DATA_HOME", (temp.path() + "/dataB").c_str(), 1);
         testing::internal::CaptureStdout();
@@ -1039,7 +1037,6 @@ TEST_F(SaveCausesTest, AWaitingFileIsTakenOnlyByItsOwnStore) {
         EXPECT_EQ(savedB["currentLevel"], 5);
         EXPECT_EQ(savedB["totalStars"], 40);
         EXPECT_EQ(pendingFiles({inTheCache ? cacheDir() : stateDir()}), waitingOfA);
-        EXPECT_TRUE(fs::exists(unnamed));
 
         ::setenv("XDG_DATA_HOME", (temp.path() + "/data").c_str(), 1);
         start();
@@ -1047,8 +1044,7 @@ TEST_F(SaveCausesTest, AWaitingFileIsTakenOnlyByItsOwnStore) {
         EXPECT_EQ(game()->totalStars, 900);
         EXPECT_TRUE(defaults()->flush());
         closeAlerts();
-        EXPECT_TRUE(pendingFiles({cacheDir()}).empty());
-        EXPECT_EQ(pendingFiles({stateDir()}), std::vector<std::string>{unnamed});
+        EXPECT_TRUE(pendingFiles({cacheDir(), stateDir()}).empty());
         Game::purgeSharedGame();
         gx::GxUserDefault::purgeSharedUserDefault();
     }

@@ -66,6 +66,7 @@ std::vector<std::string> allKeys() {
                                      "SAVE_WORKS",
                                      "SAVE_NOT_ON_DISK",
                                      "QUIT_UNSAVED",
+                                     "WAITING_UNPLACED",
                                      "TRY_AGAIN",
                                      "QUIT_LOSE"};
     for (const char* credit : {"SUPPORT", "CODE", "ART", "MUSIC", "SOUND", "PRODUCER", "CO_PRODUCER",
@@ -157,14 +158,14 @@ TEST_F(LocalizationFiles, EveryFileIsPlainUtf8LinesTheReaderTakesAsWritten) {
             EXPECT_EQ(line.substr(line.size() - 2), "\";") << line;
             start = end + 1;
         }
-        EXPECT_EQ(lines, 162u);
+        EXPECT_EQ(lines, 163u);
     }
 }
 
 TEST_F(LocalizationFiles, EveryLanguageTranslatesAllKeysWithTheirPlaceholders) {
     const std::vector<std::string> keys = allKeys();
-    ASSERT_EQ(keys.size(), 162u);
-    ASSERT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 162u);
+    ASSERT_EQ(keys.size(), 163u);
+    ASSERT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 163u);
     // Words some languages share with English; everything else must be translated.
     const std::set<std::string> sharedWords = {"OK", "NO", "VERSION", "STANDART", "BALL_07", "ZTQ_WEB"};
 
@@ -188,13 +189,14 @@ TEST_F(LocalizationFiles, EveryLanguageTranslatesAllKeysWithTheirPlaceholders) {
             EXPECT_EQ(occurrences(value, "%02d"), key == "LEVEL" ? 1 : 0) << key << ": " << value;
             EXPECT_EQ(occurrences(value, "%s"), key == "SKIN_NEED_ACH" || key == "NEW_BALL_MESSAGE" ||
                                                         key == "SAVE_FAILED" || key == "SAVE_NOT_ON_DISK" ||
-                                                        key == "QUIT_UNSAVED"
+                                                        key == "QUIT_UNSAVED" || key == "WAITING_UNPLACED"
                                                     ? 1
                                                     : 0)
                 << key << ": " << value;
             EXPECT_EQ(occurrences(value, "%"), key == "LEVEL" || key == "SKIN_NEED_ACH" ||
                                                    key == "NEW_BALL_MESSAGE" || key == "SAVE_FAILED" ||
-                                                   key == "SAVE_NOT_ON_DISK" || key == "QUIT_UNSAVED")
+                                                   key == "SAVE_NOT_ON_DISK" || key == "QUIT_UNSAVED" ||
+                                                   key == "WAITING_UNPLACED")
                 << key << ": " << value;
             if (language == 0) {
                 english.push_back(value);

@@ -301,6 +301,26 @@ TEST_F(CloudHelperTest, ABrokenFileBroughtBackAgainAndAgainIsSaidOnceAndNotRewri
     EXPECT_EQ(count(log, "starts empty"), 1u) << log;
 }
 
+// A client that rewrites the file in place: each rewrite of the same contents shows the file cut
+// short for a moment. Said once for those contents, not once per rewrite.
+TEST_F(CloudHelperTest, AFileRewrittenInPlaceIsSaidCutShortOncePerChangeOfItsContents) {
+    helper_->setupCloud();
+    helper_->saveToCloud({{"currentLevel", 3}});
+    tick();
+    const std::string good = craft({"currentLevel 40"});
+    writeFromOutside(good);
+    tick();
+    testing::internal::CaptureStdout();
+    for (int rewrite = 0; rewrite < 30; ++rewrite) {
+        writeFromOutside(good.substr(0, good.size() / 2));
+        tick();
+        writeFromOutside(good);
+        tick();
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(count(log, "starts empty"), 1u) << log;
+}
+
 TEST_F(CloudHelperTest, APipeOrAHugeFileInTheFolderNeitherBlocksNorCounts) {
     ASSERT_EQ(mkfifo(cloudFile().c_str(), 0644), 0);
     Values local{{"currentLevel", 4}};

@@ -315,6 +315,30 @@ TEST_F(UserDefaultTest, ValuesOfAWrongTypeOrBeyondTheirWidthAreReportedOnceAndTr
     EXPECT_TRUE(std::filesystem::exists(storePath() + ".damaged"));
 }
 
+// However many values of a store are out of their range, one line says so and names them all,
+// whether the check was known when the store was read or came after.
+TEST_F(UserDefaultTest, EveryValueOutOfItsRangeIsNamedInOneLine) {
+    std::string pairs = "<key>kept</key><integer>5</integer>";
+    for (int n = 1; n <= 19; ++n) pairs += "<key>bad_" + std::to_string(n) + "</key><integer>77</integer>";
+    for (const bool checkFirst : {true, false}) {
+        SCOPED_TRACE(checkFirst ? "checked as read" : "checked after");
+        GxUserDefault::purgeSharedUserDefault();
+        std::filesystem::remove(storePath() + ".damaged");
+        writeStore(plist(pairs));
+        auto check = [](const std::string& key, double) { return key.rfind("bad_", 0) != 0; };
+        GxUserDefault::setValueCheck(nullptr);
+        testing::internal::CaptureStdout();
+        if (checkFirst) GxUserDefault::setValueCheck(check);
+        EXPECT_EQ(defaults()->getIntegerForKey("kept"), 5);
+        if (!checkFirst) GxUserDefault::setValueCheck(check);
+        EXPECT_EQ(defaults()->getIntegerForKey("bad_7", -1), -1);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(count(log, "bad_"), 19u) << log;
+        EXPECT_EQ(count(log, "\n"), 1u) << log;
+    }
+    GxUserDefault::setValueCheck(nullptr);
+}
+
 TEST_F(UserDefaultTest, TheNewerStoreWinsOverAStaleLegacyFile) {
     writeStore(plist("<key>currentLevel</key><integer>40</integer>"));
     writeLegacy("<root><currentLevel>2</currentLevel><music>true</music></root>");
