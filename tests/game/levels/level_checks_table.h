@@ -308,7 +308,7 @@ constexpr std::array<CheckPointTolerance, 170> kCheckPointTolerances = {{
     {49, 1, 1, nullptr},
     {49, 2, 3, nullptr},
     {50, 1, 20, nullptr},
-    {51, 1, 11, nullptr},
+    {51, 1, 10, nullptr},
     {51, 2, 19, nullptr},
     {52, 1, 3, nullptr},
     {52, 2, 20, nullptr},
