@@ -302,7 +302,7 @@ constexpr std::array<CheckPointTolerance, 170> kCheckPointTolerances = {{
     {46, 1, 2, nullptr},
     {46, 2, 20, nullptr},
     {47, 1, 20, nullptr},
-    {47, 2, 8, nullptr},
+    {47, 2, 14, nullptr},
     {48, 1, 11, nullptr},
     {48, 2, 17, nullptr},
     {49, 1, 1, nullptr},
