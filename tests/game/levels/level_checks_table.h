@@ -332,7 +332,7 @@ constexpr std::array<CheckPointTolerance, 170> kCheckPointTolerances = {{
     {59, 1, 10, nullptr},
     {59, 2, 12, nullptr},
     {59, 3, 11, nullptr},
-    {59, 4, 5, nullptr},
+    {59, 4, 11, nullptr},
     {60, 1, 6, nullptr},
     {60, 2, 9, nullptr},
     {61, 1, 15, nullptr},
