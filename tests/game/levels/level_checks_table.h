@@ -365,7 +365,7 @@ constexpr std::array<CheckPointTolerance, 170> kCheckPointTolerances = {{
     {69, 2, 20, nullptr},
     {69, 3, 20, nullptr},
     {69, 4, 20, nullptr},
-    {69, 5, 20, nullptr},
+    {69, 5, 18, nullptr},
     {70, 1, 6, nullptr},
     {71, 1, 10, nullptr},
     {71, 2, 11, nullptr},
