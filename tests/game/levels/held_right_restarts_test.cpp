@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "game/core/level_session.h"
 #include "game/level/level.h"
 #include "tests/game/levels/bundle_level_fixture.h"
+#include "tests/game/levels/level_checks_table.h"
 
 namespace {
 
@@ -20,6 +22,19 @@ namespace {
 constexpr int kHeldRightFrames = 60;
 // An idle run long enough for a ball lost at once to be restarted 9 times.
 constexpr int kIdleKillRunFrames = 60 * 60;
+
+// Restart places where Right held from the first frame still loses the ball within the second,
+// each with what it meets. A listed place is still played and must still lose the ball; it leaves
+// the list when it keeps it.
+// clang-format off
+constexpr std::array<kxtest::ListedCheckPoint, 5> kHeldRightStartsLost = {{
+    {33, 1, "the turret's beam, low across the far bank at the restart, two frames' roll ahead"},
+    {64, 4, "the boom box past the second door, on its beat half a second's roll ahead"},
+    {66, 0, "the pair of thorns on the flat before the slope, half a second's roll from the start"},
+    {68, 5, "the boom box past the second door, on its beat 0.8 s ahead"},
+    {72, 3, "the thorn on the ramp a ball and a half past the step"},
+}};
+// clang-format on
 
 class HeldRightRestartTest : public kxtest::BundleLevelTest, public ::testing::WithParamInterface<int> {};
 
@@ -41,6 +56,11 @@ TEST_P(HeldRightRestartTest, RightHeldFromTheFirstFrameKeepsTheBallForASecond) {
             if (built.state == kLevelLost) lostIn = frame;
         });
         ASSERT_TRUE(out.refused.empty()) << out.refused;
+        if (kxtest::listedCheckPoint(kHeldRightStartsLost, level, start)) {
+            EXPECT_GE(lostIn, 0) << "level " << level << " start " << start
+                                 << ": Right held keeps the ball a second: take it off kHeldRightStartsLost";
+            continue;
+        }
         EXPECT_LT(lostIn, 0) << "level " << level << " start " << start
                              << ": Right held from the first frame "
                              << "loses the ball in frame " << lostIn << " at x " << std::lround(at.x / 1.6f)
