@@ -1,4 +1,6 @@
 // Level 69: a cart with a wooden front pushed over a deadly pit; boom boxes that wait unseen.
+#include <string>
+
 #include "game/levels/level_helpers.h"
 #include "game/levels/volume_5.h"
 
@@ -7,7 +9,16 @@ namespace {
 class Level_69 : public Level {
 public:
     explicit Level_69(int n) : Level(n) {
-        for (const char* name : {"boom2", "boom4", "boom5"}) createBoomBox(name);
+        for (const char* name : {"boom2", "boom4", "boom5"}) {
+            GameObject* box = createBoomBox(name);
+            // A restart at the last check-point finds the trench's box at the trench's far end: a
+            // ball that comes back still rolling right and drops in has a second before it.
+            if (box && box->body && std::string(name) == "boom5" && session().mode == kModeNormal &&
+                session().checkPoint == 5) {
+                box->body->SetTransform(rbVec2(MapUnits{}.xMetres(4000), box->body->GetPosition().y),
+                                        box->body->GetAngle());
+            }
+        }
         createKeyDoor(1);
         createCart(*this, "frontCargo")->m_angularDamping = 4.0f;
         createJoints();

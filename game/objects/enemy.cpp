@@ -93,12 +93,16 @@ void Enemy::update(float dt) {
 void Enemy::markDead() {
     if (alive) {
         level->addScore(scoreValue, level->isBeyondCheckpoint(name), 0.0f);
-        int& total = level->session().totalEnemies;
-        total = stored::saturatingIncrement(total);
-        if (total % 10 == 0) level->reportAchievement(50);
-        if (total % 20 == 0) level->reportAchievement(51);
-        if (total % 30 == 0) level->reportAchievement(52);
-        level->kills += 1;
+        // A box that dies by itself beside a ball left alone is no kill: like points and
+        // achievements, kills wait for the player's first press in the level.
+        if (level->session().playedInput) {
+            int& total = level->session().totalEnemies;
+            total = stored::saturatingIncrement(total);
+            if (total % 10 == 0) level->reportAchievement(50);
+            if (total % 20 == 0) level->reportAchievement(51);
+            if (total % 30 == 0) level->reportAchievement(52);
+            level->kills += 1;
+        }
         // Every death is remembered, not only those that destroy the body: a drowned box or one
         // fallen into a pit must not be built (and paid) again on a retry from a check-point.
         level->session().rememberedObjects.insert(name);
