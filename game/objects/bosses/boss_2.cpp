@@ -13,8 +13,9 @@ const BossProfile kBoss2 = {2,      600,          1800, 5.5f,  3.5f, 17.9f,
                             286.0f, "boss_damage"};
 
 // A ball restarted at the ninja phase stands where the first ninja box drops: the boss waits this
-// much longer than it does in play before it calls it, so the player has time to get moving.
-constexpr float kNinjaRestartWait = 3.5f;
+// much longer than it does in play before it calls it, so the player has time to get moving and
+// an idle ball outlives its first ten seconds there with room to spare.
+constexpr float kNinjaRestartWait = 5.5f;
 
 // Restarted there it calls one ninja box, not three. A ninja box never stops jumping, so each is
 // a scramble that a steady hand wins only now and then; a player sent back to the first of three

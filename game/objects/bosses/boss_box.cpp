@@ -11,6 +11,9 @@
 
 namespace {
 
+// How fast (m/s) a ball that glanced off a boss is pushed aside.
+constexpr float kGlanceSpeed = 5.0f;
+
 const char* const kMoods[] = {"base", "static", "angry", "tired", "pine"};
 
 std::string bossText(const char* pattern, int number) {
@@ -266,11 +269,30 @@ void BossBox::chase(float dt) {
 
 // ---------------------------------------------------------------- combat rules
 
-bool BossBox::beatsPlayer(Player& /*ball*/) {
-    return mood == kMoodAngry;
+bool BossBox::beatsPlayer(Player& touching) {
+    if (mood == kMoodAngry) return true;
+    // In a fight rebuilt at a check-point only a ball that comes down on the boss deals a blow: a
+    // ball rocked to and fro without looking rolls into a resting boss often enough to win, one
+    // that jumps onto it has watched for its moment.
+    glancing_ = false;
+    if (rebuiltAt > 0 && body && touching.body) {
+        const float up = level->world->GetGravity().y > 0 ? -1.0f : 1.0f;
+        glancing_ = up * (touching.body->GetPosition().y - body->GetPosition().y) < kBlowHeight;
+    }
+    return false;
 }
 
 void BossBox::hurtByEnemy() {
+    if (glancing_) {
+        // Pushed aside rather than bounced up, so the glance does not drop it onto the boss.
+        glancing_ = false;
+        Player* target = ball();
+        if (target && target->body && body) {
+            const float side = target->body->GetPosition().x < body->GetPosition().x ? -1.0f : 1.0f;
+            target->body->SetLinearVelocity(rbVec2(side * kGlanceSpeed, 0.0f));
+        }
+        return;
+    }
     timer = 0.75f;
     if (mood == kMoodTired) {
         LiveObject::hurtByEnemy();

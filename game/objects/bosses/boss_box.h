@@ -123,6 +123,9 @@ public:
     float landCooldown = 3.0f;
     // The check-point the fight was rebuilt at after a lost ball (0: played from the start).
     int rebuiltAt = 0;
+    // How far (metres) the ball's centre must be above the boss's, against gravity, for its touch
+    // to be a blow in a fight rebuilt at a check-point.
+    static constexpr float kBlowHeight = 2.0f / 3.0f;
 
 protected:
     // Where the reached check-point c starts the fight (state, step, place), after the shared
@@ -157,6 +160,9 @@ protected:
     virtual bool atTiringPoint() const;
     // The ball when it is alive, else null.
     Player* ball() const;
+    // The ball's last touch of a boss that was not angry came from the side in a fight rebuilt at
+    // a check-point: the ball bounces off, and the boss takes no blow and keeps its mood.
+    bool glancing_ = false;
 
 private:
     const BossProfile& profile_;
