@@ -1,5 +1,7 @@
 #include "game/objects/bosses/boss_2.h"
 
+#include <algorithm>
+
 #include "game/level/level.h"
 #include "game/objects/blade.h"
 #include "game/objects/ninja_box.h"
@@ -22,6 +24,12 @@ constexpr float kNinjaRestartWait = 5.5f;
 // would have to win it three times running before the charge, which still wants all its blows.
 constexpr int kNinjaCallsAfterRestart = 1;
 
+// Rebuilt at a check-point, a ball that bumps the boss's side while it rests at a turn of its
+// charge wakes it: this long (seconds) and it charges again. Its rest is a chance for a ball that
+// comes down on it, and a ball rocked to and fro with jump held bumps it far more often than it
+// lands on it.
+constexpr float kBumpedRest = 0.25f;
+
 }  // namespace
 
 Boss2::Boss2(Level* level) : BossBox(level, kBoss2) {}
@@ -33,6 +41,12 @@ void Boss2::startAt(int c) {
         ninjaCalls_ = kNinjaCallsAfterRestart;
     }
     if (c == 2) enterCharge();
+}
+
+void Boss2::hurtByEnemy() {
+    const bool bump = glancing_;
+    BossBox::hurtByEnemy();
+    if (bump && mood == kMoodTired) timer = std::min(timer, kBumpedRest);
 }
 
 // Its charge comes last and sets check-point 2.

@@ -13,6 +13,11 @@ namespace {
 
 // How fast (m/s) a ball that glanced off a boss is pushed aside.
 constexpr float kGlanceSpeed = 5.0f;
+// A fight rebuilt at a check-point is won by blows that follow one another: this long (seconds)
+// without one and the boss is whole again (as rebuilt). Play that has learned the fight strikes
+// again within a rest or two; blind input that strikes now and then, minutes apart, does not.
+constexpr float kRecoverSeconds = 12.0f;
+constexpr float kRebuiltHealth = 30.0f;
 
 const char* const kMoods[] = {"base", "static", "angry", "tired", "pine"};
 
@@ -51,7 +56,7 @@ void BossBox::build() {
     if (c == 0) {
         if (Player* player = level->player) player->controlEnabled = false;
     } else {
-        health = 30;
+        health = kRebuiltHealth;
     }
     rebuiltAt = c;
     startAt(c);
@@ -219,7 +224,17 @@ void BossBox::update(float dt) {
 
     landedFromJump();
     if (onGround == 1 && jumpTimer <= 0) jumped = false;
+    recoverBetweenBlows(dt);
     runStates(dt);
+}
+
+void BossBox::recoverBetweenBlows(float dt) {
+    if (rebuiltAt == 0 || !alive || !recoversBetweenBlows() || health >= kRebuiltHealth) return;
+    sinceBlow_ += dt;
+    if (sinceBlow_ < kRecoverSeconds) return;
+    sinceBlow_ = 0.0f;
+    health = kRebuiltHealth;
+    if (level->overlay()) level->overlay()->updateHealthBar(true);
 }
 
 void BossBox::showReady() {
@@ -302,6 +317,7 @@ void BossBox::hurtByEnemy() {
 }
 
 void BossBox::takeDamage(float amount) {
+    sinceBlow_ = 0.0f;
     LiveObject::takeDamage(amount);
     if (level->overlay()) level->overlay()->updateHealthBar(true);
 }

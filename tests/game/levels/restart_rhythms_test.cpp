@@ -48,13 +48,17 @@ struct BlindFightWin {
 };
 constexpr BlindFightWin kBlindFightWins[] = {
     {30, 1,
-     "after its one ninja box the charge rests at every turn: a ball rocked with jump held comes down on it"},
-    {30, 2, "the charge rests at every turn: a ball rocked with jump held comes down on it"},
+     "one rhythm (60 frames each way, jump held) falls in step with the charge and comes down on the "
+     "boss at three turns running"},
+    {30, 2,
+     "rhythms of 60 frames each way with jump held fall in step with the charge and come down on the "
+     "boss at three turns running"},
     {45, 1,
      "the bombs are lit to burn out at the boss: a ball rocked with jump held lets them pass under it"},
     {45, 2, "every bomb comes in on the ball's side: a ball rocked with jump held lets them pass under it"},
-    {60, 1, "rocking with jump held after a long wait comes down on the boss resting between its chases"},
-    {60, 2, "rocking with jump held comes down on the boss resting between its chases"},
+    {60, 1,
+     "one rhythm, after a wait of 11 s and a restart at the chase, comes down on the resting boss "
+     "three times running"},
     {75, 0, "a restart at its leaps is won (below)"},
     {75, 1, "rocking takes the ball to the key that drops the stones on the boss"},
     {75, 2, "rocking with jump held reaches the keys the cage asks for"},
