@@ -47,7 +47,9 @@ Player::Player(Level* owner) : LiveObject(owner) {
     std::snprintf(skin, sizeof skin, "player_%02d", level->session().chrtNum);
     frameName = std::string(skin) + "_0001";
     attachSprite(level->createSpriteWithBody("playerBall", frameName));
-    if (node) node->setAnchorPoint(gx::GxPoint(0.5f, 0.3292f));
+    // The ball's frames draw its round about their middle: turned about any other point, the round
+    // would swing off the body as the ball rolls, into walls and off the screen's edge.
+    if (node) node->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
     if (body) {
         body->SetSleepingAllowed(false);
         body->SetAwake(true);

@@ -100,6 +100,10 @@ bool Boss1::boxesOut() const {
 }
 
 void Boss1::hurtByEnemy() {
+    if (glancing_) {
+        BossBox::hurtByEnemy();
+        return;
+    }
     BossBox::hurtByEnemy();
     if (rebuiltAt > 0 && state == kBossChase) timer = kRestartCalm;
 }

@@ -1,5 +1,7 @@
 #include "game/objects/bosses/boss_2.h"
 
+#include <algorithm>
+
 #include "game/level/level.h"
 #include "game/objects/blade.h"
 #include "game/objects/ninja_box.h"
@@ -13,13 +15,20 @@ const BossProfile kBoss2 = {2,      600,          1800, 5.5f,  3.5f, 17.9f,
                             286.0f, "boss_damage"};
 
 // A ball restarted at the ninja phase stands where the first ninja box drops: the boss waits this
-// much longer than it does in play before it calls it, so the player has time to get moving.
-constexpr float kNinjaRestartWait = 3.5f;
+// much longer than it does in play before it calls it, so the player has time to get moving and
+// an idle ball outlives its first ten seconds there with room to spare.
+constexpr float kNinjaRestartWait = 5.5f;
 
 // Restarted there it calls one ninja box, not three. A ninja box never stops jumping, so each is
 // a scramble that a steady hand wins only now and then; a player sent back to the first of three
 // would have to win it three times running before the charge, which still wants all its blows.
 constexpr int kNinjaCallsAfterRestart = 1;
+
+// Rebuilt at a check-point, a ball that bumps the boss's side while it rests at a turn of its
+// charge wakes it: this long (seconds) and it charges again. Its rest is a chance for a ball that
+// comes down on it, and a ball rocked to and fro with jump held bumps it far more often than it
+// lands on it.
+constexpr float kBumpedRest = 0.25f;
 
 }  // namespace
 
@@ -32,6 +41,12 @@ void Boss2::startAt(int c) {
         ninjaCalls_ = kNinjaCallsAfterRestart;
     }
     if (c == 2) enterCharge();
+}
+
+void Boss2::hurtByEnemy() {
+    const bool bump = glancing_;
+    BossBox::hurtByEnemy();
+    if (bump && mood == kMoodTired) timer = std::min(timer, kBumpedRest);
 }
 
 // Its charge comes last and sets check-point 2.

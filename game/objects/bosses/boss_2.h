@@ -14,6 +14,8 @@ public:
     explicit Boss2(Level* level);
 
     int checkPointOfState(BossState newState) const override;
+    // Rebuilt at a check-point, a bump on its side ends its rest at a turn.
+    void hurtByEnemy() override;
 
     // The saws "blade1" and "blade2" and their carriers.
     Blade* blade1 = nullptr;

@@ -17,14 +17,19 @@ const BossProfile kBoss3 = {3,      0,    1200,  5.5f, 3.5f,        17.9f,  2.0f
                             10.75f, 5.0f, 16.0f, 9.0f, kBoss3Moods, 286.0f, "boss_damage"};
 
 // A ball restarted at the bomb run stands where the bombs come in: the boss waits off screen a
-// while, so the player has time to cross the hall before the first bomb.
-constexpr float kBombRunRestartWait = 6.0f;
+// while, so the player has time to cross the hall before the first bomb, and an idle ball
+// outlives its first ten seconds there with room to spare.
+constexpr float kBombRunRestartWait = 8.0f;
 // In a fight taken up at a check-point the bombs are a dodge a ball can learn where it was put
 // back: the boss stops for them this share of the hall further in than the edge (a bomb lit where
 // it comes in burns out about two thirds of the way across, so only a boss standing that far in is
 // reached by a bomb the ball let pass by jumping in place), and after each hit it comes back in on
 // the side it ran out of, so every bomb comes in on the ball's side of the hall.
 constexpr float kRestartBombStopInset = 0.25f;
+// A ball put back at the waves stands where the last wave of three falls: the first wave waits
+// this much longer than in play, so an idle ball outlives its first ten seconds there with room
+// to spare, and a player has time to see the hammers before they fall.
+constexpr float kWavesRestartFirstWait = 3.0f;
 // A ball restarted at the waves is wherever the last wave left it: before the first bomb the
 // boss stays away long enough for the player to steer it to a stop where a bomb can be jumped.
 constexpr float kWavesRestartBombWait = 3.0f;
@@ -207,7 +212,7 @@ void Boss3::runUnderHammers() {
 void Boss3::dropWaves() {
     if (step == 0) {
         direction = 0;
-        timer = 1.0f;
+        timer = 1.0f + (rebuiltAt == 1 && hammerWave == 1 ? kWavesRestartFirstWait : 0.0f);
         step = 1;
     }
     if (step == 1 && timer <= 0) {

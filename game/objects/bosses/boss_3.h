@@ -35,6 +35,8 @@ protected:
     void beginFight() override { state = kBossHammerRun; }
     void buildParts(int checkPoint) override;
     void runStates(float dt) override;
+    // Its blows are the bombs', which come at its own pace.
+    bool recoversBetweenBlows() const override { return false; }
 
 private:
     void sendBombs();

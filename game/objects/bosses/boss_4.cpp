@@ -41,7 +41,7 @@ void Boss4::startAt(int c) {
     // The ball waits against the ceiling in the middle of the room, where the laser lines leave
     // it room when they meet, and the boss holds back a moment longer than after its intro.
     placeBallOnCeiling();
-    timer = kRestartPause;
+    timer = kRestartPause + (c == 2 ? kChaseRestartExtraPause : 0.0f);
 }
 
 void Boss4::placeBallOnCeiling() {

@@ -31,8 +31,11 @@ public:
     // The gravity pads "grav_1" and "grav_2".
     Graviton* graviton1 = nullptr;
     Graviton* graviton2 = nullptr;
-    // How long the boss holds back after a restart at a check-point (seconds).
+    // How long the boss holds back after a restart at a check-point (seconds); at the chase, where
+    // it comes straight for the ball, this much longer, so an idle ball outlives its first ten
+    // seconds there with room to spare.
     static constexpr float kRestartPause = 3.0f;
+    static constexpr float kChaseRestartExtraPause = 2.0f;
     // How long each chase lasts after a restart at a check-point (seconds).
     static constexpr float kRestartChase = 3.5f;
 

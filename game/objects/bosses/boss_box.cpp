@@ -11,6 +11,14 @@
 
 namespace {
 
+// How fast (m/s) a ball that glanced off a boss is pushed aside.
+constexpr float kGlanceSpeed = 5.0f;
+// A fight rebuilt at a check-point is won by blows that follow one another: this long (seconds)
+// without one and the boss is whole again (as rebuilt). Play that has learned the fight strikes
+// again within a rest or two; blind input that strikes now and then, minutes apart, does not.
+constexpr float kRecoverSeconds = 12.0f;
+constexpr float kRebuiltHealth = 30.0f;
+
 const char* const kMoods[] = {"base", "static", "angry", "tired", "pine"};
 
 std::string bossText(const char* pattern, int number) {
@@ -48,7 +56,7 @@ void BossBox::build() {
     if (c == 0) {
         if (Player* player = level->player) player->controlEnabled = false;
     } else {
-        health = 30;
+        health = kRebuiltHealth;
     }
     rebuiltAt = c;
     startAt(c);
@@ -216,7 +224,17 @@ void BossBox::update(float dt) {
 
     landedFromJump();
     if (onGround == 1 && jumpTimer <= 0) jumped = false;
+    recoverBetweenBlows(dt);
     runStates(dt);
+}
+
+void BossBox::recoverBetweenBlows(float dt) {
+    if (rebuiltAt == 0 || !alive || !recoversBetweenBlows() || health >= kRebuiltHealth) return;
+    sinceBlow_ += dt;
+    if (sinceBlow_ < kRecoverSeconds) return;
+    sinceBlow_ = 0.0f;
+    health = kRebuiltHealth;
+    if (level->overlay()) level->overlay()->updateHealthBar(true);
 }
 
 void BossBox::showReady() {
@@ -266,11 +284,30 @@ void BossBox::chase(float dt) {
 
 // ---------------------------------------------------------------- combat rules
 
-bool BossBox::beatsPlayer(Player& /*ball*/) {
-    return mood == kMoodAngry;
+bool BossBox::beatsPlayer(Player& touching) {
+    if (mood == kMoodAngry) return true;
+    // In a fight rebuilt at a check-point only a ball that comes down on the boss deals a blow: a
+    // ball rocked to and fro without looking rolls into a resting boss often enough to win, one
+    // that jumps onto it has watched for its moment.
+    glancing_ = false;
+    if (rebuiltAt > 0 && body && touching.body) {
+        const float up = level->world->GetGravity().y > 0 ? -1.0f : 1.0f;
+        glancing_ = up * (touching.body->GetPosition().y - body->GetPosition().y) < kBlowHeight;
+    }
+    return false;
 }
 
 void BossBox::hurtByEnemy() {
+    if (glancing_) {
+        // Pushed aside rather than bounced up, so the glance does not drop it onto the boss.
+        glancing_ = false;
+        Player* target = ball();
+        if (target && target->body && body) {
+            const float side = target->body->GetPosition().x < body->GetPosition().x ? -1.0f : 1.0f;
+            target->body->SetLinearVelocity(rbVec2(side * kGlanceSpeed, 0.0f));
+        }
+        return;
+    }
     timer = 0.75f;
     if (mood == kMoodTired) {
         LiveObject::hurtByEnemy();
@@ -280,6 +317,7 @@ void BossBox::hurtByEnemy() {
 }
 
 void BossBox::takeDamage(float amount) {
+    sinceBlow_ = 0.0f;
     LiveObject::takeDamage(amount);
     if (level->overlay()) level->overlay()->updateHealthBar(true);
 }

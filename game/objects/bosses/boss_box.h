@@ -123,6 +123,9 @@ public:
     float landCooldown = 3.0f;
     // The check-point the fight was rebuilt at after a lost ball (0: played from the start).
     int rebuiltAt = 0;
+    // How far (metres) the ball's centre must be above the boss's, against gravity, for its touch
+    // to be a blow in a fight rebuilt at a check-point.
+    static constexpr float kBlowHeight = 2.0f / 3.0f;
 
 protected:
     // Where the reached check-point c starts the fight (state, step, place), after the shared
@@ -137,6 +140,9 @@ protected:
     virtual void landedFromJump();
     // A defeated boss stops acting, unless its fight goes on after its death.
     virtual bool actsAfterDeath() const { return false; }
+    // Whether, in a fight rebuilt at a check-point, the boss gets back the health it was rebuilt
+    // with once kRecoverSeconds pass without a blow (bosses the ball strikes itself).
+    virtual bool recoversBetweenBlows() const { return true; }
     // The spin damping of a boss that has stopped walking (none while it walks).
     void dampSpinWhenStanding(float damping);
     // Construction steps of the boss's own machinery (saws, hammers, lasers, key and stairs),
@@ -155,8 +161,15 @@ protected:
     void chase(float dt);
     // Where the boss may tire in the chase: just before it lands.
     virtual bool atTiringPoint() const;
+    // A fight rebuilt at a check-point: the boss is whole again after kRecoverSeconds without a blow.
+    void recoverBetweenBlows(float dt);
     // The ball when it is alive, else null.
     Player* ball() const;
+    // The ball's last touch of a boss that was not angry came from the side in a fight rebuilt at
+    // a check-point: the ball bounces off, and the boss takes no blow and keeps its mood.
+    bool glancing_ = false;
+    // Seconds since the last blow, in a fight rebuilt at a check-point.
+    float sinceBlow_ = 0.0f;
 
 private:
     const BossProfile& profile_;

@@ -57,8 +57,10 @@ protected:
             if (built.state != kLevelPlaying || !ball || !node || !node->isVisible()) return;
             ++seen;
             const float r = ball->GetFixtureList()->GetShape()->m_radius * kPointsPerMetre * node->getScale();
-            const gx::GxPoint at(node->getPositionX() + built.getPositionX(),
-                                 node->getPositionY() + built.getPositionY());
+            // Where the ball's frame draws its round (about the frame's middle), which turns with it.
+            const gx::GxSize box = node->getContentSize();
+            const gx::GxPoint drawn = node->convertToWorldSpace(gx::GxPoint(box.width / 2, box.height / 2));
+            const gx::GxPoint at(drawn.x, drawn.y);
             if (at.x - r >= -kSlack && at.y - r >= -kSlack && at.x + r <= 1024.0f + kSlack &&
                 at.y + r <= shape.height + kSlack)
                 return;
@@ -78,8 +80,9 @@ protected:
 
 class Level60HallTest : public BallInViewTest {};
 
-// Left alone in level 60, the ball is pushed to the left wall by the boss and carried to the
-// ceiling and back by the gravity pads the boss lands on, until a laser takes it (28 s).
+// Left alone in level 60 from its start, the ball is pushed to the left wall by the boss and
+// carried to the ceiling and back by the gravity pads the boss lands on, until a laser takes it
+// (28 s): its round is drawn wholly on the screen throughout, wherever it has rolled to.
 TEST_F(Level60HallTest, AnIdleBallPushedAboutTheHallStaysInView) {
     for (const Shape& shape : {k43, k169, k219})
         EXPECT_EQ(strays(60, 0, shape, 28 * 60), "") << "level 60 from its start";

@@ -52,6 +52,9 @@ constexpr float kShortDropPoints = 48.0f;
 constexpr float kPoleFootSlackPoints = 4.0f;
 constexpr int kLandingFrames = 60;
 constexpr int kIdleFrames = 600;
+// An idle ball is held to outliving its ten seconds by two more: one lost just past them is one a
+// player who looked away for a moment still meets.
+constexpr int kIdleLifeFrames = kIdleFrames + 120;
 
 std::string nameOfBody(rbBody* body) {
     auto* node = static_cast<gx::GxNode*>(body->GetUserData());
@@ -262,7 +265,7 @@ TEST_P(RestartPlacesTest, AnIdleBallLivesTenSecondsAtEveryRestartPlace) {
         gx::GxPoint at;
         // Each restart as a fresh game's: what a run before it did is not remembered.
         host_.session() = LevelSession();
-        const RunOutcome out = play(level, start, kIdleFrames, nullptr, [&](int frame, Level& built) {
+        const RunOutcome out = play(level, start, kIdleLifeFrames, nullptr, [&](int frame, Level& built) {
             if (lostIn >= 0) return;
             if (built.player->node) at = built.player->node->getPosition();
             if (built.state == kLevelLost) lostIn = frame;

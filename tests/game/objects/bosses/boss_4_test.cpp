@@ -234,10 +234,10 @@ TEST_F(Boss4Test, ARetryTakesTheFightUpAtItsCheckPointAndWins) {
         EXPECT_FLOAT_EQ(gravityY, c.gravityY);
         EXPECT_EQ(visible, c.visible);
         EXPECT_FALSE(pads);
-        // Away beyond the right wall, as each phase begins in play, holding back 3 s while the
-        // ball waits in the middle of the room just under the ceiling.
+        // Away beyond the right wall, as each phase begins in play, holding back 3 s (5 s before
+        // the chase) while the ball waits in the middle of the room just under the ceiling.
         EXPECT_FLOAT_EQ(x, kW + 160);
-        EXPECT_FLOAT_EQ(timer, 3.0f);
+        EXPECT_FLOAT_EQ(timer, c.checkPoint == 2 ? 5.0f : 3.0f);
         EXPECT_NEAR(ballAt.x * 48, kW / 2, 0.01f);
         EXPECT_FALSE(ceilingAt2);
         EXPECT_TRUE(ceilingAt4);

@@ -44,7 +44,7 @@ TEST_F(BossBoxTest, EachBossIsBuiltForItsNumberAndTheReachedCheckPoint) {
         {2, 2, kBossCharge, 30, -1, false, 600, 1800, 9.0f, 2.4f, 12.9f, 2.0f},
         {3, 0, kBossIntro, 60, 1024 - 160, true, 0, 1200, 9.0f, 2.0f, 10.75f, 2.0f},
         {3, 1, kBossHammerWaves, 30, 1024 + 160, false, 0, 1200, 9.0f, 2.0f, 10.75f, 2.0f},
-        {3, 2, kBossCallHelp, 30, 1024 + 160, false, 0, 1200, 9.0f, 2.0f, 10.75f, 6.0f},
+        {3, 2, kBossCallHelp, 30, 1024 + 160, false, 0, 1200, 9.0f, 2.0f, 10.75f, 8.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("boss " + std::to_string(c.boss) + " at check-point " + std::to_string(c.checkPoint));
@@ -199,6 +199,49 @@ TEST_F(BossBoxTest, TheBallHurtsABossOnlyWhileItIsTiredAndLosesClashesWhileItIsA
         EXPECT_GT(boss->body->m_force.x, 0.0f);
         EXPECT_EQ(boss->body->GetAngularVelocity(), w);
     });
+}
+
+// In a fight rebuilt at a check-point, a blow is a ball that comes down on the resting boss: one
+// that touches its side is pushed aside and the boss keeps its health and its rest; and blows
+// must follow one another, for 12 s without one make the boss whole again (as rebuilt).
+TEST_F(BossBoxTest, ARebuiltFightTakesBlowsFromAboveThatFollowOneAnother) {
+    writeLevel(15, kxtest::boss1Room());
+    float sideHealth = -1, sideSpeedX = 0, sideSpeedY = -1, aboveHealth = -1, at11s = -1, at12s = -1;
+    BossMood sideMood = kMoodCalm;
+    const int blowFrame = 10;
+    play(replay(15, std::to_string(blowFrame + 13 * 60) + " -\n", 0, 2), kxtest::bossRecipe(1), 0, nullptr,
+         [&](int frame, Level& level) {
+             BossBox* boss = bossOf(level);
+             Player& ball = *level.player;
+             if (frame == blowFrame) {
+                 const rbVec2 at = boss->body->GetPosition();
+                 boss->hurtTimer = 0;
+                 boss->rest(5.0f);
+                 ball.body->SetTransform(at + rbVec2(-1.5f, 0.0f), 0.0f);
+                 EXPECT_FALSE(boss->beatsPlayer(ball));
+                 boss->hurtByEnemy();
+                 sideHealth = boss->health;
+                 sideMood = boss->mood;
+                 sideSpeedX = ball.body->GetLinearVelocity().x;
+                 sideSpeedY = ball.body->GetLinearVelocity().y;
+                 ball.body->SetTransform(at + rbVec2(0.0f, 1.5f), 0.0f);
+                 EXPECT_FALSE(boss->beatsPlayer(ball));
+                 boss->hurtByEnemy();
+                 aboveHealth = boss->health;
+                 // The ball back out of the boss's way for the wait.
+                 ball.body->SetTransform(rbVec2(-30.0f, 30.0f), 0.0f);
+                 ball.body->SetType(rb_staticBody);
+             }
+             if (frame == blowFrame + 11 * 60) at11s = boss->health;
+             if (frame == blowFrame + 12 * 60 + 2) at12s = boss->health;
+         });
+    EXPECT_EQ(sideHealth, 30) << "a touch from the side dealt a blow";
+    EXPECT_EQ(sideMood, kMoodTired) << "a touch from the side ended the boss's rest";
+    EXPECT_LT(sideSpeedX, 0.0f) << "the ball is pushed aside, away from the boss";
+    EXPECT_EQ(sideSpeedY, 0.0f) << "the ball is bounced up, to come down on the boss";
+    EXPECT_EQ(aboveHealth, 20) << "a ball coming down on the resting boss dealt no blow";
+    EXPECT_EQ(at11s, 20);
+    EXPECT_EQ(at12s, 30) << "12 s without a blow and the boss is not whole again";
 }
 
 }  // namespace
