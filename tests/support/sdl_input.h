@@ -1,9 +1,12 @@
-// Synthesised SDL input for the controller tests: key events, which the event watchers see as
-// they are pushed (the queue is flushed after each, so nothing reads them again later), and a
-// virtual game controller with every standard button and axis.
+// Synthesised SDL input for the controller and window tests: key events, which the event watchers
+// see as they are pushed (the queue is flushed after each, so nothing reads them again later),
+// mouse events at a design point of the window, and a virtual game controller with every standard
+// button and axis.
 #pragma once
 
 #include <SDL.h>
+
+#include "engine/platform/egl_view.h"
 
 namespace kxtest {
 
@@ -16,6 +19,34 @@ inline void sendKey(SDL_Keycode sym, bool down, bool repeat = false) {
     e.key.keysym.sym = sym;
     SDL_PushEvent(&e);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// A design point as the pixel of a window `height` pixels high, origin top left, as SDL reports
+// the mouse.
+inline SDL_Point windowPixel(const gx::GxPoint& p, int height) {
+    gx::GxEGLView* glView = gx::GxEGLView::sharedOpenGLView();
+    const gx::GxRect& port = glView->getViewPortRect();
+    const float x = p.x * glView->getScaleX() + port.origin.x;
+    const float y = p.y * glView->getScaleY() + port.origin.y;
+    return SDL_Point{static_cast<int>(x), height - 1 - static_cast<int>(y)};
+}
+
+// Queues a mouse event at a window pixel: a motion, or the left button going down or up. The
+// window's own pump reads it.
+inline void pushMouse(Uint32 type, const SDL_Point& at) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = at.x;
+        e.motion.y = at.y;
+        e.motion.xrel = 1;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = at.x;
+        e.button.y = at.y;
+    }
+    SDL_PushEvent(&e);
 }
 
 // Attaches the controller (null name: SDL's own); returns its device index, or -1 with the reason

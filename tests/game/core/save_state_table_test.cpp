@@ -351,6 +351,24 @@ TEST_F(SaveStateTableTest, AWaitingFileFindsItsStoreByAnyPath) {
             return killed ? TableStep{"killed", nullptr, store, waiting, nullptr, false}
                           : TableStep{what, [&] { quit(); }, store, waiting, nullptr, false};
         };
+        // The data folder taken elsewhere once the folder it could not write is writable again;
+        // the next start there finds the session's progress.
+        auto movedAway = [&](std::unique_ptr<PermissionsObeyed>& obeyed, std::function<void()> writable) {
+            return TableStep{"moved, next start at the new place",
+                             [&, owner = &obeyed, writable] {
+                                 owner->reset();
+                                 writable();
+                                 sfs::rename(home + "/data", home + "/data2");
+                                 ::setenv("XDG_DATA_HOME", (home + "/data2").c_str(), 1);
+                                 start();
+                                 EXPECT_EQ(game()->currentLevel, 60);
+                                 EXPECT_EQ(levelIn(home + "/data2/krullex4/UserDefaults.plist"), 60);
+                             },
+                             0,
+                             0,
+                             "saved again",
+                             false};
+        };
         {
             SCOPED_TRACE("the data folder moved while a waiting file sits beside the store");
             freshFolders();
@@ -365,17 +383,7 @@ TEST_F(SaveStateTableTest, AWaitingFileFindsItsStoreByAnyPath) {
                  -1, 0, "kept aside", false},
                 {"progress 60", [&] { gain(60, 900), frames(600); }, -1, 60, "kept aside", false},
                 end("quit", -1, 60),
-                {"moved, next start at the new place",
-                 [&] {
-                     obeyed.reset();
-                     ::chmod(store().c_str(), 0644);
-                     sfs::rename(home + "/data", home + "/data2");
-                     ::setenv("XDG_DATA_HOME", (home + "/data2").c_str(), 1);
-                     start();
-                     EXPECT_EQ(game()->currentLevel, 60);
-                     EXPECT_EQ(levelIn(home + "/data2/krullex4/UserDefaults.plist"), 60);
-                 },
-                 0, 0, "saved again", false},
+                movedAway(obeyed, [&] { ::chmod(store().c_str(), 0644); }),
             });
             quit();
         }
@@ -393,17 +401,7 @@ TEST_F(SaveStateTableTest, AWaitingFileFindsItsStoreByAnyPath) {
                  40, 0, "-", false},
                 {"progress 60", [&] { gain(60, 900), frames(600); }, 40, 60, "kept aside", false},
                 end("quit", 40, 60),
-                {"moved, next start at the new place",
-                 [&] {
-                     obeyed.reset();
-                     ::chmod(dataDir().c_str(), 0755);
-                     sfs::rename(home + "/data", home + "/data2");
-                     ::setenv("XDG_DATA_HOME", (home + "/data2").c_str(), 1);
-                     start();
-                     EXPECT_EQ(game()->currentLevel, 60);
-                     EXPECT_EQ(levelIn(home + "/data2/krullex4/UserDefaults.plist"), 60);
-                 },
-                 0, 0, "saved again", false},
+                movedAway(obeyed, [&] { ::chmod(dataDir().c_str(), 0755); }),
             });
             quit();
         }

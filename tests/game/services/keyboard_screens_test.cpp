@@ -713,33 +713,11 @@ protected:
     }
 
     static bool drawnLive(gx::GxMenuItem* item) {
-        if (!item || !item->isEnabled() || !gx::gxIsSeen(item)) return false;
-        for (gx::GxNode* node = item; node; node = node->getParent())
-            if (!node->isVisible()) return false;
-        return true;
+        return item && item->isEnabled() && gx::gxIsSeen(item);
     }
-    // A design point as the window's pixel, origin top left.
-    SDL_Point windowPoint(const gx::GxPoint& p) {
-        gx::GxEGLView* glView = gx::GxEGLView::sharedOpenGLView();
-        const gx::GxRect& port = glView->getViewPortRect();
-        const float x = p.x * glView->getScaleX() + port.origin.x;
-        const float y = p.y * glView->getScaleY() + port.origin.y;
-        return SDL_Point{static_cast<int>(x), window->getHeight() - 1 - static_cast<int>(y)};
-    }
+    SDL_Point windowPoint(const gx::GxPoint& p) { return kxtest::windowPixel(p, window->getHeight()); }
     void mouse(Uint32 type, const SDL_Point& at) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = at.x;
-            e.motion.y = at.y;
-            e.motion.xrel = 1;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = at.x;
-            e.button.y = at.y;
-        }
-        SDL_PushEvent(&e);
+        kxtest::pushMouse(type, at);
         window->pumpEvents();
     }
     // The pointer moves onto the node, the left button goes down, is held and comes up.

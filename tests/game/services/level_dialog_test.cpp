@@ -147,28 +147,9 @@ protected:
             game()->relayoutScreen();
         frames(2);
     }
-    // A design point as the window's pixel, origin top left.
-    SDL_Point windowPoint(const gx::GxPoint& p) {
-        gx::GxEGLView* glView = gx::GxEGLView::sharedOpenGLView();
-        const gx::GxRect& port = glView->getViewPortRect();
-        const float x = p.x * glView->getScaleX() + port.origin.x;
-        const float y = p.y * glView->getScaleY() + port.origin.y;
-        return SDL_Point{static_cast<int>(x), window->getHeight() - 1 - static_cast<int>(y)};
-    }
+    SDL_Point windowPoint(const gx::GxPoint& p) { return kxtest::windowPixel(p, window->getHeight()); }
     void mouse(Uint32 type, const SDL_Point& at) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = at.x;
-            e.motion.y = at.y;
-            e.motion.xrel = 1;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = at.x;
-            e.button.y = at.y;
-        }
-        SDL_PushEvent(&e);
+        kxtest::pushMouse(type, at);
         pump();
     }
     // The pointer moves to a design point, the left button goes down and comes up.
