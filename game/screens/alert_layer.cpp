@@ -544,7 +544,19 @@ void AlertLayer::showConfirm() {
     const bool live = rating >= 1;
     greenButton->setVisible(true);
     greenButton->setEnabled(live);
-    greenButton->setOpacity(live ? 255 : kUnavailableOpacity);
+    // Until then the button's face is faded and its text an opaque grey: the half-transparent
+    // text of a disabled entry would not read at 4.5:1 against its own edge.
+    greenButton->setOpacity(255);
+    if (gx::GxArray* parts = greenButton->getChildren()) {
+        for (unsigned i = 0; i < parts->count(); ++i) {
+            auto* part =
+                dynamic_cast<gx::GxRGBAProtocol*>(static_cast<gx::GxObject*>(parts->objectAtIndex(i)));
+            if (!part) continue;
+            const bool text = static_cast<gx::GxNode*>(parts->objectAtIndex(i)) == greenButton->getLabel();
+            part->setOpacity(live || text ? 255 : kUnavailableOpacity);
+            if (text) part->setColor(live ? gx::gxColor3B{255, 255, 255} : gx::gxColor3B{175, 175, 175});
+        }
+    }
 }
 
 void AlertLayer::onGreen(gx::GxObject*) {

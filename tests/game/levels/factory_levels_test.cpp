@@ -175,10 +175,12 @@ TEST_F(FactoryLevelsTest, Level42BreaksItsChainsOnlyOnARunFromTheStart) {
 TEST_F(FactoryLevelsTest, Level42SuggestsAResetOnceBothPlanksFellBeforeTheBallCrossed) {
     struct Case {
         const char* name;
-        float waitX;  // map units: where the ball waits while the chains break
+        // Map units: where the ball waits while the chains break; across, it waits short of the
+        // check-point, whose taking would stop the chains.
+        float waitX;
         bool reset;
     };
-    const Case cases[] = {{"on the near bank", -1000, true}, {"across on the far bank", -200, false}};
+    const Case cases[] = {{"on the near bank", -1000, true}, {"across on the far bank", -280, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int chainsBroken = 0;

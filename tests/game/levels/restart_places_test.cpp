@@ -5,7 +5,7 @@
 // - the ball, where it is placed, overlaps no static shape and nothing deadly;
 // - with no input it comes down onto ground within a short drop, in its first second;
 // - the check-point's pole stands on the ground: its foot neither in the rock nor over air;
-// - with no input for 10 s the ball is not lost, in the world the restart gives (its gravity, a
+// - with no input for 12 s the ball is not lost, in the world the restart gives (its gravity, a
 //   boss's phase), unless the level's source names an ambush there (an enemy meant to threaten a
 //   waiting ball at once);
 // - a check-point is taken only in the gravity its restart gives, so that a restart hands out no
@@ -255,7 +255,7 @@ TEST_P(RestartPlacesTest, EveryRestartPutsTheBallOnGroundAndThePoleOnIt) {
     }
 }
 
-TEST_P(RestartPlacesTest, AnIdleBallLivesTenSecondsAtEveryRestartPlace) {
+TEST_P(RestartPlacesTest, AnIdleBallLivesTwelveSecondsAtEveryRestartPlace) {
     const int level = GetParam();
     kxlevels::LevelDesign design;
     std::string error;
@@ -274,12 +274,12 @@ TEST_P(RestartPlacesTest, AnIdleBallLivesTenSecondsAtEveryRestartPlace) {
         const kxlevels::LevelDesign::Ambush* ambush = design.ambushAt(start);
         if (ambush) {
             EXPECT_GE(lostIn, 0) << "level " << level << " start " << start
-                                 << " names an ambush, yet an idle ball lives 10 s there: take it off";
+                                 << " names an ambush, yet an idle ball lives 12 s there: take it off";
             continue;
         }
         if (kxtest::listedCheckPoint(kxtest::kIdleStartsLost, level, start)) {
             EXPECT_GE(lostIn, 0) << "level " << level << " start " << start
-                                 << ": an idle ball lives 10 s there: take it off kIdleStartsLost";
+                                 << ": an idle ball lives 12 s there: take it off kIdleStartsLost";
             continue;
         }
         EXPECT_LT(lostIn, 0) << "level " << level << " start " << start << ": an idle ball is lost in frame "
