@@ -712,9 +712,7 @@ protected:
         KeyboardScreensTest::TearDown();
     }
 
-    static bool drawnLive(gx::GxMenuItem* item) {
-        return item && item->isEnabled() && gx::gxIsSeen(item);
-    }
+    static bool drawnLive(gx::GxMenuItem* item) { return item && item->isEnabled() && gx::gxIsSeen(item); }
     SDL_Point windowPoint(const gx::GxPoint& p) { return kxtest::windowPixel(p, window->getHeight()); }
     void mouse(Uint32 type, const SDL_Point& at) {
         kxtest::pushMouse(type, at);
