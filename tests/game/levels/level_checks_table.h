@@ -345,7 +345,7 @@ constexpr std::array<CheckPointTolerance, 170> kCheckPointTolerances = {{
     {64, 1, 2, nullptr},
     {64, 2, 1, nullptr},
     {64, 3, 3, nullptr},
-    {64, 4, 13, nullptr},
+    {64, 4, 3, nullptr},
     {65, 1, 16, nullptr},
     {65, 2, 16, nullptr},
     {65, 3, 17, nullptr},
