@@ -27,9 +27,8 @@ constexpr int kIdleKillRunFrames = 60 * 60;
 // each with what it meets. A listed place is still played and must still lose the ball; it leaves
 // the list when it keeps it.
 // clang-format off
-constexpr std::array<kxtest::ListedCheckPoint, 2> kHeldRightStartsLost = {{
+constexpr std::array<kxtest::ListedCheckPoint, 1> kHeldRightStartsLost = {{
     {33, 1, "the turret's beam, low across the far bank at the restart, two frames' roll ahead"},
-    {68, 5, "the boom box past the second door, on its beat 0.8 s ahead"},
 }};
 // clang-format on
 

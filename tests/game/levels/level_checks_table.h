@@ -358,7 +358,7 @@ constexpr std::array<CheckPointTolerance, 170> kCheckPointTolerances = {{
     {68, 2, 17, nullptr},
     {68, 3, 15, nullptr},
     {68, 4, 17, nullptr},
-    {68, 5, 15, nullptr},
+    {68, 5, 3, nullptr},
     {68, 6, 9, nullptr},
     {68, 7, 19, nullptr},
     {69, 1, 20, nullptr},
