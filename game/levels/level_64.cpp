@@ -8,7 +8,13 @@ class Level_64 : public Level {
 public:
     explicit Level_64(int n) : Level(n) {
         createBoomBox("boom1");
-        createBoomBox("boom2");
+        GameObject* keyBox = createBoomBox("boom2");
+        // A restart at the last check-point finds the key's box at the far end of its beat: a ball
+        // that comes back still rolling right has a second before it.
+        if (keyBox && keyBox->body && session().mode == kModeNormal && session().checkPoint == 4) {
+            keyBox->body->SetTransform(rbVec2(MapUnits{}.xMetres(4150), keyBox->body->GetPosition().y),
+                                       keyBox->body->GetAngle());
+        }
         createKeyDoor(1);
         createKeyDoor(2);
         createCart(*this, "steelCargo");

@@ -1,4 +1,6 @@
 // Level 68: four key doors; a long door hides the first key's twin.
+#include <string>
+
 #include "game/levels/level_helpers.h"
 #include "game/levels/volume_5.h"
 
@@ -7,7 +9,16 @@ namespace {
 class Level_68 : public Level {
 public:
     explicit Level_68(int n) : Level(n) {
-        for (const char* name : {"boom1", "boom2", "boom3", "boom4"}) createBoomBox(name);
+        for (const char* name : {"boom1", "boom2", "boom3", "boom4"}) {
+            GameObject* box = createBoomBox(name);
+            // A restart at the check-point past the second door finds the box beyond it at the far
+            // end of its beat: a ball that comes back still rolling right has a second before it.
+            if (box && box->body && std::string(name) == "boom3" && session().mode == kModeNormal &&
+                session().checkPoint == 5) {
+                box->body->SetTransform(rbVec2(MapUnits{}.xMetres(4300), box->body->GetPosition().y),
+                                        box->body->GetAngle());
+            }
+        }
         for (int door = 1; door <= 4; ++door) createKeyDoor(door);
         createJoints();
     }

@@ -27,12 +27,8 @@ constexpr int kIdleKillRunFrames = 60 * 60;
 // each with what it meets. A listed place is still played and must still lose the ball; it leaves
 // the list when it keeps it.
 // clang-format off
-constexpr std::array<kxtest::ListedCheckPoint, 5> kHeldRightStartsLost = {{
+constexpr std::array<kxtest::ListedCheckPoint, 1> kHeldRightStartsLost = {{
     {33, 1, "the turret's beam, low across the far bank at the restart, two frames' roll ahead"},
-    {64, 4, "the boom box past the second door, on its beat half a second's roll ahead"},
-    {66, 0, "the pair of thorns on the flat before the slope, half a second's roll from the start"},
-    {68, 5, "the boom box past the second door, on its beat 0.8 s ahead"},
-    {72, 3, "the thorn on the ramp a ball and a half past the step"},
 }};
 // clang-format on
 
