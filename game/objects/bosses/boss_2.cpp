@@ -30,6 +30,21 @@ constexpr int kNinjaCallsAfterRestart = 1;
 // lands on it.
 constexpr float kBumpedRest = 0.25f;
 
+// Rebuilt at a check-point, its rests at the turns of its charge last from kTurnRestMin to
+// kTurnRestMin + kTurnRestSpread seconds, a round of kTurnRests lengths drawn from the level's
+// seeded random source as the fight is built (so they do not hang on how often the ball jumped,
+// which draws from it too). A rest of one fixed length lets a ball rocked blindly at a fitting pace
+// stay in step with the charge and come down on it at turn after turn; a player who watches it
+// lands on it whatever the rest lasts.
+constexpr float kTurnRestMin = 1.4f;
+constexpr float kTurnRestSpread = 1.4f;
+constexpr int kTurnRestSteps = 15;
+
+// Rebuilt at a check-point, only a ball that took off after standing on the floor this long
+// (seconds) deals a blow when it comes down on the boss: one bounced without a pause with jump held
+// falls on it by chance, one that waits for the rest and jumps has watched for its moment.
+constexpr float kSettledTakeOff = 0.3f;
+
 }  // namespace
 
 Boss2::Boss2(Level* level) : BossBox(level, kBoss2) {}
@@ -44,9 +59,17 @@ void Boss2::startAt(int c) {
 }
 
 void Boss2::hurtByEnemy() {
+    if (rebuiltAt > 0 && mood == kMoodTired && !settledTakeOff_) glancing_ = true;
     const bool bump = glancing_;
     BossBox::hurtByEnemy();
     if (bump && mood == kMoodTired) timer = std::min(timer, kBumpedRest);
+}
+
+void Boss2::turnAround() {
+    const bool resting = mood == kMoodTired;
+    BossBox::turnAround();
+    if (resting || rebuiltAt == 0 || state != kBossCharge) return;
+    timer = turnRests_[turns_++ % kTurnRests];
 }
 
 // Its charge comes last and sets check-point 2.
@@ -54,7 +77,14 @@ int Boss2::checkPointOfState(BossState newState) const {
     return newState == kBossCharge ? 2 : BossBox::checkPointOfState(newState);
 }
 
-void Boss2::buildParts(int /*checkPoint*/) {
+void Boss2::buildParts(int checkPoint) {
+    if (checkPoint > 0) {
+        for (float& rest : turnRests_) {
+            const int draw = level->random().next() % kTurnRestSteps;
+            rest = kTurnRestMin +
+                   kTurnRestSpread * static_cast<float>(draw) / static_cast<float>(kTurnRestSteps - 1);
+        }
+    }
     blade1 = dynamic_cast<Blade*>(level->makeObject("Blade", "blade1", nullptr, 0.0f));
     blade2 = dynamic_cast<Blade*>(level->makeObject("Blade", "blade2", nullptr, 0.0f));
     blade1Carrier = level->findBody("body_6");
@@ -64,7 +94,14 @@ void Boss2::buildParts(int /*checkPoint*/) {
 }
 
 void Boss2::runStates(float dt) {
-    (void)dt;
+    if (const Player* target = ball()) {
+        if (target->onGround > 0) {
+            ballSettled_ += dt;
+            settledTakeOff_ = ballSettled_ >= kSettledTakeOff;
+        } else {
+            ballSettled_ = 0.0f;
+        }
+    }
     // It charges in jumps.
     if (state == kBossCharge) jumpPressed = true;
     chargeTurning();

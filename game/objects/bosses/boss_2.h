@@ -16,6 +16,9 @@ public:
     int checkPointOfState(BossState newState) const override;
     // Rebuilt at a check-point, a bump on its side ends its rest at a turn.
     void hurtByEnemy() override;
+    // Rebuilt at a check-point, its rest at a turn of its charge lasts a while of the level's
+    // random draw.
+    void turnAround() override;
 
     // The saws "blade1" and "blade2" and their carriers.
     Blade* blade1 = nullptr;
@@ -56,5 +59,13 @@ private:
 
     int sentToward_[2] = {0, 0};  // -1 the left half (sent in from the right), 1 the right, 0 not yet
     float restartWait_ = 0.0f;    // added to the first call for help's wait after a restart there
-    int ninjaCalls_ = 3;          // ninja boxes it calls before its charge; fewer after a restart there
+    // Seconds the ball has stood on the floor without a break, and whether it had stood there
+    // kSettledTakeOff seconds before it last left it (boss_2.cpp).
+    float ballSettled_ = 0.0f;
+    bool settledTakeOff_ = false;
+    int ninjaCalls_ = 3;
+    // The rests at the turns of its charge, in turn, rebuilt at a check-point (boss_2.cpp).
+    static constexpr int kTurnRests = 16;
+    float turnRests_[kTurnRests] = {};
+    int turns_ = 0;  // ninja boxes it calls before its charge; fewer after a restart there
 };

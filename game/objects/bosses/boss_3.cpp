@@ -42,6 +42,16 @@ constexpr float kWavesRestartBombStart = -160.0f;
 constexpr float kWavesRestartBombPace = 280.0f;
 constexpr float kWavesRestartBombShort = 80.0f;
 
+// In a fight taken up at a check-point the boss watches the ball: unless it has stood on the floor
+// this long (seconds) when a bomb goes off, the boss keeps clear of the blast. A ball bounced
+// without pause with jump held lets the bombs pass under it without looking; one that jumps a bomb
+// on purpose is down again, and waiting, by the time the bomb reaches the boss.
+constexpr float kSettledBall = 0.3f;
+// There a bomb that goes off without hurting the boss makes it whole again (as rebuilt): the
+// fight is won by bombs jumped one after another, as a player who has learned the dodge does, not
+// by a few that got by now and then.
+constexpr float kRebuiltHealth = 30.0f;
+
 }  // namespace
 
 Boss3::Boss3(Level* level) : BossBox(level, kBoss3) {}
@@ -68,9 +78,10 @@ void Boss3::buildParts(int /*checkPoint*/) {
 }
 
 void Boss3::runStates(float dt) {
-    (void)dt;
     if (limitBody && body) limitBody->SetTransform(body->GetPosition(), 0);
     dampSpinWhenStanding(3.0f);
+    const Player* target = ball();
+    ballSettled_ = target && target->onGround > 0 ? ballSettled_ + dt : 0.0f;
     if (state == kBossCallHelp) sendBombs();
     if (state == kBossHammerRun) runUnderHammers();
     if (state == kBossHammerWaves) dropWaves();
@@ -132,12 +143,16 @@ void Boss3::sendBombs() {
     if (step == 4 && gone(bombBox)) {
         // The bomb's node stays in the level after its body has gone.
         const float bx = bombBox && bombBox->node ? bombBox->node->getPosition().x : -1e9f;
-        if (std::fabs(bx - x()) <= 192) {
+        if (std::fabs(bx - x()) <= 192 && (rebuiltAt == 0 || ballSettled_ >= kSettledBall)) {
             mood = kMoodTired;
             level->addScore(400, true, 0);
             hurtByEnemy();
             step = 5;
         } else {
+            if (rebuiltAt > 0 && health < kRebuiltHealth) {
+                health = kRebuiltHealth;
+                if (level->overlay()) level->overlay()->updateHealthBar(true);
+            }
             step = 6;
         }
     }

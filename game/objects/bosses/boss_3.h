@@ -44,4 +44,8 @@ private:
     void dropWaves();
     // Drops the hammers in this order, 0.3 s apart.
     void sweep(const int (&order)[5]);
+
+    // Seconds the ball has stood on the floor without a break (a bomb hurts a boss rebuilt at a
+    // check-point only once the ball has settled).
+    float ballSettled_ = 0.0f;
 };

@@ -282,7 +282,7 @@ constexpr std::array<CheckPointTolerance, 170> kCheckPointTolerances = {{
     {29, 1, 4, nullptr},
     {29, 2, 14, nullptr},
     {30, 1, 16, nullptr},
-    {30, 2, 18, nullptr},
+    {30, 2, 11, nullptr},
     {31, 1, 18, nullptr},
     {32, 1, 7, nullptr},
     {33, 1, 20, nullptr},

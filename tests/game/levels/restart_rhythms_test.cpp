@@ -47,15 +47,6 @@ struct BlindFightWin {
     const char* why;
 };
 constexpr BlindFightWin kBlindFightWins[] = {
-    {30, 1,
-     "one rhythm (60 frames each way, jump held) falls in step with the charge and comes down on the "
-     "boss at three turns running"},
-    {30, 2,
-     "rhythms of 60 frames each way with jump held fall in step with the charge and come down on the "
-     "boss at three turns running"},
-    {45, 1,
-     "the bombs are lit to burn out at the boss: a ball rocked with jump held lets them pass under it"},
-    {45, 2, "every bomb comes in on the ball's side: a ball rocked with jump held lets them pass under it"},
     {60, 1,
      "one rhythm, after a wait of 11 s and a restart at the chase, comes down on the resting boss "
      "three times running"},

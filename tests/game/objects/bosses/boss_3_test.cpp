@@ -2,7 +2,8 @@
 // out of one side and in at the other, resting at the edges), the five hammer waves, the bombs
 // that walk into it (one exploding far away does nothing), its defeat and the level won 2 s later;
 // the fight taken up again from each check-point (every bomb on one side, the boss standing
-// further in for them); and the limit body riding on it.
+// further in for them, and kept clear of every blast while the ball keeps bouncing); and the limit
+// body riding on it.
 #include "game/objects/bosses/boss_3.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,23 @@ TEST_F(Boss3Test, RetriedAtTheWavesEveryBombComesInLitAndBurnsOutByTheBoss) {
     // 4 s for the last wave, 3 s more away, then its walk in and its 2 s stand before the jump.
     EXPECT_GE(log.bombFrames[0] - log.waves.rbegin()->first, 11 * 60);
     EXPECT_TRUE(out.won) << out.summary();
+}
+
+// Taken up at the waves, a ball that keeps bouncing on the shelf (jump held) is never down long
+// enough for the boss to stand in a blast: the bombs burn out by it as before and it keeps its
+// hearts.
+TEST_F(Boss3Test, RetriedAtTheWavesABallBouncedWithJumpHeldHurtsTheBossWithNoBomb) {
+    writeLevel(45, kxtest::boss3Room());
+    struct Fight : Boss3Log {
+        void operator()(int frame, Level& level, BossBox& boss) {
+            record(frame, level, boss);
+            if (level.player && level.player->onGround > 0) level.player->jump();
+        }
+    } log;
+    const RunOutcome out = fight(3, 1, 9000, std::ref(log));
+    ASSERT_GE(log.bombFrames.size(), 3u);
+    EXPECT_EQ(log.healths, (std::vector<float>{30}));
+    EXPECT_FALSE(out.won) << out.summary();
 }
 
 // The boss wraps around: running out past one side it comes in at the other and stops once it is
