@@ -169,6 +169,9 @@ void Boss5::hitByStone() {
 }
 
 void Boss5::hurtByEnemy() {
+    // Rebuilt at a check-point, its stones must come one after another, as a ball that watches the
+    // boss's leaps drops them: a ball rocked to and fro reaches the key now and then, too seldom.
+    sinceBlow_ = 0.0f;
     level->addScore(200, true, 0.0f);
     takeDamage(10);
     showMood("pine");

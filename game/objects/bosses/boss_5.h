@@ -8,10 +8,6 @@
 #include "game/objects/bosses/boss_box.h"
 
 class Boss5 : public BossBox {
-protected:
-    // Its blows are the stones', which come at the ball's pace through the key.
-    bool recoversBetweenBlows() const override { return false; }
-
 public:
     explicit Boss5(Level* level);
 

@@ -50,8 +50,10 @@ constexpr BlindFightWin kBlindFightWins[] = {
     {60, 1,
      "one rhythm, after a wait of 11 s and a restart at the chase, comes down on the resting boss "
      "three times running"},
-    {75, 0, "a restart at its leaps is won (below)"},
-    {75, 1, "rocking takes the ball to the key that drops the stones on the boss"},
+    {75, 1,
+     "rocking with jump held for 180 or 200 frames each way (and a few runs of random keys, after "
+     "restarts) climbs to the trigger at either end in turn and drops stones on the leaping boss a "
+     "few seconds apart"},
     {75, 2, "rocking with jump held reaches the keys the cage asks for"},
 };
 

@@ -288,4 +288,38 @@ TEST_F(Boss5Test, AtHalfHealthTheChargingBossTakesNoMoreStones) {
     }
 }
 
+// Rebuilt at a check-point, the stones must come one after another: 12 s after the last one the
+// boss is whole again (as rebuilt), while the fight from the level's start keeps every stone's harm.
+TEST_F(Boss5Test, ARebuiltFightIsWholeAgainTwelveSecondsAfterItsLastStone) {
+    struct Case {
+        int checkPoint;
+        float at11s, at12s;
+    };
+    for (const Case& c : {Case{1, 20, 30}, Case{0, 20, 20}}) {
+        SCOPED_TRACE(c.checkPoint);
+        clearSession();
+        const int blowFrame = 10;
+        float at11s = -1, at12s = -1;
+        play(replay(75, std::to_string(blowFrame + 13 * 60) + " -\n", 0, c.checkPoint), kBoss5Recipe, 0,
+             nullptr, [&](int frame, Level& level) {
+                 Boss5* boss = bossOf(level);
+                 // Out of reach of the boss, its bullets and the trigger.
+                 level.playerBody()->SetTransform(rbVec2(-100 / 48.0f, 200 / 48.0f), 0);
+                 level.playerBody()->SetLinearVelocity(rbVec2(0, 0));
+                 // Held standing in the middle: no landing or bullet of its own touches it.
+                 boss->body->SetTransform(rbVec2(kScreenW / 2 / 48, boss->body->GetPosition().y), 0);
+                 boss->body->SetLinearVelocity(rbVec2(0, 0));
+                 boss->body->SetAngularVelocity(0);
+                 if (frame == blowFrame) {
+                     boss->health = 30;
+                     static_cast<BossBox*>(boss)->hurtByEnemy();
+                 }
+                 if (frame == blowFrame + 11 * 60) at11s = boss->health;
+                 if (frame == blowFrame + 12 * 60 + 2) at12s = boss->health;
+             });
+        EXPECT_EQ(at11s, c.at11s);
+        EXPECT_EQ(at12s, c.at12s);
+    }
+}
+
 }  // namespace
