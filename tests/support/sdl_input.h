@@ -64,4 +64,38 @@ inline int attachVirtualPad(const char* name = nullptr) {
     return SDL_JoystickAttachVirtualEx(&desc);
 }
 
+// The virtual controller plugged in as a player's pad; each change reaches the event watchers at
+// once (the queue is flushed after it). Unplugged by the test before the engine is torn down.
+class VirtualPad {
+public:
+    // False, with the reason in SDL_GetError(), where SDL gives no virtual controller.
+    bool plug() {
+        device_ = attachVirtualPad();
+        if (device_ < 0) return false;
+        joystick_ = SDL_JoystickOpen(device_);
+        flush();
+        return joystick_ != nullptr;
+    }
+    void unplug() {
+        if (joystick_) SDL_JoystickClose(joystick_);
+        if (device_ >= 0) SDL_JoystickDetachVirtual(device_);
+        joystick_ = nullptr;
+        device_ = -1;
+        flush();
+    }
+    bool plugged() const { return joystick_ != nullptr; }
+    void setButton(SDL_GameControllerButton button, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+        flush();
+    }
+
+private:
+    static void flush() {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    int device_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
 }  // namespace kxtest

@@ -737,35 +737,19 @@ protected:
         frames(1);
     }
     void plugPad() {
-        padDevice = kxtest::attachVirtualPad();
-        ASSERT_GE(padDevice, 0) << SDL_GetError();
-        pad = SDL_JoystickOpen(padDevice);
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        ASSERT_TRUE(pad.plug()) << SDL_GetError();
         frames(1);
         ASSERT_TRUE(game()->controllers()->isController());
     }
-    void unplugPad() {
-        if (pad) SDL_JoystickClose(pad);
-        if (padDevice >= 0) SDL_JoystickDetachVirtual(padDevice);
-        pad = nullptr;
-        padDevice = -1;
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
+    void unplugPad() { pad.unplug(); }
     void holdPad(SDL_GameControllerButton button, float hold) {
-        SDL_JoystickSetVirtualButton(pad, button, 1);
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        pad.setButton(button, true);
         frames(1);
         seconds(hold);
-        SDL_JoystickSetVirtualButton(pad, button, 0);
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        pad.setButton(button, false);
         frames(1);
     }
-    int padDevice = -1;
-    SDL_Joystick* pad = nullptr;
+    kxtest::VirtualPad pad;
 };
 
 // At each moment of a level the HUD's controls drawn live act: the pause button pauses as

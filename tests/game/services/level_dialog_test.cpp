@@ -162,31 +162,16 @@ protected:
         return node->convertToWorldSpace(gx::GxPoint(size.width / 2, size.height / 2));
     }
     void plugPad() {
-        padDevice = kxtest::attachVirtualPad();
-        ASSERT_GE(padDevice, 0) << SDL_GetError();
-        pad = SDL_JoystickOpen(padDevice);
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        ASSERT_TRUE(pad.plug()) << SDL_GetError();
         frames(1);
         ASSERT_TRUE(game()->controllers()->isController());
     }
-    void unplugPad() {
-        if (pad) SDL_JoystickClose(pad);
-        if (padDevice >= 0) SDL_JoystickDetachVirtual(padDevice);
-        pad = nullptr;
-        padDevice = -1;
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
+    void unplugPad() { pad.unplug(); }
     void holdPad(SDL_GameControllerButton button, float hold) {
-        SDL_JoystickSetVirtualButton(pad, button, 1);
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        pad.setButton(button, true);
         pump();
         seconds(hold);
-        SDL_JoystickSetVirtualButton(pad, button, 0);
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        pad.setButton(button, false);
         pump();
     }
 
@@ -295,8 +280,7 @@ protected:
     gx::GxAppLifecycle lifecycle{&app};
     std::array<int, 3> boxColour{}, greenColour{}, greyColour{};
     bool ended = false;
-    int padDevice = -1;
-    SDL_Joystick* pad = nullptr;
+    kxtest::VirtualPad pad;
 };
 
 // The states a level can be in when the window is closed, each reached from a fresh level.
@@ -481,7 +465,7 @@ TEST_P(LevelDialogStateTest, TheQuitQuestionHoldsTheLevelAndTakesEveryInput) {
 
         for (const Input& input : inputs) {
             SCOPED_TRACE(input.name);
-            if (std::string(input.name).find("controller") != std::string::npos && !pad) plugPad();
+            if (std::string(input.name).find("controller") != std::string::npos && !pad.plugged()) plugPad();
             AlertLayer* before = question();
             input.give();
             frames(6);
