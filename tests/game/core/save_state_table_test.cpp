@@ -252,6 +252,19 @@ TEST_F(SaveStateTableTest, TheDiskFillsAfterTheWaitingFileWasWritten) {
              },
              40, 50, "not on disk", true},
         };
+        // After a session that ended without asking, the next start finds the progress it had
+        // kept in the waiting file.
+        const TableStep restartWithRoom{"next start, room made, data folder writable",
+                                        [&] {
+                                            obeyed.reset();
+                                            disk.empty();
+                                            ::chmod(dataDir().c_str(), 0755);
+                                            start();
+                                        },
+                                        50,
+                                        0,
+                                        "saved again",
+                                        false};
         switch (end) {
             case End::Menu:
             case End::Window:
@@ -290,25 +303,11 @@ TEST_F(SaveStateTableTest, TheDiskFillsAfterTheWaitingFileWasWritten) {
                                      quit();
                                  },
                                  40, 50, nullptr, false});
-                steps.push_back({"next start, room made, data folder writable",
-                                 [&] {
-                                     obeyed.reset();
-                                     disk.empty();
-                                     ::chmod(dataDir().c_str(), 0755);
-                                     start();
-                                 },
-                                 50, 0, "saved again", false});
+                steps.push_back(restartWithRoom);
                 break;
             case End::Kill:
                 steps.push_back({"killed", nullptr, 40, 50, nullptr, false});
-                steps.push_back({"next start, room made, data folder writable",
-                                 [&] {
-                                     obeyed.reset();
-                                     disk.empty();
-                                     ::chmod(dataDir().c_str(), 0755);
-                                     start();
-                                 },
-                                 50, 0, "saved again", false});
+                steps.push_back(restartWithRoom);
                 break;
         }
         play(steps);
